@@ -1,0 +1,10 @@
+// The program's command numbers (101..113). The framework's are in tui/commands.h.
+#pragma once
+
+#include <cstdint>
+
+#include "tui/commands.h"
+
+constexpr uint16_t cmWriteQwk = 101, cmShowClip = 102, cmAskInput = 104, cmPrint = 105,
+                   cmHelpOverview = 110, cmAbout = 111, cmBrowseDocs = 112,
+                   cmToggleVideo = 113;

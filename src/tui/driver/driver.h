@@ -1,0 +1,50 @@
+// The seam between the framework and a terminal. The framework keeps one grid of
+// cells (CP437 byte + PC attribute) as the truth; a driver shows it and delivers
+// events. CursesDriver talks to a real terminal, MemoryDriver serves the tests.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "tui/event.h"
+#include "tui/geometry.h"
+
+// A PC text attribute: foreground in the low nibble, background in the high nibble.
+using TAttr = uint8_t;
+
+struct TScreenCell {
+  uint8_t Ch = ' ';   // CP437 byte
+  TAttr Attr = 0x07;
+  friend bool operator==(const TScreenCell&, const TScreenCell&) = default;
+};
+
+struct TScreenFrame {
+  int Width = 0;
+  int Height = 0;
+  const TScreenCell* Cells = nullptr;  // Width * Height, row by row
+  TPoint Cursor;
+  bool CursorVisible = false;
+  bool CursorBlock = false;  // overwrite mode shows a block cursor
+};
+
+// Commands a driver delivers as evCommand events of its own (never from the keyboard).
+constexpr uint16_t cmDriverResized = 63;  // the terminal changed size: lay out again
+constexpr uint16_t cmDriverHangup = 64;   // terminal lost or termination asked: save and end
+
+class TDriver {
+ public:
+  virtual ~TDriver() = default;
+  virtual TPoint Size() const = 0;
+  // Shows the frame; writes only what changed since the last call, in one write.
+  virtual void Flush(const TScreenFrame& frame) = 0;
+  // Waits up to timeoutMs (negative: forever) for one event. False when none came.
+  virtual bool GetEvent(TEvent& event, int timeoutMs) = 0;
+  // Hands the terminal back (for a shell) and takes it again, forcing a full repaint.
+  virtual void Suspend() = 0;
+  virtual void Resume() = 0;
+  // Asks the terminal for another size (rows); the terminal may ignore it.
+  virtual void RequestSize(int cols, int rows) = 0;
+  virtual void Beep() {}
+  // Number of colours the output can show: 16, 8 or 2 (monochrome).
+  virtual int Colors() const { return 16; }
+};
