@@ -1,0 +1,55 @@
+#include "listing/scan.h"
+
+namespace {
+
+constexpr char CR = 13;
+constexpr char LF = 10;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+char UpCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+}  // namespace
+
+void ReadEditorLine(const TGapBuffer& Editor, uint16_t& Pos, char* Line, uint16_t Capacity) {
+  if (Pos >= Editor.BufLen || Capacity == 0) return;
+  uint16_t Count = 0;
+  while (Count < Capacity - 1) {
+    char c = Editor.BufChar(Pos);
+    ++Pos;
+    if (c != CR && c != LF) Line[Count++] = c;
+    if (Pos == Editor.BufLen || c == LF) break;
+  }
+  Line[Count] = 0;
+}
+
+uint16_t StrSkipBlanks(const char* S) {
+  size_t n = 0;
+  while (IsBlank(S[n])) ++n;
+  return static_cast<uint16_t>(std::min<size_t>(n, UINT16_MAX));
+}
+
+void StrTrimRight(char* S) {
+  size_t n = std::strlen(S);
+  while (n > 0 && IsBlank(S[n - 1])) --n;
+  S[n] = 0;
+}
+
+bool StrMatchKey(const char* Key, char*& Cursor, bool CaseSensitive) {
+  size_t i = 0;
+  for (; Key[i] != 0; ++i) {
+    char t = Cursor[i];
+    if (t == 0) return false;  // text shorter than the key
+    if (CaseSensitive ? t != Key[i] : UpCase(t) != UpCase(Key[i])) return false;
+  }
+  Cursor += i;
+  return true;
+}
+
+char* StrNextToken(char*& Cursor) {
+  Cursor += StrSkipBlanks(Cursor);
+  char* Token = Cursor;
+  while (*Cursor != 0 && !IsBlank(*Cursor)) ++Cursor;
+  if (*Cursor != 0) *Cursor++ = 0;
+  return Token;
+}

@@ -1,0 +1,12 @@
+// The text a command hands on, described in place as the two parts of the gap buffer
+// that the range covers: block 1 before the gap, block 2 behind it. The range is the
+// selection, or the whole text when nothing is selected. A selection whose start lies
+// beyond its end holds no text. Blocks never reach outside the text.
+#pragma once
+
+#include <cstdint>
+
+#include "tui/editor/gap_buffer.h"
+
+void GetTextBlocks(const TGapBuffer& Editor, const char*& Text1, uint16_t& Len1,
+                   const char*& Text2, uint16_t& Len2);
