@@ -1,0 +1,26 @@
+// File names as DOS saw them: matched without regard to ASCII case, created in upper case.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+bool EqualNoCase(std::string_view a, std::string_view b);
+std::string UpperAscii(std::string_view s);
+
+// The spelling of the directory entry that matches Name whatever its case: the exact
+// spelling when it exists, else the first matching entry in byte order. Name may carry a
+// directory part, which is taken as it is; only the last component is matched loosely.
+std::optional<std::string> FindEntry(std::string_view Name);
+
+// True when any entry (file, directory, ...) matches Name.
+bool FileExists(std::string_view Name);
+// Size of the matching entry; 0 when there is none or it is not a regular file.
+uint32_t FileSizeOf(std::string_view Name);
+
+// A QWK name becomes part of file names and of the archivers' argument lists: only 1 to 8
+// letters, digits, '_' and '-', not starting with '-'.
+bool IsSafeQwkName(std::string_view QwkName);
+// Sets QwkLastError and returns false for an unsafe name.
+bool CheckQwkName(std::string_view QwkName);

@@ -1,0 +1,356 @@
+#include "qwk/reply_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "qwk/file_names.h"
+#include "qwk/qwk_error.h"
+#include "tui/pstring.h"
+
+TReplyFile ReplyFile;
+uint16_t MessageCounter = 0;
+uint16_t BodyBlocks = 0;
+
+namespace {
+TReplyWriteFn WriteFn = &pwrite;
+
+// Returns 0 or the errno of the failure; a write that makes no progress counts as ENOSPC.
+int WriteAll(int fd, const char* data, size_t size, off_t offset, TReplyWriteFn fn) {
+  while (size > 0) {
+    ssize_t r = fn(fd, data, size, offset);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (r == 0) return ENOSPC;
+    data += r;
+    size -= static_cast<size_t>(r);
+    offset += r;
+  }
+  return 0;
+}
+
+int ReadAll(int fd, char* data, size_t size, off_t offset, size_t* got) {
+  *got = 0;
+  while (*got < size) {
+    ssize_t r = pread(fd, data + *got, size - *got, offset + static_cast<off_t>(*got));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (r == 0) break;
+    *got += static_cast<size_t>(r);
+  }
+  return 0;
+}
+
+// Puts the file back as it was at the last complete message. Returns an empty text or the
+// reason why that did not work.
+std::string Restore(TReplyFile& f) {
+  if (f.CreatedNew) {
+    if (unlink(f.Name.c_str()) != 0 && errno != ENOENT)
+      return std::string("could not remove it: ") + std::strerror(errno);
+    return {};
+  }
+  int fd = f.Fd;
+  bool own = false;
+  if (fd < 0) {
+    fd = open(f.Name.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return std::string("could not put it back: ") + std::strerror(errno);
+    own = true;
+  }
+  std::string problem;
+  // Overwrite in place first (no new space needed), then cut to the old size.
+  if (int err = WriteAll(fd, f.RestoreTail.data(), f.RestoreTail.size(), f.RestoreOffset, &pwrite))
+    problem = std::string("could not put it back: ") + std::strerror(err);
+  else if (ftruncate(fd, f.RestoreSize) != 0)
+    problem = std::string("could not cut it back: ") + std::strerror(errno);
+  if (own) close(fd);
+  return problem;
+}
+
+void Fail(const std::string& what, int err) {
+  ReplyFile.Failed = true;
+  std::string reason = what + ": " + (err == ENOSPC ? "No space left on device" : std::strerror(err));
+  std::string problem = Restore(ReplyFile);
+  if (!problem.empty()) reason += "; " + problem;
+  SetQwkError(reason);
+}
+
+void Commit() {
+  ReplyFile.RestoreOffset = ReplyFile.Position;
+  ReplyFile.RestoreSize = ReplyFile.Position;
+  ReplyFile.RestoreTail.clear();
+  ReplyFile.CreatedNew = false;
+  ReplyFile.PendingBodyBytes = 0;
+}
+
+bool NotOpen() {
+  if (ReplyFile.IsOpen()) return false;
+  SetQwkError("no reply file is open");
+  return true;
+}
+
+void Abandon() {
+  if (ReplyFile.Fd >= 0) close(ReplyFile.Fd);
+  ReplyFile = TReplyFile{};
+}
+
+// Block count of a header: bytes 116-121 without trailing blanks, leading blanks skipped,
+// decimal digits only. -1 when the field does not read as a number.
+long ParseBlockCount(const char* header, std::string* field) {
+  std::string_view raw(header + 116, 6);
+  *field = std::string(raw.substr(0, RTrimLength(raw)));
+  std::string_view s(*field);
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  if (s.empty()) return -1;
+  long n = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return -1;
+    n = n * 10 + (c - '0');
+  }
+  return n;
+}
+}  // namespace
+
+void SetReplyWriteFunction(TReplyWriteFn Fn) { WriteFn = Fn ? Fn : &pwrite; }
+
+bool OpenReplyFile(std::string_view QwkName) {
+  if (!CheckQwkName(QwkName)) return false;
+  std::string wanted = std::string(QwkName) + ".MSG";
+  auto found = FindEntry(wanted);
+  return OpenReplyFileNamed(QwkName, found ? *found : UpperAscii(wanted));
+}
+
+bool OpenReplyFileNamed(std::string_view QwkName, const std::string& FileName) {
+  if (!CheckQwkName(QwkName)) return false;
+  if (ReplyFile.IsOpen()) {
+    SetQwkError("the reply file " + ReplyFile.Name + " is still open");
+    return false;
+  }
+  ReplyFile = TReplyFile{};
+  ReplyFile.Name = FileName;
+  const std::string& name = ReplyFile.Name;
+
+  struct stat st;
+  bool exists = stat(name.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) {
+    SetQwkError(name + " is a directory");
+    ReplyFile = TReplyFile{};
+    return false;
+  }
+
+  if (!exists || st.st_size < static_cast<off_t>(QwkBlockSize)) {
+    // Missing or shorter than one block: (re)create with the packet header block. An old
+    // short file's bytes are kept so that a failure can put them back.
+    int fd = exists ? open(name.c_str(), O_RDWR | O_CLOEXEC)
+                    : open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      SetQwkErrno("cannot " + std::string(exists ? "open " : "create ") + name, errno);
+      ReplyFile = TReplyFile{};
+      return false;
+    }
+    ReplyFile.Fd = fd;
+    ReplyFile.CreatedNew = !exists;
+    if (exists) {
+      char old[QwkBlockSize];
+      size_t got = 0;
+      if (int err = ReadAll(fd, old, sizeof old, 0, &got)) {
+        SetQwkErrno("cannot read " + name, err);
+        Abandon();
+        return false;
+      }
+      ReplyFile.RestoreTail.assign(old, got);
+      ReplyFile.RestoreSize = static_cast<off_t>(got);
+      if (ftruncate(fd, 0) != 0) {
+        SetQwkErrno("cannot write " + name, errno);
+        Abandon();
+        return false;
+      }
+    }
+    char block[QwkBlockSize];
+    std::memset(block, ' ', sizeof block);
+    std::memcpy(block, QwkName.data(), QwkName.size());
+    if (int err = WriteAll(fd, block, sizeof block, 0, WriteFn)) {
+      Fail("cannot write " + name, err);
+      Abandon();
+      return false;
+    }
+    ReplyFile.Position = QwkBlockSize;
+    MessageCounter = 0;
+    return true;
+  }
+
+  int fd = open(name.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) {
+    SetQwkErrno("cannot open " + name, errno);
+    ReplyFile = TReplyFile{};
+    return false;
+  }
+  ReplyFile.Fd = fd;
+  if (!SeekReplyEnd()) {
+    Abandon();
+    return false;
+  }
+  return true;
+}
+
+bool SeekReplyEnd() {
+  if (NotOpen()) return false;
+  const std::string& name = ReplyFile.Name;
+  struct stat st;
+  if (fstat(ReplyFile.Fd, &st) != 0) {
+    SetQwkErrno("cannot read " + name, errno);
+    return false;
+  }
+  const off_t wholeBlocks = st.st_size / QwkBlockSize;
+  off_t block = 1;
+  uint32_t messages = 0;
+  char header[QwkBlockSize];
+  while (block < wholeBlocks) {
+    size_t got = 0;
+    if (int err = ReadAll(ReplyFile.Fd, header, sizeof header, block * QwkBlockSize, &got)) {
+      SetQwkErrno("cannot read " + name, err);
+      return false;
+    }
+    if (got != sizeof header) {
+      SetQwkError("cannot read " + name + ": it shrank while being read");
+      return false;
+    }
+    ++messages;
+    std::string field;
+    long count = ParseBlockCount(header, &field);
+    std::string where = name + " is damaged: message " + std::to_string(messages) + " at block " +
+                        std::to_string(block);
+    if (count < 0) {
+      SetQwkError(where + " has no readable block count (\"" + field + "\")");
+      return false;
+    }
+    if (count == 0) {
+      SetQwkError(where + " has block count 0");
+      return false;
+    }
+    if (block + count > wholeBlocks) {
+      SetQwkError(where + " has block count " + std::to_string(count) +
+                  ", reaching past the end of the file (" + std::to_string(wholeBlocks) + " whole blocks)");
+      return false;
+    }
+    block += count;
+  }
+  ReplyFile.Position = block * QwkBlockSize;
+  // The part-block at the end (if any) is overwritten by the next header; keep it for a
+  // failure to put back.
+  ReplyFile.RestoreOffset = ReplyFile.Position;
+  ReplyFile.RestoreSize = st.st_size;
+  ReplyFile.RestoreTail.clear();
+  if (st.st_size > ReplyFile.Position) {
+    size_t tailSize = static_cast<size_t>(st.st_size - ReplyFile.Position);
+    ReplyFile.RestoreTail.resize(tailSize);
+    size_t got = 0;
+    if (int err = ReadAll(ReplyFile.Fd, ReplyFile.RestoreTail.data(), tailSize, ReplyFile.Position, &got)) {
+      SetQwkErrno("cannot read " + name, err);
+      return false;
+    }
+    ReplyFile.RestoreTail.resize(got);
+  }
+  MessageCounter = static_cast<uint16_t>(messages);
+  return true;
+}
+
+void PutText(char* Block, unsigned Offset, unsigned Width, std::string_view Text) {
+  std::memset(Block + Offset, ' ', Width);
+  std::memcpy(Block + Offset, Text.data(), std::min<size_t>(Text.size(), Width));
+}
+
+void PutNumber(char* Block, unsigned Offset, unsigned Width, uint32_t Value) {
+  PutText(Block, Offset, Width, std::to_string(Value));
+}
+
+void BuildMsgHeader(char* Block, std::string_view To, std::string_view From, std::string_view Subject,
+                    std::string_view Status, uint16_t BodyLength, uint16_t ConfNumber, std::string_view Date,
+                    std::string_view Time, std::string_view Password, uint16_t Reference, bool Inactive,
+                    bool NetTagged, uint16_t LogicalNumber) {
+  std::memset(Block, ' ', QwkBlockSize);
+  PutText(Block, 0, 1, Status);
+  PutNumber(Block, 1, 7, ConfNumber);
+  PutText(Block, 8, 8, Date);
+  PutText(Block, 16, 5, Time);
+  PutText(Block, 21, 25, To);
+  PutText(Block, 46, 25, From);
+  PutText(Block, 71, 25, Subject);
+  PutText(Block, 96, 12, Password);
+  PutNumber(Block, 108, 8, Reference);
+  PutNumber(Block, 116, 6, (BodyLength + 127u) / 128u + 1u);
+  Block[122] = static_cast<char>(Inactive ? 0xE2 : 0xE1);
+  Block[123] = static_cast<char>(ConfNumber & 0xFF);
+  Block[124] = static_cast<char>(ConfNumber >> 8);
+  Block[125] = static_cast<char>(LogicalNumber & 0xFF);
+  Block[126] = static_cast<char>(LogicalNumber >> 8);
+  Block[127] = NetTagged ? '*' : ' ';
+}
+
+uint16_t WriteMsgHeader(std::string_view To, std::string_view From, std::string_view Subject,
+                        std::string_view Status, uint16_t BodyLength, uint16_t ConfNumber,
+                        std::string_view Date, std::string_view Time, std::string_view Password,
+                        uint16_t Reference, bool Inactive, bool NetTagged) {
+  if (NotOpen() || ReplyFile.Failed) return 0;
+  if (ReplyFile.PendingBodyBytes > 0) {
+    Fail("cannot write " + ReplyFile.Name + ": the previous message has no body", EINVAL);
+    return 0;
+  }
+  if (BodyLength > QwkMaxBodyLength) {
+    ReplyFile.Failed = true;
+    SetQwkError("the message is too long: " + std::to_string(BodyLength) + " bytes, at most " +
+                std::to_string(QwkMaxBodyLength));
+    return 0;
+  }
+  ++MessageCounter;
+  BodyBlocks = static_cast<uint16_t>((BodyLength + 127u) / 128u);
+  char block[QwkBlockSize];
+  BuildMsgHeader(block, To, From, Subject, Status, BodyLength, ConfNumber, Date, Time, Password, Reference,
+                 Inactive, NetTagged, MessageCounter);
+  if (int err = WriteAll(ReplyFile.Fd, block, sizeof block, ReplyFile.Position, WriteFn)) {
+    Fail("cannot write " + ReplyFile.Name, err);
+    return 0;
+  }
+  ReplyFile.Position += QwkBlockSize;
+  ReplyFile.PendingBodyBytes = BodyBlocks * QwkBlockSize;
+  if (ReplyFile.PendingBodyBytes == 0) Commit();
+  return QwkBlockSize;
+}
+
+uint16_t WriteMsgBody(const char* Body, uint16_t /*BodyLength*/) {
+  if (NotOpen() || ReplyFile.Failed) return 0;
+  const uint32_t size = ReplyFile.PendingBodyBytes;
+  if (size == 0) return 0;
+  if (int err = WriteAll(ReplyFile.Fd, Body, size, ReplyFile.Position, WriteFn)) {
+    Fail("cannot write " + ReplyFile.Name, err);
+    return 0;
+  }
+  ReplyFile.Position += size;
+  Commit();
+  return static_cast<uint16_t>(size);
+}
+
+bool CloseReplyFile() {
+  if (NotOpen()) return false;
+  bool ok = !ReplyFile.Failed;
+  if (ok && ReplyFile.PendingBodyBytes > 0) {
+    Fail("cannot write " + ReplyFile.Name + ": the message has no body", EINVAL);
+    ok = false;
+  }
+  int fd = ReplyFile.Fd;
+  ReplyFile.Fd = -1;
+  if (close(fd) != 0 && ok) {
+    int err = errno;
+    Fail("cannot write " + ReplyFile.Name + " (on closing it)", err);
+    ok = false;
+  }
+  ReplyFile = TReplyFile{};
+  return ok;
+}
