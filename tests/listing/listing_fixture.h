@@ -1,0 +1,46 @@
+// Editor states as text with markers: '{' stands at SelStart, '}' at SelEnd, and every
+// '\n' is a CR LF line end in the buffer.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "tui/editor/gap_buffer.h"
+
+inline std::string ToCrLf(std::string_view Text) {
+  std::string Out;
+  for (char c : Text) {
+    if (c == '\n') Out += '\r';
+    Out += c;
+  }
+  return Out;
+}
+
+// Loads the marked text; the cursor (and so the gap) goes to Gap, clamped to the text.
+inline void LoadMarked(TGapBuffer& Editor, std::string_view Marked, uint16_t Gap) {
+  std::string Text;
+  uint16_t SelStart = 0, SelEnd = 0;
+  for (char c : Marked) {
+    if (c == '{') SelStart = static_cast<uint16_t>(Text.size());
+    else if (c == '}') SelEnd = static_cast<uint16_t>(Text.size());
+    else if (c == '\n') Text += "\r\n";
+    else Text += c;
+  }
+  Editor.SetText(Text);
+  Editor.MoveGap(Gap);
+  Editor.SelStart = SelStart;
+  Editor.SelEnd = SelEnd;
+}
+
+inline std::string RenderMarked(const TGapBuffer& Editor) {
+  std::string Out;
+  for (uint16_t p = 0; p <= Editor.BufLen; ++p) {
+    if (p == Editor.SelStart) Out += '{';
+    if (p == Editor.SelEnd) Out += '}';
+    if (p == Editor.BufLen) break;
+    char c = Editor.BufChar(p);
+    if (c == '\n' && !Out.empty() && Out.back() == '\r') Out.back() = '\n';
+    else Out += c;
+  }
+  return Out;
+}
