@@ -1,0 +1,43 @@
+// The QWK reply packet <QWK name>.REP: a ZIP archive holding the reply file <QWK name>.MSG,
+// unpacked with unzip before a message is appended and packed with zip afterwards.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "tui/pstring.h"
+
+// Command tails: the QWK name goes into both "%s". -C lets unzip find the member whatever
+// its case.
+inline constexpr char DefaultPackFormat[] = " %s.REP  %s.MSG";
+inline constexpr char DefaultUnpackFormat[] = " -oC %s.REP  %s.MSG";
+
+struct TArchiverSettings {
+  PString<20> PackFormat;
+  PString<20> UnpackFormat;
+  // Full paths as found along PATH, never cut (a cut path would run a wrong program or
+  // none); empty when the program was not found.
+  std::string PkzipPath;
+  std::string PkunzipPath;
+};
+
+extern TArchiverSettings ArchiverSettings;
+
+// Sets the formats and looks up zip and unzip along PATH. The caller tells the user about
+// an empty path.
+void InitArchiverSettings();
+
+// Takes <QWK name>.MSG out of an existing packet (unzip), then opens or creates the reply
+// file behind its last message. Refuses, before any file is touched, an unsafe QWK name, a
+// missing zip, or a missing unzip while a packet exists. False: QwkLastError says why.
+bool OpenReplyPacket(std::string_view QwkName);
+// Closes the reply file and, when every write succeeded, packs it into <QWK name>.REP.
+// False when the reply file failed (nothing packed) or the pack failed (the packet is as it
+// was, the message stays in <QWK name>.MSG). QwkLastError says why.
+bool CloseReplyPacket(std::string_view QwkName);
+
+// Unpacks <QWK name>.MSG from the packet into a scratch directory and then keeps one copy as
+// the reply file (see reply_packet.cpp). ReplyName receives the reply file's name.
+bool UnpackReply(std::string_view QwkName, std::string* ReplyName = nullptr);
+// Runs zip with the pack tail; true when it ended with exit code 0.
+bool PackReply(std::string_view QwkName);

@@ -1,0 +1,37 @@
+// Runs an external program as a child without a shell, its output captured so that it
+// never reaches the terminal.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Result word of RunTool when the child ran: exit code in the low byte, high byte 0 for a
+// normal end; a child ended by a signal gives high byte 1 and the signal number in the low
+// byte. A negative result means the program did not start: -errno (e.g. -ENOENT).
+inline constexpr int ToolEndedBySignal = 1;
+inline int ToolExitCode(int Result) { return Result & 0xFF; }
+inline int ToolEndKind(int Result) { return (Result >> 8) & 0xFF; }
+
+struct TToolOutput {
+  std::string Stdout;  // at most MaxKept bytes of each stream are kept
+  std::string Stderr;
+  static constexpr size_t MaxKept = 64 * 1024;
+
+  // The first non-blank line of the error output, else of the normal output.
+  std::string FirstLine() const;
+};
+
+// The command tail split on blanks (spaces and tabs); empty pieces are dropped.
+std::vector<std::string> SplitTail(std::string_view Tail);
+
+// Runs Path (no PATH search, no shell) with the arguments of Tail in the current directory,
+// stdin from /dev/null, stdout and stderr captured into Output (if given), in a new session
+// so it cannot reach the controlling terminal, with the default signal mask and default
+// dispositions whatever handlers the program has set. Waits for its end.
+int RunTool(std::string_view Path, std::string_view Tail, TToolOutput* Output = nullptr);
+int RunToolArgs(std::string_view Path, const std::vector<std::string>& Args, TToolOutput* Output = nullptr);
+
+// "zip ended with exit code 12: <first line>", "zip was ended by signal 9 (Killed)",
+// "zip could not be started: No such file or directory"; empty for exit code 0.
+std::string DescribeToolResult(std::string_view ToolName, int Result, const TToolOutput& Output);
