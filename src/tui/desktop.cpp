@@ -1,0 +1,117 @@
+#include "tui/desktop.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "tui/window.h"
+
+TBackground::TBackground(const TRect& bounds, uint8_t pattern) : TView(bounds), Pattern(pattern) {
+  GrowMode = gfGrowHiX | gfGrowHiY;
+}
+
+void TBackground::Draw() {
+  TDrawBuffer b;
+  b.MoveChar(0, Pattern, GetColor(crBackground), Size.X);
+  WriteLine(0, 0, Size.X, Size.Y, b);
+}
+
+TDeskTop::TDeskTop(const TRect& bounds) : TGroup(bounds) {
+  GrowMode = gfGrowHiX | gfGrowHiY;
+  Background = new TBackground(GetExtent(), 0xB0);
+  Insert(Background);
+}
+
+std::vector<TView*> TDeskTop::TileableWindows() {
+  std::vector<TView*> list;
+  ForEach([&](TView* p) {
+    if ((p->Options & ofTileable) && (p->State & sfVisible)) list.push_back(p);
+  });
+  return list;
+}
+
+void TDeskTop::Cascade(const TRect& r) {
+  auto wins = TileableWindows();
+  if (wins.empty()) return;
+  int n = static_cast<int>(wins.size());
+  TPoint mn, mx;
+  wins.front()->SizeLimits(mn, mx);
+  if (r.Width() - (n - 1) < mn.X || r.Height() - (n - 1) < mn.Y) return;
+  // Backmost first, each one step further in.
+  for (int i = 0; i < n; ++i) {
+    TView* p = wins[static_cast<size_t>(n - 1 - i)];
+    p->Locate(TRect(r.A.X + i, r.A.Y + i, r.B.X, r.B.Y));
+  }
+}
+
+void TDeskTop::Tile(const TRect& r) {
+  auto wins = TileableWindows();
+  if (wins.empty()) return;
+  int n = static_cast<int>(wins.size());
+  int cols = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
+  int rows = (n + cols - 1) / cols;
+  int i = 0;
+  for (int c = 0; c < cols && i < n; ++c) {
+    // Earlier columns take the remainder rows when the count does not divide.
+    int inCol = n / cols + (c < n % cols ? 1 : 0);
+    if (n % cols == 0) inCol = rows;
+    int x1 = r.A.X + r.Width() * c / cols, x2 = r.A.X + r.Width() * (c + 1) / cols;
+    for (int k = 0; k < inCol && i < n; ++k, ++i) {
+      int y1 = r.A.Y + r.Height() * k / inCol, y2 = r.A.Y + r.Height() * (k + 1) / inCol;
+      wins[static_cast<size_t>(i)]->Locate(TRect(x1, y1, x2, y2));
+    }
+  }
+}
+
+void TDeskTop::HandleEvent(TEvent& event) {
+  TGroup::HandleEvent(event);
+  if (event.What != evCommand) return;
+  auto selectable = [](TView* p) {
+    return p && (p->State & sfVisible) && (p->Options & ofSelectable) && p != nullptr;
+  };
+  switch (event.Message.Command) {
+    case cmNext: {
+      if (!Valid(cmReleasedFocus)) break;
+      // The current window goes to the back; the next one comes to the front.
+      TView* cur = Current;
+      if (!cur) break;
+      cur->PutInFrontOf(Background);
+      if (Current == cur || !Current) {
+        TView* front = FirstThat(selectable);
+        if (front && front != Background) front->Select();
+      }
+      ClearEvent(event);
+      break;
+    }
+    case cmPrev: {
+      if (!Valid(cmReleasedFocus)) break;
+      // The backmost window comes to the front.
+      for (TView* p : Children) {
+        if (p != Background && selectable(p)) {
+          p->MakeFirst();
+          p->Select();
+          break;
+        }
+      }
+      ClearEvent(event);
+      break;
+    }
+  }
+}
+
+void TDeskTop::ChangeBounds(const TRect& bounds) {
+  TPoint old = Size;
+  TGroup::ChangeBounds(bounds);
+  // Windows that filled the desktop keep filling it; the others stay reachable on it.
+  for (TView* p : Children) {
+    if (p == Background) continue;
+    TRect r = p->GetBounds();
+    if (r == TRect(0, 0, old.X, old.Y)) {
+      p->Locate(GetExtent());
+      continue;
+    }
+    int w = std::min(r.Width(), Size.X), h = std::min(r.Height(), Size.Y);
+    int x = std::clamp(r.A.X, 0, std::max(0, Size.X - w));
+    int y = std::clamp(r.A.Y, 0, std::max(0, Size.Y - h));
+    p->Locate(TRect(x, y, x + w, y + h));
+  }
+}

@@ -1,0 +1,274 @@
+#include "tui/program.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "tui/screen.h"
+
+extern char** environ;
+
+TProgram* Application = nullptr;
+TDeskTop* Desktop = nullptr;
+TMenuBar* MenuBar = nullptr;
+TStatusLine* StatusLine = nullptr;
+uint16_t ScreenMode = smCO80;
+TDriver* TProgram::Driver = nullptr;
+
+namespace {
+int NormalRows = 0;  // the height before switching to the 50-row mode
+}
+
+TProgram::TProgram() : TGroup(TRect(0, 0, 0, 0)) {}
+
+TProgram::~TProgram() {
+  if (Application == this) Application = nullptr;
+}
+
+void TProgram::Init() {
+  TPoint s = Driver ? Driver->Size() : TPoint{80, 25};
+  TScreen::Resize(s.X, s.Y);
+  SetBounds(TRect(0, 0, s.X, s.Y));
+  State = sfVisible | sfSelected | sfFocused | sfModal | sfExposed;
+  Options = 0;
+  Application = this;
+  TRect r = GetExtent();
+  Desktop = InitDeskTop(r);
+  StatusLine = InitStatusLine(r);
+  MenuBar = InitMenuBar(r);
+  if (Desktop) Insert(Desktop);
+  if (StatusLine) Insert(StatusLine);
+  if (MenuBar) Insert(MenuBar);
+}
+
+void TProgram::Done() {
+  DestroyPending();
+  while (!Children.empty()) Destroy(Children.back());
+  DestroyPending();
+  Desktop = nullptr;
+  MenuBar = nullptr;
+  StatusLine = nullptr;
+}
+
+void TProgram::Run() { Execute(); }
+
+TDeskTop* TProgram::InitDeskTop(TRect r) {
+  r.A.Y++;
+  r.B.Y--;
+  return new TDeskTop(r);
+}
+
+TStatusLine* TProgram::InitStatusLine(TRect r) {
+  r.A.Y = r.B.Y - 1;
+  return new TStatusLine(r, {TStatusDef{0, 0xFFFF, {{"~Alt-X~ Exit", kbAltX, cmQuit}}}});
+}
+
+TMenuBar* TProgram::InitMenuBar(TRect r) {
+  r.B.Y = r.A.Y + 1;
+  return new TMenuBar(r, std::make_shared<TMenu>());
+}
+
+void TProgram::ComputeCursor() {
+  TView* v = this;
+  while (auto* g = dynamic_cast<TGroup*>(v)) {
+    if (!g->Current) break;
+    v = g->Current;
+  }
+  TScreen::CursorVisible = false;
+  if (!v || !(v->State & sfCursorVis) || !(v->State & sfFocused)) return;
+  TPoint p = v->MakeGlobal(v->Cursor);
+  if (!v->GetClipRect().Contains(p)) return;
+  if (TScreen::CellOwner[static_cast<size_t>(p.Y) * TScreen::Width + p.X] != v) return;
+  TScreen::CursorPos = p;
+  TScreen::CursorVisible = true;
+  TScreen::CursorBlock = v->State & sfCursorIns;
+}
+
+void TProgram::Repaint() {
+  if (!TScreen::Dirty) return;
+  TScreen::Dirty = false;
+  std::fill(TScreen::Cells.begin(), TScreen::Cells.end(), TScreenCell{});
+  std::fill(TScreen::CellOwner.begin(), TScreen::CellOwner.end(), nullptr);
+  Draw();
+  ComputeCursor();
+  if (Driver) Driver->Flush(TScreen::Frame());
+}
+
+void TProgram::GetEvent(TEvent& event) {
+  if (HavePending) {
+    event = Pending;
+    HavePending = false;
+  } else {
+    DestroyPending();
+    for (;;) {
+      Idle();
+      Repaint();
+      if (!Driver) { event = TEvent(); return; }
+      if (Driver->GetEvent(event, -1)) break;
+    }
+    if (event.What == evCommand) {
+      if (event.Message.Command == cmDriverResized) {
+        ResizeToScreen();
+        event = TEvent();
+        return;
+      }
+      if (event.Message.Command == cmDriverHangup) {
+        event = TEvent();
+        Hangup();
+        return;
+      }
+    }
+  }
+  if (StatusLine) {
+    if (event.What == evKeyDown ||
+        (event.What == evMouseDown &&
+         FirstThat([&](TView* p) { return (p->State & sfVisible) && p->MouseInView(event.Mouse.Where); }) == StatusLine))
+      StatusLine->HandleEvent(event);
+  }
+}
+
+void TProgram::PutEvent(const TEvent& event) {
+  Pending = event;
+  HavePending = true;
+}
+
+void TProgram::HandleEvent(TEvent& event) {
+  if (event.What == evKeyDown) {
+    char c = GetAltChar(event.KeyDown.KeyCode);
+    if (c >= '1' && c <= '9' && Desktop) {
+      TEvent e = TEvent::Broadcast(cmSelectWindowNum);
+      e.Message.InfoLong = c - '0';
+      Desktop->HandleEvent(e);
+      if (e.What == evNothing) { ClearEvent(event); return; }
+    }
+  }
+  TGroup::HandleEvent(event);
+  if (event.What == evCommand && event.Message.Command == cmQuit) {
+    EndModal(cmQuit);
+    ClearEvent(event);
+  }
+}
+
+void TProgram::Idle() {
+  if (StatusLine) StatusLine->Update();
+  if (CommandSetChanged) {
+    CommandSetChanged = false;
+    Message(this, evBroadcast, cmCommandSetChanged, nullptr);
+  }
+}
+
+void TProgram::Hangup() {
+  HangupRequested = true;
+  if (Desktop) Message(Desktop, evBroadcast, cmEmergencySave, nullptr);
+  if (Driver) Driver->Suspend();
+  std::_Exit(1);
+}
+
+TView* TProgram::ValidView(TView* p) {
+  if (!p) return nullptr;
+  if (!p->Valid(cmValid)) {
+    delete p;
+    return nullptr;
+  }
+  return p;
+}
+
+bool TProgram::CanMoveFocus() { return !Desktop || Desktop->Valid(cmReleasedFocus); }
+
+TWindow* TProgram::InsertWindow(TWindow* w) {
+  if (!ValidView(w)) return nullptr;
+  if (!CanMoveFocus() || !Desktop) {
+    delete w;
+    return nullptr;
+  }
+  Desktop->Insert(w);
+  return w;
+}
+
+uint16_t TProgram::ExecuteDialog(TDialog* d, void* data) {
+  if (!ValidView(d) || !Desktop) return cmCancel;
+  if (data) d->SetData(data);
+  uint16_t c = Desktop->ExecView(d);
+  if (c != cmCancel && data) d->GetData(data);
+  delete d;
+  return c;
+}
+
+void TProgram::SetScreenMode(uint16_t mode) {
+  int rows;
+  if (mode & smFont8x8) {
+    if (!(ScreenMode & smFont8x8)) NormalRows = Size.Y;
+    rows = 50;
+  } else {
+    rows = NormalRows > 0 ? NormalRows : 25;
+  }
+  ScreenMode = mode;
+  if (Driver) Driver->RequestSize(Size.X, rows);
+  ResizeToScreen();
+}
+
+void TProgram::ResizeToScreen() {
+  if (!Driver) return;
+  TPoint s = Driver->Size();
+  if (s.X < 1 || s.Y < 1) return;
+  if (s == Size && TScreen::Width == s.X && TScreen::Height == s.Y) return;
+  TScreen::Resize(s.X, s.Y);
+  ChangeBounds(TRect(0, 0, s.X, s.Y));
+  TScreen::Dirty = true;
+}
+
+// ---- TApplication
+
+void TApplication::HandleEvent(TEvent& event) {
+  TProgram::HandleEvent(event);
+  if (event.What != evCommand) return;
+  switch (event.Message.Command) {
+    case cmDosShell: DosShell(); ClearEvent(event); break;
+    case cmTile: Tile(); ClearEvent(event); break;
+    case cmCascade: Cascade(); ClearEvent(event); break;
+  }
+}
+
+TRect TApplication::GetTileRect() { return Desktop ? Desktop->GetExtent() : TRect(); }
+void TApplication::Tile() { if (Desktop) Desktop->Tile(GetTileRect()); }
+void TApplication::Cascade() { if (Desktop) Desktop->Cascade(GetTileRect()); }
+
+void TApplication::DosShell() {
+  if (Driver) Driver->Suspend();
+  const char* shell = std::getenv("SHELL");
+  if (!shell || !*shell) shell = "/bin/sh";
+  std::fputs("Type EXIT to return to Korla Mail...\n", stdout);
+  std::fflush(stdout);
+  // Like system(): the shell gets the keyboard signals, this program ignores them.
+  struct sigaction ignore{}, oldInt{}, oldQuit{};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGINT, &ignore, &oldInt);
+  sigaction(SIGQUIT, &ignore, &oldQuit);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t none, all;
+  sigemptyset(&none);
+  sigfillset(&all);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setsigdefault(&attr, &all);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  char* argv[] = {const_cast<char*>(shell), nullptr};
+  pid_t pid;
+  if (posix_spawn(&pid, shell, nullptr, &attr, argv, environ) == 0) {
+    int status;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+  } else {
+    std::fprintf(stderr, "Cannot start %s: %s\n", shell, std::strerror(errno));
+  }
+  posix_spawnattr_destroy(&attr);
+  sigaction(SIGINT, &oldInt, nullptr);
+  sigaction(SIGQUIT, &oldQuit, nullptr);
+  if (Driver) Driver->Resume();
+  ResizeToScreen();
+  TScreen::Dirty = true;
+}

@@ -1,0 +1,75 @@
+// TProgram and TApplication: the root view, the event loop and program-wide services.
+#pragma once
+
+#include <memory>
+
+#include "tui/desktop.h"
+#include "tui/dialog.h"
+#include "tui/driver/driver.h"
+#include "tui/menus.h"
+#include "tui/status_line.h"
+
+class TProgram;
+extern TProgram* Application;
+extern TDeskTop* Desktop;
+extern TMenuBar* MenuBar;
+extern TStatusLine* StatusLine;
+
+// Screen modes: the 8x8-font bit asks for 50 rows, clear for 25.
+constexpr uint16_t smBW80 = 0x0002, smCO80 = 0x0003, smMono = 0x0007, smFont8x8 = 0x0100;
+extern uint16_t ScreenMode;
+
+class TProgram : public TGroup {
+ public:
+  TProgram();
+  ~TProgram() override;
+
+  // The terminal; set before Init (the program does not own it).
+  static TDriver* Driver;
+
+  // Builds the desktop, status line and menu bar for the driver's screen.
+  virtual void Init();
+  // Destroys every view; the counterpart of Init.
+  virtual void Done();
+  virtual void Run();
+
+  virtual TDeskTop* InitDeskTop(TRect r);
+  virtual TStatusLine* InitStatusLine(TRect r);
+  virtual TMenuBar* InitMenuBar(TRect r);
+
+  void GetEvent(TEvent& event) override;
+  void PutEvent(const TEvent& event) override;
+  void HandleEvent(TEvent& event) override;
+  void EventError(TEvent&) override {}
+  virtual void Idle();
+  virtual void OutOfMemory() {}
+  // The terminal went away or termination was asked: save what can be saved, then end.
+  virtual void Hangup();
+
+  TView* ValidView(TView* p);
+  TWindow* InsertWindow(TWindow* w);
+  // Runs a dialog modally on the desktop; data is copied in and (unless cancelled) out.
+  uint16_t ExecuteDialog(TDialog* d, void* data);
+  bool CanMoveFocus();
+  void SetScreenMode(uint16_t mode);
+  // Lays everything out again on the driver's current size.
+  void ResizeToScreen();
+  // Paints the whole tree into the screen model when needed and shows it.
+  void Repaint();
+
+  bool HangupRequested = false;
+
+ private:
+  TEvent Pending;
+  bool HavePending = false;
+  void ComputeCursor();
+};
+
+class TApplication : public TProgram {
+ public:
+  void HandleEvent(TEvent& event) override;
+  virtual void DosShell();
+  virtual void Tile();
+  virtual void Cascade();
+  virtual TRect GetTileRect();
+};
