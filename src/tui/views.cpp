@@ -156,8 +156,7 @@ void TView::DrawCursorState() { TScreen::Dirty = true; }
 void TView::HandleEvent(TEvent& event) {
   if (event.What == evMouseDown) {
     if (!(State & (sfSelected | sfDisabled)) && (Options & ofSelectable)) {
-      Select();
-      if (!(State & sfSelected) || !(Options & ofFirstClick)) ClearEvent(event);
+      if (!Focus() || !(Options & ofFirstClick)) ClearEvent(event);
     }
   }
 }
