@@ -1,0 +1,265 @@
+// Packet tests with the real Info-ZIP zip and unzip, and with failing fakes put first on PATH.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "qwk/qwk_error.h"
+#include "qwk/reply_file.h"
+#include "qwk/reply_packet.h"
+#include "qwk/run_tool.h"
+#include "qwk_fixture.h"
+
+namespace {
+using namespace qwk_test;
+
+const std::string Blanks12(12, ' ');
+
+// One send as the mailer does it: open the packet, header, body, close and pack.
+bool Send(std::string_view qwkName, const std::string& body) {
+  if (!OpenReplyPacket(qwkName)) return false;
+  std::string padded = body + std::string(127, ' ');
+  WriteMsgHeader("QUENDRAVIK @ 555 014-7200", "Ann Example", "##Korla Conf List Update", " ",
+                 static_cast<uint16_t>(body.size()), 90, "03-05-24", "09:07", Blanks12, 0, false, false);
+  WriteMsgBody(padded.data(), static_cast<uint16_t>(body.size()));
+  return CloseReplyPacket(qwkName);
+}
+
+std::vector<std::string> Members(const std::string& packet) {
+  TToolOutput out;
+  EXPECT_EQ(RunTool("/usr/bin/unzip", " -Z1 " + packet, &out), 0) << out.FirstLine();
+  std::vector<std::string> names;
+  size_t start = 0;
+  while (start < out.Stdout.size()) {
+    size_t end = out.Stdout.find('\n', start);
+    names.push_back(out.Stdout.substr(start, end - start));
+    start = end + 1;
+  }
+  return names;
+}
+
+std::string MemberBytes(const std::string& packet, const std::string& member) {
+  TToolOutput out;
+  EXPECT_EQ(RunTool("/usr/bin/unzip", " -p " + packet + " " + member, &out), 0) << out.FirstLine();
+  return out.Stdout;
+}
+
+// The bodies of the messages of a reply file (text before the pad blanks), in order.
+std::vector<std::string> Bodies(const std::string& file) {
+  std::vector<std::string> bodies;
+  size_t at = QwkBlockSize;
+  while (at + QwkBlockSize <= file.size()) {
+    size_t blocks = std::stoul(file.substr(at + 116, 6));
+    std::string text = file.substr(at + QwkBlockSize, (blocks - 1) * QwkBlockSize);
+    text.erase(text.find_last_not_of(' ') + 1);
+    bodies.push_back(text);
+    at += blocks * QwkBlockSize;
+  }
+  return bodies;
+}
+
+using TBodies = std::vector<std::string>;
+
+class ReplyPacketTest : public TQwkDirTest {
+ protected:
+  void SetUp() override {
+    TQwkDirTest::SetUp();
+    ASSERT_FALSE(ArchiverSettings.PkzipPath.empty()) << "zip is needed for these tests";
+    ASSERT_FALSE(ArchiverSettings.PkunzipPath.empty()) << "unzip is needed for these tests";
+  }
+  // A fake tool first on PATH that says something and ends with exit code 12.
+  void FailingFake(const char* tool) {
+    mkdir("fake", 0755);
+    WriteScript("fake/" + std::string(tool), "echo 'starting up'; echo '" + std::string(tool) +
+                                                 " error: fake failure' >&2; echo more >&2; exit 12");
+    PutFirstOnPath(Dir + "/fake");
+  }
+  void RemoveFakes() {
+    std::filesystem::remove_all("fake");
+    InitArchiverSettings();
+  }
+  static bool NoScratchLeft() {
+    for (const auto& e : std::filesystem::directory_iterator("."))
+      if (e.path().filename().string().rfind(".kormail-", 0) == 0) return false;
+    return true;
+  }
+};
+
+TEST_F(ReplyPacketTest, NewPacketHoldsExactlyTheReplyFile) {
+  ASSERT_TRUE(Send("ZRK", "first")) << QwkLastError();
+  ASSERT_TRUE(Send("ZRK", "second")) << QwkLastError();
+  EXPECT_EQ(Members("ZRK.REP"), TBodies{"ZRK.MSG"});
+  std::string local = ReadFile("ZRK.MSG");
+  EXPECT_EQ(MemberBytes("ZRK.REP", "ZRK.MSG"), local);
+  EXPECT_EQ(Bodies(local), (TBodies{"first", "second"}));
+  EXPECT_EQ(static_cast<unsigned char>(local[3 * 128 + 125]), 2);  // ordinal of the second
+  EXPECT_TRUE(NoScratchLeft());
+}
+
+TEST_F(ReplyPacketTest, PacketCopyReplacesAnOlderLocalFile) {
+  ASSERT_TRUE(Send("ZRK", "A"));
+  std::string afterA = ReadFile("ZRK.MSG");
+  ASSERT_TRUE(Send("ZRK", "B"));
+  struct TCase { const char* Name; std::string Local; } cases[] = {
+      {"older copy", afterA}, {"block 0 only", Block("ZRK")}, {"short junk", "junk"}};
+  std::string packet = ReadFile("ZRK.REP");
+  for (const auto& c : cases) {
+    WriteFile("ZRK.REP", packet);
+    WriteFile("ZRK.MSG", c.Local);
+    ASSERT_TRUE(Send("ZRK", "C")) << c.Name << ": " << QwkLastError();
+    EXPECT_EQ(Bodies(ReadFile("ZRK.MSG")), (TBodies{"A", "B", "C"})) << c.Name;
+    EXPECT_EQ(MemberBytes("ZRK.REP", "ZRK.MSG"), ReadFile("ZRK.MSG")) << c.Name;
+  }
+}
+
+TEST_F(ReplyPacketTest, RemovedPacketLeavesTheLocalFileToAppendTo) {
+  ASSERT_TRUE(Send("ZRK", "A"));
+  std::remove("ZRK.REP");
+  ASSERT_TRUE(Send("ZRK", "B"));
+  EXPECT_EQ(Bodies(MemberBytes("ZRK.REP", "ZRK.MSG")), (TBodies{"A", "B"}));
+}
+
+TEST_F(ReplyPacketTest, DirectoryNamedLikeThePacketStopsTheSend) {
+  const std::string local = Block("ZRK") + Message(2);
+  WriteFile("ZRK.MSG", local);
+  mkdir("ZRK.REP", 0755);
+  EXPECT_FALSE(OpenReplyPacket("ZRK"));
+  EXPECT_EQ(QwkLastError().rfind("unzip ended with exit code 9: ", 0), 0u) << QwkLastError();
+  EXPECT_EQ(ReadFile("ZRK.MSG"), local);
+  EXPECT_FALSE(ReplyFile.IsOpen());
+  EXPECT_TRUE(NoScratchLeft());
+}
+
+TEST_F(ReplyPacketTest, PacketWithoutTheReplyFileStopsTheSend) {
+  WriteFile("OTHER.TXT", "x");
+  ASSERT_EQ(RunTool(ArchiverSettings.PkzipPath, " ZRK.REP OTHER.TXT"), 0);
+  EXPECT_FALSE(OpenReplyPacket("ZRK"));
+  EXPECT_NE(QwkLastError().find("unzip ended with exit code 11: caution: filename not matched"), std::string::npos)
+      << QwkLastError();
+  EXPECT_FALSE(std::filesystem::exists("ZRK.MSG"));
+}
+
+TEST_F(ReplyPacketTest, FailingZipLosesNothingAcrossLaterSends) {
+  ASSERT_TRUE(Send("ZRK", "A"));
+  const std::string packet = ReadFile("ZRK.REP");
+  FailingFake("zip");
+  EXPECT_FALSE(Send("ZRK", "B"));
+  EXPECT_EQ(QwkLastError(), "zip ended with exit code 12: zip error: fake failure; the message is kept in ZRK.MSG");
+  EXPECT_EQ(ReadFile("ZRK.REP"), packet);
+  EXPECT_EQ(Bodies(ReadFile("ZRK.MSG")), (TBodies{"A", "B"}));
+
+  EXPECT_FALSE(Send("ZRK", "C"));  // the packet's older copy must not replace the local file
+  EXPECT_EQ(ReadFile("ZRK.REP"), packet);
+  EXPECT_EQ(Bodies(ReadFile("ZRK.MSG")), (TBodies{"A", "B", "C"}));
+
+  RemoveFakes();
+  ASSERT_TRUE(Send("ZRK", "D")) << QwkLastError();
+  std::string packed = MemberBytes("ZRK.REP", "ZRK.MSG");
+  EXPECT_EQ(Bodies(packed), (TBodies{"A", "B", "C", "D"}));
+  for (unsigned i = 0; i < 4; ++i) EXPECT_EQ(static_cast<unsigned char>(packed[(1 + 2 * i) * 128 + 125]), i + 1);
+}
+
+TEST_F(ReplyPacketTest, FailingUnzipStopsTheSendBeforeAnythingIsWritten) {
+  ASSERT_TRUE(Send("ZRK", "A"));
+  const std::string packet = ReadFile("ZRK.REP"), local = ReadFile("ZRK.MSG");
+  FailingFake("unzip");
+  EXPECT_FALSE(OpenReplyPacket("ZRK"));
+  EXPECT_EQ(QwkLastError(), "unzip ended with exit code 12: unzip error: fake failure");
+  EXPECT_FALSE(ReplyFile.IsOpen());
+  EXPECT_EQ(ReadFile("ZRK.REP"), packet);
+  EXPECT_EQ(ReadFile("ZRK.MSG"), local);
+  EXPECT_TRUE(NoScratchLeft());
+}
+
+TEST_F(ReplyPacketTest, ReplyFilesWithDifferentMessagesAreBothKept) {
+  ASSERT_TRUE(Send("ZRK", "A"));
+  ASSERT_TRUE(Send("ZRK", "B"));
+  const std::string packet = ReadFile("ZRK.REP");
+  const std::string local = Block("ZRK") + Message(2, 'x');
+  WriteFile("ZRK.MSG", local);
+  EXPECT_FALSE(OpenReplyPacket("ZRK"));
+  EXPECT_NE(QwkLastError().find("hold different messages"), std::string::npos) << QwkLastError();
+  EXPECT_EQ(ReadFile("ZRK.MSG"), local);
+  EXPECT_EQ(ReadFile("ZRK.REP"), packet);
+}
+
+TEST_F(ReplyPacketTest, LowerCasePacketIsUpdatedUnderItsOwnNames) {
+  WriteFile("zrk.msg", Block("zrk") + Message(2, 'a'));
+  ASSERT_EQ(RunTool(ArchiverSettings.PkzipPath, " zrk.rep  zrk.msg"), 0);
+  std::remove("zrk.msg");
+  ASSERT_TRUE(Send("ZRK", "B")) << QwkLastError();
+  EXPECT_FALSE(std::filesystem::exists("ZRK.REP"));
+  EXPECT_FALSE(std::filesystem::exists("ZRK.MSG"));
+  EXPECT_EQ(Members("zrk.rep"), TBodies{"zrk.msg"});
+  EXPECT_EQ(Bodies(MemberBytes("zrk.rep", "zrk.msg")).size(), 2u);
+
+  // A local file spelled otherwise than the member moves to the member's spelling.
+  std::rename("zrk.msg", "Zrk.Msg");
+  ASSERT_TRUE(Send("ZRK", "C")) << QwkLastError();
+  EXPECT_EQ(Members("zrk.rep"), TBodies{"zrk.msg"});
+  EXPECT_FALSE(std::filesystem::exists("Zrk.Msg"));
+  EXPECT_EQ(Bodies(MemberBytes("zrk.rep", "zrk.msg")).back(), "C");
+}
+
+TEST_F(ReplyPacketTest, PlantedToolsInTheCurrentDirectoryAreNotRun) {
+  WriteScript("zip", "touch PLANTED; exit 0");
+  WriteScript("unzip", "touch PLANTED; exit 0");
+  setenv("PATH", ("::.:" + OldPath).c_str(), 1);
+  InitArchiverSettings();
+  ASSERT_TRUE(Send("ZRK", "A")) << QwkLastError();
+  ASSERT_TRUE(Send("ZRK", "B")) << QwkLastError();
+  EXPECT_FALSE(std::filesystem::exists("PLANTED"));
+  EXPECT_EQ(Bodies(MemberBytes("ZRK.REP", "ZRK.MSG")), (TBodies{"A", "B"}));
+}
+
+TEST_F(ReplyPacketTest, UnsafeNamesAreRefusedBeforeAnyToolRuns) {
+  mkdir("fake", 0755);
+  WriteScript("fake/zip", "touch " + Dir + "/RAN");
+  WriteScript("fake/unzip", "touch " + Dir + "/RAN");
+  PutFirstOnPath(Dir + "/fake");
+  for (const char* name : {"-TT=cmd", "-", "../ZRK", "A B", "", "ABCDEFGHI", "Z*"}) {
+    EXPECT_FALSE(OpenReplyPacket(name)) << name;
+    EXPECT_NE(QwkLastError().find("is not allowed"), std::string::npos) << name;
+    EXPECT_FALSE(UnpackReply(name)) << name;
+    EXPECT_FALSE(PackReply(name)) << name;
+  }
+  EXPECT_FALSE(std::filesystem::exists("RAN"));
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(".")) left.push_back(e.path().filename());
+  EXPECT_EQ(left, TBodies{"fake"});
+}
+
+TEST_F(ReplyPacketTest, MissingToolsStopTheSendBeforeAnythingIsWritten) {
+  ArchiverSettings.PkzipPath.clear();
+  EXPECT_FALSE(OpenReplyPacket("ZRK"));
+  EXPECT_EQ(QwkLastError(), "zip was not found along PATH at start-up; it is needed to pack ZRK.REP");
+  EXPECT_FALSE(std::filesystem::exists("ZRK.MSG"));
+
+  InitArchiverSettings();
+  ASSERT_TRUE(Send("ZRK", "A"));
+  const std::string local = ReadFile("ZRK.MSG");
+  ArchiverSettings.PkunzipPath.clear();
+  EXPECT_FALSE(OpenReplyPacket("ZRK"));
+  EXPECT_EQ(QwkLastError(), "unzip was not found along PATH at start-up; it is needed to take ZRK.MSG out of ZRK.REP");
+  EXPECT_EQ(ReadFile("ZRK.MSG"), local);
+
+  // Without a packet unzip is not needed.
+  std::remove("ZRK.REP");
+  EXPECT_TRUE(Send("ZRK", "B")) << QwkLastError();
+}
+
+TEST_F(ReplyPacketTest, AWriteFailureIsReportedAndNothingIsPacked) {
+  ASSERT_TRUE(Send("ZRK", "A"));
+  const std::string packet = ReadFile("ZRK.REP"), local = ReadFile("ZRK.MSG");
+  SetReplyWriteFunction([](int, const void*, size_t, off_t) -> ssize_t {
+    errno = ENOSPC;
+    return -1;
+  });
+  EXPECT_FALSE(Send("ZRK", "B"));
+  SetReplyWriteFunction(nullptr);
+  EXPECT_EQ(QwkLastError(), "cannot write ZRK.MSG: No space left on device");
+  EXPECT_EQ(ReadFile("ZRK.REP"), packet);
+  EXPECT_EQ(ReadFile("ZRK.MSG"), local);
+}
+}  // namespace

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "qwk/program_lookup.h"
+#include "qwk/run_tool.h"
+#include "qwk_fixture.h"
+
+namespace {
+using namespace qwk_test;
+
+class RunToolTest : public TQwkDirTest {};
+
+TEST_F(RunToolTest, ResultWordAndStartFailures) {
+  WriteScript("exit3", "exit 3");
+  WriteScript("killed", "kill -9 $$");
+  WriteFile("plain", "not a program");
+  EXPECT_EQ(RunTool(Dir + "/exit3", ""), 3);
+  int killed = RunTool(Dir + "/killed", "");
+  EXPECT_EQ(ToolEndKind(killed), ToolEndedBySignal);
+  EXPECT_EQ(ToolExitCode(killed), SIGKILL);
+  EXPECT_EQ(RunTool("", " -o ZRK.REP"), -ENOENT);
+  EXPECT_EQ(RunTool(Dir + "/missing", ""), -ENOENT);
+  EXPECT_LT(RunTool(Dir + "/plain", ""), 0);
+  EXPECT_LT(RunTool(Dir, ""), 0);  // a directory
+}
+
+TEST_F(RunToolTest, TailIsSplitOnBlanksWithoutAShell) {
+  WriteScript("args", "for a in \"$@\"; do echo \"[$a]\"; done");
+  TToolOutput out;
+  EXPECT_EQ(RunTool(Dir + "/args", " -o ZRK.REP  ZRK.MSG\t$HOME;x", &out), 0);
+  EXPECT_EQ(out.Stdout, "[-o]\n[ZRK.REP]\n[ZRK.MSG]\n[$HOME;x]\n");
+}
+
+TEST_F(RunToolTest, OutputIsCapturedAndStdinIsEmpty) {
+  WriteScript("talk", "echo out1; echo out2; echo '  ' >&2; echo 'err line' >&2; read x && echo got; exit 12");
+  TToolOutput out;
+  int r = RunTool(Dir + "/talk", "", &out);
+  EXPECT_EQ(r, 12);
+  EXPECT_EQ(out.Stdout, "out1\nout2\n");
+  EXPECT_EQ(out.FirstLine(), "err line");
+  EXPECT_EQ(DescribeToolResult("zip", r, out), "zip ended with exit code 12: err line");
+  out.Stderr.clear();
+  EXPECT_EQ(out.FirstLine(), "out1");
+  EXPECT_EQ(DescribeToolResult("zip", -ENOENT, out), "zip could not be started: No such file or directory");
+  EXPECT_EQ(DescribeToolResult("zip", (1 << 8) | 9, out), "zip was ended by signal 9 (Killed)");
+  EXPECT_EQ(DescribeToolResult("zip", 0, out), "");
+}
+
+TEST_F(RunToolTest, ALargeOutputDoesNotBlockTheChild) {
+  WriteScript("flood", "i=0; while [ $i -lt 3000 ]; do echo 'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx' >&2; "
+                       "echo yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy; i=$((i+1)); done");
+  TToolOutput out;
+  EXPECT_EQ(RunTool(Dir + "/flood", "", &out), 0);
+  EXPECT_EQ(out.Stderr.size(), TToolOutput::MaxKept);
+  EXPECT_EQ(out.Stdout.size(), TToolOutput::MaxKept);
+}
+
+TEST_F(RunToolTest, ChildGetsDefaultSignalsWhateverTheProgramSet) {
+  WriteScript("selfterm", "kill -TERM $$; exit 0");
+  struct sigaction ignore{}, oldTerm{};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGTERM, &ignore, &oldTerm);
+  sigset_t block, oldMask;
+  sigemptyset(&block);
+  sigaddset(&block, SIGTERM);
+  sigprocmask(SIG_BLOCK, &block, &oldMask);
+  int r = RunTool(Dir + "/selfterm", "");
+  sigprocmask(SIG_SETMASK, &oldMask, nullptr);
+  sigaction(SIGTERM, &oldTerm, nullptr);
+  EXPECT_EQ(r, (ToolEndedBySignal << 8) | SIGTERM);
+}
+
+TEST_F(RunToolTest, ChildHasNoControllingTerminal) {
+  int tty = open("/dev/tty", O_WRONLY | O_CLOEXEC);
+  if (tty < 0) GTEST_SKIP() << "the test itself runs without a terminal";
+  close(tty);
+  WriteScript("tty", "if (: >/dev/tty) 2>/dev/null; then echo has-tty; else echo no-tty; fi");
+  TToolOutput out;
+  EXPECT_EQ(RunTool(Dir + "/tty", "", &out), 0);
+  EXPECT_EQ(out.Stdout, "no-tty\n");
+}
+
+class FindProgramTest : public TQwkDirTest {};
+
+TEST_F(FindProgramTest, SearchesOnlyAbsolutePathEntries) {
+  mkdir("bin", 0755);
+  mkdir("other", 0755);
+  mkdir("other/zip", 0755);  // a directory is not a program
+  WriteFile("bin/noexec", "x");
+  WriteScript("bin/zip", "exit 0");
+  WriteScript("zip", "touch PLANTED");  // planted in the current directory
+  const std::string bin = Dir + "/bin";
+  struct TCase { std::string Path; std::string Name; std::string Found; } cases[] = {
+      {bin, "zip", bin + "/zip"},
+      {bin + "/", "zip", bin + "/zip"},
+      {"::" + Dir + "/other:" + bin, "zip", bin + "/zip"},  // empty entries skipped
+      {".:bin:" + bin, "zip", bin + "/zip"},                // relative entries skipped
+      {"", "zip", ""},
+      {":", "zip", ""},
+      {".", "zip", ""},
+      {bin, "noexec", ""},
+      {bin, "bin/zip", ""},
+      {"/nonexistent:" + bin, "zip", bin + "/zip"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FindProgram(c.Name, c.Path), c.Found) << "PATH=" << c.Path;
+}
+
+TEST_F(FindProgramTest, FillsTheArchiverSettingsFromTheEnvironment) {
+  setenv("PATH", "/usr/bin:/bin", 1);
+  InitArchiverSettings();
+  EXPECT_EQ(ArchiverSettings.PackFormat.Str(), " %s.REP  %s.MSG");
+  EXPECT_EQ(ArchiverSettings.UnpackFormat.Str(), " -oC %s.REP  %s.MSG");
+  EXPECT_EQ(ArchiverSettings.PkzipPath, "/usr/bin/zip");
+  EXPECT_EQ(ArchiverSettings.PkunzipPath, "/usr/bin/unzip");
+
+  std::string deep = Dir + "/a-directory-name-well-beyond-forty-characters/bin";
+  std::filesystem::create_directories(deep);
+  WriteScript(deep + "/zip", "exit 0");
+  setenv("PATH", deep.c_str(), 1);
+  InitArchiverSettings();
+  EXPECT_EQ(ArchiverSettings.PkzipPath, deep + "/zip");  // not cut
+  EXPECT_EQ(ArchiverSettings.PkunzipPath, "");
+}
+}  // namespace
