@@ -1,0 +1,76 @@
+// The driver for real terminals: terminfo (ncursesw) for the terminal's strings, our
+// own key decoder and screen writer, poll() on the input and a self-pipe for signals.
+// The terminal is always given back as it was: on destruction, on exit(), on fatal
+// signals, on Ctrl+Z from outside (SIGTSTP) and around Suspend/Resume.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "tui/driver/driver.h"
+#include "tui/driver/key_decoder.h"
+#include "tui/driver/mouse_tracker.h"
+#include "tui/driver/screen_writer.h"
+
+struct TCursesOptions {
+  int InFd = 0;
+  int OutFd = 1;
+  const char* Term = nullptr;  // nullptr: $TERM
+  int EscDelayMs = -1;         // -1: $ESCDELAY, else 25
+  int Colors = 0;              // 0: from terminfo ($NO_COLOR gives monochrome)
+};
+
+class TCursesDriver : public TDriver {
+ public:
+  // False (with the reason, e.g. "stdin is not a terminal") when the program cannot run
+  // full-screen here.
+  static bool Available(std::string& why);
+  static bool Available(std::string& why, const TCursesOptions& options);
+
+  // Takes the terminal: raw mode, alternate screen, keypad, mouse, bracketed paste.
+  // Throws std::runtime_error when Available would say no. One instance at a time.
+  explicit TCursesDriver(const TCursesOptions& options = {});
+  ~TCursesDriver() override;
+  TCursesDriver(const TCursesDriver&) = delete;
+  TCursesDriver& operator=(const TCursesDriver&) = delete;
+
+  TPoint Size() const override { return {Cols, Rows}; }
+  void Flush(const TScreenFrame& frame) override;
+  bool GetEvent(TEvent& event, int timeoutMs) override;
+  void Suspend() override;
+  void Resume() override;
+  void RequestSize(int cols, int rows) override;
+  void Beep() override;
+  int Colors() const override;
+
+  // Repaints everything on the next Flush (after something else wrote to the screen).
+  void Redraw() { Writer->Invalidate(); }
+  // Bytes written to the terminal so far (for measurements).
+  uint64_t BytesWritten() const { return Written; }
+  bool Utf8() const { return IsUtf8; }
+
+ private:
+  void Enter();
+  void Leave();
+  void Write(const std::string& s);
+  bool ReadSize();
+  void HandleSignalBytes(bool& resized);
+  int64_t NowMs() const;
+  void BuildKeyTable();
+
+  TCursesOptions Options;
+  std::unique_ptr<TScreenWriter> Writer;
+  TKeyDecoder Decoder;
+  TMouseTracker Mouse;
+  int Cols = 80, Rows = 24;
+  bool IsUtf8 = true;
+  bool Active = false;       // the terminal is in our modes
+  bool HungUp = false;
+  bool ResizePending = false;
+  int64_t LastInputMs = 0;
+  int64_t LastHangupMs = -1;
+  int EscDelay = 25;
+  uint64_t Written = 0;
+  std::string EnterSeq, LeaveSeq;
+};

@@ -1,0 +1,498 @@
+#include "tui/driver/key_decoder.h"
+
+#include <array>
+
+#include "tui/driver/cp437.h"
+
+namespace {
+
+// PC codes keys.h has no names for.
+constexpr uint16_t kbCtrlTab = 0x9400, kbAltTab = 0xA500, kbAltEsc = 0x0100;
+constexpr uint16_t kbShiftF11 = 0x8700, kbShiftF12 = 0x8800, kbCtrlF11 = 0x8900,
+                   kbCtrlF12 = 0x8A00, kbAltF11 = 0x8B00, kbAltF12 = 0x8C00;
+
+struct TKeyCodes {
+  uint16_t Plain, Shift, Ctrl, Alt;
+};
+
+// Indexed by TBaseKey. A Shift form equal to the plain one means "plain code with
+// kbShift in the shift state", as the editor's Shift-selection expects.
+constexpr std::array<TKeyCodes, 26> kKeyCodes = {{
+  {kbUp, kbUp, kbCtrlUp, kbAltUp},
+  {kbDown, kbDown, kbCtrlDown, kbAltDown},
+  {kbRight, kbRight, kbCtrlRight, kbAltRight},
+  {kbLeft, kbLeft, kbCtrlLeft, kbAltLeft},
+  {kbHome, kbHome, kbCtrlHome, kbAltHome},
+  {kbEnd, kbEnd, kbCtrlEnd, kbAltEnd},
+  {kbPgUp, kbPgUp, kbCtrlPgUp, kbAltPgUp},
+  {kbPgDn, kbPgDn, kbCtrlPgDn, kbAltPgDn},
+  {kbIns, kbShiftIns, kbCtrlIns, kbAltIns},
+  {kbDel, kbShiftDel, kbCtrlDel, kbAltDel},
+  {kbF1, kbShiftF1, kbCtrlF1, kbAltF1},
+  {kbF2, kbShiftF2, kbCtrlF2, kbAltF2},
+  {kbF3, kbShiftF3, kbCtrlF3, kbAltF3},
+  {kbF4, kbShiftF4, kbCtrlF4, kbAltF4},
+  {kbF5, kbShiftF5, kbCtrlF5, kbAltF5},
+  {kbF6, kbShiftF6, kbCtrlF6, kbAltF6},
+  {kbF7, kbShiftF7, kbCtrlF7, kbAltF7},
+  {kbF8, kbShiftF8, kbCtrlF8, kbAltF8},
+  {kbF9, kbShiftF9, kbCtrlF9, kbAltF9},
+  {kbF10, kbShiftF10, kbCtrlF10, kbAltF10},
+  {kbF11, kbShiftF11, kbCtrlF11, kbAltF11},
+  {kbF12, kbShiftF12, kbCtrlF12, kbAltF12},
+  {kbTab, kbShiftTab, kbCtrlTab, kbAltTab},
+  {kbEnter, kbEnter, kbCtrlEnter, kbEnter},
+  {kbBack, kbBack, kbCtrlBack, kbAltBack},
+  {kbEsc, kbEsc, kbEsc, kbAltEsc},
+}};
+
+// CSI n ~ : the key of each n (VT220 and xterm; 1/4 are Home/End on screen and tmux,
+// 7/8 on rxvt).
+bool TildeKey(int n, TBaseKey& key) {
+  switch (n) {
+    case 1: case 7: key = TBaseKey::Home; return true;
+    case 2: key = TBaseKey::Ins; return true;
+    case 3: key = TBaseKey::Del; return true;
+    case 4: case 8: key = TBaseKey::End; return true;
+    case 5: key = TBaseKey::PgUp; return true;
+    case 6: key = TBaseKey::PgDn; return true;
+    case 11: case 12: case 13: case 14: case 15:
+      key = static_cast<TBaseKey>(static_cast<int>(TBaseKey::F1) + n - 11); return true;
+    case 17: case 18: case 19: case 20: case 21:
+      key = static_cast<TBaseKey>(static_cast<int>(TBaseKey::F6) + n - 17); return true;
+    case 23: key = TBaseKey::F11; return true;
+    case 24: key = TBaseKey::F12; return true;
+    default: return false;
+  }
+}
+
+// The final letter of CSI 1;m X and SS3 X.
+bool LetterKey(char c, TBaseKey& key) {
+  switch (c) {
+    case 'A': key = TBaseKey::Up; return true;
+    case 'B': key = TBaseKey::Down; return true;
+    case 'C': key = TBaseKey::Right; return true;
+    case 'D': key = TBaseKey::Left; return true;
+    case 'H': key = TBaseKey::Home; return true;
+    case 'F': key = TBaseKey::End; return true;
+    case 'P': key = TBaseKey::F1; return true;
+    case 'Q': key = TBaseKey::F2; return true;
+    case 'R': key = TBaseKey::F3; return true;
+    case 'S': key = TBaseKey::F4; return true;
+    case 'Z': key = TBaseKey::Tab; return true;  // CSI Z is Shift+Tab; the caller adds Shift
+    default: return false;
+  }
+}
+
+uint16_t ShiftState(int mods) {
+  uint16_t s = 0;
+  if (mods & tmShift) s |= kbShift;
+  if (mods & tmCtrl) s |= kbCtrlShift;
+  if (mods & (tmAlt | tmMeta)) s |= kbAltShift;
+  return s;
+}
+
+bool IsFinal(uint8_t c) { return c >= 0x40 && c <= 0x7E; }
+
+// A character typed with modifiers (Alt prefix, CSI u, modifyOtherKeys).
+TEvent CharWithMods(uint32_t cp, int mods) {
+  TEvent e;
+  uint16_t state = ShiftState(mods);
+  bool alt = mods & (tmAlt | tmMeta), ctrl = mods & tmCtrl;
+  switch (cp) {
+    case 0x0D: return KeyWithMods(TBaseKey::Enter, mods);
+    case 0x09: return KeyWithMods(TBaseKey::Tab, mods);
+    case 0x7F: case 0x08: return KeyWithMods(TBaseKey::Back, mods);
+    case 0x1B: return KeyWithMods(TBaseKey::Esc, mods);
+    default: break;
+  }
+  if (ctrl) {
+    uint32_t up = (cp >= 'a' && cp <= 'z') ? cp - 32 : cp;
+    if (up >= '@' && up <= '_') cp = up - '@';  // Ctrl+letter is the control byte
+  }
+  if (cp >= 1 && cp <= 0x1F) {
+    e = TEvent::Key(static_cast<uint16_t>(cp), state | kbCtrlShift);
+    return e;
+  }
+  if (alt && cp < 0x80) {
+    uint16_t code = GetAltCode(static_cast<char>(cp));
+    if (cp == '-') code = kbAltMinus;
+    if (cp == '=') code = kbAltEqual;
+    if (cp == ' ') code = kbAltSpace;
+    if (code) return TEvent::Key(code, state);
+  }
+  uint8_t ch = 0;
+  if (!UnicodeToCp437(cp, ch) || ch == 0) return e;  // What stays evNothing: dropped
+  return TEvent::Key(ch, state);
+}
+
+}  // namespace
+
+TEvent KeyWithMods(TBaseKey key, int mods) {
+  const TKeyCodes& k = kKeyCodes[static_cast<size_t>(key)];
+  uint16_t code = (mods & tmCtrl) ? k.Ctrl : (mods & (tmAlt | tmMeta)) ? k.Alt
+                : (mods & tmShift) ? k.Shift : k.Plain;
+  return TEvent::Key(code, ShiftState(mods));
+}
+
+void TKeyDecoder::AddSequence(std::string_view seq, TBaseKey key, int mods) {
+  AddSequence(seq, KeyWithMods(key, mods));
+}
+
+void TKeyDecoder::AddSequence(std::string_view seq, const TEvent& event) {
+  if (seq.empty()) return;
+  for (auto& e : Table)
+    if (e.Seq == seq) { e.Event = event; return; }
+  Table.push_back({std::string(seq), event});
+}
+
+bool TKeyDecoder::Next(TEvent& event, bool timedOut) {
+  while (!Buffer.empty()) {
+    size_t used = 0;
+    TEvent e;
+    TResult r = Paste ? DecodePaste(e, used, timedOut) : Decode(e, used, timedOut);
+    if (r == rIncomplete) return false;
+    Buffer.erase(0, used ? used : 1);
+    if (r == rEvent && e.What != evNothing) {
+      event = e;
+      return true;
+    }
+  }
+  return false;
+}
+
+TKeyDecoder::TResult TKeyDecoder::Decode(TEvent& event, size_t& used, bool timedOut) {
+  if (Buffer[0] == '\x1b') return DecodeEsc(event, used, timedOut);
+  return DecodeChar(event, used, timedOut);
+}
+
+TKeyDecoder::TResult TKeyDecoder::MatchTable(TEvent& event, size_t& used) const {
+  size_t best = 0;
+  for (const auto& e : Table) {
+    if (e.Seq.size() > best && Buffer.compare(0, e.Seq.size(), e.Seq) == 0) {
+      best = e.Seq.size();
+      event = e.Event;
+    }
+  }
+  used = best;
+  return best ? rEvent : rSkip;
+}
+
+TKeyDecoder::TResult TKeyDecoder::DecodeEsc(TEvent& event, size_t& used, bool timedOut) {
+  if (MatchTable(event, used) == rEvent) return rEvent;
+  if (Buffer.size() == 1) {
+    if (!timedOut) return rIncomplete;
+    event = TEvent::Key(kbEsc);
+    used = 1;
+    return rEvent;
+  }
+  char c = Buffer[1];
+  if (c == '[' || c == 'O') {
+    TResult r = c == '[' ? DecodeCsi(event, used) : DecodeSs3(event, used);
+    if (r != rIncomplete || !timedOut) return r;
+    if (Buffer.size() == 2) {  // Esc then '[' or 'O' typed: Alt with that character
+      event = CharWithMods(static_cast<uint8_t>(c), tmAlt);
+      used = 2;
+      return rEvent;
+    }
+    used = Buffer.size();  // a sequence cut short: drop it
+    return rSkip;
+  }
+  if (c == '\x1b') {
+    // Esc before a whole sequence is Alt with that key (rxvt, Meta sends Escape).
+    TKeyDecoder inner(Utf8);
+    inner.Table = Table;
+    inner.Buffer = Buffer.substr(1);
+    size_t innerUsed = 0;
+    TEvent k;
+    TResult r = inner.DecodeEsc(k, innerUsed, timedOut);
+    if (r == rIncomplete) return r;
+    if (r == rEvent && k.What == evKeyDown && innerUsed > 1) {
+      int mods = tmAlt;
+      uint16_t s = k.KeyDown.ControlKeyState;
+      if (s & kbShift) mods |= tmShift;
+      if (s & kbCtrlShift) mods |= tmCtrl;
+      for (size_t i = 0; i < kKeyCodes.size(); ++i) {
+        const TKeyCodes& kc = kKeyCodes[i];
+        if (k.KeyDown.KeyCode == kc.Plain || k.KeyDown.KeyCode == kc.Shift ||
+            k.KeyDown.KeyCode == kc.Ctrl) {
+          event = KeyWithMods(static_cast<TBaseKey>(i), mods);
+          used = innerUsed + 1;
+          return rEvent;
+        }
+      }
+      event = k;
+      event.KeyDown.ControlKeyState |= kbAltShift;
+      used = innerUsed + 1;
+      return rEvent;
+    }
+    event = TEvent::Key(kbEsc);  // two Esc presses
+    used = 1;
+    return rEvent;
+  }
+  // Esc then a character: Alt with that character.
+  TKeyDecoder inner(Utf8);
+  inner.Buffer = Buffer.substr(1);
+  size_t innerUsed = 0;
+  TEvent k;
+  TResult r = inner.DecodeChar(k, innerUsed, timedOut);
+  if (r == rIncomplete) return r;
+  used = innerUsed + 1;
+  auto b = static_cast<uint8_t>(c);
+  if (b < 0x80) {
+    event = CharWithMods(b, tmAlt);
+    return rEvent;
+  }
+  event = k;
+  if (event.What == evKeyDown) event.KeyDown.ControlKeyState |= kbAltShift;
+  return rEvent;
+}
+
+TKeyDecoder::TResult TKeyDecoder::DecodeCsi(TEvent& event, size_t& used) {
+  const size_t n = Buffer.size();
+  constexpr size_t kMaxLen = 48;
+  size_t i = 2;
+  if (i >= n) return rIncomplete;
+  // X10 mouse: CSI M and three bytes, each value + 32.
+  if (Buffer[i] == 'M') {
+    if (n < 6) return rIncomplete;
+    used = 6;
+    int b = static_cast<uint8_t>(Buffer[3]) - 32;
+    int x = static_cast<uint8_t>(Buffer[4]) - 33, y = static_cast<uint8_t>(Buffer[5]) - 33;
+    TEvent e;
+    e.Mouse.Where = {x < 0 ? 0 : x, y < 0 ? 0 : y};
+    e.Mouse.ControlKeyState = ShiftState(((b & 4) ? tmShift : 0) | ((b & 8) ? tmAlt : 0) |
+                                         ((b & 16) ? tmCtrl : 0));
+    int btn = b & 3;
+    uint8_t mask = btn == 0 ? mbLeftButton : btn == 1 ? mbMiddleButton : btn == 2 ? mbRightButton : 0;
+    if (b & 64) {
+      if (btn > 1) return rSkip;
+      e.What = evMouseWheel;
+      e.Mouse.Wheel = btn == 0 ? mwUp : mwDown;
+    } else if (b & 32) {
+      e.What = evMouseMove;
+      e.Mouse.Buttons = mask;
+    } else {
+      e.What = btn == 3 ? evMouseUp : evMouseDown;
+      e.Mouse.Buttons = mask;
+    }
+    event = e;
+    return rEvent;
+  }
+  // Linux console F1..F5: CSI [ A..E
+  if (Buffer[i] == '[') {
+    if (n < 4) return rIncomplete;
+    used = 4;
+    char c = Buffer[3];
+    if (c < 'A' || c > 'E') return rSkip;
+    event = KeyWithMods(static_cast<TBaseKey>(static_cast<int>(TBaseKey::F1) + (c - 'A')), 0);
+    return rEvent;
+  }
+  bool sgrMouse = Buffer[i] == '<';
+  if (sgrMouse) ++i;
+  int params[4] = {-1, -1, -1, -1};
+  int count = 0;
+  for (;; ++i) {
+    if (i >= n) return i >= kMaxLen ? (used = n, rSkip) : rIncomplete;
+    auto c = static_cast<uint8_t>(Buffer[i]);
+    if (c >= '0' && c <= '9') {
+      int& p = params[count < 4 ? count : 3];
+      p = (p < 0 ? 0 : p) * 10 + (c - '0');
+      if (p > 100000) p = 100000;
+    } else if (c == ';' || c == ':') {
+      if (count < 4) ++count;
+    } else if (c == '$' || IsFinal(c)) {
+      break;
+    } else if (c < 0x20 || c > 0x7E || i >= kMaxLen) {
+      used = i;  // not a sequence a terminal sends: drop what was read
+      return rSkip;
+    }
+  }
+  ++count;
+  used = i + 1;
+  char final = Buffer[i];
+  auto param = [&](int k, int def) { return k < count && params[k] >= 0 ? params[k] : def; };
+  int mods = param(1, 1) - 1;
+  if (mods < 0) mods = 0;
+
+  if (sgrMouse) {
+    if (final != 'M' && final != 'm') return rSkip;
+    int b = param(0, 0), x = param(1, 1) - 1, y = param(2, 1) - 1;
+    TEvent e;
+    e.Mouse.Where = {x < 0 ? 0 : x, y < 0 ? 0 : y};
+    e.Mouse.ControlKeyState = ShiftState(((b & 4) ? tmShift : 0) | ((b & 8) ? tmAlt : 0) |
+                                         ((b & 16) ? tmCtrl : 0));
+    int btn = b & 3;
+    uint8_t mask = btn == 0 ? mbLeftButton : btn == 1 ? mbMiddleButton : btn == 2 ? mbRightButton : 0;
+    if (b & 128) return rSkip;  // extra buttons
+    if (b & 64) {
+      if (final == 'm' || btn > 1) return rSkip;
+      e.What = evMouseWheel;
+      e.Mouse.Wheel = btn == 0 ? mwUp : mwDown;
+    } else if (b & 32) {
+      e.What = evMouseMove;
+      e.Mouse.Buttons = mask;
+    } else {
+      e.What = final == 'M' ? evMouseDown : evMouseUp;
+      e.Mouse.Buttons = mask;
+    }
+    event = e;
+    return rEvent;
+  }
+
+  TBaseKey key;
+  switch (final) {
+    case '~': {
+      int code = param(0, 0);
+      if (code == 200) { Paste = true; PasteCr = false; return rSkip; }
+      if (code == 201) return rSkip;
+      if (code == 27) {  // xterm modifyOtherKeys: CSI 27 ; m ; code ~
+        event = CharWithMods(static_cast<uint32_t>(param(2, 0)), mods);
+        return rEvent;
+      }
+      if (!TildeKey(code, key)) return rSkip;
+      event = KeyWithMods(key, mods);
+      return rEvent;
+    }
+    case '$': case '^': case '@': {  // rxvt: Shift, Ctrl, Ctrl+Shift on CSI n ~ keys
+      if (!TildeKey(param(0, 0), key)) return rSkip;
+      int m = final == '$' ? tmShift : final == '^' ? tmCtrl : tmCtrl | tmShift;
+      event = KeyWithMods(key, m);
+      return rEvent;
+    }
+    case 'a': case 'b': case 'c': case 'd': {  // rxvt Shift+arrows
+      static constexpr TBaseKey arrows[] = {TBaseKey::Up, TBaseKey::Down, TBaseKey::Right,
+                                            TBaseKey::Left};
+      event = KeyWithMods(arrows[final - 'a'], tmShift);
+      return rEvent;
+    }
+    case 'u': {  // CSI code ; m u
+      event = CharWithMods(static_cast<uint32_t>(param(0, 0)), mods);
+      return rEvent;
+    }
+    case 'Z':
+      event = KeyWithMods(TBaseKey::Tab, mods | tmShift);
+      return rEvent;
+    default:
+      if (!LetterKey(final, key)) return rSkip;  // focus reports and the like
+      event = KeyWithMods(key, mods);
+      return rEvent;
+  }
+}
+
+TKeyDecoder::TResult TKeyDecoder::DecodeSs3(TEvent& event, size_t& used) {
+  const size_t n = Buffer.size();
+  size_t i = 2;
+  int mods = 0;
+  for (;; ++i) {
+    if (i >= n) return rIncomplete;
+    char c = Buffer[i];
+    if (c >= '0' && c <= '9') mods = (c - '0') - 1;  // old xterm: SS3 m P
+    else if (c != ';') break;
+    if (i > 8) { used = i; return rSkip; }
+  }
+  if (mods < 0) mods = 0;
+  used = i + 1;
+  char final = Buffer[i];
+  TBaseKey key;
+  if (final != 'Z' && LetterKey(final, key)) {
+    event = KeyWithMods(key, mods);
+    return rEvent;
+  }
+  switch (final) {
+    case 'M': event = KeyWithMods(TBaseKey::Enter, mods); return rEvent;
+    case 'a': event = KeyWithMods(TBaseKey::Up, tmCtrl); return rEvent;  // rxvt Ctrl+arrows
+    case 'b': event = KeyWithMods(TBaseKey::Down, tmCtrl); return rEvent;
+    case 'c': event = KeyWithMods(TBaseKey::Right, tmCtrl); return rEvent;
+    case 'd': event = KeyWithMods(TBaseKey::Left, tmCtrl); return rEvent;
+    case 'k': event = TEvent::Key(kbGrayPlus); return rEvent;
+    case 'm': event = TEvent::Key(kbGrayMinus); return rEvent;
+    case 'j': event = TEvent::Key('*'); return rEvent;
+    case 'o': event = TEvent::Key('/'); return rEvent;
+    case 'l': event = TEvent::Key(','); return rEvent;
+    case 'n': event = TEvent::Key('.'); return rEvent;
+    case 'X': event = TEvent::Key('='); return rEvent;
+    default:
+      if (final >= 'p' && final <= 'y') { event = TEvent::Key('0' + (final - 'p')); return rEvent; }
+      return rSkip;
+  }
+}
+
+namespace {
+// Length of the UTF-8 sequence a lead byte starts (0: not a lead byte).
+size_t Utf8Length(uint8_t b) {
+  return b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+}
+}  // namespace
+
+TKeyDecoder::TResult TKeyDecoder::DecodeChar(TEvent& event, size_t& used, bool timedOut) {
+  auto b = static_cast<uint8_t>(Buffer[0]);
+  used = 1;
+  switch (b) {
+    case 0x0D: event = TEvent::Key(kbEnter); return rEvent;
+    case 0x09: event = TEvent::Key(kbTab); return rEvent;
+    case 0x7F: case 0x08: event = TEvent::Key(kbBack); return rEvent;
+    case 0x00: return rSkip;  // Ctrl+Space has no PC code
+    default: break;
+  }
+  if (b < 0x20) {
+    event = TEvent::Key(b, kbCtrlShift);
+    return rEvent;
+  }
+  if (b < 0x80) {
+    event = TEvent::Key(b);
+    return rEvent;
+  }
+  uint32_t cp = b;
+  if (Utf8) {
+    size_t len = Utf8Length(b);
+    if (len < 2) return rSkip;
+    if (Buffer.size() < len) {
+      for (size_t k = 1; k < Buffer.size(); ++k)
+        if ((static_cast<uint8_t>(Buffer[k]) & 0xC0) != 0x80) return rSkip;
+      return timedOut ? rSkip : rIncomplete;
+    }
+    cp = b & (0x7F >> len);
+    for (size_t k = 1; k < len; ++k) {
+      auto c = static_cast<uint8_t>(Buffer[k]);
+      if ((c & 0xC0) != 0x80) return rSkip;
+      cp = (cp << 6) | (c & 0x3F);
+    }
+    used = len;
+  }
+  uint8_t ch = 0;
+  if (!UnicodeToCp437(cp, ch)) return rSkip;  // not in code page 437: dropped
+  event = TEvent::Key(ch);
+  return rEvent;
+}
+
+TKeyDecoder::TResult TKeyDecoder::DecodePaste(TEvent& event, size_t& used, bool timedOut) {
+  static constexpr std::string_view kEnd = "\x1b[201~";
+  auto b = static_cast<uint8_t>(Buffer[0]);
+  used = 1;
+  if (b == 0x1B) {
+    size_t k = std::min(Buffer.size(), kEnd.size());
+    if (Buffer.compare(0, k, kEnd, 0, k) == 0) {
+      if (k < kEnd.size()) return timedOut ? rSkip : rIncomplete;
+      Paste = false;
+      used = kEnd.size();
+      return rSkip;
+    }
+    return rSkip;  // nothing pasted may act as a key sequence
+  }
+  bool cr = PasteCr;
+  PasteCr = b == 0x0D;
+  if (b == 0x0D || b == 0x0A) {
+    if (b == 0x0A && cr) return rSkip;  // CR LF is one line end
+    event = TEvent::Key(kbEnter, kbPaste);
+    return rEvent;
+  }
+  if (b == 0x09) {
+    event = TEvent::Key(kbTab, kbPaste);
+    return rEvent;
+  }
+  if (b < 0x20 || b == 0x7F) return rSkip;  // pasted control bytes would run commands
+  TResult r = DecodeChar(event, used, timedOut);
+  if (r == rEvent) event.KeyDown.ControlKeyState |= kbPaste;
+  return r;
+}

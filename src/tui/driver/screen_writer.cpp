@@ -1,0 +1,410 @@
+#include "tui/driver/screen_writer.h"
+
+#include <algorithm>
+#include <climits>
+#include <cwchar>
+#include <utility>
+
+#include "tui/driver/cp437.h"
+
+namespace {
+
+std::string Csi(int n, char final) {
+  return n == 1 ? std::string("\x1b[") + final : "\x1b[" + std::to_string(n) + final;
+}
+
+// The parameters of a plain "CSI params m", or false for anything else.
+bool SgrParams(const std::string& s, std::string& params) {
+  if (s.size() < 3 || s[0] != '\x1b' || s[1] != '[' || s.back() != 'm') return false;
+  params = s.substr(2, s.size() - 3);
+  for (char c : params)
+    if ((c < '0' || c > '9') && c != ';') return false;
+  if (params.empty()) params = "0";
+  return true;
+}
+
+// PC colour number (blue = 1, red = 4) to ANSI (red = 1, blue = 4).
+int AnsiColor(int pc) { return (pc & 2) | ((pc & 1) << 2) | ((pc & 4) >> 2); }
+
+}  // namespace
+
+TTermCaps TTermCaps::Xterm(int colors) {
+  TTermCaps c;
+  c.Colors = colors;
+  c.BackColorErase = true;
+  c.Rep = true;
+  c.CursorShape = true;
+  c.SaveRestore = true;
+  c.Clear = "\x1b[H\x1b[2J";
+  c.Sgr0 = "\x1b(B\x1b[m";
+  c.Bold = "\x1b[1m";
+  c.Reverse = "\x1b[7m";
+  c.Underline = "\x1b[4m";
+  c.CursorInvisible = "\x1b[?25l";
+  c.CursorNormal = "\x1b[?12l\x1b[?25h";
+  c.Smacs = "\x1b(0";
+  c.Rmacs = "\x1b(B";
+  c.AcsChars = "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
+  c.Cr = "\r";
+  c.Cub1 = "\b";
+  c.Cup = [](int row, int col) {
+    return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H";
+  };
+  c.SetFg = [](int n) { return "\x1b[" + std::to_string(n < 8 ? 30 + n : 82 + n) + "m"; };
+  c.SetBg = [](int n) { return "\x1b[" + std::to_string(n < 8 ? 40 + n : 92 + n) + "m"; };
+  c.Hpa = [](int col) { return Csi(col + 1, 'G'); };
+  c.Vpa = [](int row) { return Csi(row + 1, 'd'); };
+  c.Cuf = [](int n) { return Csi(n, 'C'); };
+  c.Cub = [](int n) { return Csi(n, 'D'); };
+  c.Cuu = [](int n) { return Csi(n, 'A'); };
+  c.Cud = [](int n) { return Csi(n, 'B'); };
+  return c;
+}
+
+TScreenWriter::TScreenWriter(TTermCaps caps) : TheCaps(std::move(caps)) {
+  const TTermCaps& c = TheCaps;
+  for (int b = 0; b < 256; ++b) {
+    auto ch = static_cast<uint8_t>(b);
+    TGlyph& g = Glyphs[b];
+    if (c.Utf8) {
+      AppendUtf8(g.Text, Cp437ToUnicode(ch));
+    } else if (b >= 0x20 && b < 0x7F) {
+      g.Text = static_cast<char>(b);
+    } else {
+      char acs = Cp437ToAcs(ch);
+      size_t at = std::string::npos;
+      if (acs && !c.Smacs.empty())
+        for (size_t i = 0; i + 1 < c.AcsChars.size(); i += 2)
+          if (c.AcsChars[i] == acs) { at = i + 1; break; }
+      if (at != std::string::npos) {
+        g.Text = c.AcsChars[at];
+        g.Acs = true;
+      } else {
+        // The locale's own character set may have it (ISO 8859-1 has the accents).
+        char buf[MB_LEN_MAX];
+        std::mbstate_t ms{};
+        size_t n = std::wcrtomb(buf, static_cast<wchar_t>(Cp437ToUnicode(ch)), &ms);
+        if (n == 1 && static_cast<uint8_t>(buf[0]) >= 0xA0) g.Text = buf[0];
+        else g.Text = Cp437ToAscii(ch);
+      }
+    }
+    TVideo& v = Videos[b];
+    int fg = b & 0x0F, bg = (b >> 4) & 0x07;
+    if (c.Colors >= 16) {
+      v.Fg = static_cast<int8_t>(AnsiColor(fg & 7) + (fg & 8));
+      v.Bg = static_cast<int8_t>(AnsiColor(bg));
+    } else if (c.Colors >= 8) {
+      v.Fg = static_cast<int8_t>(AnsiColor(fg & 7));
+      v.Bg = static_cast<int8_t>(AnsiColor(bg));
+      v.Bold = fg & 8;
+    } else {
+      // Light backgrounds (grey menus and dialogs, cyan lists) in reverse video; the
+      // green of a selected item stays normal so it stands out from the grey around it.
+      v.Rev = bg == 7 || bg == 3 || bg == 6;
+      v.Bold = (fg & 8) && (fg & 7) != 0;
+      v.Ul = (fg & 7) == 4 && !c.Underline.empty();  // red hot-key letters
+    }
+    if (c.Bold.empty()) v.Bold = false;
+    if (c.Reverse.empty()) v.Rev = false;
+  }
+  std::string p;
+  std::string sgr0 = c.Sgr0;
+  // In UTF-8 the character set is never switched, so the "ESC ( B" part is not needed.
+  if (c.Utf8 && sgr0.rfind("\x1b(B", 0) == 0) sgr0.erase(0, 3);
+  if (SgrParams(sgr0, p)) Sgr0Params = p;
+}
+
+TScreenWriter::TVideo TScreenWriter::VideoOf(TAttr attr) const { return Videos[attr]; }
+
+void TScreenWriter::SetVideo(TState& st, TVideo want, std::string& out) const {
+  if (st.VideoKnown && st.Video == want) return;
+  const TTermCaps& c = TheCaps;
+  TVideo cur = st.Video;
+  bool reset = !st.VideoKnown || (cur.Bold && !want.Bold) || (cur.Rev && !want.Rev) ||
+               (cur.Ul && !want.Ul) || (cur.Fg >= 0 && want.Fg < 0) || (cur.Bg >= 0 && want.Bg < 0);
+  std::vector<std::string> pieces;
+  bool rawReset = reset && (!st.VideoKnown || Sgr0Params.empty());
+  if (reset) {
+    cur = TVideo{};
+    if (!rawReset) pieces.push_back("\x1b[" + Sgr0Params + "m");
+  }
+  if (want.Bold && !cur.Bold) pieces.push_back(c.Bold);
+  if (want.Rev && !cur.Rev) pieces.push_back(c.Reverse);
+  if (want.Ul && !cur.Ul) pieces.push_back(c.Underline);
+  if (want.Fg >= 0 && want.Fg != cur.Fg && c.SetFg) pieces.push_back(c.SetFg(want.Fg));
+  if (want.Bg >= 0 && want.Bg != cur.Bg && c.SetBg) pieces.push_back(c.SetBg(want.Bg));
+  if (rawReset) {
+    out += c.Sgr0;
+    st.Acs = (!c.Rmacs.empty() && c.Sgr0.find(c.Rmacs) != std::string::npos) ? 0 : -1;
+  }
+  // Merge plain SGR strings into one: ESC [ 0 ; 93 ; 44 m instead of three.
+  std::string merged = "\x1b[";
+  bool mergeable = pieces.size() > 1;
+  for (size_t i = 0; mergeable && i < pieces.size(); ++i) {
+    std::string p;
+    if (!SgrParams(pieces[i], p)) mergeable = false;
+    else merged += (i ? ";" : "") + p;
+  }
+  if (mergeable) {
+    out += merged + "m";
+  } else {
+    for (const auto& p : pieces) out += p;
+  }
+  st.Video = want;
+  st.VideoKnown = true;
+}
+
+void TScreenWriter::SetAcs(TState& st, bool on, std::string& out) const {
+  if (TheCaps.Utf8 || st.Acs == (on ? 1 : 0)) return;
+  out += on ? TheCaps.Smacs : TheCaps.Rmacs;
+  st.Acs = on ? 1 : 0;
+}
+
+bool TScreenWriter::ScreenHas(int x, int y) const {
+  if (x < 0 || y < 0 || x >= Cols || y >= Rows) return false;
+  size_t i = static_cast<size_t>(y) * Cols + x;
+  if (!Known[i]) return false;
+  TScreenCell want{' ', 0x07};
+  if (x < Frame->Width && y < Frame->Height) want = Frame->Cells[static_cast<size_t>(y) * Frame->Width + x];
+  return Shadow[i] == want;
+}
+
+std::string TScreenWriter::Horizontal(const TState& st, int fromX, int toX, int y) const {
+  const TTermCaps& c = TheCaps;
+  if (fromX == toX) return "";
+  std::string best;
+  bool have = false;
+  auto offer = [&](std::string s) {
+    if (!have || s.size() < best.size()) { best = std::move(s); have = true; }
+  };
+  if (c.Hpa) offer(c.Hpa(toX));
+  // Writing the cells in between again, when the terminal already shows them.
+  auto rewrite = [&](int from, std::string prefix) {
+    std::string s = std::move(prefix);
+    for (int x = from; x < toX; ++x) {
+      if (!ScreenHas(x, y) || !st.VideoKnown) return;
+      const TScreenCell& cell = Shadow[static_cast<size_t>(y) * Cols + x];
+      const TGlyph& g = Glyphs[cell.Ch];
+      if (!(Videos[cell.Attr] == st.Video) || (!c.Utf8 && (g.Acs ? 1 : 0) != st.Acs)) return;
+      s += g.Text;
+      if (have && s.size() >= best.size()) return;
+    }
+    offer(std::move(s));
+  };
+  if (toX > fromX) {
+    if (c.Cuf) offer(c.Cuf(toX - fromX));
+    rewrite(fromX, "");
+  } else {
+    int n = fromX - toX;
+    if (c.Cub) offer(c.Cub(n));
+    if (!c.Cub1.empty() && n <= 4) {
+      std::string s;
+      for (int i = 0; i < n; ++i) s += c.Cub1;
+      offer(s);
+    }
+    if (!c.Cr.empty()) {
+      if (toX == 0) offer(c.Cr);
+      else {
+        if (c.Cuf) offer(c.Cr + c.Cuf(toX));
+        rewrite(0, c.Cr);
+      }
+    }
+  }
+  if (!have) best = c.Cup ? c.Cup(y, toX) : "";
+  return best;
+}
+
+void TScreenWriter::MoveTo(TState& st, int x, int y, std::string& out) const {
+  if (st.X == x && st.Y == y) return;
+  const TTermCaps& c = TheCaps;
+  std::string best = c.Cup(y, x);
+  if (st.X >= 0 && st.Y >= 0) {
+    auto offer = [&](std::string s) { if (s.size() < best.size()) best = std::move(s); };
+    int dy = y - st.Y;
+    std::string v;
+    if (dy < 0 && c.Cuu) v = c.Cuu(-dy);
+    else if (dy > 0 && c.Cud) v = c.Cud(dy);
+    if (dy == 0 || !v.empty()) offer(v + Horizontal(st, st.X, x, y));
+    if (dy != 0 && c.Vpa) offer(c.Vpa(y) + Horizontal(st, st.X, x, y));
+  }
+  out += best;
+  st.X = x;
+  st.Y = y;
+}
+
+void TScreenWriter::WriteCell(TState& st, int x, int y, std::string& out) {
+  size_t i = static_cast<size_t>(y) * Cols + x;
+  TScreenCell cell{' ', 0x07};
+  if (x < Frame->Width && y < Frame->Height) cell = Frame->Cells[static_cast<size_t>(y) * Frame->Width + x];
+  if (x == Cols - 1 && y == Rows - 1 && TheCaps.AutoMargin && !TheCaps.EatNewline) return;
+  MoveTo(st, x, y, out);
+  SetVideo(st, Videos[cell.Attr], out);
+  const TGlyph& g = Glyphs[cell.Ch];
+  SetAcs(st, g.Acs, out);
+  out += g.Text;
+  Shadow[i] = cell;
+  Known[i] = 1;
+  if (++st.X >= Cols) st.X = st.Y = -1;  // pending wrap: where the cursor is depends on the terminal
+}
+
+void TScreenWriter::WriteRun(TState& st, const TRun& run, std::string& out) {
+  for (int x = run.X0; x < run.X1;) {
+    WriteCell(st, x, run.Y, out);
+    size_t i = static_cast<size_t>(run.Y) * Cols + x;
+    int k = 1;
+    if (TheCaps.Rep && TheCaps.Utf8 && st.X == x + 1) {
+      while (x + k < run.X1 && x + k < Frame->Width &&
+             Frame->Cells[static_cast<size_t>(run.Y) * Frame->Width + x + k] == Shadow[i] &&
+             !(x + k == Cols - 1 && run.Y == Rows - 1))
+        ++k;
+      std::string rep = "\x1b[" + std::to_string(k - 1) + "b";
+      if (k > 1 && rep.size() < Glyphs[Shadow[i].Ch].Text.size() * (k - 1)) {
+        out += rep;
+        for (int j = 1; j < k; ++j) {
+          Shadow[i + j] = Shadow[i];
+          Known[i + j] = 1;
+        }
+        st.X += k - 1;
+        if (st.X >= Cols) st.X = st.Y = -1;
+      } else {
+        k = 1;
+      }
+    }
+    x += k;
+  }
+}
+
+void TScreenWriter::Render(const TScreenFrame& frame, int cols, int rows, std::string& out) {
+  Frame = &frame;
+  cols = std::max(cols, 1);
+  rows = std::max(rows, 1);
+  if (cols != Cols || rows != Rows) {
+    Cols = cols;
+    Rows = rows;
+    Valid = false;
+  }
+  if (!Valid) {
+    Shadow.assign(static_cast<size_t>(Cols) * Rows, TScreenCell{});
+    Known.assign(Shadow.size(), 0);
+    State = TState{};
+    SetVideo(State, TVideo{}, out);  // a raw sgr0: the rendition is unknown
+    if (TheCaps.BackColorErase && frame.Cells) {
+      // Clear in the most common blank colour, then skip blanks of that colour.
+      int count[256] = {};
+      for (int i = 0; i < frame.Width * frame.Height; ++i)
+        if (frame.Cells[i].Ch == ' ') ++count[frame.Cells[i].Attr];
+      int a = static_cast<int>(std::max_element(count, count + 256) - count);
+      if (count[a] > 0) {
+        SetVideo(State, Videos[a], out);
+        out += TheCaps.Clear;
+        for (int y = 0; y < Rows; ++y)
+          for (int x = 0; x < Cols; ++x) {
+            size_t i = static_cast<size_t>(y) * Cols + x;
+            Shadow[i] = {' ', static_cast<TAttr>(a)};
+            // Outside the frame the cell must be the default blank, not this colour.
+            Known[i] = x < frame.Width && y < frame.Height;
+          }
+      } else {
+        out += TheCaps.Clear;
+      }
+    } else {
+      out += TheCaps.Clear;
+    }
+    State.X = State.Y = 0;
+    Valid = true;
+  }
+
+  // Runs of cells the terminal does not show yet, row by row.
+  std::vector<TRun> runs;
+  for (int y = 0; y < Rows; ++y) {
+    int start = -1;
+    for (int x = 0; x <= Cols; ++x) {
+      bool changed = x < Cols && !ScreenHas(x, y);
+      if (changed && start < 0) start = x;
+      if (!changed && start >= 0) {
+        runs.push_back({y, start, x});
+        start = -1;
+      }
+    }
+  }
+
+  bool cursorShown = frame.CursorVisible && frame.Cursor.X >= 0 && frame.Cursor.Y >= 0 &&
+                     frame.Cursor.X < Cols && frame.Cursor.Y < Rows;
+  int last = -1;  // the run that ends where the cursor goes
+  if (cursorShown)
+    for (size_t r = 0; r < runs.size(); ++r)
+      if (runs[r].Y == frame.Cursor.Y && runs[r].X1 == frame.Cursor.X) last = static_cast<int>(r);
+
+  // Up to three orders; the shortest output wins. (a) screen order, then move the
+  // cursor; (b) the run before the cursor last; (c) that run first, save the cursor
+  // there, the others, restore (ESC 7 / ESC 8 bring back position and rendition).
+  struct TTry {
+    std::string Out;
+    TState St;
+    std::vector<TScreenCell> Shadow;
+    std::vector<uint8_t> Known;
+  };
+  const TState start = State;
+  const std::vector<TScreenCell> shadow0 = Shadow;
+  const std::vector<uint8_t> known0 = Known;
+  std::vector<TTry> tries;
+  int orders = last < 0 || runs.size() < 2 ? 1 : TheCaps.SaveRestore ? 3 : 2;
+  for (int order = 0; order < orders; ++order) {
+    State = start;
+    Shadow = shadow0;
+    Known = known0;
+    std::string s;
+    if (order == 0) {
+      for (const auto& r : runs) WriteRun(State, r, s);
+      if (cursorShown) MoveTo(State, frame.Cursor.X, frame.Cursor.Y, s);
+    } else if (order == 1) {
+      for (size_t r = 0; r < runs.size(); ++r)
+        if (static_cast<int>(r) != last) WriteRun(State, runs[r], s);
+      WriteRun(State, runs[last], s);
+      MoveTo(State, frame.Cursor.X, frame.Cursor.Y, s);
+    } else {
+      WriteRun(State, runs[last], s);
+      MoveTo(State, frame.Cursor.X, frame.Cursor.Y, s);
+      TState saved = State;
+      s += "\x1b" "7";
+      for (size_t r = 0; r < runs.size(); ++r)
+        if (static_cast<int>(r) != last) WriteRun(State, runs[r], s);
+      s += "\x1b" "8";
+      State = saved;
+    }
+    tries.push_back({std::move(s), State, Shadow, Known});
+  }
+  size_t best = 0;
+  for (size_t t = 1; t < tries.size(); ++t)
+    if (tries[t].Out.size() < tries[best].Out.size()) best = t;
+  out += tries[best].Out;
+  State = tries[best].St;
+  Shadow = std::move(tries[best].Shadow);
+  Known = std::move(tries[best].Known);
+
+  if (cursorShown) {
+    if (TheCaps.CursorShape) {
+      int shape = frame.CursorBlock ? 2 : 4;  // steady block in overwrite mode, else underline
+      if (CursorShapeBlock != shape) {
+        out += "\x1b[" + std::to_string(shape) + " q";
+        CursorShapeBlock = shape;
+      }
+    }
+    if (CursorShown != 1) {
+      out += TheCaps.CursorNormal;
+      CursorShown = 1;
+    }
+  } else if (CursorShown != 0) {
+    out += TheCaps.CursorInvisible;
+    CursorShown = 0;
+  }
+  Frame = nullptr;
+}
+
+std::string TScreenWriter::Reset() const {
+  std::string s = TheCaps.Sgr0;
+  if (!TheCaps.Utf8 && State.Acs != 0) s += TheCaps.Rmacs;
+  if (TheCaps.CursorShape && CursorShapeBlock >= 0) s += "\x1b[0 q";
+  s += TheCaps.CursorNormal;
+  return s;
+}

@@ -1,0 +1,94 @@
+// Turns frames into the bytes a terminal needs to show them: only changed cells, the
+// cheapest cursor moves and attribute changes, one string per frame. It keeps what
+// the terminal shows (a shadow grid, the cursor, the rendition) and knows terminals
+// only through TTermCaps, so it runs without one in tests.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tui/driver/driver.h"
+
+struct TTermCaps {
+  int Colors = 16;               // 16, 8 or 2 (monochrome)
+  bool Utf8 = true;              // the terminal shows UTF-8
+  bool AutoMargin = true;        // am
+  bool EatNewline = true;        // xenl: writing the last column does not scroll
+  bool BackColorErase = false;   // bce
+  bool Rep = false;              // CSI n b repeats the last character
+  bool CursorShape = false;      // DECSCUSR (CSI n SP q)
+  bool SaveRestore = false;      // DECSC / DECRC (ESC 7, ESC 8): position and rendition
+  std::string Clear, Sgr0, Bold, Reverse, Underline;
+  std::string CursorInvisible, CursorNormal;
+  std::string Smacs, Rmacs, AcsChars;  // AcsChars: the acsc pairs
+  std::string Cr, Cub1;                 // single-step moves ("\r", "\b")
+  // Parameterised strings; empty functions are capabilities the terminal lacks.
+  std::function<std::string(int row, int col)> Cup;
+  std::function<std::string(int)> SetFg, SetBg;  // ANSI colour numbers 0..15
+  std::function<std::string(int)> Hpa, Vpa, Cuf, Cub, Cuu, Cud;
+
+  // The strings of xterm and its kin (tmux, screen, VTE, Konsole).
+  static TTermCaps Xterm(int colors = 16);
+};
+
+class TScreenWriter {
+ public:
+  explicit TScreenWriter(TTermCaps caps);
+
+  // Appends to `out` what turns the terminal's screen (cols x rows) into `frame`.
+  // The first call after construction or Invalidate repaints everything.
+  void Render(const TScreenFrame& frame, int cols, int rows, std::string& out);
+  // The terminal's content is unknown (resumed, resized, redraw asked).
+  void Invalidate() { Valid = false; }
+  // What leaves the terminal as it was before the first frame: default rendition,
+  // normal cursor shape, cursor shown. Used on exit and before a suspend.
+  std::string Reset() const;
+
+  const TTermCaps& Caps() const { return TheCaps; }
+
+ private:
+  struct TVideo {
+    int8_t Fg = -1, Bg = -1;  // -1: the terminal's default
+    bool Bold = false, Rev = false, Ul = false;
+    friend bool operator==(const TVideo&, const TVideo&) = default;
+  };
+  struct TGlyph {
+    std::string Text;
+    bool Acs = false;
+  };
+  struct TState {
+    int X = -1, Y = -1;    // -1: unknown (pending wrap, or nothing written yet)
+    bool VideoKnown = false;
+    TVideo Video;
+    int Acs = -1;          // 0 off, 1 on, -1 unknown
+  };
+  struct TRun {
+    int Y, X0, X1;  // cells [X0, X1) of row Y
+  };
+
+  TVideo VideoOf(TAttr attr) const;
+  void SetVideo(TState& st, TVideo want, std::string& out) const;
+  void SetAcs(TState& st, bool on, std::string& out) const;
+  void MoveTo(TState& st, int x, int y, std::string& out) const;
+  void WriteRun(TState& st, const TRun& run, std::string& out);
+  void WriteCell(TState& st, int x, int y, std::string& out);
+  std::string Horizontal(const TState& st, int fromX, int toX, int y) const;
+  bool ScreenHas(int x, int y) const;
+
+  TTermCaps TheCaps;
+  TGlyph Glyphs[256];
+  TVideo Videos[256];
+  std::string Sgr0Params;  // Sgr0 as CSI parameters when it is plain CSI m ("" if not)
+
+  // What the terminal shows.
+  bool Valid = false;
+  int Cols = 0, Rows = 0;
+  std::vector<TScreenCell> Shadow;
+  std::vector<uint8_t> Known;  // per cell: Shadow holds what the terminal shows
+  TState State;
+  int CursorShown = -1;        // -1 unknown
+  int CursorShapeBlock = -1;   // -1 never set
+  const TScreenFrame* Frame = nullptr;  // during Render
+};
