@@ -1,0 +1,77 @@
+# Helpers for driving kormail in tmux. Source it; then call e2e_start.
+# Every wait polls the captured screen with a generous timeout; nothing sleeps blindly.
+set -euo pipefail
+
+E2E_BIN=${1:?usage: test.sh KORMAIL_BINARY SOURCE_DIR}
+E2E_SRC=${2:?usage: test.sh KORMAIL_BINARY SOURCE_DIR}
+E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/kormail-e2e.XXXXXX")
+E2E_SOCK="kormail-e2e-$$"
+E2E_TIMEOUT=${E2E_TIMEOUT:-30}
+export LC_ALL=C.UTF-8
+
+e2e_cleanup() {
+  tmux -L "$E2E_SOCK" kill-server 2>/dev/null || true
+  rm -rf "$E2E_DIR"
+}
+trap e2e_cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  echo "---- screen ----" >&2
+  e2e_screen >&2 || true
+  exit 1
+}
+
+# e2e_start [COLS ROWS]: runs kormail in $E2E_DIR; its exit code lands in $E2E_DIR/.exit
+e2e_start() {
+  local cols=${1:-80} rows=${2:-25}
+  tmux -L "$E2E_SOCK" -f /dev/null new-session -d -x "$cols" -y "$rows" -s main \
+    "cd '$E2E_DIR' && PATH='$PATH' '$E2E_BIN'; echo \$? > '$E2E_DIR/.exit'; sleep 600"
+  tmux -L "$E2E_SOCK" set-option -g default-terminal tmux-256color >/dev/null
+}
+
+e2e_screen() { tmux -L "$E2E_SOCK" capture-pane -p -t main; }
+
+# e2e_keys KEY...: tmux key names (Enter, Escape, F1, S-Down, C-Insert, ...) or text with -l
+e2e_keys() { tmux -L "$E2E_SOCK" send-keys -t main "$@"; }
+e2e_type() { tmux -L "$E2E_SOCK" send-keys -t main -l "$1"; }
+
+# e2e_wait TEXT: waits until TEXT is on the screen
+e2e_wait() {
+  local deadline=$((SECONDS + E2E_TIMEOUT))
+  while [ $SECONDS -lt $deadline ]; do
+    if e2e_screen | grep -qF -- "$1"; then return 0; fi
+    sleep 0.05
+  done
+  fail "timed out waiting for: $1"
+}
+
+# e2e_wait_gone TEXT: waits until TEXT has left the screen
+e2e_wait_gone() {
+  local deadline=$((SECONDS + E2E_TIMEOUT))
+  while [ $SECONDS -lt $deadline ]; do
+    if ! e2e_screen | grep -qF -- "$1"; then return 0; fi
+    sleep 0.05
+  done
+  fail "timed out waiting for this to go: $1"
+}
+
+# e2e_wait_exit: waits for the program to end and prints its exit code
+e2e_wait_exit() {
+  local deadline=$((SECONDS + E2E_TIMEOUT))
+  while [ $SECONDS -lt $deadline ]; do
+    if [ -s "$E2E_DIR/.exit" ]; then cat "$E2E_DIR/.exit"; return 0; fi
+    sleep 0.05
+  done
+  fail "program did not end"
+}
+
+# e2e_wait_file PATH: waits until the file exists and is not empty
+e2e_wait_file() {
+  local deadline=$((SECONDS + E2E_TIMEOUT))
+  while [ $SECONDS -lt $deadline ]; do
+    if [ -s "$1" ]; then return 0; fi
+    sleep 0.05
+  done
+  fail "file did not appear: $1"
+}
