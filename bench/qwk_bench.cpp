@@ -1,0 +1,151 @@
+// Cost of one send into a large reply file: the walk to the end (one 128-byte read per
+// message), and the whole send (unpack, append, pack) against the bare unzip + zip runs.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "qwk/reply_file.h"
+#include "qwk/reply_packet.h"
+#include "qwk/run_tool.h"
+
+namespace {
+
+const std::string Blanks12(12, ' ');
+
+// Runs in a scratch directory of its own for the life of the process.
+struct TScratch {
+  std::filesystem::path Old = std::filesystem::current_path();
+  std::string Dir;
+  TScratch() {
+    char pattern[] = "/tmp/kormail-bench-XXXXXX";
+    Dir = mkdtemp(pattern);
+    std::filesystem::current_path(Dir);
+    InitArchiverSettings();
+  }
+  ~TScratch() {
+    std::filesystem::current_path(Old);
+    std::filesystem::remove_all(Dir);
+  }
+};
+TScratch& Scratch() {
+  static TScratch s;
+  return s;
+}
+
+std::string ReadAll(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+void WriteAll(const std::string& name, const std::string& bytes) {
+  std::ofstream(name, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// A reply file of Count messages of 1 to 3 text blocks each, as the mailer writes them.
+std::string MakeReplyFile(int count) {
+  std::string file(128, ' ');
+  file.replace(0, 3, "ZRK");
+  for (int i = 0; i < count; ++i) {
+    std::string h(128, ' ');
+    std::string blocks = std::to_string(2 + i % 3);
+    h.replace(116, blocks.size(), blocks);
+    file += h + std::string((1 + i % 3) * 128, 'x');
+  }
+  return file;
+}
+
+void AppendOne() {
+  static const std::string body = std::string(276, 'b') + std::string(127, ' ');
+  WriteMsgHeader("QUENDRAVIK @ 555 014-7200", "Ann Example", "##Korla Conf List Update", " ", 276, 90, "03-05-24",
+                 "09:07", Blanks12, 0, false, false);
+  WriteMsgBody(body.data(), 276);
+}
+
+void BM_WalkAndAppend(benchmark::State& state) {
+  Scratch();
+  const int count = static_cast<int>(state.range(0));
+  const std::string file = MakeReplyFile(count);
+  WriteAll("ZRK.MSG", file);
+  for (auto _ : state) {
+    if (!OpenReplyFile("ZRK")) state.SkipWithError("open failed");
+    AppendOne();
+    if (!CloseReplyFile()) state.SkipWithError("close failed");
+    state.PauseTiming();
+    truncate("ZRK.MSG", static_cast<off_t>(file.size()));
+    state.ResumeTiming();
+  }
+  state.SetComplexityN(count);
+  state.counters["per_message"] =
+      benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_WalkAndAppend)->RangeMultiplier(2)->Range(625, 10000)->Complexity(benchmark::oN);
+
+// The bare reads the walk cannot avoid: one 128-byte pread at each message header.
+void BM_HeaderReadsOnly(benchmark::State& state) {
+  Scratch();
+  const int count = static_cast<int>(state.range(0));
+  WriteAll("ZRK.MSG", MakeReplyFile(count));
+  for (auto _ : state) {
+    int fd = open("ZRK.MSG", O_RDONLY);
+    char header[128];
+    off_t block = 1;
+    for (int i = 0; i < count; ++i) {
+      benchmark::DoNotOptimize(pread(fd, header, sizeof header, block * 128));
+      block += 2 + i % 3;
+    }
+    close(fd);
+  }
+  state.SetComplexityN(count);
+  state.counters["per_message"] =
+      benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_HeaderReadsOnly)->RangeMultiplier(2)->Range(625, 10000)->Complexity(benchmark::oN);
+
+struct TPacket {
+  std::string Msg, Rep;
+};
+const TPacket& Packet5000() {
+  static TPacket p = [] {
+    Scratch();
+    std::remove("ZRK.REP");
+    WriteAll("ZRK.MSG", MakeReplyFile(5000));
+    RunTool(ArchiverSettings.PkzipPath, " ZRK.REP  ZRK.MSG");
+    return TPacket{ReadAll("ZRK.MSG"), ReadAll("ZRK.REP")};
+  }();
+  return p;
+}
+
+void BM_WholeSend5000(benchmark::State& state) {
+  const TPacket& p = Packet5000();
+  for (auto _ : state) {
+    state.PauseTiming();
+    WriteAll("ZRK.MSG", p.Msg);
+    WriteAll("ZRK.REP", p.Rep);
+    state.ResumeTiming();
+    if (!OpenReplyPacket("ZRK")) state.SkipWithError("open failed");
+    AppendOne();
+    if (!CloseReplyPacket("ZRK")) state.SkipWithError("pack failed");
+  }
+}
+BENCHMARK(BM_WholeSend5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_BareUnzipZip5000(benchmark::State& state) {
+  const TPacket& p = Packet5000();
+  for (auto _ : state) {
+    state.PauseTiming();
+    WriteAll("ZRK.MSG", p.Msg);
+    WriteAll("ZRK.REP", p.Rep);
+    state.ResumeTiming();
+    if (RunTool(ArchiverSettings.PkunzipPath, " -oC ZRK.REP  ZRK.MSG") != 0) state.SkipWithError("unzip failed");
+    if (RunTool(ArchiverSettings.PkzipPath, " ZRK.REP  ZRK.MSG") != 0) state.SkipWithError("zip failed");
+  }
+}
+BENCHMARK(BM_BareUnzipZip5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
