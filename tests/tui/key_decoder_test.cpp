@@ -1,0 +1,275 @@
+#include "tui/driver/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<TEvent> DecodeAll(TKeyDecoder& d, const std::string& bytes, bool timedOut = true) {
+  d.Feed(bytes);
+  std::vector<TEvent> out;
+  TEvent e;
+  while (d.Next(e, timedOut)) out.push_back(e);
+  return out;
+}
+
+std::vector<TEvent> DecodeAll(const std::string& bytes, bool timedOut = true) {
+  TKeyDecoder d;
+  return DecodeAll(d, bytes, timedOut);
+}
+
+std::string Hex(const std::string& s) {
+  std::string out;
+  for (unsigned char c : s) {
+    if (c == 0x1b) out += "ESC";
+    else if (c < 0x20 || c >= 0x7f) { char b[8]; snprintf(b, sizeof b, "\\x%02X", c); out += b; }
+    else out += static_cast<char>(c);
+  }
+  return out;
+}
+
+struct TKeyCase {
+  const char* What;
+  std::string Bytes;
+  uint16_t Code;
+  uint16_t Shift;
+};
+
+// Sequences as xterm, tmux (TERM tmux-256color / screen-256color), rxvt and the Linux
+// console send them.
+const TKeyCase kKeyCases[] = {
+  {"F1 SS3", "\x1bOP", kbF1, 0},
+  {"F2 SS3", "\x1bOQ", kbF2, 0},
+  {"F3 SS3", "\x1bOR", kbF3, 0},
+  {"F4 SS3", "\x1bOS", kbF4, 0},
+  {"F1 vt220", "\x1b[11~", kbF1, 0},
+  {"F4 vt220", "\x1b[14~", kbF4, 0},
+  {"F5", "\x1b[15~", kbF5, 0},
+  {"F6", "\x1b[17~", kbF6, 0},
+  {"F9", "\x1b[20~", kbF9, 0},
+  {"F10", "\x1b[21~", kbF10, 0},
+  {"F11", "\x1b[23~", kbF11, 0},
+  {"F12", "\x1b[24~", kbF12, 0},
+  {"F1 linux", "\x1b[[A", kbF1, 0},
+  {"F5 linux", "\x1b[[E", kbF5, 0},
+  {"Shift+F1 xterm", "\x1b[1;2P", kbShiftF1, kbShift},
+  {"Shift+F1 old xterm", "\x1bO2P", kbShiftF1, kbShift},
+  {"Shift+F6", "\x1b[17;2~", kbShiftF6, kbShift},
+  {"Ctrl+F5", "\x1b[15;5~", kbCtrlF5, kbCtrlShift},
+  {"Alt+F3 xterm", "\x1b[1;3R", kbAltF3, kbAltShift},
+  {"Alt+F3 meta prefix", "\x1b\x1bOR", kbAltF3, kbAltShift},
+  {"Alt+F10", "\x1b[21;3~", kbAltF10, kbAltShift},
+  {"Ins", "\x1b[2~", kbIns, 0},
+  {"Del", "\x1b[3~", kbDel, 0},
+  {"Shift+Del", "\x1b[3;2~", kbShiftDel, kbShift},
+  {"Shift+Del rxvt", "\x1b[3$", kbShiftDel, kbShift},
+  {"Ctrl+Del", "\x1b[3;5~", kbCtrlDel, kbCtrlShift},
+  {"Ctrl+Del rxvt", "\x1b[3^", kbCtrlDel, kbCtrlShift},
+  {"Shift+Ins", "\x1b[2;2~", kbShiftIns, kbShift},
+  {"Ctrl+Ins", "\x1b[2;5~", kbCtrlIns, kbCtrlShift},
+  {"Home xterm", "\x1b[H", kbHome, 0},
+  {"Home SS3", "\x1bOH", kbHome, 0},
+  {"Home tmux", "\x1b[1~", kbHome, 0},
+  {"Home rxvt", "\x1b[7~", kbHome, 0},
+  {"End xterm", "\x1b[F", kbEnd, 0},
+  {"End tmux", "\x1b[4~", kbEnd, 0},
+  {"PgUp", "\x1b[5~", kbPgUp, 0},
+  {"PgDn", "\x1b[6~", kbPgDn, 0},
+  {"Up CSI", "\x1b[A", kbUp, 0},
+  {"Up SS3 (keypad mode)", "\x1bOA", kbUp, 0},
+  {"Down", "\x1bOB", kbDown, 0},
+  {"Right", "\x1b[C", kbRight, 0},
+  {"Left", "\x1b[D", kbLeft, 0},
+  {"Shift+Up", "\x1b[1;2A", kbUp, kbShift},
+  {"Shift+Right rxvt", "\x1b[c", kbRight, kbShift},
+  {"Shift+End", "\x1b[1;2F", kbEnd, kbShift},
+  {"Shift+PgDn", "\x1b[6;2~", kbPgDn, kbShift},
+  {"Ctrl+Left", "\x1b[1;5D", kbCtrlLeft, kbCtrlShift},
+  {"Ctrl+Right", "\x1b[1;5C", kbCtrlRight, kbCtrlShift},
+  {"Ctrl+Right rxvt", "\x1bOc", kbCtrlRight, kbCtrlShift},
+  {"Ctrl+Up", "\x1b[1;5A", kbCtrlUp, kbCtrlShift},
+  {"Ctrl+Down", "\x1b[1;5B", kbCtrlDown, kbCtrlShift},
+  {"Ctrl+Home", "\x1b[1;5H", kbCtrlHome, kbCtrlShift},
+  {"Ctrl+End", "\x1b[1;5F", kbCtrlEnd, kbCtrlShift},
+  {"Ctrl+PgUp", "\x1b[5;5~", kbCtrlPgUp, kbCtrlShift},
+  {"Ctrl+PgDn", "\x1b[6;5~", kbCtrlPgDn, kbCtrlShift},
+  {"Ctrl+Shift+Left", "\x1b[1;6D", kbCtrlLeft, kbCtrlShift | kbShift},
+  {"Ctrl+Shift+End", "\x1b[1;6F", kbCtrlEnd, kbCtrlShift | kbShift},
+  {"Alt+Up", "\x1b[1;3A", kbAltUp, kbAltShift},
+  {"Shift+Tab", "\x1b[Z", kbShiftTab, kbShift},
+  {"Enter", "\r", kbEnter, 0},
+  {"keypad Enter", "\x1bOM", kbEnter, 0},
+  {"Tab", "\t", kbTab, 0},
+  {"Backspace DEL", "\x7f", kbBack, 0},
+  {"Backspace BS", "\x08", kbBack, 0},
+  {"Alt+Backspace", "\x1b\x7f", kbAltBack, kbAltShift},
+  {"Alt+x", "\x1bx", kbAltX, kbAltShift},
+  {"Alt+X", "\x1bX", kbAltX, kbAltShift},
+  {"Alt+f", "\x1b" "f", kbAltF, kbAltShift},
+  {"Alt+3", "\x1b" "3", kbAlt3, kbAltShift},
+  {"Alt+0", "\x1b" "0", kbAlt0, kbAltShift},
+  {"Alt+x modifyOtherKeys", "\x1b[27;3;120~", kbAltX, kbAltShift},
+  {"Alt+x CSI u", "\x1b[120;3u", kbAltX, kbAltShift},
+  {"Ctrl+A", "\x01", kbCtrlA, kbCtrlShift},
+  {"Ctrl+Q (flow control off)", "\x11", kbCtrlQ, kbCtrlShift},
+  {"Ctrl+S (flow control off)", "\x13", kbCtrlS, kbCtrlShift},
+  {"Ctrl+Y", "\x19", kbCtrlY, kbCtrlShift},
+  {"Ctrl+Z", "\x1a", kbCtrlZ, kbCtrlShift},
+  {"letter", "a", 'a', 0},
+  {"space", " ", ' ', 0},
+  {"e acute (UTF-8)", "\xc3\xa9", 0x82, 0},
+  {"sharp s (UTF-8)", "\xc3\x9f", 0xE1, 0},
+  {"box corner (UTF-8)", "\xe2\x95\x94", 0xC9, 0},
+  {"keypad plus", "\x1bOk", kbGrayPlus, 0},
+};
+
+TEST(KeyDecoder, SequencesGiveTheirPcKeyCodes) {
+  for (const auto& c : kKeyCases) {
+    auto events = DecodeAll(c.Bytes);
+    ASSERT_EQ(events.size(), 1u) << c.What << " " << Hex(c.Bytes);
+    EXPECT_EQ(events[0].What, evKeyDown) << c.What;
+    EXPECT_EQ(events[0].KeyDown.KeyCode, c.Code)
+        << c.What << " " << Hex(c.Bytes) << " gave 0x" << std::hex << events[0].KeyDown.KeyCode;
+    EXPECT_EQ(events[0].KeyDown.ControlKeyState, c.Shift) << c.What << " " << Hex(c.Bytes);
+  }
+}
+
+TEST(KeyDecoder, SequencesRunTogetherSplitIntoKeys) {
+  auto events = DecodeAll("a\x1b[1;5D\x1bOPb\x1b[3;2~\r");
+  std::vector<uint16_t> codes;
+  for (const auto& e : events) codes.push_back(e.KeyDown.KeyCode);
+  EXPECT_EQ(codes, (std::vector<uint16_t>{'a', kbCtrlLeft, kbF1, 'b', kbShiftDel, kbEnter}));
+}
+
+TEST(KeyDecoder, LoneEscWaitsForTheTimeout) {
+  TKeyDecoder d;
+  EXPECT_TRUE(DecodeAll(d, "\x1b", false).empty());
+  EXPECT_TRUE(d.Pending());
+  auto events = DecodeAll(d, "", true);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].KeyDown.KeyCode, kbEsc);
+  EXPECT_FALSE(d.Pending());
+  // Two Esc presses are two Esc keys.
+  events = DecodeAll(d, "\x1b\x1b", true);
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[1].KeyDown.KeyCode, kbEsc);
+}
+
+TEST(KeyDecoder, SequenceSplitAcrossReadsWaitsForTheRest) {
+  TKeyDecoder d;
+  EXPECT_TRUE(DecodeAll(d, "\x1b[1;", false).empty());
+  EXPECT_TRUE(DecodeAll(d, "5", false).empty());
+  auto events = DecodeAll(d, "C", false);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].KeyDown.KeyCode, kbCtrlRight);
+  // Half a UTF-8 character waits too.
+  EXPECT_TRUE(DecodeAll(d, "\xc3", false).empty());
+  events = DecodeAll(d, "\xa4", false);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].KeyDown.KeyCode, 0x84);  // a umlaut
+}
+
+TEST(KeyDecoder, EscThenBracketAfterTheTimeoutIsAltBracket) {
+  auto events = DecodeAll("\x1b[", true);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].KeyDown.KeyCode, '[');
+  EXPECT_EQ(events[0].KeyDown.ControlKeyState, kbAltShift);
+  events = DecodeAll("\x1bO", true);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].KeyDown.KeyCode, kbAltO);
+}
+
+TEST(KeyDecoder, UnknownAndUnmappableInputIsDropped) {
+  // Focus reports, an unknown CSI final, a character outside code page 437, broken UTF-8.
+  auto events = DecodeAll("\x1b[I\x1b[O\x1b[99~\xe2\x82\xac\xff\x80z");
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].KeyDown.KeyCode, 'z');
+}
+
+TEST(KeyDecoder, Latin1InputWhenNotUtf8) {
+  TKeyDecoder d(false);
+  auto events = DecodeAll(d, "\xe9");
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].KeyDown.KeyCode, 0x82);
+}
+
+TEST(KeyDecoder, AddedSequencesWin) {
+  TKeyDecoder d;
+  d.AddSequence("\x1b[25~", TBaseKey::F1, tmShift);  // the Linux console's Shift+F1
+  d.AddSequence("\x1bZZ", TBaseKey::Del, tmCtrl);
+  auto events = DecodeAll(d, "\x1b[25~\x1bZZ");
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].KeyDown.KeyCode, kbShiftF1);
+  EXPECT_EQ(events[1].KeyDown.KeyCode, kbCtrlDel);
+}
+
+struct TMouseCase {
+  const char* What;
+  std::string Bytes;
+  uint16_t Event;
+  TPoint Where;
+  uint8_t Buttons;
+  uint8_t Wheel;
+  uint16_t Shift;
+};
+
+const TMouseCase kMouseCases[] = {
+  {"SGR left press", "\x1b[<0;5;3M", evMouseDown, {4, 2}, mbLeftButton, 0, 0},
+  {"SGR left release", "\x1b[<0;5;3m", evMouseUp, {4, 2}, mbLeftButton, 0, 0},
+  {"SGR right press", "\x1b[<2;1;1M", evMouseDown, {0, 0}, mbRightButton, 0, 0},
+  {"SGR middle press", "\x1b[<1;80;25M", evMouseDown, {79, 24}, mbMiddleButton, 0, 0},
+  {"SGR drag", "\x1b[<32;10;7M", evMouseMove, {9, 6}, mbLeftButton, 0, 0},
+  {"SGR wheel up", "\x1b[<64;3;4M", evMouseWheel, {2, 3}, 0, mwUp, 0},
+  {"SGR wheel down", "\x1b[<65;3;4M", evMouseWheel, {2, 3}, 0, mwDown, 0},
+  {"SGR shift+press", "\x1b[<4;2;2M", evMouseDown, {1, 1}, mbLeftButton, 0, kbShift},
+  {"SGR ctrl+press", "\x1b[<16;2;2M", evMouseDown, {1, 1}, mbLeftButton, 0, kbCtrlShift},
+  {"SGR alt+press", "\x1b[<8;2;2M", evMouseDown, {1, 1}, mbLeftButton, 0, kbAltShift},
+  {"SGR beyond 223 columns", "\x1b[<0;300;2M", evMouseDown, {299, 1}, mbLeftButton, 0, 0},
+  {"X10 press", std::string("\x1b[M") + char(32) + char(33 + 4) + char(33 + 2), evMouseDown, {4, 2}, mbLeftButton, 0, 0},
+  {"X10 release", std::string("\x1b[M") + char(32 + 3) + char(33) + char(33), evMouseUp, {0, 0}, 0, 0, 0},
+  {"X10 wheel", std::string("\x1b[M") + char(32 + 65) + char(40) + char(40), evMouseWheel, {7, 7}, 0, mwDown, 0},
+};
+
+TEST(KeyDecoder, MouseReports) {
+  for (const auto& c : kMouseCases) {
+    auto events = DecodeAll(c.Bytes);
+    ASSERT_EQ(events.size(), 1u) << c.What;
+    const TEvent& e = events[0];
+    EXPECT_EQ(e.What, c.Event) << c.What;
+    EXPECT_EQ(e.Mouse.Where, c.Where) << c.What << " at " << e.Mouse.Where.X << "," << e.Mouse.Where.Y;
+    EXPECT_EQ(e.Mouse.Buttons, c.Buttons) << c.What;
+    EXPECT_EQ(e.Mouse.Wheel, c.Wheel) << c.What;
+    EXPECT_EQ(e.Mouse.ControlKeyState, c.Shift) << c.What;
+  }
+}
+
+TEST(KeyDecoder, BracketedPasteGivesPastedKeys) {
+  auto events = DecodeAll("x\x1b[200~ab\r\nc\nd\te\x03\x1b[A\x1b[201~y");
+  std::vector<std::pair<uint16_t, uint16_t>> got;
+  for (const auto& e : events) got.push_back({e.KeyDown.KeyCode, e.KeyDown.ControlKeyState});
+  std::vector<std::pair<uint16_t, uint16_t>> want = {
+    {'x', 0}, {'a', kbPaste}, {'b', kbPaste}, {kbEnter, kbPaste}, {'c', kbPaste},
+    {kbEnter, kbPaste}, {'d', kbPaste}, {kbTab, kbPaste}, {'e', kbPaste},
+    // Ctrl+C and the cursor sequence inside the paste are dropped: pasted text runs no
+    // commands. The "[A" behind the dropped Esc is text.
+    {'[', kbPaste}, {'A', kbPaste}, {'y', 0}};
+  EXPECT_EQ(got, want);
+}
+
+TEST(KeyDecoder, PasteEndSplitAcrossReads) {
+  TKeyDecoder d;
+  auto events = DecodeAll(d, "\x1b[200~\xc3\xa9\x1b[20", false);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].KeyDown.KeyCode, 0x82);
+  EXPECT_EQ(events[0].KeyDown.ControlKeyState, kbPaste);
+  EXPECT_TRUE(d.InPaste());
+  events = DecodeAll(d, "1~q", false);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].KeyDown.KeyCode, 'q');
+  EXPECT_EQ(events[0].KeyDown.ControlKeyState, 0);
+  EXPECT_FALSE(d.InPaste());
+}
+
+}  // namespace
