@@ -1,0 +1,316 @@
+// The terminal driver on a pseudo-terminal: modes in and out, output of a second
+// frame, input decoding, signals, a lost terminal, a fatal signal.
+#include "tui/driver/curses_driver.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Show(const std::string& s) {
+  std::string out;
+  for (unsigned char c : s) {
+    if (c == 0x1b) out += "ESC";
+    else if (c < 0x20) { char b[8]; snprintf(b, sizeof b, "\\x%02X", c); out += b; }
+    else out += static_cast<char>(c);
+  }
+  return out;
+}
+
+bool Has(const std::string& s, const std::string& what) { return s.find(what) != std::string::npos; }
+
+class TPty {
+ public:
+  TPty(int cols = 80, int rows = 25) {
+    Master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (Master < 0 || grantpt(Master) != 0 || unlockpt(Master) != 0) return;
+    Slave = open(ptsname(Master), O_RDWR | O_NOCTTY);
+    fcntl(Master, F_SETFL, fcntl(Master, F_GETFL) | O_NONBLOCK);
+    SetSize(cols, rows);
+    tcgetattr(Slave, &Original);
+  }
+  ~TPty() {
+    if (Slave >= 0) close(Slave);
+    if (Master >= 0) close(Master);
+  }
+  bool Ok() const { return Master >= 0 && Slave >= 0; }
+  void SetSize(int cols, int rows) {
+    winsize ws{};
+    ws.ws_col = static_cast<unsigned short>(cols);
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ioctl(Master, TIOCSWINSZ, &ws);
+  }
+  // Everything the program wrote so far.
+  std::string Read(int waitMs = 0) {
+    std::string out;
+    char buf[4096];
+    for (;;) {
+      ssize_t n = read(Master, buf, sizeof buf);
+      if (n > 0) { out.append(buf, static_cast<size_t>(n)); continue; }
+      pollfd p{Master, POLLIN, 0};
+      if (waitMs > 0 && poll(&p, 1, waitMs) > 0) continue;
+      return out;
+    }
+  }
+  void Type(const std::string& bytes) { ASSERT_EQ(write(Master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+  termios Modes() const {
+    termios t{};
+    tcgetattr(Slave, &t);
+    return t;
+  }
+  TCursesOptions Options(const char* term = "xterm-256color") const {
+    TCursesOptions o;
+    o.InFd = o.OutFd = Slave;
+    o.Term = term;
+    o.EscDelayMs = 25;
+    return o;
+  }
+
+  int Master = -1, Slave = -1;
+  termios Original{};
+};
+
+struct TFrame {
+  int W, H;
+  std::vector<TScreenCell> Cells;
+  TPoint Cursor{0, 0};
+  TFrame(int w, int h) : W(w), H(h), Cells(static_cast<size_t>(w) * h, TScreenCell{' ', 0x1E}) {}
+  TScreenFrame Get() const {
+    TScreenFrame f;
+    f.Width = W;
+    f.Height = H;
+    f.Cells = Cells.data();
+    f.Cursor = Cursor;
+    f.CursorVisible = true;
+    return f;
+  }
+  void Put(int x, int y, const std::string& s, TAttr a) {
+    for (size_t i = 0; i < s.size(); ++i) Cells[y * W + x + static_cast<int>(i)] = {static_cast<uint8_t>(s[i]), a};
+  }
+};
+
+class CursesDriver : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("LC_ALL", "C.UTF-8", 1);
+    ASSERT_TRUE(Pty.Ok());
+  }
+  void TearDown() override { std::setlocale(LC_ALL, "C"); }
+  TPty Pty;
+};
+
+TEST_F(CursesDriver, EntersAndRestoresTheTerminalModes) {
+  {
+    TCursesDriver d(Pty.Options());
+    termios raw = Pty.Modes();
+    EXPECT_EQ(raw.c_lflag & (ECHO | ICANON | ISIG), 0u);
+    EXPECT_EQ(raw.c_iflag & (IXON | ICRNL), 0u);  // Ctrl+S/Ctrl+Q reach the program
+    std::string in = Pty.Read();
+    EXPECT_TRUE(Has(in, "\x1b[?1049h")) << Show(in);              // alternate screen
+    EXPECT_TRUE(Has(in, "\x1b[?1h\x1b=")) << Show(in);             // keypad
+    EXPECT_TRUE(Has(in, "\x1b[?1000h\x1b[?1002h\x1b[?1006h")) << Show(in);
+    EXPECT_TRUE(Has(in, "\x1b[?2004h")) << Show(in);              // bracketed paste
+    EXPECT_EQ(d.Size(), (TPoint{80, 25}));
+    EXPECT_EQ(d.Colors(), 16);
+    EXPECT_TRUE(d.Utf8());
+    TFrame f(80, 25);
+    d.Flush(f.Get());
+  }
+  std::string out = Pty.Read();
+  for (const char* seq : {"\x1b[?2004l", "\x1b[?1006l", "\x1b[?1002l", "\x1b[?1000l", "\x1b[0 q",
+                          "\x1b[?25h", "\x1b[?1l", "\x1b[?1049l"})
+    EXPECT_TRUE(Has(out, seq)) << Show(seq) << " missing in " << Show(out);
+  termios back = Pty.Modes();
+  EXPECT_EQ(back.c_lflag, Pty.Original.c_lflag);
+  EXPECT_EQ(back.c_iflag, Pty.Original.c_iflag);
+  EXPECT_EQ(back.c_oflag, Pty.Original.c_oflag);
+}
+
+TEST_F(CursesDriver, SecondFlushWritesOnlyTheChangedCells) {
+  TCursesDriver d(Pty.Options());
+  TFrame f(80, 25);
+  f.Put(0, 0, " File  Edit ", 0x70);
+  f.Put(10, 24, "1:1", 0x1F);
+  f.Cursor = {0, 5};
+  d.Flush(f.Get());
+  std::string first = Pty.Read();
+  EXPECT_TRUE(Has(first, "\x1b[H\x1b[2J")) << Show(first);
+  EXPECT_LT(first.size(), 300u) << Show(first);
+
+  uint64_t before = d.BytesWritten();
+  f.Put(0, 5, "\xE1", 0x1E);  // ß typed
+  f.Put(12, 24, "2", 0x1F);   // the indicator follows
+  f.Cursor = {1, 5};
+  d.Flush(f.Get());
+  std::string second = Pty.Read();
+  // The rendition is still the indicator's: the indicator first, then the letter.
+  EXPECT_EQ(Show(second), Show("\x1b[25;13H2\x1b[6d\r\x1b[93m\xC3\x9F"));
+  EXPECT_EQ(d.BytesWritten() - before, second.size());
+  f.Put(1, 5, "x", 0x1E);
+  f.Put(12, 24, "3", 0x1F);
+  f.Cursor = {2, 5};
+  d.Flush(f.Get());
+  // Typing from now on: 19 bytes a character, indicator included.
+  EXPECT_EQ(Show(Pty.Read()), Show("x\x1b" "7\x1b[25;13H\x1b[97m3\x1b" "8"));
+
+  d.Flush(f.Get());  // nothing changed: nothing written
+  EXPECT_EQ(Pty.Read(), "");
+}
+
+TEST_F(CursesDriver, DecodesKeysAndMouseFromTheTerminal) {
+  for (const char* term : {"xterm-256color", "tmux-256color", "screen-256color"}) {
+    SCOPED_TRACE(term);
+    std::string why;
+    if (!TCursesDriver::Available(why, Pty.Options(term))) {
+      ADD_FAILURE() << term << ": " << why;
+      continue;
+    }
+    TCursesDriver d(Pty.Options(term));
+    struct { std::string Bytes; uint16_t Code; } keys[] = {
+      {"\x1b[1;5D", kbCtrlLeft}, {"\x1bOP", kbF1}, {"\x1b[17;2~", kbShiftF6},
+      {"\x1b[15;5~", kbCtrlF5}, {"\x1b[1;3R", kbAltF3}, {"\x1b[3;2~", kbShiftDel},
+      {"\x1b[2;5~", kbCtrlIns}, {"\x1b[1~", kbHome}, {"\x1b[4~", kbEnd}, {"\x1bx", kbAltX},
+      {"\x13", kbCtrlS}, {"\x11", kbCtrlQ}, {"\r", kbEnter}, {"\x1b\x7f", kbAltBack},
+      {"\x1b", kbEsc}};
+    for (const auto& k : keys) {
+      Pty.Type(k.Bytes);
+      TEvent e;
+      ASSERT_TRUE(d.GetEvent(e, 2000)) << Show(k.Bytes);
+      EXPECT_EQ(e.What, evKeyDown) << Show(k.Bytes);
+      EXPECT_EQ(e.KeyDown.KeyCode, k.Code) << Show(k.Bytes);
+    }
+    Pty.Type("\x1b[<0;5;3M");
+    TEvent e;
+    ASSERT_TRUE(d.GetEvent(e, 2000));
+    EXPECT_EQ(e.What, evMouseDown);
+    EXPECT_EQ(e.Mouse.Where, (TPoint{4, 2}));
+    // Held and nothing else comes: evMouseAuto.
+    ASSERT_TRUE(d.GetEvent(e, 2000));
+    EXPECT_EQ(e.What, evMouseAuto);
+    EXPECT_EQ(e.Mouse.Buttons, mbLeftButton);
+    Pty.Type("\x1b[<0;5;3m");
+    ASSERT_TRUE(d.GetEvent(e, 2000));
+    EXPECT_EQ(e.What, evMouseUp);
+    // Idle: no event, nothing written.
+    Pty.Read();
+    EXPECT_FALSE(d.GetEvent(e, 100));
+    EXPECT_EQ(Pty.Read(), "");
+  }
+}
+
+TEST_F(CursesDriver, ResizeHangupAndTermination) {
+  TCursesDriver d(Pty.Options());
+  Pty.SetSize(100, 40);
+  raise(SIGWINCH);
+  TEvent e;
+  ASSERT_TRUE(d.GetEvent(e, 2000));
+  EXPECT_EQ(e.What, evCommand);
+  EXPECT_EQ(e.Message.Command, cmDriverResized);
+  EXPECT_EQ(d.Size(), (TPoint{100, 40}));
+  TFrame f(100, 40);
+  Pty.Read();
+  d.Flush(f.Get());
+  EXPECT_TRUE(Has(Pty.Read(), "\x1b[2J"));  // repainted after the resize
+  raise(SIGTERM);
+  ASSERT_TRUE(d.GetEvent(e, 2000));
+  EXPECT_EQ(e.Message.Command, cmDriverHangup);
+  ASSERT_TRUE(d.GetEvent(e, 2000));  // comes again for a loop that missed it
+  EXPECT_EQ(e.Message.Command, cmDriverHangup);
+}
+
+TEST_F(CursesDriver, LostTerminalEndsWithoutHanging) {
+  TCursesDriver d(Pty.Options());
+  close(Pty.Master);
+  Pty.Master = -1;
+  TEvent e;
+  ASSERT_TRUE(d.GetEvent(e, 5000));
+  EXPECT_EQ(e.What, evCommand);
+  EXPECT_EQ(e.Message.Command, cmDriverHangup);
+  TFrame f(80, 25);
+  d.Flush(f.Get());  // returns: nothing to write to
+}
+
+TEST_F(CursesDriver, SuspendGivesTheTerminalBackAndResumeRepaints) {
+  TCursesDriver d(Pty.Options());
+  TFrame f(80, 25);
+  d.Flush(f.Get());
+  Pty.Read();
+  d.Suspend();
+  EXPECT_TRUE(Has(Pty.Read(), "\x1b[?1049l"));
+  EXPECT_EQ(Pty.Modes().c_lflag, Pty.Original.c_lflag);
+  d.Flush(f.Get());  // while suspended nothing is drawn
+  EXPECT_EQ(Pty.Read(), "");
+  d.Resume();
+  EXPECT_EQ(Pty.Modes().c_lflag & (ECHO | ICANON), 0u);
+  d.Flush(f.Get());
+  std::string out = Pty.Read();
+  EXPECT_TRUE(Has(out, "\x1b[?1049h"));
+  EXPECT_TRUE(Has(out, "\x1b[2J")) << Show(out);
+}
+
+TEST_F(CursesDriver, NonUtf8LocaleDrawsFramesWithLineDrawing) {
+  setenv("LC_ALL", "C", 1);
+  TCursesDriver d(Pty.Options());
+  EXPECT_FALSE(d.Utf8());
+  TFrame f(80, 25);
+  f.Put(0, 1, "\xC9\xCD\xBB", 0x1F);
+  d.Flush(f.Get());
+  std::string out = Pty.Read();
+  EXPECT_TRUE(Has(out, "\x1b(0lqk")) << Show(out);
+}
+
+TEST_F(CursesDriver, FatalSignalRestoresTheTerminal) {
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    TCursesDriver d(Pty.Options());
+    TFrame f(80, 25);
+    d.Flush(f.Get());
+    abort();
+  }
+  int status = 0;
+  std::string out;
+  while (waitpid(pid, &status, WNOHANG) == 0) out += Pty.Read(20);
+  out += Pty.Read(50);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGABRT);
+  EXPECT_TRUE(Has(out, "\x1b[?1000l")) << Show(out);
+  EXPECT_TRUE(Has(out.substr(out.size() - 20), "\x1b[?1049l")) << Show(out);
+  termios back = Pty.Modes();
+  EXPECT_EQ(back.c_lflag, Pty.Original.c_lflag);
+  EXPECT_EQ(back.c_iflag, Pty.Original.c_iflag);
+}
+
+TEST(CursesDriverAvailable, SaysWhyItCannotRun) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  TCursesOptions o;
+  o.InFd = fds[0];
+  o.OutFd = fds[1];
+  std::string why;
+  EXPECT_FALSE(TCursesDriver::Available(why, o));
+  EXPECT_EQ(why, "stdin is not a terminal");
+  EXPECT_THROW(TCursesDriver{o}, std::runtime_error);
+  close(fds[0]);
+  close(fds[1]);
+  TPty pty;
+  o = pty.Options("no-such-terminal-type");
+  EXPECT_FALSE(TCursesDriver::Available(why, o));
+  EXPECT_EQ(why, "unknown terminal type 'no-such-terminal-type'");
+  o = pty.Options("xterm-256color");
+  EXPECT_TRUE(TCursesDriver::Available(why, o)) << why;
+}
+
+}  // namespace
