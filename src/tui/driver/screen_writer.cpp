@@ -164,9 +164,13 @@ bool TScreenWriter::ScreenHas(int x, int y) const {
   if (x < 0 || y < 0 || x >= Cols || y >= Rows) return false;
   size_t i = static_cast<size_t>(y) * Cols + x;
   if (!Known[i]) return false;
-  TScreenCell want{' ', 0x07};
-  if (x < Frame->Width && y < Frame->Height) want = Frame->Cells[static_cast<size_t>(y) * Frame->Width + x];
-  return Shadow[i] == want;
+  return Shadow[i] == Want(x, y);
+}
+
+TScreenCell TScreenWriter::Want(int x, int y) const {
+  if (x < Frame->Width && y < Frame->Height && Frame->Cells)
+    return Frame->Cells[static_cast<size_t>(y) * Frame->Width + x];
+  return {' ', 0x07};  // outside the frame: a blank in the default colour
 }
 
 std::string TScreenWriter::Horizontal(const TState& st, int fromX, int toX, int y) const {
@@ -234,8 +238,7 @@ void TScreenWriter::MoveTo(TState& st, int x, int y, std::string& out) const {
 
 void TScreenWriter::WriteCell(TState& st, int x, int y, std::string& out) {
   size_t i = static_cast<size_t>(y) * Cols + x;
-  TScreenCell cell{' ', 0x07};
-  if (x < Frame->Width && y < Frame->Height) cell = Frame->Cells[static_cast<size_t>(y) * Frame->Width + x];
+  TScreenCell cell = Want(x, y);
   if (x == Cols - 1 && y == Rows - 1 && TheCaps.AutoMargin && !TheCaps.EatNewline) return;
   MoveTo(st, x, y, out);
   SetVideo(st, Videos[cell.Attr], out);
@@ -253,8 +256,7 @@ void TScreenWriter::WriteRun(TState& st, const TRun& run, std::string& out) {
     size_t i = static_cast<size_t>(run.Y) * Cols + x;
     int k = 1;
     if (TheCaps.Rep && TheCaps.Utf8 && st.X == x + 1) {
-      while (x + k < run.X1 && x + k < Frame->Width &&
-             Frame->Cells[static_cast<size_t>(run.Y) * Frame->Width + x + k] == Shadow[i] &&
+      while (x + k < run.X1 && Want(x + k, run.Y) == Shadow[i] &&
              !(x + k == Cols - 1 && run.Y == Rows - 1))
         ++k;
       std::string rep = "\x1b[" + std::to_string(k - 1) + "b";

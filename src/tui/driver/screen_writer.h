@@ -76,6 +76,7 @@ class TScreenWriter {
   void WriteCell(TState& st, int x, int y, std::string& out);
   std::string Horizontal(const TState& st, int fromX, int toX, int y) const;
   bool ScreenHas(int x, int y) const;
+  TScreenCell Want(int x, int y) const;
 
   TTermCaps TheCaps;
   TGlyph Glyphs[256];
