@@ -185,7 +185,8 @@ TCursesDriver::TCursesDriver(const TCursesOptions& options) : Options(options) {
   Writer = std::make_unique<TScreenWriter>(std::move(c));
   const TTermCaps& caps = Writer->Caps();
 
-  EnterSeq = TerminfoString("smcup") + TerminfoString("smkx") +
+  // enacs designates the line-drawing set where smacs only shifts to it (screen, tmux).
+  EnterSeq = TerminfoString("smcup") + (IsUtf8 ? "" : TerminfoString("enacs")) + TerminfoString("smkx") +
              "\x1b[?1000h\x1b[?1002h\x1b[?1006h\x1b[?2004h";
   LeaveSeq = "\x1b[?2004l\x1b[?1006l\x1b[?1002l\x1b[?1000l" + caps.Sgr0 +
              (IsUtf8 ? "" : caps.Rmacs) + (caps.CursorShape ? "\x1b[0 q" : "") +
@@ -405,7 +406,8 @@ bool TCursesDriver::GetEvent(TEvent& event, int timeoutMs) {
     bool expired = deadline >= 0 && now >= deadline;
     if (expired && !Decoder.Pending()) wait = 0;
 
-    pollfd fds[2] = {{gPipe[0], POLLIN, 0}, {Options.InFd, static_cast<short>(HungUp ? 0 : POLLIN), 0}};
+    // After a hang-up the input only reports POLLHUP: leave it out, or poll would spin.
+    pollfd fds[2] = {{gPipe[0], POLLIN, 0}, {HungUp ? -1 : Options.InFd, POLLIN, 0}};
     int r = poll(fds, 2, wait);
     if (r < 0 && errno != EINTR) return false;
     if (r > 0 && (fds[0].revents & POLLIN)) {
