@@ -1,0 +1,34 @@
+// TButton: a pushable button with a shadow. Pressing it puts its command into the
+// event queue (or broadcasts it with bfBroadcast).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "tui/views.h"
+
+constexpr uint16_t bfNormal = 0x00, bfDefault = 0x01, bfLeftJust = 0x02, bfBroadcast = 0x04,
+                   bfGrabFocus = 0x08;
+
+// Broadcasts between the buttons of one dialog: a focused button takes the default
+// role from the bfDefault button and gives it back when it loses the focus.
+constexpr uint16_t cmGrabDefault = 1100, cmReleaseDefault = 1101;
+
+class TButton : public TView {
+ public:
+  TButton(const TRect& bounds, std::string_view title, uint16_t command, uint16_t flags);
+
+  std::string Title;
+  uint16_t Command;
+  uint16_t Flags;
+  bool AmDefault;
+
+  void Draw() override;
+  void HandleEvent(TEvent& event) override;
+  void SetState(uint16_t state, bool enable) override;
+  virtual void Press();
+  void MakeDefault(bool enable);
+
+ private:
+  bool Down = false;  // drawn pressed while the mouse holds it
+};

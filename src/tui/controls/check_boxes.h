@@ -1,0 +1,13 @@
+// TCheckBoxes: each item is a bit of Value (item 0 is bit 0), toggled by Space.
+#pragma once
+
+#include "tui/controls/cluster.h"
+
+class TCheckBoxes : public TCluster {
+ public:
+  using TCluster::TCluster;
+
+  void Draw() override;
+  bool Mark(int item) override;
+  void Press(int item) override;
+};

@@ -1,0 +1,224 @@
+#include "tui/controls/cluster.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "tui/group.h"
+
+TSItem* NewSItem(std::string_view text, TSItem* next) { return new TSItem{std::string(text), next}; }
+
+namespace {
+std::vector<std::string> TakeItems(TSItem* p) {
+  std::vector<std::string> v;
+  while (p) {
+    v.push_back(std::move(p->Value));
+    TSItem* next = p->Next;
+    delete p;
+    p = next;
+  }
+  return v;
+}
+
+uint16_t CtrlToArrow(uint16_t k) {
+  switch (k) {
+    case kbCtrlS: return kbLeft;
+    case kbCtrlD: return kbRight;
+    case kbCtrlE: return kbUp;
+    case kbCtrlX: return kbDown;
+    default: return k;
+  }
+}
+}  // namespace
+
+TCluster::TCluster(const TRect& bounds, std::vector<std::string> items)
+    : TView(bounds), Strings(std::move(items)) {
+  Options |= ofSelectable | ofFirstClick | ofPreProcess | ofPostProcess;
+  State |= sfCursorVis;
+  Cursor = {2, 0};
+}
+
+TCluster::TCluster(const TRect& bounds, TSItem* items) : TCluster(bounds, TakeItems(items)) {}
+
+size_t TCluster::DataSize() { return sizeof(uint16_t); }
+void TCluster::GetData(void* rec) { std::memcpy(rec, &Value, sizeof Value); }
+void TCluster::SetData(const void* rec) {
+  std::memcpy(&Value, rec, sizeof Value);
+  DrawView();
+}
+
+bool TCluster::Mark(int) { return false; }
+uint8_t TCluster::MultiMark(int item) { return Mark(item) ? 1 : 0; }
+void TCluster::Press(int) {}
+void TCluster::MovedTo(int) {}
+bool TCluster::ButtonState(int item) { return item >= 0 && item < static_cast<int>(Strings.size()); }
+
+void TCluster::SetState(uint16_t state, bool enable) {
+  TView::SetState(state, enable);
+  if (state & (sfSelected | sfFocused)) DrawView();
+}
+
+int TCluster::Column(int item) const {
+  int rows = std::max(1, Size.Y);
+  if (item < rows) return 0;
+  int width = 0, col = -6, l = 0;
+  for (int i = 0; i <= item; ++i) {
+    if (i % rows == 0) {
+      col += width + 6;
+      width = 0;
+    }
+    if (i < static_cast<int>(Strings.size())) l = CStrLen(Strings[static_cast<size_t>(i)]);
+    width = std::max(width, l);
+  }
+  return col;
+}
+
+int TCluster::Row(int item) const { return item % std::max(1, Size.Y); }
+
+int TCluster::FindSel(TPoint p) const {
+  if (!GetExtent().Contains(p) || Strings.empty()) return -1;
+  int rows = std::max(1, Size.Y);
+  int i = 0;
+  while (i + rows < static_cast<int>(Strings.size()) && p.X >= Column(i + rows)) i += rows;
+  int s = i + p.Y;
+  return s < static_cast<int>(Strings.size()) ? s : -1;
+}
+
+void TCluster::DrawBox(std::string_view icon, char marker) {
+  char m[2] = {' ', marker};
+  DrawMultiBox(icon, std::string_view(m, 2));
+}
+
+void TCluster::DrawMultiBox(std::string_view icon, std::string_view marker) {
+  TAttr norm = GetColor(crClusterNormal), sel = GetColor(crClusterSelected);
+  TAttr hot = GetColor(crClusterShortcut), dis = GetColor(crClusterDisabled);
+  int count = static_cast<int>(Strings.size());
+  int rows = std::max(1, Size.Y);
+  for (int y = 0; y < Size.Y; ++y) {
+    TDrawBuffer b;
+    b.MoveChar(0, ' ', norm, Size.X);
+    for (int cur = y; cur < count; cur += rows) {
+      int col = Column(cur);
+      if (col >= Size.X || col + CStrLen(Strings[static_cast<size_t>(cur)]) + 5 >= MaxViewWidth) continue;
+      TAttr color = norm, hotColor = hot;
+      if (!ButtonState(cur) || (State & sfDisabled)) color = hotColor = dis;
+      else if (cur == Sel && (State & sfFocused)) color = sel;
+      int next = cur + rows < count ? Column(cur + rows) : Size.X;
+      b.MoveChar(col, ' ', color, std::max(0, next - col));
+      b.MoveStr(col, icon, color);
+      uint8_t mm = MultiMark(cur);
+      if (mm < marker.size()) b.PutChar(col + 2, static_cast<uint8_t>(marker[mm]));
+      b.MoveCStr(col + 5, Strings[static_cast<size_t>(cur)], color, hotColor);
+    }
+    WriteLine(0, y, Size.X, 1, b);
+  }
+  if (Sel >= 0 && Sel < std::max(1, count)) Cursor = {Column(Sel) + 2, Row(Sel)};
+}
+
+void TCluster::MoveSel(int tries, int s) {
+  if (tries <= static_cast<int>(Strings.size())) {
+    Sel = s;
+    MovedTo(Sel);
+    DrawView();
+  }
+}
+
+void TCluster::HandleEvent(TEvent& event) {
+  TView::HandleEvent(event);
+  if (!(Options & ofSelectable)) return;
+  int count = static_cast<int>(Strings.size());
+  if (count == 0) return;
+  int rows = std::max(1, Size.Y);
+  if (event.What == evMouseDown) {
+    int i = FindSel(MakeLocal(event.Mouse.Where));
+    if (i != -1 && ButtonState(i)) Sel = i;
+    DrawView();
+    do {
+    } while (MouseEvent(event, evMouseMove));
+    if (FindSel(MakeLocal(event.Mouse.Where)) == Sel && ButtonState(Sel)) {
+      Press(Sel);
+      DrawView();
+    }
+    ClearEvent(event);
+    return;
+  }
+  if (event.What != evKeyDown) return;
+  bool focused = State & sfFocused;
+  int s = Sel;
+  int tries = 0;
+  switch (CtrlToArrow(event.KeyDown.KeyCode)) {
+    case kbUp:
+      if (!focused) return;
+      do {
+        ++tries;
+        if (--s < 0) s = count - 1;
+      } while (!ButtonState(s) && tries <= count);
+      MoveSel(tries, s);
+      ClearEvent(event);
+      return;
+    case kbDown:
+      if (!focused) return;
+      do {
+        ++tries;
+        if (++s >= count) s = 0;
+      } while (!ButtonState(s) && tries <= count);
+      MoveSel(tries, s);
+      ClearEvent(event);
+      return;
+    case kbRight:
+      if (!focused) return;
+      do {
+        ++tries;
+        s += rows;
+        if (s >= count) {
+          s = (s + 1) % rows;
+          if (s >= count) s = 0;
+        }
+      } while (!ButtonState(s) && tries <= count);
+      MoveSel(tries, s);
+      ClearEvent(event);
+      return;
+    case kbLeft:
+      if (!focused) return;
+      do {
+        ++tries;
+        if (s > 0) {
+          s -= rows;
+          if (s < 0) {
+            s = ((count + rows - 1) / rows) * rows + s - 1;
+            if (s >= count) s = count - 1;
+          }
+        } else {
+          s = count - 1;
+        }
+      } while (!ButtonState(s) && tries <= count);
+      MoveSel(tries, s);
+      ClearEvent(event);
+      return;
+    default:
+      break;
+  }
+  for (int i = 0; i < count; ++i) {
+    char c = HotKey(Strings[static_cast<size_t>(i)]);
+    if (c == 0) continue;
+    if (event.KeyDown.KeyCode == GetAltCode(c) ||
+        (((Owner && Owner->Phase == phPostProcess) || focused) &&
+         std::toupper(event.KeyDown.CharCode()) == c)) {
+      if (ButtonState(i) && !(State & sfDisabled)) {
+        if (Focus()) {
+          Sel = i;
+          MovedTo(Sel);
+          Press(Sel);
+          DrawView();
+        }
+        ClearEvent(event);
+      }
+      return;
+    }
+  }
+  if (event.KeyDown.CharCode() == ' ' && focused) {
+    Press(Sel);
+    DrawView();
+    ClearEvent(event);
+  }
+}

@@ -1,0 +1,24 @@
+#include "tui/controls/validator.h"
+
+#include "tui/controls/message_box.h"
+
+void TValidator::Error() {}
+bool TValidator::IsValidInput(std::string&, bool) { return true; }
+bool TValidator::IsValid(const std::string&) { return true; }
+size_t TValidator::Transfer(std::string&, void*, TVTransfer) { return 0; }
+
+bool TValidator::Valid(const std::string& s) {
+  if (IsValid(s)) return true;
+  Error();
+  return false;
+}
+
+TFilterValidator::TFilterValidator(std::string_view validChars) : ValidChars(validChars) {}
+
+bool TFilterValidator::AllValid(std::string_view s) const {
+  return s.find_first_not_of(ValidChars) == std::string_view::npos;
+}
+
+void TFilterValidator::Error() { MessageBox("Invalid character in input", mfError | mfOKButton); }
+bool TFilterValidator::IsValidInput(std::string& s, bool) { return AllValid(s); }
+bool TFilterValidator::IsValid(const std::string& s) { return AllValid(s); }
