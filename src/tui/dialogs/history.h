@@ -1,0 +1,28 @@
+// THistory: the down-arrow button right of an input line. A click on it, or Down while
+// the input line has the focus, opens a THistoryWindow with the earlier entries of its
+// history list; the picked entry replaces the input line's text. The input line's text
+// is recorded when the line loses the focus and on cmRecordHistory.
+#pragma once
+
+#include <string_view>
+
+#include "tui/dialogs/history_list.h"
+#include "tui/dialogs/history_window.h"
+#include "tui/views.h"
+
+class TInputLine;
+
+class THistory : public TView {
+ public:
+  THistory(const TRect& bounds, TInputLine* link, int historyId);
+
+  TInputLine* Link;
+  int HistoryId;
+
+  void Draw() override;
+  void HandleEvent(TEvent& event) override;
+  virtual void RecordHistory(std::string_view s);
+  virtual THistoryWindow* InitHistoryWindow(const TRect& bounds);
+  // Opens the drop-down list and runs it; true when an entry was picked.
+  bool DropDown();
+};
