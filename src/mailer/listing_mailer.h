@@ -1,15 +1,42 @@
+// TListingMailer: the packet mailer for the one message the program sends, the upload of a
+// conference listing to the list keeper's board. It holds the six conference details the
+// parser picked out, lets the user confirm them, and builds the tagged upload message.
 #pragma once
 
+#include <cstdint>
+#include <string_view>
+
 #include "mailer/conference_details.h"
+#include "mailer/packet_mailer.h"
 #include "tui/pstring.h"
 
-class TListingMailer {
+// The first line of every upload message begins with this text.
+extern const char UploadHeader[];
+// What BuildBody puts at the start of the message; null until EditDetails sets it to
+// UploadHeader.
+extern const char* HeaderLine;
+
+class TListingMailer : public TPacketMailer {
  public:
   TConferenceDetails Details;
+
+  // The packet mailer's Init, then the built-in addressing and blank details.
+  void Init();
+
+  // "Conference Details" on the first five details; then the moderator becomes the user
+  // id and HeaderLine is set, whatever the dialog's result.
+  uint16_t EditDetails() override;
+  uint16_t BuildBody(const char* Text1, uint16_t Len1, const char* Text2, uint16_t Len2,
+                     char* Body) override;
+  virtual TDialog* MakeDetailsDialog();
 
   void SetDetails(const PString<255>& ConfNo, const PString<255>& ShortName,
                   const PString<255>& ConfName, const PString<255>& Moderator,
                   const PString<255>& ModeratorBBS, const PString<255>& EntryDate);
+
+  // Appends the field's characters (up to a zero byte) and CR LF to the zero-terminated
+  // text in Body.
+  static void AppendField(char* Body, std::string_view Field);
 };
 
 extern TListingMailer ListingMailer;

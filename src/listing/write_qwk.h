@@ -1,0 +1,7 @@
+// The Write-packet command (F9) of a listing editor: parses the selected listing and
+// sends its body as one upload message through ListingMailer.
+#pragma once
+
+#include "tui/editor/gap_buffer.h"
+
+void WriteQwk(TGapBuffer& Editor);

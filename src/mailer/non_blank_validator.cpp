@@ -1,0 +1,25 @@
+#include "mailer/non_blank_validator.h"
+
+#include "qwk/file_names.h"
+#include "qwk/qwk_error.h"
+#include "tui/controls/message_box.h"
+#include "tui/pstring.h"
+
+void TNonBlankValidator::Error() { MessageBox("Field can not be blank.", mfInformation | mfOKButton); }
+
+bool TNonBlankValidator::IsValid(const std::string& s) { return RTrimLength(s) != 0; }
+
+void TQwkNameValidator::Error() {
+  if (Blank) {
+    TNonBlankValidator::Error();
+    return;
+  }
+  std::string reason = QwkLastError();
+  if (!reason.empty() && reason[0] >= 'a' && reason[0] <= 'z') reason[0] = static_cast<char>(reason[0] - 'a' + 'A');
+  MessageBox(reason + ".", mfError | mfOKButton);
+}
+
+bool TQwkNameValidator::IsValid(const std::string& s) {
+  Blank = !TNonBlankValidator::IsValid(s);
+  return !Blank && CheckQwkName(s);
+}

@@ -1,0 +1,27 @@
+// Validators of the "Where to send Message" fields that must not be blank.
+#pragma once
+
+#include <string>
+
+#include "tui/controls/picture_validator.h"
+
+// Any characters while typing; refuses a text that is empty or only blanks.
+class TNonBlankValidator : public TPXPictureValidator {
+ public:
+  TNonBlankValidator() : TPXPictureValidator("@*[@]", false) {}
+
+  // "Field can not be blank." (information box).
+  void Error() override;
+  bool IsValid(const std::string& s) override;
+};
+
+// The QWK packet name becomes part of file names and of the archivers' arguments: besides
+// not being blank it must be a safe name (the check of the QWK layer).
+class TQwkNameValidator : public TNonBlankValidator {
+ public:
+  void Error() override;
+  bool IsValid(const std::string& s) override;
+
+ private:
+  bool Blank = false;  // what the last IsValid refused
+};

@@ -1,0 +1,64 @@
+// TPacketMailer: turns one text into one message of a QWK reply packet. It holds the
+// addressing, asks the user to confirm the details and the addressing (Ask) and writes the
+// message (Send). What the message says is the descendant's (EditDetails, BuildBody).
+//
+// The object is a view only in name: it is never given bounds, inserted or drawn. It is
+// built empty and made ready by Init at the end of the application's start-up, because Init
+// looks for the archivers and may show message boxes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "mailer/send_options.h"
+#include "tui/group.h"
+#include "tui/pstring.h"
+
+class TDialog;
+
+// Room BuildBody may use beyond the two text blocks: the tags, the largest fields, the line
+// ends, the pad and the terminator (379 bytes), and a little slack.
+inline constexpr size_t BodyBlockOverhead = 379 + 16;
+inline size_t BodyBlockSize(uint16_t Len1, uint16_t Len2) {
+  return size_t{Len1} + size_t{Len2} + BodyBlockOverhead;
+}
+
+// Test seam: where Send gets its body block (a block from new[], or null when there is no
+// memory). Null restores the default.
+using TBodyAllocator = char* (*)(size_t Size);
+void SetBodyAllocator(TBodyAllocator Allocate);
+
+// The conference text as a number for the header: leading blanks, an optional sign, then
+// only decimal digits; anything else, or a value that does not fit 16 bits, gives 0.
+uint16_t ConferenceNumber(const PString<4>& Conference);
+
+class TPacketMailer : public TGroup {
+ public:
+  TPacketMailer();
+
+  PString<25> To;
+  PString<25> Subject;
+  TSendOptions SendOptions;
+
+  // Looks up zip and unzip along PATH into ArchiverSettings, with a message box for each
+  // one that is missing (zip first).
+  void Init();
+  virtual void Done() {}
+
+  // Lets the user edit the message's details; the command that ended that step.
+  virtual uint16_t EditDetails() = 0;
+  // "Where to send Message" on SendOptions.
+  virtual TDialog* MakeSendDialog();
+  // The details step, then "Where to send Message"; true when the user confirmed both.
+  virtual bool Ask(const char* Text1, uint16_t Len1, const char* Text2, uint16_t Len2);
+  // Opens the reply packet named by QwkName; tells the user why when it cannot.
+  virtual bool OpenPacket();
+  // Closes and packs the reply packet (telling the user when that failed), then repaints.
+  virtual void ClosePacket();
+  // Writes one message: the text is block 1 followed by block 2.
+  virtual void Send(const char* Text1, uint16_t Len1, const char* Text2, uint16_t Len2);
+  // Writes the message text into Body, a block of BodyBlockSize(Len1, Len2) bytes, followed
+  // by pad blanks up to the next 128-byte boundary; returns its length (0xFFFF when longer).
+  virtual uint16_t BuildBody(const char* Text1, uint16_t Len1, const char* Text2, uint16_t Len2,
+                             char* Body) = 0;
+};

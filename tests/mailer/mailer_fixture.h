@@ -1,0 +1,146 @@
+// Shared pieces of the mailer tests: the example listing, a scratch directory with PATH
+// under the test's control, and a minimal application on the memory driver.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "mailer/listing_mailer.h"
+#include "mailer/settings.h"
+#include "qwk/reply_packet.h"
+#include "qwk/stamps.h"
+#include "tui/driver/memory_driver.h"
+#include "tui/program.h"
+
+namespace mailer_test {
+
+// The body of the example listing after the parser narrowed the selection (98 bytes).
+inline const std::string ExampleBody =
+    "MODERATOR: Ann Example\r\nAT BBS: Example Board\r\nEntry Date: 03-15-95\r\n"
+    "Tips on growing vegetables.\r\n";
+
+inline void SetExampleDetails(TListingMailer& M) {
+  M.SetDetails("123", "GARDEN", "Garden Talk", "Ann Example", "Example Board", "03-15-95");
+}
+
+// The upload message of the example, as BuildBody writes it (QWK line ends, no pad).
+inline std::string ExampleMessage() {
+  std::string lines[] = {"#DBMAIL#KORMAIL# Upload to KORLA Conf List Database#DBC#1.0#APC#123",
+                         "GARDEN",
+                         "Garden Talk",
+                         "Ann Example",
+                         "Example Board",
+                         "03-15-95",
+                         "#TEXT#",
+                         "MODERATOR: Ann Example",
+                         "AT BBS: Example Board",
+                         "Entry Date: 03-15-95",
+                         "Tips on growing vegetables.",
+                         "#DBEND#",
+                         std::string("Posted ZRK@") + settings::HomeBoardPhone + "#DBPOST#"};
+  std::string out;
+  for (const std::string& l : lines) out += l + " \xE3";
+  return out;
+}
+
+inline std::string ReadFile(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+inline void WriteFile(const std::string& name, const std::string& bytes) {
+  std::ofstream(name, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Each test runs in a fresh directory; cwd, PATH, the archiver settings, the clock and
+// HeaderLine are put back afterwards.
+class TScratchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    OldCwd = std::filesystem::current_path();
+    char pattern[] = "/tmp/kormail-mailer-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    Dir = pattern;
+    std::filesystem::current_path(Dir);
+    const char* path = getenv("PATH");
+    OldPath = path ? path : "";
+    OldSettings = ArchiverSettings;
+    OldHeaderLine = HeaderLine;
+    SetStampClock([] { return TStampTime{2024, 3, 5, 9, 7}; });
+  }
+  void TearDown() override {
+    SetStampClock({});
+    HeaderLine = OldHeaderLine;
+    ArchiverSettings = OldSettings;
+    setenv("PATH", OldPath.c_str(), 1);
+    std::filesystem::current_path(OldCwd);
+    std::filesystem::remove_all(Dir);
+  }
+  // A PATH holding only a scratch bin directory with links to the tools asked for.
+  void UsePathWith(bool zip, bool unzip) {
+    std::string bin = Dir + "/bin";
+    std::filesystem::create_directories(bin);
+    if (zip) std::filesystem::create_symlink(FindTool("zip"), bin + "/zip");
+    if (unzip) std::filesystem::create_symlink(FindTool("unzip"), bin + "/unzip");
+    setenv("PATH", bin.c_str(), 1);
+  }
+  std::string FindTool(const char* name) {
+    for (const char* d : {"/usr/bin", "/bin", "/usr/local/bin"}) {
+      std::string p = std::string(d) + "/" + name;
+      if (access(p.c_str(), X_OK) == 0) return p;
+    }
+    ADD_FAILURE() << name << " is not installed";
+    return "/nonexistent";
+  }
+
+  std::filesystem::path OldCwd;
+  std::string Dir, OldPath;
+  TArchiverSettings OldSettings;
+  const char* OldHeaderLine = nullptr;
+};
+
+class TTestApp : public TApplication {
+ public:
+  TMenuBar* InitMenuBar(TRect r) override {
+    r.B.Y = r.A.Y + 1;
+    auto menu = std::make_shared<TMenu>();
+    return new TMenuBar(r, menu);
+  }
+  TStatusLine* InitStatusLine(TRect r) override {
+    r.A.Y = r.B.Y - 1;
+    return new TStatusLine(r, {TStatusDef{0, 0xFFFF, {{"~Alt-X~ Exit", kbAltX, cmQuit}}}});
+  }
+};
+
+// The scratch directory plus an application on an 80x25 memory driver. The mailer under
+// test is a fresh object made ready with Init, on a PATH with both tools.
+class TAppTest : public TScratchTest {
+ protected:
+  void SetUp() override {
+    TScratchTest::SetUp();
+    TProgram::Driver = &Driver;
+    App.Init();
+    UsePathWith(true, true);
+    Mailer.Init();
+  }
+  void TearDown() override {
+    Mailer.Done();
+    App.Done();
+    TProgram::Driver = nullptr;
+    TScratchTest::TearDown();
+  }
+  // The screen rows as text, for failure messages.
+  std::string Screen() const { return Driver.Screen(); }
+
+  TMemoryDriver Driver{80, 25};
+  TTestApp App;
+  TListingMailer Mailer;
+};
+
+}  // namespace mailer_test
