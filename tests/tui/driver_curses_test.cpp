@@ -314,3 +314,20 @@ TEST(CursesDriverAvailable, SaysWhyItCannotRun) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CursesDriver, WhileSuspendedInterruptsBelongToTheShell) {
+  TCursesDriver d(Pty.Options());
+  d.Suspend();
+  raise(SIGINT);  // Ctrl+C typed in the shell
+  raise(SIGQUIT);
+  d.Resume();
+  TEvent e;
+  EXPECT_FALSE(d.GetEvent(e, 50));
+  raise(SIGINT);  // outside the shell it asks the program to end
+  ASSERT_TRUE(d.GetEvent(e, 2000));
+  EXPECT_EQ(e.Message.Command, cmDriverHangup);
+}
+
+}  // namespace

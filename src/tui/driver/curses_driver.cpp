@@ -26,7 +26,8 @@ int gInFd = 0, gOutFd = 1;
 struct termios gOrig, gRaw;
 char gLeave[1024];
 size_t gLeaveLen = 0;
-volatile sig_atomic_t gActive = 0;  // the terminal is in our modes
+volatile sig_atomic_t gActive = 0;     // the terminal is in our modes
+volatile sig_atomic_t gSuspended = 0;  // handed to a shell: its Ctrl+C and Ctrl+\ are not ours
 bool gInstance = false;
 bool gAtExit = false;
 
@@ -58,10 +59,21 @@ void RestoreFromSignal() {
 }
 
 void OnWinch(int) { SignalByte('W'); }
-void OnHangup(int) { SignalByte('H'); }
+void OnHangup(int sig) {
+  if (sig == SIGINT && gSuspended) return;
+  SignalByte('H');
+}
 void OnCont(int) { SignalByte('C'); }
 
 void OnFatal(int sig) {
+  if (sig == SIGQUIT && gSuspended) {
+    struct sigaction sa {};  // SA_RESETHAND took the handler away: put it back
+    sa.sa_handler = OnFatal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESETHAND | SA_NODEFER;
+    sigaction(SIGQUIT, &sa, nullptr);
+    return;
+  }
   RestoreFromSignal();
   signal(sig, SIG_DFL);
   raise(sig);  // SA_NODEFER: the default action happens at once
@@ -185,12 +197,17 @@ TCursesDriver::TCursesDriver(const TCursesOptions& options) : Options(options) {
   Writer = std::make_unique<TScreenWriter>(std::move(c));
   const TTermCaps& caps = Writer->Caps();
 
+  // xterm: Alt sends Esc before the key (mode 1036), saved and given back on exit.
+  const char* termName = Options.Term ? Options.Term : getenv("TERM");
+  bool xterm = termName && std::strncmp(termName, "xterm", 5) == 0;
   // enacs designates the line-drawing set where smacs only shifts to it (screen, tmux).
   EnterSeq = TerminfoString("smcup") + (IsUtf8 ? "" : TerminfoString("enacs")) + TerminfoString("smkx") +
-             "\x1b[?1000h\x1b[?1002h\x1b[?1006h\x1b[?2004h";
+             "\x1b[?1000h\x1b[?1002h\x1b[?1006h\x1b[?2004h" +
+             (xterm ? "\x1b[?1036s\x1b[?1036h" : "");
   LeaveSeq = "\x1b[?2004l\x1b[?1006l\x1b[?1002l\x1b[?1000l" + caps.Sgr0 +
              (IsUtf8 ? "" : caps.Rmacs) + (caps.CursorShape ? "\x1b[0 q" : "") +
-             caps.CursorNormal + TerminfoString("rmkx") + TerminfoString("rmcup");
+             caps.CursorNormal + (xterm ? "\x1b[?1036r" : "") + TerminfoString("rmkx") +
+             TerminfoString("rmcup");
   gLeaveLen = std::min(LeaveSeq.size(), sizeof gLeave);
   std::memcpy(gLeave, LeaveSeq.data(), gLeaveLen);
 
@@ -434,10 +451,15 @@ bool TCursesDriver::GetEvent(TEvent& event, int timeoutMs) {
   }
 }
 
-void TCursesDriver::Suspend() { Leave(); }
+void TCursesDriver::Suspend() {
+  if (!Active) return;
+  Leave();
+  gSuspended = 1;
+}
 
 void TCursesDriver::Resume() {
   if (Active) return;
+  gSuspended = 0;
   Enter();
   if (ReadSize()) ResizePending = true;
 }
