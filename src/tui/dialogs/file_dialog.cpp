@@ -96,6 +96,7 @@ bool TFileDialog::TakeDirectoryOrWildCard(const std::string& name) {
     SplitPath(path, dir, wild);
     if (IsWild(dir) || !IsDirectory(dir)) {
       MessageBox("Invalid drive or directory.", mfError | mfOKButton);
+      FileName->SelectAll(true);
       return true;
     }
     ChangeTo(dir, wild);

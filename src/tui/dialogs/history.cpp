@@ -33,7 +33,6 @@ THistoryWindow* THistory::InitHistoryWindow(const TRect& bounds) {
 bool THistory::DropDown() {
   if (!Link || !Owner) return false;
   if (!Link->Focus()) return false;
-  RecordHistory(Link->Data);
   TRect r = Link->GetBounds();
   r.A.X -= 1;
   r.B.X += 1;
@@ -65,9 +64,7 @@ void THistory::HandleEvent(TEvent& event) {
        (Link->State & sfFocused))) {
     ClearEvent(event);
     DropDown();
-  } else if (event.What == evBroadcast && Link) {
-    if ((event.Message.Command == cmReleasedFocus && event.Message.InfoPtr == Link) ||
-        event.Message.Command == cmRecordHistory)
-      RecordHistory(Link->Data);
+  } else if (event.What == evBroadcast && Link && event.Message.Command == cmRecordHistory) {
+    RecordHistory(Link->Data);
   }
 }

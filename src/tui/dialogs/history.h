@@ -1,7 +1,7 @@
 // THistory: the down-arrow button right of an input line. A click on it, or Down while
 // the input line has the focus, opens a THistoryWindow with the earlier entries of its
 // history list; the picked entry replaces the input line's text. The input line's text
-// is recorded when the line loses the focus and on cmRecordHistory.
+// is recorded on cmRecordHistory (broadcast when a button is pressed or a dialog accepts).
 #pragma once
 
 #include <string_view>
