@@ -1,0 +1,58 @@
+// How editors ask the user: every question and error goes through EditorDialog, so
+// the program decides how they look (StdEditorDialog) and tests can answer them.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "tui/pstring.h"
+
+// Dialog codes and what their info argument points to.
+enum : int {
+  edOutOfMemory = 0,    // null
+  edReadError = 1,      // const std::string* file name
+  edWriteError = 2,     // const std::string* file name
+  edCreateError = 3,    // const std::string* file name
+  edSaveModify = 4,     // const std::string* file name; cmYes / cmNo / cmCancel
+  edSaveUntitled = 5,   // null; cmYes / cmNo / cmCancel
+  edSaveAs = 6,         // std::string* file name, in and out; cmCancel to give up
+  edFind = 7,           // TFindDialogRec*, in and out
+  edSearchFailed = 8,   // null
+  edReplace = 9,        // TReplaceDialogRec*, in and out
+  edReplacePrompt = 10  // const TPoint* the found text's position on the screen; cmYes / cmNo / cmCancel
+};
+
+// Editor flags (EditorFlags) and search options.
+constexpr uint16_t efCaseSensitive = 0x0001, efWholeWordsOnly = 0x0002,
+                   efPromptOnReplace = 0x0004, efReplaceAll = 0x0008, efDoReplace = 0x0010,
+                   efBackupFiles = 0x0100;
+
+constexpr unsigned MaxFindStrLen = 80, MaxReplaceStrLen = 80;
+
+// The data records of the find and replace dialogs (input lines, then the check boxes).
+#pragma pack(push, 1)
+struct TFindDialogRec {
+  PString<MaxFindStrLen> Find;
+  uint16_t Options = 0;
+};
+struct TReplaceDialogRec {
+  PString<MaxFindStrLen> Find;
+  PString<MaxReplaceStrLen> Replace;
+  uint16_t Options = 0;
+};
+#pragma pack(pop)
+static_assert(sizeof(TFindDialogRec) == MaxFindStrLen + 1 + 2);
+static_assert(sizeof(TReplaceDialogRec) == MaxFindStrLen + 1 + MaxReplaceStrLen + 1 + 2);
+
+using TEditorDialog = std::function<uint16_t(int dialog, void* info)>;
+
+// Answers cmCancel to everything (the state before the program installs its own).
+uint16_t DefEditorDialog(int dialog, void* info);
+
+extern TEditorDialog EditorDialog;
+// Backups on and prompt on replace unless changed.
+extern uint16_t EditorFlags;
+// The last search, shared by all editors.
+extern std::string FindStr;
+extern std::string ReplaceStr;

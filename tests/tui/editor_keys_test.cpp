@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include "tui/editor_fixture.h"
+
+namespace {
+
+struct TKeyCase {
+  const char* Name;
+  std::string Before;
+  std::vector<TEvent> Keys;
+  std::string After;
+};
+
+std::vector<TEvent> operator+(std::vector<TEvent> a, const std::vector<TEvent>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+const uint16_t S = kbShift;
+
+std::vector<TKeyCase> KeyCases() {
+  return {
+      {"type", "ab|cd", Typed("X"), "abX|cd"},
+      {"left", "ab|cd", {K(kbLeft)}, "a|bcd"},
+      {"shift right twice", "ab|cd", {K(kbRight, S), K(kbRight, S)}, "ab[cd|]"},
+      {"shift left shrinks", "ab[cd|]", {K(kbLeft, S)}, "ab[c|]d"},
+      {"shift left crosses the anchor", "ab[c|]d", {K(kbLeft, S), K(kbLeft, S)}, "a[|b]cd"},
+      {"plain move drops the selection", "ab[cd|]", {K(kbLeft)}, "abc|d"},
+      {"typing replaces the selection", "ab[cd|]", Typed("X"), "abX|"},
+      {"shift down", "a|b\r\ncd", {K(kbDown, S)}, "a[b\r\nc|]d"},
+      {"shift home", "ab|c", {K(kbHome, S)}, "[|ab]c"},
+      {"ctrl shift right", "|one two", {K(kbCtrlRight, S)}, "[one |]two"},
+      {"enter auto-indents", "x\r\n  li|ne", {K(kbEnter)}, "x\r\n  li\r\n  |ne"},
+      {"pasted text keeps its own indent",
+       "  a|b",
+       {K('x', kbPaste), K(kbEnter, kbPaste), K(' ', kbPaste), K('y', kbPaste)},
+       "  ax\r\n y|b"},
+      {"pasted control letters are text", "|", {K(kbTab, kbPaste)}, "\t|"},
+      {"backspace joins CR LF lines", "ab\r\n|cd", {K(kbBack)}, "ab|cd"},
+      {"backspace joins LF lines", "ab\n|cd", {K(kbBack)}, "ab|cd"},
+      {"backspace deletes the selection", "a[bc|]d", {K(kbBack)}, "a|d"},
+      {"del joins lines", "ab|\r\ncd", {K(kbDel)}, "ab|cd"},
+      {"right steps over CR LF", "ab|\r\ncd", {K(kbRight)}, "ab\r\n|cd"},
+      {"left steps over CR LF", "ab\r\n|cd", {K(kbLeft)}, "ab|\r\ncd"},
+      {"home", "ab\r\nc|de", {K(kbHome)}, "ab\r\n|cde"},
+      {"end stops before CR", "ab|c\r\nde", {K(kbEnd)}, "abc|\r\nde"},
+      {"ctrl home", "ab\r\nc|d", {K(kbCtrlHome)}, "|ab\r\ncd"},
+      {"ctrl pgdn", "a|b\r\ncd", {K(kbCtrlPgDn)}, "ab\r\ncd|"},
+      {"ctrl right", "one two| three", {K(kbCtrlRight)}, "one two |three"},
+      {"ctrl left", "one tw|o", {K(kbCtrlLeft)}, "one |two"},
+      {"up keeps the column or clamps", "abcd\r\nef\r\nghi|j", {K(kbUp)}, "abcd\r\nef|\r\nghij"},
+      {"down in an LF file", "a|bc\ndef", {K(kbDown)}, "abc\nd|ef"},
+      {"up from the first line stays", "ab|c", {K(kbUp)}, "ab|c"},
+      {"tab is typed", "|x", {K(kbTab)}, "\t|x"},
+      {"ctrl+y deletes the line", "a\r\nb|c\r\nd", {K(kbCtrlY)}, "a\r\n|d"},
+      {"ctrl+y on the last line", "a\r\nb|c", {K(kbCtrlY)}, "a\r\n|"},
+      {"ctrl+t deletes the word", "one |two three", {K(kbCtrlT)}, "one |three"},
+      {"ctrl+q y to line end", "ab|cd\r\nx", {K(kbCtrlQ), K('y')}, "ab|\r\nx"},
+      {"ctrl+q ctrl+h to line start", "x\r\nab|cd", {K(kbCtrlQ), K(kbCtrlH)}, "x\r\n|cd"},
+      {"ctrl+q d and s", "a|bc", {K(kbCtrlQ), K('D'), Typed("!")[0], K(kbCtrlQ), K('s')}, "|abc!"},
+      {"ctrl+q with an unknown key drops it", "|x", {K(kbCtrlQ), K('z'), K('a')}, "a|x"},
+      {"ctrl+k b marks, k ends", "|abc", {K(kbCtrlK), K('b'), K(kbRight), K(kbRight), K(kbCtrlK), K('k')}, "[ab|]c"},
+      {"ctrl+k h hides", "[ab|]c", {K(kbCtrlK), K(kbCtrlH)}, "ab|c"},
+      {"wordstar diamond",
+       "ab\r\ncd|",
+       {K(kbCtrlS), K(kbCtrlE), K(kbCtrlD), K(kbCtrlX), K(kbCtrlA)},
+       "ab\r\n|cd"},
+      {"ctrl+f word right", "|one two", {K(kbCtrlF)}, "one |two"},
+      {"ctrl+g deletes, ctrl+h backspaces", "ab|cd", {K(kbCtrlG), K(kbCtrlH)}, "a|d"},
+      {"ins overwrites", "a|bc", {K(kbIns), K('X')}, "aX|c"},
+      {"ctrl+v overwrites, appends at line end", "ab|\r\nc", {K(kbCtrlV), K('X')}, "abX|\r\nc"},
+      {"overwrite twice toggles back", "a|b", {K(kbIns), K(kbIns), K('X')}, "aX|b"},
+      {"undo typing", "x|", Typed("abc") + Keys({K(kbCtrlU)}), "x|"},
+      {"undo a deleted line, redo", "a\r\nb|c\r\nd", {K(kbCtrlY), K(kbCtrlU)}, "a\r\n[bc\r\n|]d"},
+      {"undo twice redoes", "a\r\nb|c\r\nd", {K(kbCtrlY), K(kbCtrlU), K(kbCtrlU)}, "a\r\n|d"},
+      {"undo backspaces into typed text", "ab|", Typed("xy") + Keys({K(kbBack), K(kbBack), K(kbBack), K(kbAltBack)}), "a[b|]"},
+      {"movement closes the undo record", "|", Typed("ab") + Keys({K(kbLeft), K('c'), K(kbCtrlU)}), "a|b"},
+  };
+}
+
+TEST(EditorKeys, Table) {
+  for (const TKeyCase& c : KeyCases()) {
+    TEditor e(TRect(0, 0, 40, 10), nullptr, nullptr, nullptr, 4096);
+    LoadState(e, c.Before);
+    Feed(e, c.Keys);
+    EXPECT_EQ(EditorState(e), c.After) << c.Name;
+  }
+}
+
+TEST(EditorKeys, DeletingCommandsArriveAsCommands) {
+  // The deleting keys become command events 513..518, so a command event alone does the edit.
+  struct { uint16_t Command; const char* Before; const char* After; } cases[] = {
+      {cmBackSpace, "ab|c", "a|c"},         {cmDelChar, "ab|c", "ab|"},
+      {cmDelWord, "|one two", "|two"},      {cmDelStart, "ab|c", "|c"},
+      {cmDelEnd, "a|bc\r\nd", "a|\r\nd"},   {cmDelLine, "x\r\na|b\r\n", "x\r\n|"},
+  };
+  for (auto& c : cases) {
+    TEditor e(TRect(0, 0, 40, 10), nullptr, nullptr, nullptr, 4096);
+    LoadState(e, c.Before);
+    TEvent ev = TEvent::Command(c.Command);
+    e.HandleEvent(ev);
+    EXPECT_EQ(ev.What, evNothing);
+    EXPECT_EQ(EditorState(e), c.After) << c.Command;
+  }
+}
+
+TEST(EditorKeys, KeysTheEditorDoesNotUseAreLeft) {
+  TEditor e(TRect(0, 0, 40, 10), nullptr, nullptr, nullptr, 4096);
+  for (uint16_t code : {kbEsc, kbF9, kbAltX, kbF2, kbCtrlBack}) {
+    TEvent ev = TEvent::Key(code);
+    e.HandleEvent(ev);
+    EXPECT_EQ(ev.What, evKeyDown) << std::hex << code;
+  }
+  EXPECT_EQ(e.BufLen, 0);
+  EXPECT_FALSE(e.Modified);
+}
+
+TEST(EditorKeys, ColumnsCountTabsAndLinesFollowEdits) {
+  TEditor e(TRect(0, 0, 40, 10), nullptr, nullptr, nullptr, 4096);
+  LoadState(e, "a\tb|");
+  EXPECT_EQ(e.CurPos.X, 9);
+  Feed(e, {K(kbEnter), K(kbEnter)});
+  EXPECT_EQ(e.CurPos.Y, 2);
+  EXPECT_EQ(e.Limit.Y, 3);
+  Feed(e, {K(kbCtrlHome), K(kbCtrlY)});
+  EXPECT_EQ(e.Limit.Y, 2);
+  EXPECT_EQ(e.CurPos.Y, 0);
+  EXPECT_TRUE(e.Modified);
+}
+
+TEST(EditorKeys, LongPasteInsertsEveryCharacter) {
+  TEditor e(TRect(0, 0, 40, 10), nullptr, nullptr, nullptr, 4096);
+  std::string expected;
+  for (int i = 0; i < 20000; ++i) {
+    char c = static_cast<char>('a' + i % 26);
+    TEvent ev = i % 50 == 49 ? TEvent::Key(kbEnter, kbPaste) : TEvent::Key(static_cast<uint8_t>(c), kbPaste);
+    expected += i % 50 == 49 ? std::string("\r\n") : std::string(1, c);
+    e.HandleEvent(ev);
+  }
+  EXPECT_EQ(e.Text(), expected);
+  EXPECT_EQ(e.Limit.Y, 401);
+  EXPECT_EQ(e.CurPos.Y, 400);
+}
+
+TEST(EditorKeys, BufferLimitRefusesAndReports) {
+  int reports = 0;
+  TEditorDialog saved = EditorDialog;
+  EditorDialog = [&](int d, void*) { reports += d == edOutOfMemory; return cmOK; };
+  TEditor e(TRect(0, 0, 40, 10), nullptr, nullptr, nullptr, 4096);
+  ASSERT_TRUE(e.SetEditorText(std::string(TGapBuffer::MaxBufSize - 1, 'x')));
+  Feed(e, Typed("ab"));
+  EditorDialog = saved;
+  EXPECT_EQ(e.BufLen, TGapBuffer::MaxBufSize);
+  EXPECT_EQ(reports, 1);
+}
+
+TEST(EditorKeys, UndoIsOffForTheClipboard) {
+  TEditor e(TRect(0, 0, 40, 10), nullptr, nullptr, nullptr, 4096);
+  e.CanUndo = false;
+  Feed(e, Typed("ab") + Keys({K(kbCtrlU)}));
+  EXPECT_EQ(EditorState(e), "ab|");
+}
+
+}  // namespace
