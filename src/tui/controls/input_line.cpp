@@ -158,7 +158,8 @@ void TInputLine::HandleEvent(TEvent& event) {
   uint16_t key = CtrlToArrow(event.KeyDown.KeyCode);
   bool extendBlock = false;
   if (IsPadKey(key) && (event.KeyDown.ControlKeyState & kbShift)) {
-    Anchor = CurPos == SelEnd ? SelStart : SelEnd;
+    if (SelStart == SelEnd) Anchor = CurPos;  // a new selection starts at the cursor
+    else Anchor = CurPos == SelEnd ? SelStart : SelEnd;
     extendBlock = true;
   }
   uint8_t ch = event.KeyDown.CharCode();

@@ -1,0 +1,283 @@
+// A dialog with two input lines, labels and OK/Cancel, run through ExecuteDialog.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "controls_fixture.h"
+#include "tui/controls/button.h"
+#include "tui/controls/input_line.h"
+#include "tui/controls/label.h"
+#include "tui/controls/picture_validator.h"
+#include "tui/controls/range_validator.h"
+#include "tui/controls/static_text.h"
+#include "tui/pstring.h"
+
+namespace {
+
+struct TRec {
+  PString<10> Name;
+  PString<4> Number;
+};
+static_assert(sizeof(TRec) == 11 + 5);
+
+struct DialogTest : ControlsTest {
+  TDialog* D = nullptr;
+  TInputLine* Name = nullptr;
+  TInputLine* Number = nullptr;
+  TButton* Ok = nullptr;
+  TButton* Cancel = nullptr;
+  TRec Rec{"abc", "12"};
+
+  // Desktop rows 1..23; the 40x10 dialog is centred at (20, 7).
+  void Make(TValidator* nameValidator = nullptr) {
+    D = new TDialog(TRect(0, 0, 40, 10), "Test");
+    D->Options |= ofCentered;
+    Name = new TInputLine(TRect(12, 2, 24, 3), 10, nameValidator);
+    D->Insert(Name);
+    D->Insert(new TLabel(TRect(2, 2, 8, 3), "~N~ame:", Name));
+    Number = new TInputLine(TRect(12, 4, 18, 5), 4, new TRangeValidator(1, 9000));
+    D->Insert(Number);
+    D->Insert(new TLabel(TRect(2, 4, 10, 5), "N~u~mber:", Number));
+    Ok = new TButton(TRect(8, 7, 18, 9), "~O~K", cmOK, bfDefault);
+    D->Insert(Ok);
+    Cancel = new TButton(TRect(20, 7, 30, 9), "Cancel", cmCancel, bfNormal);
+    D->Insert(Cancel);
+    Name->Select();
+  }
+  uint16_t Run() { return App.ExecuteDialog(D, &Rec); }
+  // Closes the message box on screen with Enter (its first button).
+  void CloseBox() { Driver.PushKey(kbEnter); }
+};
+
+TEST_F(DialogTest, TypingTabAndEnterCopyTheDataOut) {
+  Make();
+  bool shown = false;
+  Driver.PushAction([&] {
+    shown = Driver.Find("Name:") && Driver.RawLine(9).substr(32, 12) == " abc        ";
+  });
+  Driver.PushText("Bob");  // replaces the selected text
+  Driver.PushKey(kbTab);
+  Driver.PushText("90");
+  Driver.PushKey(kbEnter);
+  EXPECT_EQ(Run(), cmOK);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(Rec.Name.View(), "Bob");
+  EXPECT_EQ(Rec.Number.View(), "90");
+}
+
+TEST_F(DialogTest, EscCancelsAndLeavesTheRecord) {
+  Make();
+  Driver.PushText("zzz");
+  Driver.PushKey(kbEsc);
+  EXPECT_EQ(Run(), cmCancel);
+  EXPECT_EQ(Rec.Name.View(), "abc");
+  EXPECT_EQ(Rec.Number.View(), "12");
+}
+
+TEST_F(DialogTest, TabVisitsTheControlsInInsertionOrder) {
+  Make();
+  std::vector<TView*> seen;
+  for (int i = 0; i < 4; ++i) {
+    Driver.PushKey(kbTab);
+    Driver.PushAction([&] { seen.push_back(D->Current); });
+  }
+  Driver.PushKey(kbShiftTab);
+  Driver.PushAction([&] { seen.push_back(D->Current); });
+  Driver.PushKey(kbEsc);
+  Run();
+  std::vector<TView*> expected{Number, Ok, Cancel, Name, Cancel};
+  EXPECT_EQ(seen, expected);
+}
+
+TEST_F(DialogTest, HotKeysFocusThroughLabelsAndPressButtons) {
+  Make();
+  TView* afterAltU = nullptr;
+  Driver.PushText("o");  // a plain letter goes into the focused input line, not to OK
+  Driver.PushKey(kbAltU);
+  Driver.PushAction([&] { afterAltU = D->Current; });
+  Driver.PushText("5");
+  Driver.PushKey(kbAltO);
+  EXPECT_EQ(Run(), cmOK);
+  EXPECT_EQ(afterAltU, Number);
+  EXPECT_EQ(Rec.Name.View(), "o");
+  EXPECT_EQ(Rec.Number.View(), "5");
+}
+
+TEST_F(DialogTest, PlainLetterPressesAButtonWhenNoInputLineHasTheFocus) {
+  Make();
+  Driver.PushAction([&] { Cancel->Focus(); });
+  Driver.PushText("o");
+  EXPECT_EQ(Run(), cmOK);
+}
+
+TEST_F(DialogTest, LabelIsHighlightedWhileItsLinkHasTheFocus) {
+  Make();
+  TAttr nameLabel = 0, numberLabel = 0;
+  Driver.PushAction([&] {
+    nameLabel = Driver.AttrAt(20 + 5, 9);
+    numberLabel = Driver.AttrAt(20 + 5, 11);
+  });
+  Driver.PushKey(kbEsc);
+  Run();
+  EXPECT_EQ(nameLabel, 0x7F);
+  EXPECT_EQ(numberLabel, 0x70);
+}
+
+TEST_F(DialogTest, OkValidatesFromTheLastFieldBackAndKeepsTheDialogOpen) {
+  Make(new TPXPictureValidator("&&&", false));
+  Rec = TRec{"ab", "0"};
+  std::string first, second;
+  TView* focusAfterFirst = nullptr;
+  Driver.PushKey(kbEnter);
+  Driver.PushAction([&] { first = Driver.Screen(); });
+  CloseBox();
+  Driver.PushAction([&] { focusAfterFirst = D->Current; });
+  Driver.PushText("9000");
+  Driver.PushKey(kbEnter);
+  Driver.PushAction([&] { second = Driver.Screen(); });
+  CloseBox();
+  Driver.PushText("xyz");
+  Driver.PushKey(kbEnter);
+  EXPECT_EQ(Run(), cmOK);
+  EXPECT_NE(first.find("Error"), std::string::npos);
+  EXPECT_NE(first.find("Value not in the range 1 to 9000"), std::string::npos);
+  EXPECT_EQ(first.find("conform"), std::string::npos);  // the name is not asked yet
+  EXPECT_EQ(focusAfterFirst, Number);
+  EXPECT_NE(second.find("Input does not conform to picture:"), std::string::npos);
+  EXPECT_NE(second.find(" &&&"), std::string::npos);
+  EXPECT_EQ(Rec.Name.View(), "XYZ");
+  EXPECT_EQ(Rec.Number.View(), "9000");
+}
+
+TEST_F(DialogTest, EmptyRangeFieldIsRefusedAndCancelStillWorks) {
+  Make();
+  Rec.Number = "";
+  bool refused = false;
+  Driver.PushKey(kbEnter);
+  Driver.PushAction([&] { refused = Driver.Find("Value not in the range 1 to 9000"); });
+  CloseBox();
+  Driver.PushKey(kbEsc);
+  EXPECT_EQ(Run(), cmCancel);
+  EXPECT_TRUE(refused);
+}
+
+TEST_F(DialogTest, ValidatedFieldKeepsTheFocusWhenItFails) {
+  Make(new TPXPictureValidator("&&&", false));
+  Name->Options |= ofValidate;
+  Rec.Name = "ab";
+  bool boxShown = false;
+  TView* afterFailedTab = nullptr;
+  TView* afterGoodTab = nullptr;
+  Driver.PushKey(kbTab);
+  Driver.PushAction([&] { boxShown = Driver.Find("Input does not conform to picture:"); });
+  CloseBox();
+  Driver.PushAction([&] { afterFailedTab = D->Current; });
+  Driver.PushKey(kbEnd);
+  Driver.PushText("c");
+  Driver.PushKey(kbTab);
+  Driver.PushAction([&] { afterGoodTab = D->Current; });
+  Driver.PushKey(kbEsc);
+  Run();
+  EXPECT_TRUE(boxShown);
+  EXPECT_EQ(afterFailedTab, Name);
+  EXPECT_EQ(afterGoodTab, Number);
+}
+
+TEST_F(DialogTest, MouseClickOnAButtonPressesIt) {
+  Make();
+  // The OK button's body: dialog (20,7) + button (8,7) + one column in.
+  TPoint at{20 + 8 + 3, 7 + 7};
+  Driver.PushEvent(TEvent::MouseAt(evMouseDown, at));
+  Driver.PushEvent(TEvent::MouseAt(evMouseUp, at));
+  EXPECT_EQ(Run(), cmOK);
+}
+
+TEST_F(DialogTest, ReleaseOutsideTheButtonDoesNotPress) {
+  Make();
+  Driver.PushEvent(TEvent::MouseAt(evMouseDown, {31, 14}));
+  Driver.PushEvent(TEvent::MouseAt(evMouseMove, {50, 20}));
+  Driver.PushEvent(TEvent::MouseAt(evMouseUp, {50, 20}));
+  Driver.PushKey(kbEsc);
+  EXPECT_EQ(Run(), cmCancel);
+}
+
+TEST_F(DialogTest, FocusedButtonTakesEnterFromTheDefault) {
+  Make();
+  Driver.PushAction([&] { Cancel->Focus(); });
+  Driver.PushAction([&] {
+    EXPECT_TRUE(Cancel->AmDefault);
+    EXPECT_FALSE(Ok->AmDefault);
+  });
+  Driver.PushKey(kbEnter);
+  EXPECT_EQ(Run(), cmCancel);
+}
+
+TEST_F(DialogTest, DisabledCommandDisablesItsButton) {
+  Make();
+  struct Restore {
+    ~Restore() { TView::EnableCommand(cmOK); }
+  } restore;
+  TView::DisableCommand(cmOK);
+  bool disabled = false;
+  Driver.PushKey(kbEnter);  // nothing to press
+  Driver.PushAction([&] { disabled = Ok->GetState(sfDisabled); });
+  Driver.PushKey(kbEsc);
+  EXPECT_EQ(Run(), cmCancel);
+  EXPECT_TRUE(disabled);
+}
+
+TEST_F(DialogTest, ButtonIsDrawnWithShadowAndHotKey) {
+  Make();
+  std::string top, bottom;
+  TAttr hot = 0, body = 0;
+  Driver.PushAction([&] {
+    top = Driver.RawLine(14).substr(28, 10);
+    bottom = Driver.RawLine(15).substr(28, 10);
+    body = Driver.AttrAt(30, 14);
+    hot = Driver.AttrAt(32, 14);
+  });
+  Driver.PushKey(kbEsc);
+  Run();
+  EXPECT_EQ(top, "    OK   \xDC");
+  EXPECT_EQ(bottom, "  \xDF\xDF\xDF\xDF\xDF\xDF\xDF\xDF");
+  EXPECT_EQ(body >> 4, 0x2);  // green
+  EXPECT_NE(hot, body);
+}
+
+TEST_F(DialogTest, LongTextScrollsWithArrows) {
+  Make();
+  Rec.Name = "abcdefghij";
+  std::string start, end;
+  Driver.PushKey(kbHome);
+  Driver.PushAction([&] { start = Driver.RawLine(9).substr(32, 8); });
+  Driver.PushKey(kbEnd);
+  Driver.PushAction([&] { end = Driver.RawLine(9).substr(32, 8); });
+  Driver.PushKey(kbEsc);
+  Name->SetBounds(TRect(12, 2, 20, 3));  // six characters between the arrow columns
+  Run();
+  EXPECT_EQ(start, " abcdef\x10");
+  EXPECT_EQ(end, "\x11" "efghij ");
+}
+
+TEST_F(DialogTest, StaticTextIsCentredAndWrappedOnScreen) {
+  D = new TDialog(TRect(0, 0, 30, 8), "Text");
+  D->Options |= ofCentered;
+  D->Insert(new TStaticText(TRect(2, 1, 28, 4), "\x03" "one two three four five six\rleft\rhidden"));
+  D->Insert(new TButton(TRect(10, 5, 20, 7), "O~k~", cmOK, bfDefault));
+  std::vector<std::string> rows;
+  bool hidden = true;
+  // 30x8 centred on the desktop: x 25, y 1 + 7 = 8; text at (27, 9).
+  Driver.PushAction([&] {
+    for (int y = 9; y < 12; ++y) rows.push_back(Driver.RawLine(y).substr(27, 26));
+    hidden = Driver.Find("hidden");
+  });
+  Driver.PushKey(kbEnter);
+  EXPECT_EQ(App.ExecuteDialog(D, nullptr), cmOK);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0], " one two three four five  ");
+  EXPECT_EQ(rows[1], "           six            ");
+  EXPECT_EQ(rows[2], "left                      ");
+  EXPECT_FALSE(hidden);  // rows beyond the height are not drawn
+}
+
+}  // namespace
