@@ -1,0 +1,117 @@
+#include "tui/editor/std_editor_dialog.h"
+
+#include <algorithm>
+#include <string>
+
+#include "tui/controls/button.h"
+#include "tui/controls/check_boxes.h"
+#include "tui/controls/input_line.h"
+#include "tui/controls/label.h"
+#include "tui/controls/message_box.h"
+#include "tui/dialogs/file_dialog.h"
+#include "tui/dialogs/history.h"
+#include "tui/editor/editor_dialog.h"
+#include "tui/program.h"
+
+namespace {
+const char* NameOf(void* info) {
+  return info ? static_cast<const std::string*>(info)->c_str() : "";
+}
+
+// A labelled input line with its history button.
+TInputLine* AddInput(TDialog* d, int y, int width, std::string_view label, int labelWidth,
+                     unsigned maxLen, int historyId) {
+  auto* line = new TInputLine(TRect(3, y, 3 + width, y + 1), static_cast<int>(maxLen));
+  d->Insert(line);
+  d->Insert(new TLabel(TRect(2, y - 1, 2 + labelWidth, y), label, line));
+  d->Insert(new THistory(TRect(3 + width, y, 6 + width, y + 1), line, historyId));
+  return line;
+}
+
+uint16_t Exec(TDialog* d, void* data) {
+  if (!Application) {
+    delete d;
+    return cmCancel;
+  }
+  return Application->ExecuteDialog(d, data);
+}
+
+uint16_t ReplacePrompt(const TPoint* found) {
+  const char* msg = "Replace this occurence?";
+  uint16_t options = mfYesNoCancel | mfInformation;
+  TPoint room = Desktop ? Desktop->Size : TPoint{80, 23};
+  TPoint size = MessageBoxSize(msg, options, room);
+  int row = found && Desktop ? Desktop->MakeLocal(*found).Y : -1;
+  return MessageBoxRect(ReplacePromptRect(size, room, row), msg, options);
+}
+}  // namespace
+
+TRect ReplacePromptRect(TPoint boxSize, TPoint desktopSize, int foundRow) {
+  int x = std::max(0, (desktopSize.X - boxSize.X) / 2);
+  int below = desktopSize.Y - boxSize.Y - 1;  // low on the desktop
+  int above = 1;                               // high on the desktop
+  int y = foundRow < desktopSize.Y / 2 ? below : above;
+  auto covers = [&](int top) { return foundRow >= top && foundRow < top + boxSize.Y; };
+  if (covers(y)) y = y == below ? above : below;
+  if (covers(y)) y = foundRow < desktopSize.Y / 2 ? desktopSize.Y - boxSize.Y : 0;
+  y = std::clamp(y, 0, std::max(0, desktopSize.Y - boxSize.Y));
+  return TRect(x, y, x + boxSize.X, y + boxSize.Y);
+}
+
+TDialog* CreateFindDialog() {
+  auto* d = new TDialog(TRect(0, 0, 38, 12), "Find");
+  d->Options |= ofCentered;
+  TInputLine* first = AddInput(d, 3, 29, "~T~ext to find", 15, MaxFindStrLen, hlFindText);
+  d->Insert(new TCheckBoxes(TRect(3, 5, 35, 7), {"~C~ase sensitive", "~W~hole words only"}));
+  d->Insert(new TButton(TRect(14, 9, 24, 11), "O~K~", cmOK, bfDefault));
+  d->Insert(new TButton(TRect(26, 9, 36, 11), "Cancel", cmCancel, bfNormal));
+  first->Select();
+  return d;
+}
+
+TDialog* CreateReplaceDialog() {
+  auto* d = new TDialog(TRect(0, 0, 40, 16), "Replace");
+  d->Options |= ofCentered;
+  TInputLine* first = AddInput(d, 3, 31, "~T~ext to find", 15, MaxFindStrLen, hlFindText);
+  AddInput(d, 6, 31, "~N~ew text", 11, MaxReplaceStrLen, hlReplaceText);
+  d->Insert(new TCheckBoxes(TRect(3, 8, 37, 12), {"~C~ase sensitive", "~W~hole words only",
+                                                  "~P~rompt on replace", "~R~eplace all"}));
+  d->Insert(new TButton(TRect(17, 13, 27, 15), "O~K~", cmOK, bfDefault));
+  d->Insert(new TButton(TRect(28, 13, 38, 15), "Cancel", cmCancel, bfNormal));
+  first->Select();
+  return d;
+}
+
+uint16_t StdEditorDialog(int dialog, void* info) {
+  switch (dialog) {
+    case edOutOfMemory:
+      return MessageBox("Not enough memory for this operation.", mfError | mfOKButton);
+    case edReadError:
+      return MessageBox(mfError | mfOKButton, "Error reading file %s.", NameOf(info));
+    case edWriteError:
+      return MessageBox(mfError | mfOKButton, "Error writing file %s.", NameOf(info));
+    case edCreateError:
+      return MessageBox(mfError | mfOKButton, "Error creating file %s.", NameOf(info));
+    case edSaveModify:
+      return MessageBox(mfInformation | mfYesNoCancel, "%s has been modified. Save?", NameOf(info));
+    case edSaveUntitled:
+      return MessageBox("Save untitled file?", mfInformation | mfYesNoCancel);
+    case edSearchFailed:
+      return MessageBox("Search string not found.", mfError | mfOKButton);
+    case edReplacePrompt:
+      return ReplacePrompt(static_cast<const TPoint*>(info));
+    case edFind:
+      return Exec(CreateFindDialog(), info);
+    case edReplace:
+      return Exec(CreateReplaceDialog(), info);
+    case edSaveAs: {
+      auto* name = static_cast<std::string*>(info);
+      TFileNameRec rec = name && !name->empty() ? TFileNameRec(*name) : TFileNameRec("*.*");
+      uint16_t r = Exec(new TFileDialog("*.*", "Save file as", "~N~ame", fdOKButton, hlSaveAs), &rec);
+      if (r != cmCancel && name) *name = rec.Str();
+      return r;
+    }
+    default:
+      return cmCancel;
+  }
+}
