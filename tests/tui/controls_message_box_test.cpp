@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "controls_fixture.h"
+#include "tui/controls/message_box.h"
+
+namespace {
+
+using MessageBoxTest = ControlsTest;
+
+TEST_F(MessageBoxTest, TitlesFollowTheKind) {
+  struct {
+    uint16_t Kind;
+    const char* Title;
+  } cases[] = {{mfWarning, " Warning "}, {mfError, " Error "}, {mfInformation, " Information "},
+               {mfConfirmation, " Confirm "}};
+  for (auto& c : cases) {
+    bool found = false;
+    Driver.PushAction([&] { found = Driver.Find(c.Title); });
+    Driver.PushKey(kbEsc);
+    EXPECT_EQ(MessageBox("Text", c.Kind | mfOKButton), cmCancel) << c.Title;
+    EXPECT_TRUE(found) << c.Title;
+  }
+}
+
+TEST_F(MessageBoxTest, ButtonsAndTheirResults) {
+  struct {
+    const char* Name;
+    uint16_t Options;
+    std::vector<TEvent> Keys;
+    uint16_t Result;
+  } cases[] = {
+      {"Enter takes the first button", mfConfirmation | mfYesNoCancel, {TEvent::Key(kbEnter)}, cmYes},
+      {"plain hot key", mfConfirmation | mfYesNoCancel, {TEvent::Key('n')}, cmNo},
+      {"Alt hot key", mfConfirmation | mfYesNoCancel, {TEvent::Key(kbAltY)}, cmYes},
+      {"Tab then Enter", mfConfirmation | mfYesNoCancel, {TEvent::Key(kbTab), TEvent::Key(kbEnter)}, cmNo},
+      {"Tab twice then Space", mfConfirmation | mfYesNoCancel,
+       {TEvent::Key(kbTab), TEvent::Key(kbTab), TEvent::Key(' ')}, cmCancel},
+      {"Esc", mfConfirmation | mfYesNoCancel, {TEvent::Key(kbEsc)}, cmCancel},
+      {"OK", mfError | mfOKButton, {TEvent::Key(kbEnter)}, cmOK},
+      {"OK by hot key", mfError | mfOKCancel, {TEvent::Key('k')}, cmOK},
+  };
+  for (auto& c : cases) {
+    for (const TEvent& e : c.Keys) Driver.PushEvent(e);
+    EXPECT_EQ(MessageBox("Question?", c.Options), c.Result) << c.Name;
+  }
+}
+
+TEST_F(MessageBoxTest, ClassicBoxIsCentredWithTextAndButtons) {
+  std::vector<std::string> rows;
+  Driver.PushAction([&] {
+    for (int y = 8; y < 17; ++y) rows.push_back(Driver.RawLine(y));
+  });
+  Driver.PushKey(kbEsc);
+  MessageBox("\x03" "Centred\rleft", mfConfirmation | mfYesNoCancel);
+  // 40x9 on the 80x23 desktop below the menu bar: (20, 8).
+  ASSERT_EQ(rows.size(), 9u);
+  EXPECT_EQ(rows[0].find("Confirm"), 20u + 16u);  // title centred in the frame
+  auto at = [&](int row, const std::string& text) {
+    std::string r = rows[static_cast<size_t>(row)];
+    return r.find(text);
+  };
+  EXPECT_NE(at(2, "              Centred              "), std::string::npos);
+  EXPECT_NE(at(3, "left"), std::string::npos);
+  EXPECT_NE(at(6, "Yes"), std::string::npos);
+  EXPECT_NE(at(6, "No"), std::string::npos);
+  EXPECT_NE(at(6, "Cancel"), std::string::npos);
+}
+
+TEST_F(MessageBoxTest, LongTextGrowsTheBoxInsteadOfBeingCut) {
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += "w" + std::to_string(i) + " ";
+  TPoint size = MessageBoxSize(text, mfOKButton, {80, 23});
+  EXPECT_GT(size.X * size.Y, 40 * 9);
+  std::string screen;
+  Driver.PushAction([&] { screen = Driver.Screen(); });
+  Driver.PushKey(kbEnter);
+  EXPECT_EQ(MessageBox(text, mfInformation | mfOKButton), cmOK);
+  for (int i = 0; i < 40; ++i) {
+    std::string w = " w" + std::to_string(i) + " ";
+    EXPECT_NE(screen.find(w), std::string::npos) << w;
+  }
+  EXPECT_EQ(MessageBoxSize("short", mfOKButton, {80, 23}), (TPoint{40, 9}));
+}
+
+TEST_F(MessageBoxTest, FormatsItsArguments) {
+  bool found = false;
+  Driver.PushAction([&] { found = Driver.Find("Error reading file /tmp/a.kor."); });
+  Driver.PushKey(kbEnter);
+  MessageBox(mfError | mfOKButton, "Error reading file %s.", "/tmp/a.kor");
+  EXPECT_TRUE(found);
+}
+
+TEST(MessageBoxWithoutProgram, ReturnsCancel) {
+  EXPECT_EQ(MessageBox("nobody sees this", mfError | mfOKButton), cmCancel);
+}
+
+}  // namespace
