@@ -85,6 +85,7 @@ class TScratchTest : public ::testing::Test {
   // A PATH holding only a scratch bin directory with links to the tools asked for.
   void UsePathWith(bool zip, bool unzip) {
     std::string bin = Dir + "/bin";
+    std::filesystem::remove_all(bin);
     std::filesystem::create_directories(bin);
     if (zip) std::filesystem::create_symlink(FindTool("zip"), bin + "/zip");
     if (unzip) std::filesystem::create_symlink(FindTool("unzip"), bin + "/unzip");

@@ -1,0 +1,238 @@
+// Ask and Send with the real zip and unzip, in a scratch directory.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "mailer_fixture.h"
+#include "qwk/reply_file.h"
+#include "qwk/run_tool.h"
+
+namespace {
+using namespace mailer_test;
+
+struct SendTest : TAppTest {
+  void SetUp() override {
+    TAppTest::SetUp();
+    SetExampleDetails(Mailer);
+    // As Ask leaves them.
+    Mailer.SendOptions.UserID = "Ann Example";
+    HeaderLine = UploadHeader;
+  }
+  void TearDown() override {
+    SetBodyAllocator(nullptr);
+    TAppTest::TearDown();
+  }
+  bool Ask() { return Mailer.Ask(ExampleBody.data(), 40, ExampleBody.data() + 40, 58); }
+  void Send(const std::string& Text = ExampleBody) {
+    const uint16_t half = static_cast<uint16_t>(Text.size() / 2);
+    Mailer.Send(Text.data(), half, Text.data() + half, static_cast<uint16_t>(Text.size() - half));
+  }
+  // The reply file inside ZRK.REP, as unzip gives it.
+  std::string Packed() {
+    TToolOutput out;
+    int rc = RunToolArgs(ArchiverSettings.PkunzipPath, {"-p", "ZRK.REP", "ZRK.MSG"}, &out);
+    EXPECT_EQ(rc, 0) << out.Stderr;
+    return out.Stdout;
+  }
+  // The header Send must write for the example as message Number.
+  std::string ExampleHeader(uint16_t Number, const char* Status = " ", uint16_t Conf = 90) {
+    char h[128];
+    BuildMsgHeader(h, Mailer.To.View(), "Ann Example", "##Korla Conf List Update", Status, 276, Conf, "03-05-24",
+                   "09:07", std::string(12, ' '), 0, false, false, Number);
+    return std::string(h, 128);
+  }
+  std::string ExampleMessage(uint16_t Number) {
+    std::string body = mailer_test::ExampleMessage();
+    return ExampleHeader(Number) + body + std::string(384 - body.size(), ' ');
+  }
+  // Pushes Enter for a box showing Text and notes whether it was there.
+  void ExpectBox(const std::string& Text, bool& Seen) {
+    Driver.PushAction([&, Text] { Seen = Driver.Find(Text); });
+    Driver.PushKey(kbEnter);
+  }
+};
+
+TEST_F(SendTest, CancelInTheDetailsDialogEndsAskAndStillSetsTheUserId) {
+  Mailer.SendOptions.UserID = "someone else";
+  HeaderLine = nullptr;
+  bool details = false;
+  Driver.PushAction([&] { details = Driver.Find("Conference Details"); });
+  Driver.PushKey(kbEsc);
+  Driver.PushAction([] {});  // would be taken by a second dialog
+  EXPECT_FALSE(Ask());
+  EXPECT_TRUE(details);
+  EXPECT_EQ(Driver.QueueSize(), 1u) << "the second dialog did not run";
+  EXPECT_EQ(Mailer.SendOptions.UserID.Str(), "Ann Example");
+  EXPECT_EQ(HeaderLine, UploadHeader);
+}
+
+TEST_F(SendTest, CancelInTheSendDialogKeepsTheDetailsEdits) {
+  bool where = false;
+  Driver.PushKey(kbTab);
+  Driver.PushKey(kbTab);
+  Driver.PushText("Veg Talk");  // the conference name
+  Driver.PushKey(kbEnter);
+  Driver.PushAction([&] { where = Driver.Find("Where to send Message") && Driver.Find("Ann Example"); });
+  Driver.PushKey(kbEsc);
+  EXPECT_FALSE(Ask());
+  EXPECT_TRUE(where);
+  EXPECT_EQ(Mailer.Details.ConfName.Str(), "Veg Talk");
+  EXPECT_FALSE(std::filesystem::exists("ZRK.MSG"));
+}
+
+TEST_F(SendTest, TwoSendsInOneRunGiveTwoMessages) {
+  // First upload: both dialogs confirmed, the home board changed on the way.
+  Driver.PushKey(kbEnter);
+  Driver.PushKey(kbTab);
+  Driver.PushText("ABC");
+  Driver.PushKey(kbEnter);
+  ASSERT_TRUE(Ask());
+  EXPECT_EQ(Mailer.SendOptions.HomeBBS.Str(), "ABC");
+  Mailer.SendOptions.HomeBBS = "ZRK";  // as in the example
+  Send();
+  ASSERT_TRUE(std::filesystem::exists("ZRK.REP"));
+  const std::string block0 = "ZRK" + std::string(125, ' ');
+  EXPECT_EQ(Packed(), block0 + ExampleMessage(1));
+
+  // Second: the send dialog shows what was confirmed the first time.
+  Mailer.SendOptions.HomeBBS = "ABC";
+  bool remembered = false;
+  Driver.PushKey(kbEnter);
+  Driver.PushAction([&] { remembered = Driver.Find("ABC") && Driver.Find("Where to send Message"); });
+  Driver.PushKey(kbEnter);
+  ASSERT_TRUE(Ask());
+  EXPECT_TRUE(remembered);
+  Mailer.SendOptions.HomeBBS = "ZRK";
+  Send();
+  std::string packed = Packed();
+  ASSERT_EQ(packed.size(), 128u * 9);
+  EXPECT_EQ(packed.substr(128 * 5), ExampleMessage(2)) << "the second message starts at block 5";
+  EXPECT_EQ(packed[128 * 5 + 125], 2);
+}
+
+TEST_F(SendTest, HeaderFieldsFollowTheSendOptions) {
+  struct TCase {
+    uint16_t PublicMsg;
+    const char* Conference;
+    const char* Status;
+    uint16_t Number;
+  } cases[] = {{1, "90", " ", 90}, {0, "90", "*", 90}, {3, " +12", " ", 12}, {2, "12a", "*", 0}};
+  int message = 0;
+  for (const TCase& c : cases) {
+    Mailer.SendOptions.PublicMsg = c.PublicMsg;
+    Mailer.SendOptions.Conference = c.Conference;
+    Mailer.SendOptions.UserID = "Ann Example";
+    Send();
+    ++message;
+    std::string packed = Packed();
+    ASSERT_EQ(packed.size(), 128u * (1 + 4 * message)) << c.Conference;
+    std::string header = packed.substr(128 * (1 + 4 * (message - 1)), 128);
+    char want[128];
+    BuildMsgHeader(want, Mailer.To.View(), "Ann Example", "##Korla Conf List Update", c.Status, 276, c.Number,
+                   "03-05-24", "09:07", std::string(12, ' '), 0, false, false, static_cast<uint16_t>(message));
+    EXPECT_EQ(header, std::string(want, 128)) << c.Conference << " " << c.PublicMsg;
+  }
+  EXPECT_EQ(ConferenceNumber(PString<4>("-3")), 0);
+  EXPECT_EQ(ConferenceNumber(PString<4>("")), 0);
+  EXPECT_EQ(ConferenceNumber(PString<4>("9000")), 9000);
+  EXPECT_EQ(ConferenceNumber(PString<4>("+")), 0);
+}
+
+TEST_F(SendTest, BodyOf256BytesFillsExactlyTwoBlocks) {
+  // The example's message is 178 bytes around a 98-byte body.
+  const std::string text = std::string(76, 'x') + "\r\n";
+  Send(text);
+  std::string packed = Packed();
+  ASSERT_EQ(packed.size(), 128u * 4);
+  EXPECT_EQ(packed.substr(128 + 116, 6), "3     ");
+  EXPECT_EQ(packed.substr(packed.size() - 10), "#DBPOST# \xE3") << "no pad block";
+}
+
+TEST_F(SendTest, RefusedPacketIsReportedWithItsReasonAndNothingIsWritten) {
+  WriteFile("ZRK.REP", "this is not a zip archive");
+  bool told = false, reason = false;
+  Driver.PushAction([&] { told = Driver.Find("Unable to open ZRK (.MSG)"); reason = Driver.Find("unzip"); });
+  Driver.PushKey(kbEnter);
+  Send();
+  EXPECT_TRUE(told) << Screen();
+  EXPECT_TRUE(reason) << Screen();
+  EXPECT_EQ(ReadFile("ZRK.REP"), "this is not a zip archive");
+  EXPECT_FALSE(std::filesystem::exists("ZRK.MSG"));
+}
+
+TEST_F(SendTest, FailedPackIsReportedAndTheMessageIsKept) {
+  const std::string realZip = ArchiverSettings.PkzipPath;
+  WriteFile("failzip", "#!/bin/sh\necho 'disk full' >&2\nexit 12\n");
+  std::filesystem::permissions("failzip", std::filesystem::perms::owner_all);
+  ArchiverSettings.PkzipPath = Dir + "/failzip";
+  bool told = false, reason = false;
+  Driver.PushAction([&] { told = Driver.Find("Unable to write the packet ZRK (.REP)"); reason = Driver.Find("12"); });
+  Driver.PushKey(kbEnter);
+  Send();
+  EXPECT_TRUE(told) << Screen();
+  EXPECT_TRUE(reason) << Screen();
+  EXPECT_FALSE(std::filesystem::exists("ZRK.REP"));
+  EXPECT_EQ(ReadFile("ZRK.MSG"), "ZRK" + std::string(125, ' ') + ExampleMessage(1));
+
+  // With zip back, the next send packs both messages.
+  ArchiverSettings.PkzipPath = realZip;
+  Send();
+  std::string packed = Packed();
+  ASSERT_EQ(packed.size(), 128u * 9);
+  EXPECT_EQ(packed.substr(128 * 5), ExampleMessage(2));
+}
+
+TEST_F(SendTest, NoMemoryForTheBodyWritesNothing) {
+  Send();  // one message in the packet
+  const std::string rep = ReadFile("ZRK.REP");
+  SetBodyAllocator([](size_t) -> char* { return nullptr; });
+  bool told = false;
+  ExpectBox("Unable to allocate memory", told);
+  Send();
+  EXPECT_TRUE(told) << Screen();
+  EXPECT_EQ(ReadFile("ZRK.REP"), rep);
+  EXPECT_FALSE(ReplyFile.IsOpen()) << "the reply file is closed again";
+  SetBodyAllocator(nullptr);
+  Send();
+  EXPECT_EQ(Packed().size(), 128u * 9);
+}
+
+TEST_F(SendTest, TooLongABodyIsRefusedBeforeAnythingIsWritten) {
+  std::string text(65400, 'x');
+  bool told = false;
+  ExpectBox("The message is too long", told);
+  Send(text);
+  EXPECT_TRUE(told) << Screen();
+  EXPECT_FALSE(std::filesystem::exists("ZRK.REP"));
+  EXPECT_LE(std::filesystem::file_size("ZRK.MSG"), 128u) << "no message in the reply file";
+}
+
+TEST_F(SendTest, BothToolsMissingGiveTwoBoxesZipFirst) {
+  UsePathWith(false, false);
+  std::vector<std::string> boxes;
+  for (int i = 0; i < 2; ++i) {
+    Driver.PushAction([&] {
+      if (Driver.Find("Required utility zip not found.")) boxes.push_back("zip");
+      else if (Driver.Find("Required utility unzip not found.")) boxes.push_back("unzip");
+      else boxes.push_back("other");
+    });
+    Driver.PushKey(kbEnter);
+  }
+  TListingMailer m;
+  m.Init();
+  EXPECT_EQ(boxes, (std::vector<std::string>{"zip", "unzip"}));
+  EXPECT_TRUE(ArchiverSettings.PkzipPath.empty());
+  EXPECT_TRUE(ArchiverSettings.PkunzipPath.empty());
+  // The program goes on: the mailer is ready, and a send says why it cannot pack.
+  EXPECT_EQ(m.SendOptions.QwkName.Str(), "ZRK");
+  SetExampleDetails(m);
+  HeaderLine = UploadHeader;
+  bool told = false;
+  ExpectBox("Unable to open ZRK (.MSG)", told);
+  m.Send(ExampleBody.data(), 98, nullptr, 0);
+  EXPECT_TRUE(told) << Screen();
+  EXPECT_FALSE(std::filesystem::exists("ZRK.MSG"));
+}
+
+}  // namespace
