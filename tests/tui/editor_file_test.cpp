@@ -1,0 +1,294 @@
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <vector>
+
+#include "tui/editor/edit_window.h"
+#include "tui/editor/file_editor.h"
+#include "tui/editor_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+void WriteFile(const fs::path& p, const std::string& data) {
+  std::ofstream out(p, std::ios::binary);
+  out << data;
+}
+
+// A scratch directory and an EditorDialog that records the questions and gives set answers.
+struct FileEditorTest : ::testing::Test {
+  fs::path Dir;
+  struct TAsked { int Dialog; std::string Name; };
+  std::vector<TAsked> Asked;
+  uint16_t Answer = cmCancel;
+  std::string SaveAsName;
+  TEditorDialog Saved;
+  uint16_t SavedFlags = EditorFlags;
+  std::string SavedEmergencyDir = EmergencyDir;
+
+  void SetUp() override {
+    char tmpl[] = "/tmp/editor_file_testXXXXXX";
+    Dir = mkdtemp(tmpl);
+    fs::permissions(Dir, fs::perms::all);  // the unprivileged child works here too
+    Saved = EditorDialog;
+    EditorDialog = [this](int d, void* info) -> uint16_t {
+      std::string name;
+      if (d == edReadError || d == edWriteError || d == edCreateError || d == edSaveModify)
+        name = *static_cast<std::string*>(info);
+      Asked.push_back({d, name});
+      if (d == edSaveAs) {
+        if (SaveAsName.empty()) return cmCancel;
+        *static_cast<std::string*>(info) = SaveAsName;
+        return cmOK;
+      }
+      return Answer;
+    };
+  }
+  void TearDown() override {
+    EditorDialog = Saved;
+    EditorFlags = SavedFlags;
+    EmergencyDir = SavedEmergencyDir;
+    std::error_code ec;
+    fs::permissions(Dir, fs::perms::all, ec);
+    fs::remove_all(Dir, ec);
+  }
+  std::unique_ptr<TFileEditor> Open(const fs::path& p) {
+    return std::make_unique<TFileEditor>(TRect(0, 0, 40, 10), nullptr, nullptr, nullptr, p.string());
+  }
+  std::vector<int> Dialogs() const {
+    std::vector<int> d;
+    for (auto& a : Asked) d.push_back(a.Dialog);
+    return d;
+  }
+};
+
+// Runs f in a child process without root's rights (so permission checks apply) and
+// returns its exit code.
+int Unprivileged(const std::function<int()>& f) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(99);
+    _exit(f());
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 98;
+}
+
+TEST_F(FileEditorTest, MissingOrUnreadableFilesMakeAnInvalidEditor) {
+  auto missing = Open(Dir / "nope.Kor");
+  EXPECT_FALSE(missing->Valid(cmValid));
+  ASSERT_EQ(Asked.size(), 1u);
+  EXPECT_EQ(Asked[0].Dialog, edReadError);
+  EXPECT_EQ(Asked[0].Name, (Dir / "nope.Kor").string());
+
+  fs::create_directory(Dir / "adir");
+  EXPECT_FALSE(Open(Dir / "adir")->Valid(cmValid));
+
+  WriteFile(Dir / "secret.Kor", "x");
+  fs::permissions(Dir / "secret.Kor", fs::perms::none);
+  int code = Unprivileged([&] {
+    auto e = Open(Dir / "secret.Kor");
+    return !e->Valid(cmValid) && !Asked.empty() && Asked.back().Dialog == edReadError ? 0 : 1;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(Dialogs(), (std::vector<int>{edReadError, edReadError}));
+}
+
+TEST_F(FileEditorTest, SizeLimitAndBytesKeptAsTheyAre) {
+  WriteFile(Dir / "big.Kor", std::string(TGapBuffer::MaxBufSize + 1, 'x'));
+  EXPECT_FALSE(Open(Dir / "big.Kor")->Valid(cmValid));
+  EXPECT_EQ(Dialogs(), (std::vector<int>{edOutOfMemory}));
+
+  WriteFile(Dir / "full.Kor", std::string(TGapBuffer::MaxBufSize, 'x'));
+  EXPECT_TRUE(Open(Dir / "full.Kor")->Valid(cmValid));
+
+  std::string bytes = "lf only\nline two\r\nlone\rcr \xE1\xFF\x01 end";
+  WriteFile(Dir / "bytes.Kor", bytes);
+  auto e = Open(Dir / "bytes.Kor");
+  ASSERT_TRUE(e->Valid(cmValid));
+  EXPECT_EQ(e->Text(), bytes);
+  EXPECT_EQ(e->Limit.Y, 3);
+  e->Modified = true;
+  ASSERT_TRUE(e->Save());
+  EXPECT_EQ(ReadFile(Dir / "bytes.Kor"), bytes);
+}
+
+TEST_F(FileEditorTest, SaveMakesTheOldFileTheBackupAndKeepsPermissions) {
+  WriteFile(Dir / "list.Kor", "old");
+  WriteFile(Dir / "list.BAK", "older");
+  fs::permissions(Dir / "list.Kor", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  auto e = Open(Dir / "list.Kor");
+  Feed(*e, Typed("new "));
+  EXPECT_TRUE(e->Modified);
+  TEvent save = TEvent::Command(cmSave);
+  e->HandleEvent(save);
+  EXPECT_EQ(save.What, evNothing);
+  EXPECT_FALSE(e->Modified);
+  EXPECT_EQ(ReadFile(Dir / "list.Kor"), "new old");
+  EXPECT_EQ(ReadFile(Dir / "list.BAK"), "old");
+  EXPECT_EQ(fs::status(Dir / "list.Kor").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 2);  // no temporary left
+
+  EditorFlags &= ~efBackupFiles;
+  WriteFile(Dir / "plain", "a");
+  auto p = Open(Dir / "plain");
+  Feed(*p, Typed("b"));
+  ASSERT_TRUE(p->Save());
+  EXPECT_FALSE(fs::exists(Dir / "plain.BAK"));
+  EXPECT_EQ(ReadFile(Dir / "plain"), "ba");
+  EXPECT_TRUE(Asked.empty());
+}
+
+TEST_F(FileEditorTest, BackupNames) {
+  EXPECT_EQ(TFileEditor::BackupName("/d/list.Kor"), "/d/list.BAK");
+  EXPECT_EQ(TFileEditor::BackupName("/d/a.b.txt"), "/d/a.b.BAK");
+  EXPECT_EQ(TFileEditor::BackupName("/d.x/README"), "/d.x/README.BAK");
+  EXPECT_EQ(TFileEditor::BackupName("/d/.profile"), "/d/.profile.BAK");
+}
+
+TEST_F(FileEditorTest, SavingThroughASymlinkReplacesTheTarget) {
+  WriteFile(Dir / "real.Kor", "old");
+  fs::create_symlink(Dir / "real.Kor", Dir / "link.Kor");
+  auto e = Open(Dir / "link.Kor");
+  Feed(*e, Typed("x"));
+  ASSERT_TRUE(e->Save());
+  EXPECT_TRUE(fs::is_symlink(Dir / "link.Kor"));
+  EXPECT_EQ(ReadFile(Dir / "real.Kor"), "xold");
+  EXPECT_EQ(ReadFile(Dir / "real.BAK"), "old");
+}
+
+TEST_F(FileEditorTest, FailedSavesKeepTheEditorModifiedAndTheOldTextSafe) {
+  // A read-only directory: nothing can be created.
+  fs::create_directory(Dir / "ro");
+  WriteFile(Dir / "ro" / "list.Kor", "old");
+  fs::permissions(Dir / "ro", fs::perms::owner_read | fs::perms::owner_exec |
+                                  fs::perms::others_read | fs::perms::others_exec |
+                                  fs::perms::group_read | fs::perms::group_exec);
+  fs::permissions(Dir / "ro" / "list.Kor", fs::perms::all);
+  int code = Unprivileged([&] {
+    auto e = Open(Dir / "ro" / "list.Kor");
+    Feed(*e, Typed("new"));
+    bool ok = !e->Save() && e->Modified && Asked.back().Dialog == edCreateError;
+    return ok ? 0 : 1;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(ReadFile(Dir / "ro" / "list.Kor"), "old");
+
+  // A read-only file in a writable directory is not replaced behind its back.
+  WriteFile(Dir / "locked.Kor", "old");
+  fs::permissions(Dir / "locked.Kor", fs::perms::owner_read | fs::perms::others_read);
+  code = Unprivileged([&] {
+    auto e = Open(Dir / "locked.Kor");
+    Feed(*e, Typed("new"));
+    return !e->Save() && e->Modified ? 0 : 1;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(ReadFile(Dir / "locked.Kor"), "old");
+
+  // The disk fills up while writing: the old file and its backup stay as they were.
+  WriteFile(Dir / "full.Kor", "old text");
+  WriteFile(Dir / "full.BAK", "older");
+  fs::permissions(Dir / "full.Kor", fs::perms::all);
+  code = Unprivileged([&] {
+    auto e = Open(Dir / "full.Kor");
+    Feed(*e, Typed(std::string(200, 'n')));
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{64, 64};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    bool ok = !e->Save() && e->Modified && Asked.back().Dialog == edWriteError;
+    return ok ? 0 : 1;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(ReadFile(Dir / "full.Kor"), "old text");
+  EXPECT_EQ(ReadFile(Dir / "full.BAK"), "older");
+  int files = 0;
+  for (auto& f : fs::directory_iterator(Dir)) files += f.path().filename().string()[0] == '.';
+  EXPECT_EQ(files, 0) << "temporary file left behind";
+}
+
+TEST_F(FileEditorTest, UntitledSaveAsksForANameAndTheTitleFollows) {
+  TEditWindow w(TRect(0, 0, 60, 20), "", wnNoNumber);
+  EXPECT_EQ(w.GetTitle(50), "Untitled");
+  Feed(*w.Editor, Typed("text"));
+  EXPECT_FALSE(w.Editor->Save());  // cancelled
+  EXPECT_TRUE(w.Editor->Modified);
+  SaveAsName = (Dir / "sub" / ".." / "named.Kor").string();
+  EXPECT_TRUE(w.Editor->Save());
+  EXPECT_EQ(w.Editor->FileName, (Dir / "named.Kor").string());
+  EXPECT_EQ(w.GetTitle(50), (Dir / "named.Kor").string());
+  EXPECT_EQ(ReadFile(Dir / "named.Kor"), "text");
+  EXPECT_EQ(Dialogs(), (std::vector<int>{edSaveAs, edSaveAs}));
+}
+
+TEST_F(FileEditorTest, ClosingAModifiedEditorAsks) {
+  WriteFile(Dir / "a.Kor", "a");
+  struct { uint16_t Answer; bool Valid; std::string OnDisk; bool Modified; } cases[] = {
+      {cmCancel, false, "a", true}, {cmNo, true, "a", false}, {cmYes, true, "xa", false}};
+  for (auto& c : cases) {
+    Asked.clear();
+    auto e = Open(Dir / "a.Kor");
+    EXPECT_TRUE(e->Valid(cmClose));  // unmodified: no question
+    Feed(*e, Typed("x"));
+    Answer = c.Answer;
+    EXPECT_EQ(e->Valid(cmQuit), c.Valid) << c.Answer;
+    EXPECT_EQ(e->Modified, c.Modified) << c.Answer;
+    EXPECT_EQ(ReadFile(Dir / "a.Kor"), c.OnDisk) << c.Answer;
+    ASSERT_FALSE(Asked.empty());
+    EXPECT_EQ(Asked[0].Dialog, edSaveModify);
+    EXPECT_EQ(Asked[0].Name, (Dir / "a.Kor").string());
+    WriteFile(Dir / "a.Kor", "a");
+  }
+  Asked.clear();
+  TFileEditor untitled(TRect(0, 0, 40, 10), nullptr, nullptr, nullptr, "");
+  Feed(untitled, Typed("x"));
+  Answer = cmCancel;
+  EXPECT_FALSE(untitled.Valid(cmClose));
+  EXPECT_EQ(Dialogs(), (std::vector<int>{edSaveUntitled}));
+}
+
+TEST_F(FileEditorTest, EmergencySaveWritesEveryModifiedEditor) {
+  EmergencyDir = Dir.string() + "/";
+  WriteFile(Dir / "a.Kor", "a");
+  WriteFile(Dir / "b.Kor", "b");
+  auto* w = new TEditWindow(TRect(0, 0, 40, 10), (Dir / "a.Kor").string(), 1);
+  TGroup desk(TRect(0, 0, 80, 25));
+  desk.Insert(w);
+  desk.Insert(new TEditWindow(TRect(0, 0, 40, 10), (Dir / "b.Kor").string(), 2));  // unmodified
+  auto* u1 = new TEditWindow(TRect(0, 0, 40, 10), "", 3);
+  auto* u2 = new TEditWindow(TRect(0, 0, 40, 10), "", 4);
+  desk.Insert(u1);
+  desk.Insert(u2);
+  Feed(*w->Editor, Typed("edited "));
+  Feed(*u1->Editor, Typed("one"));
+  Feed(*u2->Editor, Typed("two"));
+  WriteFile(Dir / "untitled.save", "stale");  // an earlier run's file is not overwritten
+  Message(&desk, evBroadcast, cmEmergencySave, nullptr);
+  EXPECT_EQ(ReadFile(Dir / "a.Kor.save"), "edited a");
+  EXPECT_FALSE(fs::exists(Dir / "b.Kor.save"));
+  EXPECT_EQ(ReadFile(Dir / "untitled.save"), "stale");
+  std::string s2 = ReadFile(Dir / "untitled2.save"), s3 = ReadFile(Dir / "untitled3.save");
+  EXPECT_TRUE((s2 == "one" && s3 == "two") || (s2 == "two" && s3 == "one")) << s2 << "," << s3;
+  EXPECT_EQ(ReadFile(Dir / "a.Kor"), "a");
+  EXPECT_TRUE(Asked.empty());
+}
+
+}  // namespace
