@@ -92,6 +92,21 @@ TEST_F(MessageBoxTest, FormatsItsArguments) {
   EXPECT_TRUE(found);
 }
 
+TEST_F(MessageBoxTest, InputBoxReturnsWhatWasTyped) {
+  std::string s = "old";
+  bool shown = false;
+  Driver.PushAction([&] { shown = Driver.Find(" Find ") && Driver.Find("Text to find   old"); });
+  Driver.PushText("new");
+  Driver.PushKey(kbEnter);
+  EXPECT_EQ(InputBox("Find", "~T~ext to find", s, 20), cmOK);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(s, "new");
+  Driver.PushText("other");
+  Driver.PushKey(kbEsc);
+  EXPECT_EQ(InputBox("Find", "~T~ext to find", s, 20), cmCancel);
+  EXPECT_EQ(s, "new");
+}
+
 TEST(MessageBoxWithoutProgram, ReturnsCancel) {
   EXPECT_EQ(MessageBox("nobody sees this", mfError | mfOKButton), cmCancel);
 }

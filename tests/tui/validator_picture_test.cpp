@@ -144,3 +144,28 @@ TEST(PictureValidator, BadPictureSetsSyntaxStatus) {
 }
 
 }  // namespace
+
+namespace {
+
+// Random pictures and inputs from the picture alphabet: matching always ends, never
+// reads or writes outside the input, and auto-fill only ever appends.
+TEST(PictureValidator, RandomPicturesAlwaysEnd) {
+  const std::string picChars = "#?&!@*{}[],;a1 -3";
+  const std::string inChars = "a1 -Zx3,";
+  unsigned seed = 12345;
+  auto next = [&] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7FFF;
+  };
+  for (int n = 0; n < 20000; ++n) {
+    std::string pic, in;
+    for (unsigned k = next() % 10 + 1; k > 0; --k) pic += picChars[next() % picChars.size()];
+    for (unsigned k = next() % 8; k > 0; --k) in += inChars[next() % inChars.size()];
+    std::string s = in;
+    TPicResult r = MatchPicture(pic, s, next() % 2);
+    ASSERT_GE(s.size(), in.size()) << pic << " / " << in;
+    ASSERT_TRUE(r >= prComplete && r <= prIncompNoFill);
+  }
+}
+
+}  // namespace
