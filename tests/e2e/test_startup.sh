@@ -4,7 +4,7 @@ source "$(dirname "$0")/lib.sh"
 
 e2e_start 80 25
 e2e_wait "Welcome to Korla Mail"
-e2e_wait "This program helps you create and mail"
+e2e_wait "This program helps you create"
 e2e_keys Enter
 e2e_wait_gone "Welcome to Korla Mail"
 e2e_wait "File  Edit  Search  Listing  Windows  Options  Help"

@@ -1,0 +1,16 @@
+// The documentation window: a read-only editor window on KORMAIL.HLP; Esc closes it.
+#pragma once
+
+#include "tui/editor/edit_window.h"
+
+class TDocWindow : public TEditWindow {
+ public:
+  using TEditWindow::TEditWindow;
+  void HandleEvent(TEvent& event) override;
+};
+
+// Opens StartDir + "KORMAIL.HLP" (or the installed copy when the start directory has
+// none) in a desktop-sized documentation window.
+void BrowseDocs();
+// The file BrowseDocs opens.
+std::string DocFileName();

@@ -1,0 +1,121 @@
+#include "app/listing_app.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <memory>
+
+#include "app/commands.h"
+#include "app/doc_window.h"
+#include "app/info_dialogs.h"
+#include "app/listing_window.h"
+#include "mailer/listing_mailer.h"
+#include "tui/controls/message_box.h"
+#include "tui/editor/editor_dialog.h"
+#include "tui/editor/file_editor.h"
+#include "tui/editor/std_editor_dialog.h"
+
+TListingApp ListingApp;
+std::string StartDir;
+TListingWindow* ClipboardWindow = nullptr;
+
+void ShowNotImplemented() {
+  MessageBox("This feature is not implemented.", mfError | mfOKButton);
+}
+
+namespace {
+std::string CurrentDirectory() {
+  std::string dir;
+  std::unique_ptr<char, void (*)(void*)> cwd(getcwd(nullptr, 0), free);
+  if (cwd) dir = cwd.get();
+  if (dir.empty() || dir.back() != '/') dir += '/';
+  return dir;
+}
+}  // namespace
+
+void TListingApp::Init() {
+  TApplication::Init();
+  StartDir = CurrentDirectory();
+  EmergencyDir = StartDir;
+  DisableCommands({cmCut, cmCopy, cmPaste, cmUndo, cmClear, cmSave, cmSaveAs, cmFind,
+                   cmReplace, cmSearchAgain, cmWriteQwk});
+  EditorDialog = StdEditorDialog;
+  ClipboardWindow = OpenListingWindow("", false);
+  if (ClipboardWindow) {
+    Clipboard = ClipboardWindow->Editor;
+    Clipboard->CanUndo = false;
+  }
+  ShowWelcome();
+  ListingMailer.Init();
+}
+
+void TListingApp::Done() {
+  ListingMailer.Done();
+  TApplication::Done();
+  ClipboardWindow = nullptr;
+  Clipboard = nullptr;
+}
+
+TMenuBar* TListingApp::InitMenuBar(TRect r) {
+  r.B.Y = r.A.Y + 1;
+  auto menu = std::make_shared<TMenu>();
+  menu->Items = {
+      NewSubMenu("~F~ile", hcNoContext, StdFileMenuItems()),
+      NewSubMenu("~E~dit", hcNoContext,
+                 StdEditMenuItems() + std::vector<TMenuItem>{
+                                          NewLine(),
+                                          NewItem("~S~how Clipboard", "", kbNoKey, cmShowClip)}),
+      NewSubMenu("~S~earch", hcNoContext,
+                 {NewItem("~F~ind...", "", kbNoKey, cmFind),
+                  NewItem("~R~eplace...", "", kbNoKey, cmReplace),
+                  NewItem("~S~earch again", "", kbNoKey, cmSearchAgain)}),
+      NewSubMenu("~L~isting", hcNoContext,
+                 {NewItem("~C~reate", "", kbNoKey, cmNew),
+                  NewItem("Write ~Q~wk", "F9", kbF9, cmWriteQwk),
+                  NewItem("~A~sk Input", "F8", kbF8, cmAskInput),
+                  NewItem("~P~rint", "", kbNoKey, cmPrint)}),
+      NewSubMenu("~W~indows", hcNoContext, StdWindowMenuItems()),
+      NewSubMenu("Op~t~ions", hcNoContext,
+                 {NewItem("~T~oggle video mode", "", kbNoKey, cmToggleVideo)}),
+      NewSubMenu("~H~elp", hcNoContext,
+                 {NewItem("~A~bout", "", kbNoKey, cmAbout),
+                  NewItem("~H~elp", "", kbF1, cmHelpOverview),
+                  NewItem("~B~rowse docs", "", kbNoKey, cmBrowseDocs)}),
+  };
+  return new TMenuBar(r, menu);
+}
+
+TStatusLine* TListingApp::InitStatusLine(TRect r) {
+  r.A.Y = r.B.Y - 1;
+  return new TStatusLine(r, {TStatusDef{0, 0xFFFF,
+                                        {{"~F2~ Save", kbF2, cmSave},
+                                         {"~F3~ Open", kbF3, cmOpen},
+                                         {"~Alt-F3~ Close", kbAltF3, cmClose},
+                                         {"~F5~ Zoom", kbF5, cmZoom},
+                                         {"~F6~ Next", kbF6, cmNext},
+                                         {"~F9~ QWK", kbF9, cmWriteQwk},
+                                         {"~F10~ Menu", kbF10, cmMenu},
+                                         {"", kbCtrlF5, cmResize}}}});
+}
+
+void TListingApp::OutOfMemory() {
+  MessageBox("Not enough memory for this operation.", mfError | mfOKButton);
+}
+
+void TListingApp::HandleEvent(TEvent& event) {
+  TApplication::HandleEvent(event);
+  if (event.What != evCommand) return;
+  switch (event.Message.Command) {
+    case cmOpen: OpenListing(); break;
+    case cmNew: NewListing(); break;
+    case cmChangeDir: ChangeDirectory(); break;
+    case cmShowClip: ShowClipboard(); break;
+    case cmPrint: ShowNotImplemented(); break;
+    case cmAbout: ShowAbout(); break;
+    case cmHelpOverview: ShowHelpOverview(); break;
+    case cmBrowseDocs: BrowseDocs(); break;
+    case cmToggleVideo: SetScreenMode(ScreenMode ^ smFont8x8); break;
+    default: return;
+  }
+  ClearEvent(event);
+}

@@ -1,0 +1,27 @@
+// Listing windows: full-desktop editor windows whose editor knows the Listing commands.
+#pragma once
+
+#include <string_view>
+
+#include "tui/editor/edit_window.h"
+#include "tui/editor/file_editor.h"
+
+class TListingEditor : public TFileEditor {
+ public:
+  using TFileEditor::TFileEditor;
+  // F9 runs the Write-packet command on this editor; F8 is not implemented.
+  void HandleEvent(TEvent& event) override;
+};
+
+class TListingWindow : public TEditWindow {
+ public:
+  TListingWindow(const TRect& bounds, std::string_view fileName, int number);
+};
+
+// Opens a desktop-sized listing window (hidden unless visible); null when refused.
+// Every call leaves cmWriteQwk enabled.
+TListingWindow* OpenListingWindow(std::string_view fileName, bool visible);
+void NewListing();
+void OpenListing();
+void ChangeDirectory();
+void ShowClipboard();
