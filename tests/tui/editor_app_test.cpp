@@ -1,0 +1,313 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "tui/driver/memory_driver.h"
+#include "tui/editor/edit_window.h"
+#include "tui/editor/std_editor_dialog.h"
+#include "tui/editor_fixture.h"
+#include "tui/program.h"
+
+namespace {
+
+const std::initializer_list<uint16_t> kEditorCommands = {
+    cmUndo, cmCut, cmCopy, cmPaste, cmClear, cmFind, cmReplace, cmSearchAgain, cmSave, cmSaveAs};
+
+// An application with the standard editor dialog, a hidden clipboard window and one
+// desktop-sized edit window. Globals and the command set are put back afterwards.
+struct EditorAppTest : ::testing::Test {
+  TMemoryDriver Driver{80, 25};
+  TApplication App;
+  TEditWindow* ClipWindow = nullptr;
+  TEditWindow* Window = nullptr;
+  TEditorDialog SavedDialog = EditorDialog;
+  uint16_t SavedFlags = EditorFlags;
+  std::string SavedFind = FindStr, SavedReplace = ReplaceStr;
+  std::vector<bool> SavedCommands;
+
+  void SetUp() override {
+    for (uint16_t c : kEditorCommands) SavedCommands.push_back(TView::CommandEnabled(c));
+    TProgram::Driver = &Driver;
+    App.Init();
+    EditorDialog = StdEditorDialog;
+    FindStr.clear();
+    ReplaceStr.clear();
+    TView::DisableCommands(kEditorCommands);
+    ClipWindow = new TEditWindow(Desktop->GetExtent(), "", wnNoNumber);
+    ClipWindow->Hide();
+    App.InsertWindow(ClipWindow);
+    Clipboard = ClipWindow->Editor;
+    Clipboard->CanUndo = false;
+  }
+  TEditWindow* OpenWindow() {
+    auto* w = new TEditWindow(Desktop->GetExtent(), "", 1);
+    App.InsertWindow(w);
+    return w;
+  }
+  // The frame-less text of a row of the desktop-sized window.
+  std::string Row(int y, size_t n) const { return Driver.RawLine(y).substr(1, n); }
+  void TearDown() override {
+    App.Done();
+    TProgram::Driver = nullptr;
+    Clipboard = nullptr;
+    EditorDialog = SavedDialog;
+    EditorFlags = SavedFlags;
+    FindStr = SavedFind;
+    ReplaceStr = SavedReplace;
+    size_t i = 0;
+    for (uint16_t c : kEditorCommands) {
+      if (SavedCommands[i++]) TView::EnableCommand(c); else TView::DisableCommand(c);
+    }
+  }
+  // Ends the script: quits without the questions about modified text.
+  void Quit() {
+    Driver.PushAction([] {
+      Desktop->ForEach([](TView* v) {
+        if (auto* w = dynamic_cast<TEditWindow*>(v)) w->Editor->Modified = false;
+      });
+    });
+    Driver.PushKey(kbAltX);
+  }
+  void Run() {
+    Quit();
+    App.Run();
+  }
+};
+
+TEST_F(EditorAppTest, TypingShowsTextIndicatorAndCursor) {
+  TEditWindow* w = OpenWindow();
+  Driver.PushText("Hello\tworld");
+  Driver.PushKey(kbEnter);
+  Driver.PushText("ab");
+  std::string line1, line2, bottom;
+  TPoint cursor;
+  Driver.PushAction([&] {
+    line1 = Driver.Line(2);
+    line2 = Driver.Line(3);
+    bottom = Driver.Line(23);
+    cursor = Driver.Cursor();
+  });
+  Driver.PushKey(kbIns);
+  bool block = false;
+  Driver.PushAction([&] { block = Driver.CursorBlock(); });
+  Run();
+  EXPECT_EQ(line1.rfind("║Hello   world      ", 0), 0u) << line1;
+  EXPECT_EQ(line2.rfind("║ab ", 0), 0u) << line2;
+  EXPECT_EQ(bottom.rfind("╚═*═════ 2:3 ═════◄■▒", 0), 0u) << bottom;
+
+  EXPECT_EQ(cursor, (TPoint{3, 3}));
+  EXPECT_TRUE(block);
+  EXPECT_EQ(w->Editor->Text(), "Hello\tworld\r\nab");
+}
+
+TEST_F(EditorAppTest, ScrollsBothWaysAndTheBarsFollow) {
+  TEditWindow* w = OpenWindow();
+  std::string text;
+  for (int i = 1; i <= 100; ++i) text += "line " + std::to_string(i) + "\r\n";
+  text += std::string(120, 'x');
+  w->Editor->SetEditorText(text);
+  Driver.PushKey(kbCtrlEnd);
+  std::string top, last;
+  TPoint delta;
+  Driver.PushAction([&] { delta = w->Editor->Delta; top = Row(2, 78); last = Row(22, 78); });
+  Driver.PushKey(kbCtrlHome);
+  Driver.PushEvent(TEvent::MouseAt(evMouseWheel, {10, 10}, 0));
+  Run();
+  EXPECT_EQ(w->Editor->Limit.Y, 101);
+  EXPECT_EQ(delta, (TPoint{120 - 77, 80}));  // cursor behind the last x, last line at the bottom
+  EXPECT_EQ(top, std::string(78, ' '));      // "line 81" lies left of the view
+  EXPECT_EQ(last, std::string(77, 'x') + " ");
+  EXPECT_EQ(w->Editor->Delta.X, 0);
+  EXPECT_EQ(w->Editor->Delta.Y, 0);   // the wheel event had no direction
+  EXPECT_EQ(w->Editor->CurPtr, 0);
+}
+
+TEST_F(EditorAppTest, ScrollBarAndWheelScrollWithoutMovingTheCursor) {
+  TEditWindow* w = OpenWindow();
+  std::string text;
+  for (int i = 1; i <= 100; ++i) text += "line " + std::to_string(i) + "\n";
+  w->Editor->SetEditorText(text);
+  TEvent wheel = TEvent::MouseAt(evMouseWheel, {10, 10}, 0);
+  wheel.Mouse.Wheel = mwDown;
+  Driver.PushEvent(wheel);
+  Driver.PushEvent(wheel);
+  int afterWheel = -1;
+  Driver.PushAction([&] { afterWheel = w->Editor->Delta.Y; });
+  // The down arrow of the vertical bar, on the right frame column at the bottom.
+  Driver.PushEvent(TEvent::MouseAt(evMouseDown, {79, 22}));
+  Driver.PushEvent(TEvent::MouseAt(evMouseUp, {79, 22}));
+  std::string top;
+  Driver.PushAction([&] { top = Row(2, 9); });
+  Run();
+  EXPECT_EQ(afterWheel, 6);
+  EXPECT_EQ(w->Editor->Delta.Y, 7);
+  EXPECT_EQ(top, "line 8   ");
+  EXPECT_EQ(w->Editor->CurPtr, 0);
+}
+
+TEST_F(EditorAppTest, MouseClickPlacesTheCursorAndDragSelects) {
+  TEditWindow* w = OpenWindow();
+  w->Editor->SetEditorText("first line\r\nsecond line\r\nthird");
+  Driver.PushEvent(TEvent::MouseAt(evMouseDown, {3, 2}));
+  Driver.PushEvent(TEvent::MouseAt(evMouseUp, {3, 2}));
+  std::string afterClick;
+  Driver.PushAction([&] { afterClick = EditorState(*w->Editor); });
+  Driver.PushEvent(TEvent::MouseAt(evMouseDown, {8, 3}));
+  Driver.PushEvent(TEvent::MouseAt(evMouseMove, {20, 3}));
+  Driver.PushEvent(TEvent::MouseAt(evMouseMove, {3, 4}));
+  Driver.PushEvent(TEvent::MouseAt(evMouseUp, {3, 4}));
+  TAttr selected = 0, normal = 0;
+  Driver.PushAction([&] { selected = Driver.AttrAt(1, 4); normal = Driver.AttrAt(4, 4); });
+  Run();
+  EXPECT_EQ(afterClick, "fi|rst line\r\nsecond line\r\nthird");
+  EXPECT_EQ(EditorState(*w->Editor), "first line\r\nsecond [line\r\nth|]ird");
+  EXPECT_NE(selected, normal);
+}
+
+TEST_F(EditorAppTest, ClipboardRoundTripAndCommandStates) {
+  TEditWindow* a = OpenWindow();
+  a->Editor->SetEditorText("alpha beta");
+  std::vector<bool> states;
+  auto snap = [&] {
+    states.clear();
+    for (uint16_t c : {cmCut, cmCopy, cmPaste, cmClear, cmUndo, cmFind, cmSave})
+      states.push_back(TView::CommandEnabled(c));
+  };
+  std::vector<bool> atStart, selected, afterCopy, inactive;
+  Driver.PushAction([&] { snap(); atStart = states; });
+  Driver.PushKey(kbCtrlRight, kbShift);       // select "alpha "
+  Driver.PushAction([&] { snap(); selected = states; });
+  Driver.PushKey(kbCtrlIns);                  // copy
+  Driver.PushKey(kbEnd);
+  Driver.PushAction([&] { snap(); afterCopy = states; });
+  Driver.PushKey(kbShiftIns);                 // paste
+  Driver.PushKey(kbHome);
+  Driver.PushKey(kbRight, kbShift);
+  Driver.PushKey(kbShiftDel);                 // cut "a"
+  Run();
+  EXPECT_EQ(atStart, (std::vector<bool>{false, false, false, false, false, true, true}));
+  EXPECT_EQ(selected, (std::vector<bool>{true, true, false, true, false, true, true}));
+  EXPECT_EQ(afterCopy, (std::vector<bool>{false, false, true, false, false, true, true}));
+  EXPECT_EQ(a->Editor->Text(), "lpha betaalpha ");
+  EXPECT_EQ(EditorState(*Clipboard), "[a|]");  // each cut or copy replaces the clip
+  EXPECT_FALSE(Clipboard->Modified);
+
+  // A second window pastes the clipboard's selection; with no editor active all is off.
+  TEditWindow* b = OpenWindow();
+  Driver.PushKey(kbShiftIns);
+  Driver.PushCommand(cmClose);  // both are modified: answer the question with No
+  Driver.PushCommand(cmNo);
+  Driver.PushCommand(cmClose);
+  Driver.PushCommand(cmNo);
+  Driver.PushAction([&] { snap(); inactive = states; });
+  Run();
+  EXPECT_EQ(inactive, (std::vector<bool>(7, false)));
+  (void)b;
+}
+
+TEST_F(EditorAppTest, ClipboardWindowIsTitledAndHidesOnClose) {
+  ClipWindow->Show();
+  ClipWindow->Select();
+  bool titled = false;
+  Driver.PushAction([&] { titled = Driver.Find("Clipboard"); });
+  Driver.PushCommand(cmClose);
+  Run();
+  EXPECT_TRUE(titled);
+  EXPECT_FALSE(ClipWindow->GetState(sfVisible));
+  EXPECT_EQ(ClipWindow->Owner, Desktop);
+}
+
+TEST_F(EditorAppTest, FindDialogSearchAgainAndNotFound) {
+  TEditWindow* w = OpenWindow();
+  w->Editor->SetEditorText("a Cat, a cat, a category");
+  Driver.PushCommand(cmFind);
+  bool dialog = false;
+  Driver.PushAction([&] { dialog = Driver.Find("Text to find") && Driver.Find("Whole words only"); });
+  Driver.PushText("cat");
+  Driver.PushKey(kbEnter);
+  std::string first;
+  Driver.PushAction([&] { first = EditorState(*w->Editor); });
+  Driver.PushKey(kbCtrlL);
+  Driver.PushKey(kbCtrlL);
+  Driver.PushKey(kbCtrlL);
+  bool notFound = false;
+  Driver.PushAction([&] { notFound = Driver.Find("Search string not found."); });
+  Driver.PushKey(kbEnter);
+  Run();
+  EXPECT_TRUE(dialog);
+  EXPECT_EQ(first, "a [Cat|], a cat, a category");
+  EXPECT_EQ(EditorState(*w->Editor), "a Cat, a cat, a [cat|]egory");
+  EXPECT_TRUE(notFound);
+  EXPECT_EQ(FindStr, "cat");
+}
+
+TEST_F(EditorAppTest, ReplaceAllWithPromptsThatLeaveTheMatchVisible) {
+  TEditWindow* w = OpenWindow();
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += i % 10 == 0 ? "the cat sat\r\n" : "filler\r\n";
+  w->Editor->SetEditorText(text);
+  ReplaceStr = "dog";
+  EditorFlags |= efReplaceAll | efPromptOnReplace;
+  Driver.PushCommand(cmReplace);
+  Driver.PushText("cat");
+  Driver.PushKey(kbEnter);
+  std::vector<std::string> clash;
+  int prompts = 0;
+  std::vector<uint16_t> answers = {cmYes, cmNo, cmYes, cmYes};
+  bool modified = false;
+  // Each prompt is checked and answered; the answer and the next check are queued at
+  // once so that they follow each other while the prompt runs.
+  std::function<void()> step = [&] {
+    TPoint box;
+    if (prompts == static_cast<int>(answers.size()) || !Driver.Find("Replace this occurence?", &box)) {
+      modified = w->Editor->Modified;
+      Quit();
+      return;
+    }
+    TEditor* e = w->Editor;
+    int row = e->MakeGlobal({0, e->CurPos.Y - e->Delta.Y}).Y;
+    // The box (its text row and 2 rows above, the buttons 4 below) must leave the row free.
+    if (row >= box.Y - 3 && row <= box.Y + 6) clash.push_back("covers row " + std::to_string(row));
+    Driver.PushCommand(answers[static_cast<size_t>(prompts++)]);
+    Driver.PushAction(step);
+  };
+  Driver.PushAction(step);
+  App.Run();
+  EXPECT_EQ(prompts, 4);
+  EXPECT_TRUE(clash.empty()) << (clash.empty() ? "" : clash.front());
+  std::string t = w->Editor->Text();
+  EXPECT_EQ(t.find("cat"), t.rfind("cat"));  // exactly one cat left: the one answered No
+  EXPECT_NE(t.find("the dog sat"), std::string::npos);
+  EXPECT_TRUE(modified);
+}
+
+TEST(EditorSearch, CaseAndWholeWords) {
+  struct { const char* Text; const char* Find; uint16_t Options; const char* After; } cases[] = {
+      {"|a Cat cat", "cat", 0, "a [Cat|] cat"},
+      {"|a Cat cat", "cat", efCaseSensitive, "a Cat [cat|]"},
+      {"|category cat", "cat", efWholeWordsOnly, "category [cat|]"},
+      {"|cat_x cat", "cat", efWholeWordsOnly, "cat_x [cat|]"},
+      {"|x\xE4" "cat cat", "cat", efWholeWordsOnly, "x\xE4" "cat [cat|]"},
+      {"|ÄB äb", "äb", 0, "ÄB [äb|]"},  // only a..z fold
+      {"ab|c", "ab", 0, "ab|c"},          // searches forward from the cursor
+  };
+  for (auto& c : cases) {
+    TEditor e(TRect(0, 0, 40, 10), nullptr, nullptr, nullptr, 4096);
+    LoadState(e, c.Text);
+    e.Search(c.Find, c.Options);
+    EXPECT_EQ(EditorState(e), c.After) << c.Text << " / " << c.Find;
+  }
+}
+
+TEST(EditorSearch, ReplacePromptStaysClearOfTheFoundRow) {
+  TPoint box{40, 9}, desk{80, 23};
+  for (int row = 0; row < desk.Y; ++row) {
+    TRect r = ReplacePromptRect(box, desk, row);
+    EXPECT_FALSE(row >= r.A.Y && row < r.B.Y) << row;
+    EXPECT_GE(r.A.Y, 0);
+    EXPECT_LE(r.B.Y, desk.Y);
+    EXPECT_EQ(r.A.X, 20);
+  }
+}
+
+}  // namespace
