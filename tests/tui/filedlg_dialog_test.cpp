@@ -188,6 +188,28 @@ TEST_F(FileDlgDialog, HistoryOffersWhatWasTypedBefore) {
   EXPECT_EQ(rec, Dir + "garden.kor");
   EXPECT_EQ(HistoryStr(100, 0), "garden.kor");
   EXPECT_EQ(HistoryCount(101), 0);
+
+  // A click on the arrow opens the list too; Esc closes it and keeps the text.
+  bool clickOffered = false;
+  std::string kept;
+  Driver.PushAction([&] {
+    TPoint at;
+    ASSERT_TRUE(Driver.Find("▐↓▌", &at));
+    at.X += 1;
+    Driver.PushEvent(TEvent::MouseAt(evMouseDown, at));
+    Driver.PushEvent(TEvent::MouseAt(evMouseUp, at, 0));
+    Driver.PushEvent(TEvent());
+    Driver.PushAction([&] { clickOffered = Driver.Find("garden.kor"); });
+    Driver.PushKey(kbEsc);
+    Driver.PushAction([&] {
+      auto* d = dynamic_cast<TFileDialog*>(Desktop->Current);
+      if (d) kept = d->FileName->Data;
+    });
+    Driver.PushKey(kbEsc);
+  });
+  EXPECT_EQ(RunOpen(rec), cmCancel);
+  EXPECT_TRUE(clickOffered);
+  EXPECT_EQ(kept, "*.Kor");
 }
 
 TEST_F(FileDlgDialog, SaveAsShowsOkButtonAndAllFiles) {

@@ -112,7 +112,8 @@ bool TFileDialog::TakeDirectoryOrWildCard(const std::string& name) {
 }
 
 bool TFileDialog::Valid(uint16_t command) {
-  if (command == cmValid || command == cmCancel || command == cmFileClear) return TDialog::Valid(command);
+  if (command != cmOK && command != cmFileOpen && command != cmFileReplace)
+    return TDialog::Valid(command);
   if (!TDialog::Valid(command)) return false;
   std::string name = Trimmed(FileName->Data);
   if (name.empty()) name = WildCard;
