@@ -9,6 +9,8 @@ keeper_phone=$(sed -n 's/.*ListKeeperPhone\[\] = "\(.*\)";.*/\1/p' "$settings")
 home_phone=$(sed -n 's/.*HomeBoardPhone\[\] = "\(.*\)";.*/\1/p' "$settings")
 [ ${#keeper_phone} = 12 ] && [ ${#home_phone} = 12 ] || fail "telephone numbers not found in $settings"
 
+# Types text literally, also text that begins with "-".
+type_text() { tmux -L "$E2E_SOCK" send-keys -t main -l -- "$1"; }
 # field TEXT WIDTH: TEXT cut or padded with blanks to WIDTH bytes
 field() { printf '%-*.*s' "$2" "$2" "$1"; }
 # qwk_lines LINE...: each line followed by a blank and 0xE3
@@ -38,7 +40,7 @@ same_but_stamps() {
   local want=$1 got=$2 at=$3
   [ "$(wc -c < "$want")" = "$(wc -c < "$got")" ] || fail "size $(wc -c < "$got"), expected $(wc -c < "$want")"
   local first=$((at + 9)) last=$((at + 21))
-  cmp -l "$want" "$got" | while read -r offset _ _; do
+  { cmp -l "$want" "$got" || true; } | while read -r offset _ _; do
     [ "$offset" -ge $first ] && [ "$offset" -le $last ] || { echo "byte $((offset - 1)) differs"; exit 1; }
   done || fail "reply file differs from the expected bytes"
   local stamps
@@ -58,7 +60,7 @@ e2e_wait "Untitled"
 listing=("----" "123. GARDEN Garden Talk" "MODERATOR: Ann Example" "AT BBS: Example Board"
          "Entry Date: 03-15-95" "Tips on growing vegetables." "----")
 for line in "${listing[@]}"; do
-  e2e_type "$line"
+  type_text "$line"
   e2e_keys Enter
 done
 e2e_wait "Tips on growing vegetables."
@@ -93,10 +95,13 @@ e2e_keys Enter
 e2e_wait "Value not in the range 1 to 9000"
 e2e_keys Enter
 e2e_wait_gone "Value not in the range"
-e2e_keys End BSpace BSpace BSpace BSpace
-e2e_type "123"
-e2e_keys Tab Tab Tab End BSpace
-e2e_type "Ann Example"
+# The range validator refuses every edit that leaves "MODE" partly in place: leaving the
+# field and coming back selects the whole text, which typing then replaces.
+e2e_keys Tab BTab
+type_text "123"
+e2e_wait "Conf. No on ZRK:    123 "
+e2e_keys Tab Tab Tab
+type_text "Ann Example"
 e2e_keys Enter
 e2e_wait "Where to send Message"
 e2e_keys Enter
@@ -107,8 +112,8 @@ qwk_lines "#DBMAIL#KORMAIL# Upload to KORLA Conf List Database#DBC#1.0#APC#123" 
   "Ann" "Example" "Ann Example" "Example Board" "03-15-95" "#TEXT#" \
   "AT BBS: Example Board" "Entry Date: 03-15-95" "Tips on growing vegetables." \
   "#DBEND#" "Posted ZRK@${home_phone}#DBPOST#" > "$E2E_DIR/body2"
-[ "$(wc -c < "$E2E_DIR/body2")" = 244 ] || fail "the expected second body is not 244 bytes"
-{ cat "$E2E_DIR/got1"; header 3 2; cat "$E2E_DIR/body2"; field "" 12; } > "$E2E_DIR/want2"
+[ "$(wc -c < "$E2E_DIR/body2")" = 245 ] || fail "the expected second body is not 245 bytes"
+{ cat "$E2E_DIR/got1"; header 3 2; cat "$E2E_DIR/body2"; field "" 11; } > "$E2E_DIR/want2"
 packed > "$E2E_DIR/got2"
 same_but_stamps "$E2E_DIR/want2" "$E2E_DIR/got2" $((128 * 5))
 
