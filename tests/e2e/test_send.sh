@@ -117,4 +117,10 @@ qwk_lines "#DBMAIL#KORMAIL# Upload to KORLA Conf List Database#DBC#1.0#APC#123" 
 packed > "$E2E_DIR/got2"
 same_but_stamps "$E2E_DIR/want2" "$E2E_DIR/got2" $((128 * 5))
 
+# A clean end, without saving the listing.
+e2e_keys M-x
+e2e_wait "Save untitled file?"
+e2e_keys n
+code=$(e2e_wait_exit)
+[ "$code" = 0 ] || fail "exit code $code"
 echo "PASS"
