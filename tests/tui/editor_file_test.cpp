@@ -292,3 +292,38 @@ TEST_F(FileEditorTest, EmergencySaveWritesEveryModifiedEditor) {
 }
 
 }  // namespace
+
+namespace {
+
+struct TMarkedEditor : TFileEditor {
+  using TFileEditor::TFileEditor;
+};
+
+TEST(EditWindow, SubViewsSitOnTheFrameAndTheFactoryMakesTheEditor) {
+  bool made = false;
+  TEditWindow w(TRect(0, 0, 60, 20), "", wnNoNumber,
+                [&](const TRect& r, TScrollBar* h, TScrollBar* v, TIndicator* i, std::string_view n) {
+                  made = true;
+                  return new TMarkedEditor(r, h, v, i, n);
+                });
+  ASSERT_TRUE(made);
+  EXPECT_NE(dynamic_cast<TMarkedEditor*>(w.Editor), nullptr);
+  EXPECT_EQ(w.Editor->GetBounds(), TRect(1, 1, 59, 19));
+  ASSERT_TRUE(w.Editor->HScrollBar && w.Editor->VScrollBar && w.Editor->Indicator);
+  EXPECT_EQ(w.Editor->HScrollBar->GetBounds(), TRect(18, 19, 58, 20));
+  EXPECT_EQ(w.Editor->VScrollBar->GetBounds(), TRect(59, 1, 60, 19));
+  EXPECT_EQ(w.Editor->Indicator->GetBounds(), TRect(2, 19, 16, 20));
+  for (TView* v : {static_cast<TView*>(w.Editor->HScrollBar), static_cast<TView*>(w.Editor->VScrollBar),
+                   static_cast<TView*>(w.Editor->Indicator)})
+    EXPECT_FALSE(v->GetState(sfVisible));
+  // Insertion order: the two bars, the indicator, then the editor (behind the frame's).
+  auto& c = w.Children;
+  ASSERT_EQ(c.size(), 5u);
+  EXPECT_EQ(c[1], w.Editor->HScrollBar);
+  EXPECT_EQ(c[2], w.Editor->VScrollBar);
+  EXPECT_EQ(c[3], w.Editor->Indicator);
+  EXPECT_EQ(c[4], w.Editor);
+  EXPECT_TRUE(w.Options & ofTileable);
+}
+
+}  // namespace

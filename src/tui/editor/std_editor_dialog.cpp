@@ -106,7 +106,9 @@ uint16_t StdEditorDialog(int dialog, void* info) {
       return Exec(CreateReplaceDialog(), info);
     case edSaveAs: {
       auto* name = static_cast<std::string*>(info);
-      TFileNameRec rec = name && !name->empty() ? TFileNameRec(*name) : TFileNameRec("*.*");
+      // A name the record cannot hold whole starts the dialog from the wildcard instead.
+      bool fits = name && !name->empty() && name->size() <= TFileNameRec::Capacity;
+      TFileNameRec rec = fits ? TFileNameRec(*name) : TFileNameRec("*.*");
       uint16_t r = Exec(new TFileDialog("*.*", "Save file as", "~N~ame", fdOKButton, hlSaveAs), &rec);
       if (r != cmCancel && name) *name = rec.Str();
       return r;
