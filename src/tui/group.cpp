@@ -269,8 +269,13 @@ void TGroup::SetCurrent(TView* p, TSelectMode mode) {
 }
 
 void TGroup::ResetCurrent() {
-  TView* p = FirstThat([](TView* v) {
+  // The backmost view is tried first, then the others from the front: a dialog opens on
+  // its first control, a desktop on its frontmost window.
+  auto usable = [](TView* v) {
     return (v->State & sfVisible) && (v->Options & ofSelectable) && !(v->State & sfDisabled);
-  });
+  };
+  TView* p = nullptr;
+  if (!Children.empty() && usable(Children.front())) p = Children.front();
+  else p = FirstThat(usable);
   SetCurrent(p, normalSelect);
 }

@@ -156,7 +156,7 @@ void TMenuBox::Draw() {
       b.MoveChar(Size.X - 1, 0xB3, normal, 1);
       b.MoveCStr(2, item.Name, a, hot);
       if (!item.Param.empty())
-        b.MoveStr(Size.X - 3 - CStrLen(item.Param), item.Param, a);
+        b.MoveStr(Size.X - 2 - CStrLen(item.Param), item.Param, a);
       if (item.SubMenu) b.MoveChar(Size.X - 3, 0x10, a, 1);
     }
     WriteLine(0, y, Size.X, 1, b);

@@ -306,7 +306,12 @@ void TCursesDriver::Leave() {
   if (!Active) return;
   Active = false;
   gActive = 0;
+  // A hang-up signal may come while the terminal is still there (kill -HUP, SIGTERM):
+  // always try to give it back; a terminal that is really gone fails the write at once.
+  bool hungUp = HungUp;
+  HungUp = false;
   Write(LeaveSeq);
+  HungUp = HungUp || hungUp;
   tcsetattr(gInFd, TCSANOW, &gOrig);
 }
 
