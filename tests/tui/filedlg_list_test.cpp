@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tui/controls/scroll_bar.h"
+#include "tui/dialogs/file_list.h"
 #include "tui/dialogs/list_box.h"
 #include "tui/driver/memory_driver.h"
 #include "tui/group.h"
@@ -144,6 +145,34 @@ TEST_F(FileDlgListMouse, ClickFocusesDoubleClickSelectsWheelScrolls) {
   EXPECT_EQ(seen, (std::vector<int>{3, 7, 13}));
   EXPECT_EQ(focusedText, "focused");
   EXPECT_EQ(Selected, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FileDlgList, TypedLettersJumpToTheFirstMatchingName) {
+  TGroup g(TRect(0, 0, 40, 10));
+  auto* list = new TFileList(TRect(0, 0, 30, 5), nullptr);
+  g.Insert(list);
+  std::vector<TSearchRec> recs;
+  for (const char* n : {"apple.kor", "Banana.kor", "band.kor", "cherry.kor"}) recs.push_back({n});
+  recs.push_back({"..", true});
+  list->NewList(recs);
+  struct Step { uint16_t Key; int Focused; };
+  const Step steps[] = {
+      {'b', 1}, {'a', 1}, {'n', 1}, {'d', 2},  // "band" after "ban"
+      {'x', 2},                                // no name starts with "bandx": stays
+      {kbBack, 1},                             // back to "ban"
+      {kbDown, 2},                             // a move ends the search
+      {'c', 3}, {kbEsc, 3}, {'.', 4},
+  };
+  for (const auto& s : steps) {
+    TEvent e = TEvent::Key(s.Key);
+    list->HandleEvent(e);
+    EXPECT_EQ(list->Focused, s.Focused) << "key " << std::hex << s.Key;
+  }
+  EXPECT_EQ(list->GetText(4, 20), "../");
 }
 
 }  // namespace

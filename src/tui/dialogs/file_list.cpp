@@ -87,5 +87,6 @@ void TFileList::HandleEvent(TEvent& event) {
       return;
     }
   }
+  if (event.What == evKeyDown) SearchPrefix.clear();  // any other key ends the search
   TListViewer::HandleEvent(event);
 }
