@@ -506,6 +506,8 @@ def measure(prog, args):
         r["typed_on_screen"] = s.screen.shows(tail)
         r["bytes_per_char"] = sum(per_key) / len(per_key)
         r["bytes_per_char_max"] = max(per_key)
+        # Before the line reaches the window's right edge (no horizontal scrolling yet).
+        r["bytes_per_char_short"] = sum(per_key[:60]) / len(per_key[:60])
         r["no_echo"] = silent
         r["latency_ms"] = statistics.median(latency) if latency else float("nan")
         r["latency_p90_ms"] = (statistics.quantiles(latency, n=10)[-1]
@@ -538,6 +540,7 @@ ROWS = [  # key, label, target (None: shown for information)
     ("resize_cells", "resize: cells written", "<= 4000"),
     ("peak_rss_kb", "peak RSS (KB)", "<= ref"),
     ("first_frame_bytes", "first frame (bytes)", None),
+    ("bytes_per_char_short", "bytes per character, first 60", None),
     ("bytes_per_char_max", "bytes for the costliest key", None),
     ("latency_p90_ms", "key latency, 90th percentile (ms)", None),
     ("resize_changed", "resize: cells that changed", None),
