@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <string>
+
 #include "app/listing_app.h"
 
 #ifndef KORMAIL_DOC_DIR
@@ -31,11 +33,24 @@ void TDocWindow::HandleEvent(TEvent& event) {
   TEditWindow::HandleEvent(event);
 }
 
+namespace {
+std::string ProgramDir() {
+  char buf[4096];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return std::string();
+  std::string path(buf, static_cast<size_t>(n));
+  return path.substr(0, path.rfind('/') + 1);
+}
+}  // namespace
+
 std::string DocFileName() {
   std::string name = StartDir + "KORMAIL.HLP";
   if (access(name.c_str(), R_OK) == 0) return name;
-  std::string installed = std::string(KORMAIL_DOC_DIR) + "/KORMAIL.HLP";
-  if (access(installed.c_str(), R_OK) == 0) return installed;
+  for (std::string dir : {ProgramDir(), std::string(KORMAIL_DOC_DIR) + "/"}) {
+    if (dir.empty()) continue;
+    std::string other = dir + "KORMAIL.HLP";
+    if (access(other.c_str(), R_OK) == 0) return other;
+  }
   return name;  // missing everywhere: the editor reports it under the expected name
 }
 

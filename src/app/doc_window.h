@@ -9,8 +9,8 @@ class TDocWindow : public TEditWindow {
   void HandleEvent(TEvent& event) override;
 };
 
-// Opens StartDir + "KORMAIL.HLP" (or the installed copy when the start directory has
-// none) in a desktop-sized documentation window.
+// Opens StartDir + "KORMAIL.HLP" in a desktop-sized documentation window; when the start
+// directory has none, the copy beside the program or the installed one.
 void BrowseDocs();
 // The file BrowseDocs opens.
 std::string DocFileName();
