@@ -11,6 +11,10 @@ export LC_ALL=C.UTF-8
 
 e2e_cleanup() {
   tmux -L "$E2E_SOCK" kill-server 2>/dev/null || true
+  # The program may still be writing its emergency files: let it end first.
+  local pid deadline=$((SECONDS + 10))
+  pid=$(cat "$E2E_DIR/.pid" 2>/dev/null || true)
+  while [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null && [ $SECONDS -lt $deadline ]; do sleep 0.05; done
   rm -rf "$E2E_DIR"
 }
 trap e2e_cleanup EXIT
@@ -22,13 +26,18 @@ fail() {
   exit 1
 }
 
-# e2e_start [COLS ROWS]: runs kormail in $E2E_DIR; its exit code lands in $E2E_DIR/.exit
+# e2e_start [COLS ROWS]: runs kormail in $E2E_DIR; its process id lands in $E2E_DIR/.pid
+# and its exit code in $E2E_DIR/.exit
 e2e_start() {
   local cols=${1:-80} rows=${2:-25}
   tmux -L "$E2E_SOCK" -f /dev/null new-session -d -x "$cols" -y "$rows" -s main \
-    "cd '$E2E_DIR' && PATH='$PATH' '$E2E_BIN'; echo \$? > '$E2E_DIR/.exit'; sleep 600"
+    "cd '$E2E_DIR' && PATH='$PATH' sh -c 'echo \$\$ > .pid; exec \"\$0\"' '$E2E_BIN'; echo \$? > '$E2E_DIR/.exit'; sleep 600"
   tmux -L "$E2E_SOCK" set-option -g default-terminal tmux-256color >/dev/null
+  e2e_wait_file "$E2E_DIR/.pid"
 }
+
+# e2e_pid: the process id of the program
+e2e_pid() { cat "$E2E_DIR/.pid"; }
 
 e2e_screen() { tmux -L "$E2E_SOCK" capture-pane -p -t main; }
 

@@ -32,9 +32,7 @@ done
 # Edit again, then lose the terminal.
 e2e_type "more "
 e2e_wait "new more old listing"
-pid=$(pgrep -n -f "^$E2E_BIN\$" || true)
-[ -n "$pid" ] || fail "no process"
-kill -HUP "$pid"
+kill -HUP "$(e2e_pid)"
 e2e_wait_file "$E2E_DIR/GARDEN.KOR.save"
 code=$(e2e_wait_exit)
 [ "$code" != 0 ] || fail "a hang-up should not end with code 0"
