@@ -97,6 +97,7 @@ TEST_F(DialogTest, SendDialogIsLaidOutAsTheTableSays) {
     TPoint desk = Desktop->Size;
     EXPECT_EQ(D->GetBounds(), TRect((desk.X - 70) / 2, (desk.Y - 17) / 2, (desk.X - 70) / 2 + 70, (desk.Y - 17) / 2 + 17));
     EXPECT_TRUE(Driver.Find("Where to send Message"));
+    EXPECT_EQ(D->DataSize(), sizeof(TSendOptions)) << "the record mirrors the controls";
     EXPECT_EQ(At(2, 1, 11), "Send where:");
     EXPECT_EQ(At(2, 2, 31), " (\x07) Directly to QUENDRAVIK BBS") << "the first choice marked";
     EXPECT_NE(Driver.RawLine(Org.Y + 2).find("Home BBS (on KORLA)"), std::string::npos) << "side by side";
@@ -129,6 +130,7 @@ TEST_F(DialogTest, DetailsDialogIsLaidOutAsTheTableSays) {
     TPoint desk = Desktop->Size;
     EXPECT_EQ(D->GetBounds(), TRect((desk.X - 61) / 2, (desk.Y - 13) / 2, (desk.X - 61) / 2 + 61, (desk.Y - 13) / 2 + 13));
     EXPECT_TRUE(Driver.Find("Conference Details"));
+    EXPECT_EQ(D->DataSize(), sizeof(TConferenceDetails) - sizeof(PString<12>)) << "all but the entry date";
     EXPECT_EQ(At(2, 2, 19), "Conf. No on ZRK:   ");
     EXPECT_EQ(At(22, 2, 3), "123");
     EXPECT_TRUE(FieldSpans(21, 27, 2));
