@@ -165,6 +165,20 @@ TEST_F(FileDlgDialog, MissingNameClosesAndInvalidDirectoryKeepsItOpen) {
   EXPECT_EQ(rec, Dir + "new.kor");
 }
 
+TEST_F(FileDlgDialog, PathTooLongForTheRecordIsRefusedNotCut) {
+  // The record holds 79 characters; a longer full path would name another file.
+  std::string longName(80, 'n');
+  bool refused = false;
+  Driver.PushText(longName + ".kor\r");
+  Driver.PushAction([&] { refused = Shows("File name too long."); });
+  Driver.PushKey(kbEnter);
+  Driver.PushText("short.kor\r");
+  TFileNameRec rec;
+  EXPECT_EQ(RunOpen(rec), cmFileOpen);
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(rec, Dir + "short.kor");
+}
+
 TEST_F(FileDlgDialog, HistoryOffersWhatWasTypedBefore) {
   File("garden.kor");
   File("other.kor");

@@ -121,6 +121,7 @@ bool TFileDialog::Valid(uint16_t command) {
   std::string path = GetFileName();
   if (path.size() > TFileNameRec::Capacity) {
     MessageBox("File name too long.", mfError | mfOKButton);
+    FileName->SelectAll(true);
     return false;
   }
   Message(this, evBroadcast, cmRecordHistory, nullptr);
