@@ -107,7 +107,12 @@ void TProgram::GetEvent(TEvent& event) {
     DestroyPending();
     for (;;) {
       Idle();
-      Repaint();
+      // Input that is already waiting (a paste, keys typed ahead) is taken first; the
+      // screen is painted once it has been handled, but at least every 64 events.
+      if (!Driver || !Driver->InputPending() || ++SkippedPaints > 64) {
+        SkippedPaints = 0;
+        Repaint();
+      }
       if (!Driver) { event = TEvent(); return; }
       if (Driver->GetEvent(event, -1)) break;
     }

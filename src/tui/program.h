@@ -62,6 +62,7 @@ class TProgram : public TGroup {
  private:
   TEvent Pending;
   bool HavePending = false;
+  int SkippedPaints = 0;
   void ComputeCursor();
 };
 

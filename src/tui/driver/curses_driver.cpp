@@ -456,6 +456,13 @@ bool TCursesDriver::GetEvent(TEvent& event, int timeoutMs) {
   }
 }
 
+bool TCursesDriver::InputPending() {
+  if (!Active || HungUp) return false;
+  if (Decoder.Pending()) return true;
+  pollfd p{Options.InFd, POLLIN, 0};
+  return poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
+}
+
 void TCursesDriver::Suspend() {
   if (!Active) return;
   Leave();

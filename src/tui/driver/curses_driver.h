@@ -38,6 +38,7 @@ class TCursesDriver : public TDriver {
   TPoint Size() const override { return {Cols, Rows}; }
   void Flush(const TScreenFrame& frame) override;
   bool GetEvent(TEvent& event, int timeoutMs) override;
+  bool InputPending() override;
   void Suspend() override;
   void Resume() override;
   void RequestSize(int cols, int rows) override;

@@ -39,6 +39,8 @@ class TDriver {
   virtual void Flush(const TScreenFrame& frame) = 0;
   // Waits up to timeoutMs (negative: forever) for one event. False when none came.
   virtual bool GetEvent(TEvent& event, int timeoutMs) = 0;
+  // True when more input is already waiting, so a repaint can wait for it.
+  virtual bool InputPending() { return false; }
   // Hands the terminal back (for a shell) and takes it again, forcing a full repaint.
   virtual void Suspend() = 0;
   virtual void Resume() = 0;
