@@ -1,0 +1,155 @@
+// Geometry, menu look-ups, command sets and window arrangement of the framework core.
+#include <gtest/gtest.h>
+
+#include "tui/driver/memory_driver.h"
+#include "tui/menus.h"
+#include "tui/program.h"
+#include "tui/screen.h"
+
+namespace {
+
+TEST(Rect, IntersectUnionContainsGrowMove) {
+  struct Case { TRect a, b, meet, join; } cases[] = {
+      {{0, 0, 10, 10}, {5, 5, 15, 15}, {5, 5, 10, 10}, {0, 0, 15, 15}},
+      {{0, 0, 4, 4}, {4, 4, 8, 8}, {4, 4, 4, 4}, {0, 0, 8, 8}},  // touching: empty meet
+      {{2, 3, 6, 9}, {0, 0, 80, 25}, {2, 3, 6, 9}, {0, 0, 80, 25}},
+  };
+  for (const Case& c : cases) {
+    TRect m = c.a, j = c.a;
+    EXPECT_EQ(m.Intersect(c.b), c.meet);
+    EXPECT_EQ(j.Union(c.b), c.join);
+  }
+  EXPECT_TRUE(TRect(4, 4, 4, 4).Empty());
+  TRect r(1, 1, 3, 3);
+  EXPECT_TRUE(r.Contains({1, 1}));
+  EXPECT_FALSE(r.Contains({3, 1}));  // B is exclusive
+  EXPECT_EQ(r.Grow(1, 2), TRect(0, -1, 4, 5));
+  EXPECT_EQ(r.Move(2, 1), TRect(2, 0, 6, 6));
+}
+
+TEST(Menus, HotKeysSkipDisabledItemsAndSearchSubmenus) {
+  TView::EnableCommand(777);
+  TMenu menu;
+  menu.Items = {NewSubMenu("~F~ile", 0, {NewItem("~O~pen", "F3", kbF3, 777), NewLine()}),
+                NewSubMenu("~E~dit", 0, {NewItem("~U~ndo", "", kbAltBack, 778)})};
+  const TMenuItem* open = FindHotKey(menu, kbF3);
+  ASSERT_NE(open, nullptr);
+  EXPECT_EQ(open->Command, 777);
+  EXPECT_EQ(FindHotKey(menu, kbF4), nullptr);
+  EXPECT_EQ(FindItemByLetter(menu, 'e'), 1);
+  EXPECT_EQ(FindItemByLetter(menu, 'x'), -1);
+  EXPECT_EQ(menu.Items[0].KeyCode, kbAltF);
+  TView::DisableCommand(777);
+  UpdateMenuCommands(menu);
+  EXPECT_EQ(FindHotKey(menu, kbF3), nullptr);  // a disabled item's key does nothing
+  TView::EnableCommand(777);
+}
+
+TEST(CommandSet, ChangesAreFlaggedOnlyWhenTheyChangeSomething) {
+  TView::CommandSetChanged = false;
+  TView::EnableCommand(900);  // already enabled
+  EXPECT_FALSE(TView::CommandSetChanged);
+  TView::DisableCommands({900, 901});
+  EXPECT_TRUE(TView::CommandSetChanged);
+  EXPECT_FALSE(TView::CommandEnabled(900));
+  EXPECT_FALSE(TView::CommandEnabled(901));
+  TView::CommandSetChanged = false;
+  TView::EnableCommands({900, 901});
+  EXPECT_TRUE(TView::CommandSetChanged);
+  EXPECT_TRUE(TView::CommandEnabled(901));
+}
+
+class TPlainApp : public TApplication {
+ public:
+  TStatusLine* InitStatusLine(TRect r) override {
+    r.A.Y = r.B.Y - 1;
+    return new TStatusLine(r, {TStatusDef{0, 0xFFFF, {{"~F6~ Next", kbF6, cmNext},
+                                                      {"", kbCtrlF5, cmResize}}}});
+  }
+};
+
+struct CoreApp : ::testing::Test {
+  TMemoryDriver Driver{80, 25};
+  TPlainApp App;
+  void SetUp() override { TProgram::Driver = &Driver; App.Init(); }
+  void TearDown() override { App.Done(); TProgram::Driver = nullptr; }
+  TWindow* Add(const char* title, TRect r) {
+    auto* w = new TWindow(r, title, wnNoNumber);
+    w->Options |= ofTileable;
+    return App.InsertWindow(w);
+  }
+};
+
+TEST_F(CoreApp, NextAndPreviousCycleTheWindows) {
+  TWindow* a = Add("A", TRect(0, 0, 30, 10));
+  TWindow* b = Add("B", TRect(5, 5, 35, 15));
+  std::vector<TView*> order;
+  Driver.PushAction([&] { order.push_back(Desktop->Current); });
+  Driver.PushKey(kbF6);
+  Driver.PushAction([&] { order.push_back(Desktop->Current); });
+  Driver.PushKey(kbF6);
+  Driver.PushAction([&] { order.push_back(Desktop->Current); });
+  Driver.PushCommand(cmPrev);
+  Driver.PushAction([&] { order.push_back(Desktop->Current); });
+  Driver.PushCommand(cmQuit);
+  App.Run();
+  EXPECT_EQ(order, (std::vector<TView*>{b, a, b, a}));
+}
+
+TEST_F(CoreApp, EmptyStatusItemIsNotDrawnButItsKeyResizesByKeyboard) {
+  TWindow* w = Add("W", TRect(0, 0, 30, 10));
+  Driver.PushKey(kbCtrlF5);
+  Driver.PushKey(kbRight);
+  Driver.PushKey(kbDown);
+  Driver.PushKey(kbRight, kbShift);  // Shift+arrow grows
+  Driver.PushKey(kbEnter);
+  Driver.PushCommand(cmQuit);
+  App.Run();
+  EXPECT_EQ(w->GetBounds(), TRect(1, 1, 32, 11));
+  EXPECT_EQ(Driver.Line(24).rfind(" F6 Next ", 0), 0u);
+  EXPECT_EQ(Driver.Line(24).find("Resize"), std::string::npos);
+}
+
+TEST_F(CoreApp, CascadeAndTileKeepWindowsOnTheDesktop) {
+  TWindow* a = Add("A", TRect(0, 0, 30, 10));
+  TWindow* b = Add("B", TRect(5, 5, 35, 15));
+  Desktop->Cascade(Desktop->GetExtent());
+  EXPECT_EQ(a->GetBounds(), TRect(0, 0, 80, 23));
+  EXPECT_EQ(b->GetBounds(), TRect(1, 1, 80, 23));
+  Desktop->Tile(Desktop->GetExtent());
+  EXPECT_EQ(a->GetBounds().Width() + b->GetBounds().Width(), 80);
+  EXPECT_EQ(a->GetBounds().Height(), 23);
+}
+
+TEST_F(CoreApp, ResizeLaysOutAgainAndKeepsWindowsReachable) {
+  TWindow* w = Add("W", TRect(50, 10, 80, 20));
+  Driver.Resize(40, 12);
+  Driver.PushAction([&] {});
+  Driver.PushCommand(cmQuit);
+  App.Run();
+  EXPECT_EQ(MenuBar ? MenuBar->Size.X : 40, 40);
+  EXPECT_EQ(StatusLine->Origin.Y, 11);
+  EXPECT_EQ(Desktop->Size, (TPoint{40, 10}));
+  TRect r = w->GetBounds();
+  EXPECT_GE(r.A.X, 0);
+  EXPECT_LE(r.B.X, 40);
+  EXPECT_LE(r.B.Y, 10);
+}
+
+TEST(SmallScreen, DialogsLargerThanTheScreenAreClippedNotFatal) {
+  TMemoryDriver driver(20, 6);
+  TProgram::Driver = &driver;
+  TPlainApp app;
+  app.Init();
+  auto* d = new TDialog(TRect(0, 0, 40, 16), "Big");
+  d->Options |= ofCentered;
+  driver.PushKey(kbEsc);
+  driver.PushCommand(cmQuit);
+  EXPECT_EQ(app.ExecuteDialog(d, nullptr), cmCancel);
+  app.Run();
+  EXPECT_EQ(driver.Lines().size(), 6u);
+  app.Done();
+  TProgram::Driver = nullptr;
+}
+
+}  // namespace
