@@ -58,7 +58,7 @@ class TPacketMailer : public TGroup {
   // Writes one message: the text is block 1 followed by block 2.
   virtual void Send(const char* Text1, uint16_t Len1, const char* Text2, uint16_t Len2);
   // Writes the message text into Body, a block of BodyBlockSize(Len1, Len2) bytes, followed
-  // by pad blanks up to the next 128-byte boundary; returns its length (0xFFFF when longer).
+  // by 127 pad blanks and a zero; returns the text's length (0xFFFF when longer).
   virtual uint16_t BuildBody(const char* Text1, uint16_t Len1, const char* Text2, uint16_t Len2,
                              char* Body) = 0;
 };
