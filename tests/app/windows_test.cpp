@@ -224,3 +224,46 @@ TEST_F(DocTest, ReplaceMarksItModifiedAndClosingAsks) {
 }
 
 }  // namespace
+
+namespace {
+
+// Without a clipboard window the clipboard commands are disabled and Show Clipboard says so.
+TEST_F(AppTest, WithoutAClipboardNothingIsCutAndShowClipboardExplains) {
+  TListingWindow* savedWindow = nullptr;
+  TEditor* savedClipboard = nullptr;
+  Driver.PushKey(kbEnter);
+  Driver.PushAction([&] {
+    savedWindow = ClipboardWindow;
+    savedClipboard = Clipboard;
+    ClipboardWindow = nullptr;
+    Clipboard = nullptr;
+  });
+  Driver.PushCommand(cmNew);
+  Driver.PushText("keep me");
+  Driver.PushKey(kbHome, kbShift);
+  bool cutOff = false, copyOff = false, explained = false;
+  std::string text;
+  Driver.PushAction([&] {
+    cutOff = !TView::CommandEnabled(cmCut);
+    copyOff = !TView::CommandEnabled(cmCopy);
+  });
+  Driver.PushKey(kbShiftDel);
+  Driver.PushAction([&] { if (auto* w = FrontListingWindow()) text = w->Editor->Text(); });
+  Driver.PushCommand(cmShowClip);
+  Driver.PushAction([&] { explained = Driver.Find("The clipboard is not available."); });
+  Driver.PushKey(kbEnter);
+  Driver.PushAction([&] {
+    ClipboardWindow = savedWindow;
+    Clipboard = savedClipboard;
+  });
+  Driver.PushKey(kbAltF3);
+  Driver.PushKey('n');
+  Driver.PushKey(kbAltX);
+  RunApp();
+  EXPECT_TRUE(cutOff);
+  EXPECT_TRUE(copyOff);
+  EXPECT_EQ(text, "keep me");
+  EXPECT_TRUE(explained);
+}
+
+}  // namespace

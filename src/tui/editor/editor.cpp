@@ -196,8 +196,9 @@ void TEditor::DoUpdate() {
 void TEditor::UpdateCommands() {
   auto set = [](uint16_t cmd, bool on) { if (on) EnableCommand(cmd); else DisableCommand(cmd); };
   set(cmUndo, CanUndo && HasUndo());
-  set(cmCut, HasSelection() && !IsClipboard());
-  set(cmCopy, HasSelection() && !IsClipboard());
+  // Without a clipboard there is nowhere to cut or copy to.
+  set(cmCut, HasSelection() && Clipboard && !IsClipboard());
+  set(cmCopy, HasSelection() && Clipboard && !IsClipboard());
   set(cmClear, HasSelection());
   set(cmPaste, Clipboard && !IsClipboard() && Clipboard->HasSelection());
   EnableCommands({cmFind, cmReplace, cmSearchAgain});
