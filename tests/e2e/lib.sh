@@ -43,7 +43,7 @@ e2e_screen() { tmux -L "$E2E_SOCK" capture-pane -p -t main; }
 
 # e2e_keys KEY...: tmux key names (Enter, Escape, F1, S-Down, C-Insert, ...) or text with -l
 e2e_keys() { tmux -L "$E2E_SOCK" send-keys -t main "$@"; }
-e2e_type() { tmux -L "$E2E_SOCK" send-keys -t main -l "$1"; }
+e2e_type() { tmux -L "$E2E_SOCK" send-keys -t main -l -- "$1"; }
 
 # e2e_wait TEXT: waits until TEXT is on the screen
 e2e_wait() {

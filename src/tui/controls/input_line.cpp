@@ -123,6 +123,13 @@ bool TInputLine::CheckValid(bool noAutoFill) {
   return true;
 }
 
+bool TInputLine::CheckDeletion() {
+  if (!Validator) return true;
+  std::string before = SavedData;
+  if (!Validator->IsValidInput(before, true)) return true;
+  return CheckValid(true);
+}
+
 void TInputLine::HandleEvent(TEvent& event) {
   TView::HandleEvent(event);
   if (!(State & sfSelected)) return;
@@ -179,12 +186,12 @@ void TInputLine::HandleEvent(TEvent& event) {
     case kbBack:
       if (SelStart < SelEnd) {
         DeleteSelect();
-        CheckValid(true);
+        CheckDeletion();
       } else if (CurPos > 0) {
         Data.erase(static_cast<size_t>(CurPos - 1), 1);
         --CurPos;
         if (FirstPos > 0) --FirstPos;
-        CheckValid(true);
+        CheckDeletion();
       }
       break;
     case kbDel:
@@ -193,7 +200,7 @@ void TInputLine::HandleEvent(TEvent& event) {
         SelEnd = CurPos + 1;
       }
       DeleteSelect();
-      CheckValid(true);
+      CheckDeletion();
       break;
     case kbIns:
       SetState(sfCursorIns, !(State & sfCursorIns));

@@ -52,4 +52,7 @@ class TInputLine : public TView {
   void RestoreState();
   // Runs the validator's IsValidInput on the text; on refusal the last state is restored.
   bool CheckValid(bool noAutoFill);
+  // After a deletion: a text the validator already refused may shrink freely, so that
+  // the user can delete what does not belong there.
+  bool CheckDeletion();
 };
