@@ -166,8 +166,8 @@ TEST_F(FileDlgDialog, MissingNameClosesAndInvalidDirectoryKeepsItOpen) {
 }
 
 TEST_F(FileDlgDialog, PathTooLongForTheRecordIsRefusedNotCut) {
-  // The record holds 79 characters; a longer full path would name another file.
-  std::string longName(80, 'n');
+  // The record holds 255 characters; a longer full path would name another file.
+  std::string longName(250, 'n');
   bool refused = false;
   Driver.PushText(longName + ".kor\r");
   Driver.PushAction([&] { refused = Shows("File name too long."); });

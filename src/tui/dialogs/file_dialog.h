@@ -21,9 +21,10 @@ class TScrollBar;
 constexpr uint16_t fdOKButton = 0x0001, fdOpenButton = 0x0002, fdReplaceButton = 0x0004,
                    fdClearButton = 0x0008, fdHelpButton = 0x0010, fdNoLoadDir = 0x0100;
 
-// The dialog's data: a file name of at most 79 characters, length-prefixed.
-using TFileNameRec = PString<79>;
-static_assert(sizeof(TFileNameRec) == 80);
+// The dialog's data: a file name, length-prefixed. Full paths here are longer than the
+// classic 79 characters, so the record takes 255.
+using TFileNameRec = PString<255>;
+static_assert(sizeof(TFileNameRec) == 256);
 
 class TFileDialog : public TDialog {
  public:
