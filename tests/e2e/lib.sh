@@ -45,42 +45,28 @@ e2e_screen() { tmux -L "$E2E_SOCK" capture-pane -p -t main; }
 e2e_keys() { tmux -L "$E2E_SOCK" send-keys -t main "$@"; }
 e2e_type() { tmux -L "$E2E_SOCK" send-keys -t main -l -- "$1"; }
 
+# e2e_until WHAT COMMAND...: polls COMMAND until it succeeds; fails with WHAT on time-out
+e2e_until() {
+  local what=$1 deadline=$((SECONDS + E2E_TIMEOUT))
+  shift
+  while [ $SECONDS -lt $deadline ]; do
+    if "$@"; then return 0; fi
+    sleep 0.05
+  done
+  fail "$what"
+}
+
+e2e_shows() { e2e_screen | grep -qF -- "$1"; }
+e2e_lacks() { ! e2e_shows "$1"; }
+
 # e2e_wait TEXT: waits until TEXT is on the screen
-e2e_wait() {
-  local deadline=$((SECONDS + E2E_TIMEOUT))
-  while [ $SECONDS -lt $deadline ]; do
-    if e2e_screen | grep -qF -- "$1"; then return 0; fi
-    sleep 0.05
-  done
-  fail "timed out waiting for: $1"
-}
-
+e2e_wait() { e2e_until "timed out waiting for: $1" e2e_shows "$1"; }
 # e2e_wait_gone TEXT: waits until TEXT has left the screen
-e2e_wait_gone() {
-  local deadline=$((SECONDS + E2E_TIMEOUT))
-  while [ $SECONDS -lt $deadline ]; do
-    if ! e2e_screen | grep -qF -- "$1"; then return 0; fi
-    sleep 0.05
-  done
-  fail "timed out waiting for this to go: $1"
-}
-
+e2e_wait_gone() { e2e_until "timed out waiting for this to go: $1" e2e_lacks "$1"; }
 # e2e_wait_exit: waits for the program to end and prints its exit code
 e2e_wait_exit() {
-  local deadline=$((SECONDS + E2E_TIMEOUT))
-  while [ $SECONDS -lt $deadline ]; do
-    if [ -s "$E2E_DIR/.exit" ]; then cat "$E2E_DIR/.exit"; return 0; fi
-    sleep 0.05
-  done
-  fail "program did not end"
+  e2e_until "program did not end" test -s "$E2E_DIR/.exit"
+  cat "$E2E_DIR/.exit"
 }
-
 # e2e_wait_file PATH: waits until the file exists and is not empty
-e2e_wait_file() {
-  local deadline=$((SECONDS + E2E_TIMEOUT))
-  while [ $SECONDS -lt $deadline ]; do
-    if [ -s "$1" ]; then return 0; fi
-    sleep 0.05
-  done
-  fail "file did not appear: $1"
-}
+e2e_wait_file() { e2e_until "file did not appear: $1" test -s "$1"; }
