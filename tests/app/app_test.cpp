@@ -137,3 +137,28 @@ TEST_F(AppTest, VideoToggleTwiceRestoresHeightAndKeepsWindows) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AppTest, DialogsAreCentredOnTallScreensAndOutOfMemoryReports) {
+  Driver.Resize(80, 50);
+  TPoint welcome{-1, -1}, help{-1, -1};
+  bool memory = false;
+  Driver.PushAction([&] { Driver.Find("Welcome to Korla Mail", &welcome); });
+  Driver.PushKey(kbEnter);
+  Driver.PushKey(kbF1);
+  Driver.PushAction([&] { Driver.Find("What Korla Mail Does", &help); });
+  Driver.PushKey(kbEnter);
+  Driver.PushAction([&] { ListingApp.OutOfMemory(); });
+  Driver.PushAction([&] { memory = Driver.Find("Not enough memory for this") && Driver.Find("Error"); });
+  Driver.PushKey(kbEnter);
+  Driver.PushKey(kbAltX);
+  RunApp();
+  // The desktop has 48 rows from row 1: a 16-row dialog starts at 1 + 16, a 19-row one at
+  // 1 + 14.
+  EXPECT_EQ(welcome.Y, 17);
+  EXPECT_EQ(help.Y, 15);
+  EXPECT_TRUE(memory);
+}
+
+}  // namespace
