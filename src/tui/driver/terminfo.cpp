@@ -5,6 +5,8 @@
 
 bool TerminfoLoad(const char* term, int fd, std::string& why) {
   int err = 0;
+  // One entry at a time: a second load replaces the first instead of leaking it.
+  if (cur_term) del_curterm(set_curterm(nullptr));
   if (setupterm(const_cast<char*>(term), fd, &err) == OK) return true;
   const char* name = term ? term : getenv("TERM");
   if (!name || !*name) why = "TERM is not set";
