@@ -580,7 +580,7 @@ def report(results, names, args):
             b = med(ref, key)
             ratio = fmt(a / b) if a is not None and b else "-"
             line += f"{fmt(b):>10}{ratio:>8}"
-        if target:
+        if target and (ref or "ref" not in target):
             limit = 4000 if target == "<= 4000" else (med(ref, key) if ref else None)
             verdict = "" if a is None or limit is None else ("  met" if a <= limit else "  MISSED")
             line += f"  {target.replace('ref', ref or 'ref')}{verdict}"
