@@ -1,7 +1,6 @@
 #include "tui/desktop.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "tui/window.h"
 
@@ -47,7 +46,8 @@ void TDeskTop::Tile(const TRect& r) {
   auto wins = TileableWindows();
   if (wins.empty()) return;
   int n = static_cast<int>(wins.size());
-  int cols = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
+  int cols = 1;
+  while (cols * cols < n) ++cols;
   int rows = (n + cols - 1) / cols;
   int i = 0;
   for (int c = 0; c < cols && i < n; ++c) {

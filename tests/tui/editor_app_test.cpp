@@ -114,9 +114,11 @@ TEST_F(EditorAppTest, ScrollsBothWaysAndTheBarsFollow) {
   Driver.PushEvent(TEvent::MouseAt(evMouseWheel, {10, 10}, 0));
   Run();
   EXPECT_EQ(w->Editor->Limit.Y, 101);
-  EXPECT_EQ(delta, (TPoint{120 - 77, 80}));  // cursor behind the last x, last line at the bottom
-  EXPECT_EQ(top, std::string(78, ' '));      // "line 81" lies left of the view
-  EXPECT_EQ(last, std::string(77, 'x') + " ");
+  // The view jumps a quarter width (19) past the cursor behind the last x; the last line
+  // is at the bottom.
+  EXPECT_EQ(delta, (TPoint{120 - 77 + 19, 80}));
+  EXPECT_EQ(top, std::string(78, ' '));  // "line 81" lies left of the view
+  EXPECT_EQ(last, std::string(58, 'x') + std::string(20, ' '));
   EXPECT_EQ(w->Editor->Delta.X, 0);
   EXPECT_EQ(w->Editor->Delta.Y, 0);   // the wheel event had no direction
   EXPECT_EQ(w->Editor->CurPtr, 0);

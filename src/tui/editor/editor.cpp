@@ -166,7 +166,13 @@ void TEditor::ScrollTo(int x, int y) {
 }
 
 void TEditor::TrackCursor(bool center) {
-  int x = std::clamp(Delta.X, CurPos.X - Size.X + 1, CurPos.X);
+  // When the cursor leaves the view sideways, the view jumps a quarter of its width past
+  // it: typing on at the right edge then redraws the line once per quarter, not per key.
+  int x = Delta.X;
+  int jump = std::max(1, Size.X / 4);
+  if (CurPos.X >= Delta.X + Size.X) x = CurPos.X - Size.X + 1 + jump;
+  else if (CurPos.X < Delta.X) x = CurPos.X - jump;
+  x = std::clamp(x, std::max(0, CurPos.X - Size.X + 1), CurPos.X);
   int y = center ? CurPos.Y - Size.Y / 2 : std::clamp(Delta.Y, CurPos.Y - Size.Y + 1, CurPos.Y);
   ScrollTo(x, y);
 }
