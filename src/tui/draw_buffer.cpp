@@ -1,8 +1,14 @@
 #include "tui/draw_buffer.h"
 
+#include <algorithm>
 #include <cctype>
 
 void TDrawBuffer::MoveChar(int indent, uint8_t c, TAttr attr, int count) {
+  if (c && attr && indent >= 0) {
+    int n = std::min(count, MaxViewWidth - indent);
+    if (n > 0) std::fill_n(Cells.begin() + indent, n, TScreenCell{c, attr});
+    return;
+  }
   for (int i = indent; i < indent + count && i < MaxViewWidth; ++i) {
     if (i < 0) continue;
     if (c) Cells[i].Ch = c;

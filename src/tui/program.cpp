@@ -92,7 +92,9 @@ void TProgram::ComputeCursor() {
 void TProgram::Repaint() {
   if (!TScreen::Dirty) return;
   TScreen::Dirty = false;
-  std::fill(TScreen::Cells.begin(), TScreen::Cells.end(), TScreenCell{});
+  // Desktop, menu bar and status line cover the screen; without them it starts blank.
+  if (!Desktop || !MenuBar || !StatusLine)
+    std::fill(TScreen::Cells.begin(), TScreen::Cells.end(), TScreenCell{});
   std::fill(TScreen::CellOwner.begin(), TScreen::CellOwner.end(), nullptr);
   Draw();
   ComputeCursor();

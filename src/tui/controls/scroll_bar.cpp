@@ -32,8 +32,8 @@ void TScrollBar::Draw() {
   if (len > 1) b.MoveChar(len - 1, Vertical() ? chDown : chRight, controls, 1);
   if (len > 2) b.MoveChar(ThumbPos(), chThumb, controls, 1);
   if (Vertical()) {
+    TDrawBuffer cell;
     for (int y = 0; y < len; ++y) {
-      TDrawBuffer cell;
       cell[0] = b[y];
       WriteBuf(0, y, 1, 1, cell);
     }

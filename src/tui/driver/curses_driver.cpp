@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "tui/driver/terminfo.h"
 
@@ -175,18 +176,31 @@ TCursesDriver::TCursesDriver(const TCursesOptions& options) : Options(options) {
   str("acsc", c.AcsChars);
   str("cr", c.Cr);
   str("cub1", c.Cub1);
-  std::string cup = TerminfoString("cup");
-  c.Cup = [cup](int row, int col) { return TerminfoParam(cup, row, col); };
+  // Expanding a parameterised string is costly and the same few values come back on every
+  // frame: each capability keeps what it expanded.
+  auto memo = [](std::string cap) {
+    auto cache = std::make_shared<std::unordered_map<int64_t, std::string>>();
+    return [cap = std::move(cap), cache](int p1, int p2) -> const std::string& {
+      int64_t key = (static_cast<int64_t>(p1) << 32) | static_cast<uint32_t>(p2);
+      auto it = cache->find(key);
+      if (it == cache->end()) it = cache->emplace(key, TerminfoParam(cap, p1, p2)).first;
+      return it->second;
+    };
+  };
+  auto cup = memo(TerminfoString("cup"));
+  c.Cup = [cup](int row, int col) { return cup(row, col); };
   if (c.Colors > 2) {
-    c.SetFg = [setaf](int n) { return TerminfoParam(setaf, n); };
-    c.SetBg = [setab](int n) { return TerminfoParam(setab, n); };
+    auto fg = memo(setaf), bg = memo(setab);
+    c.SetFg = [fg](int n) { return fg(n, 0); };
+    c.SetBg = [bg](int n) { return bg(n, 0); };
   } else {
     c.SetFg = c.SetBg = nullptr;
   }
-  auto param1 = [](const char* name, const char* single) -> std::function<std::string(int)> {
+  auto param1 = [&memo](const char* name, const char* single) -> std::function<std::string(int)> {
     std::string cap = TerminfoString(name), one = single ? TerminfoString(single) : "";
     if (cap.empty()) return nullptr;
-    return [cap, one](int n) { return n == 1 && !one.empty() ? one : TerminfoParam(cap, n); };
+    auto expand = memo(cap);
+    return [expand, one](int n) { return n == 1 && !one.empty() ? one : expand(n, 0); };
   };
   c.Hpa = param1("hpa", nullptr);
   c.Vpa = param1("vpa", nullptr);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <cwchar>
 #include <utility>
 
@@ -316,9 +317,16 @@ void TScreenWriter::Render(const TScreenFrame& frame, int cols, int rows, std::s
     Valid = true;
   }
 
-  // Runs of cells the terminal does not show yet, row by row.
+  // Runs of cells the terminal does not show yet, row by row. A row the terminal shows as
+  // it is wanted is passed over whole.
   std::vector<TRun> runs;
   for (int y = 0; y < Rows; ++y) {
+    size_t row = static_cast<size_t>(y) * Cols;
+    if (Cols <= frame.Width && y < frame.Height && frame.Cells &&
+        std::memcmp(&Shadow[row], &frame.Cells[static_cast<size_t>(y) * frame.Width],
+                    sizeof(TScreenCell) * Cols) == 0 &&
+        std::memchr(&Known[row], 0, Cols) == nullptr)
+      continue;
     int start = -1;
     for (int x = 0; x <= Cols; ++x) {
       bool changed = x < Cols && !ScreenHas(x, y);
@@ -340,21 +348,32 @@ void TScreenWriter::Render(const TScreenFrame& frame, int cols, int rows, std::s
   // Up to three orders; the shortest output wins. (a) screen order, then move the
   // cursor; (b) the run before the cursor last; (c) that run first, save the cursor
   // there, the others, restore (ESC 7 / ESC 8 bring back position and rendition).
+  // Every order writes the same cells, so only those need to be put back between tries.
+  struct TSaved {
+    size_t Index;
+    TScreenCell Cell;
+    uint8_t Known;
+  };
+  std::vector<TSaved> saved;
+  for (const TRun& r : runs)
+    for (int x = r.X0; x < r.X1; ++x) {
+      size_t i = static_cast<size_t>(r.Y) * Cols + x;
+      saved.push_back({i, Shadow[i], Known[i]});
+    }
   struct TTry {
     std::string Out;
     TState St;
-    std::vector<TScreenCell> Shadow;
-    std::vector<uint8_t> Known;
   };
   const TState start = State;
-  const std::vector<TScreenCell> shadow0 = Shadow;
-  const std::vector<uint8_t> known0 = Known;
   std::vector<TTry> tries;
   int orders = last < 0 || runs.size() < 2 ? 1 : TheCaps.SaveRestore ? 3 : 2;
   for (int order = 0; order < orders; ++order) {
     State = start;
-    Shadow = shadow0;
-    Known = known0;
+    if (order > 0)
+      for (const TSaved& c : saved) {
+        Shadow[c.Index] = c.Cell;
+        Known[c.Index] = c.Known;
+      }
     std::string s;
     if (order == 0) {
       for (const auto& r : runs) WriteRun(State, r, s);
@@ -374,15 +393,13 @@ void TScreenWriter::Render(const TScreenFrame& frame, int cols, int rows, std::s
       s += "\x1b" "8";
       State = saved;
     }
-    tries.push_back({std::move(s), State, Shadow, Known});
+    tries.push_back({std::move(s), State});
   }
   size_t best = 0;
   for (size_t t = 1; t < tries.size(); ++t)
     if (tries[t].Out.size() < tries[best].Out.size()) best = t;
   out += tries[best].Out;
   State = tries[best].St;
-  Shadow = std::move(tries[best].Shadow);
-  Known = std::move(tries[best].Known);
 
   if (cursorShown) {
     if (TheCaps.CursorShape) {

@@ -228,8 +228,8 @@ void TEditor::Draw() {
   TAttr normal = GetColor(crScrollerNormal), selected = GetColor(crScrollerSelected);
   uint16_t p = LineStartOf(Delta.Y);
   bool more = true;
+  TDrawBuffer b;
   for (int y = 0; y < Size.Y; ++y) {
-    TDrawBuffer b;
     b.MoveChar(0, ' ', normal, Size.X);
     if (more) {
       uint16_t end = LineEnd(p);
