@@ -58,11 +58,25 @@ void TFrame::Draw() {
     }
   }
   WriteLine(0, 0, width, 1, b);
-  // Sides with the interior blanked
-  b.MoveChar(0, ' ', frame, width);
-  b.PutChar(0, fc.v);
-  b.PutChar(width - 1, fc.v);
-  WriteLine(0, 1, width, std::max(0, Size.Y - 2), b);
+  // Sides with the interior blanked, unless a view of the window covers the interior
+  // (an edit window's editor): then only the sides are drawn.
+  bool covered = false;
+  if (w) {
+    TRect inner = GetExtent();
+    inner.Grow(-1, -1);
+    for (TView* v : w->Children)
+      if (v != this && (v->State & sfVisible) && v->GetBounds() == inner) covered = true;
+  }
+  if (covered) {
+    b.MoveChar(0, fc.v, frame, 1);
+    WriteLine(0, 1, 1, std::max(0, Size.Y - 2), b);
+    WriteLine(width - 1, 1, 1, std::max(0, Size.Y - 2), b);
+  } else {
+    b.MoveChar(0, ' ', frame, width);
+    b.PutChar(0, fc.v);
+    b.PutChar(width - 1, fc.v);
+    WriteLine(0, 1, width, std::max(0, Size.Y - 2), b);
+  }
   // Bottom line
   b.MoveChar(0, fc.h, frame, width);
   b.PutChar(0, fc.bl);

@@ -87,7 +87,18 @@ void TGroup::DrawShadow(TView* p) {
 }
 
 void TGroup::Draw() {
-  for (size_t i = 0; i < Children.size(); ++i) {
+  // Views draw all of their area, so what lies behind a visible view that covers the
+  // whole group is never seen: painting starts there.
+  size_t first = 0;
+  for (size_t i = Children.size(); i-- > 0;) {
+    TView* p = Children[i];
+    if ((p->State & sfVisible) && p->Origin.X <= 0 && p->Origin.Y <= 0 &&
+        p->Origin.X + p->Size.X >= Size.X && p->Origin.Y + p->Size.Y >= Size.Y) {
+      first = i;
+      break;
+    }
+  }
+  for (size_t i = first; i < Children.size(); ++i) {
     TView* p = Children[i];
     if (!(p->State & sfVisible)) continue;
     p->Draw();

@@ -92,10 +92,12 @@ void TProgram::ComputeCursor() {
 void TProgram::Repaint() {
   if (!TScreen::Dirty) return;
   TScreen::Dirty = false;
-  // Desktop, menu bar and status line cover the screen; without them it starts blank.
-  if (!Desktop || !MenuBar || !StatusLine)
+  // Desktop, menu bar and status line cover the screen, so every cell and its owner are
+  // written anew; without them the screen starts blank.
+  if (!Desktop || !MenuBar || !StatusLine) {
     std::fill(TScreen::Cells.begin(), TScreen::Cells.end(), TScreenCell{});
-  std::fill(TScreen::CellOwner.begin(), TScreen::CellOwner.end(), nullptr);
+    std::fill(TScreen::CellOwner.begin(), TScreen::CellOwner.end(), nullptr);
+  }
   Draw();
   ComputeCursor();
   if (Driver) Driver->Flush(TScreen::Frame());

@@ -20,8 +20,14 @@ TRect TView::GetGlobalBounds() const {
 }
 
 TRect TView::GetClipRect() const {
-  TRect clip = GetGlobalBounds();
-  for (const TGroup* o = Owner; o; o = o->Owner) clip.Intersect(o->GetGlobalBounds());
+  // Up the owner chain once: cut to each owner's extent, then step into its owner's
+  // coordinates.
+  TRect clip = GetBounds();
+  for (const TGroup* o = Owner; o; o = o->Owner) {
+    clip.Intersect(o->GetExtent());
+    clip.Move(o->Origin.X, o->Origin.Y);
+  }
+  if (!Owner) clip = GetBounds();
   return clip;
 }
 
@@ -118,10 +124,9 @@ void TView::WriteBuf(int x, int y, int w, int h, const TDrawBuffer& b) {
     TScreenCell* line = TScreen::Row(gy);
     const TView** owners = &TScreen::CellOwner[static_cast<size_t>(gy) * TScreen::Width];
     int from = std::max(g.X, clip.A.X), to = std::min(g.X + w, clip.B.X);
-    for (int gx = from; gx < to; ++gx) {
-      line[gx] = b.Data()[gx - g.X];
-      owners[gx] = this;
-    }
+    if (from >= to) continue;
+    std::copy(b.Data() + (from - g.X), b.Data() + (to - g.X), line + from);
+    std::fill(owners + from, owners + to, this);
   }
 }
 

@@ -456,6 +456,7 @@ bool TCursesDriver::GetEvent(TEvent& event, int timeoutMs) {
       char buf[4096];
       ssize_t n = read(Options.InFd, buf, sizeof buf);
       if (n > 0) {
+        LastReadBytes = n;
         Decoder.Feed(std::string_view(buf, static_cast<size_t>(n)));
         LastInputMs = NowMs();
       } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
@@ -473,6 +474,9 @@ bool TCursesDriver::GetEvent(TEvent& event, int timeoutMs) {
 bool TCursesDriver::InputPending() {
   if (!Active || HungUp) return false;
   if (Decoder.Pending()) return true;
+  // Typing comes a few bytes at a time: only after a large read (a paste, keys typed
+  // ahead) is it worth a system call to look for more.
+  if (LastReadBytes < 64) return false;
   pollfd p{Options.InFd, POLLIN, 0};
   return poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
 }

@@ -59,6 +59,7 @@ class TCursesDriver : public TDriver {
   void HandleSignalBytes(bool& resized);
   int64_t NowMs() const;
   void BuildKeyTable();
+  ssize_t LastReadBytes = 0;
 
   TCursesOptions Options;
   std::unique_ptr<TScreenWriter> Writer;
