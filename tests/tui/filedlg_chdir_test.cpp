@@ -12,38 +12,15 @@
 #include "tui/dialogs/history_list.h"
 #include "tui/driver/memory_driver.h"
 #include "tui/program.h"
+#include "filedlg_fixture.h"
 
 namespace {
 
-class TTestApp : public TApplication {};
-
-// The scratch directory is the current directory while a test runs; the test
-// process's own current directory is restored afterwards.
-struct FileDlgChDir : ::testing::Test {
-  TMemoryDriver Driver{80, 25};
-  TTestApp App;
-  std::string Dir;
-  std::string SavedCwd;
-
+struct FileDlgChDir : FileDlgFixture {
   void SetUp() override {
-    char tmpl[] = "/tmp/filedlg_chdir_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    Dir = std::string(tmpl) + "/";
-    SavedCwd = CurrentDir();
-    ASSERT_EQ(chdir(Dir.c_str()), 0);
+    FileDlgFixture::SetUp();
     for (const char* d : {"alpha", "beta", "alpha/deep"})
       ASSERT_EQ(mkdir((Dir + d).c_str(), 0755), 0);
-    ClearHistory();
-    TProgram::Driver = &Driver;
-    App.Init();
-  }
-  void TearDown() override {
-    App.Done();
-    TProgram::Driver = nullptr;
-    ClearHistory();
-    ASSERT_EQ(chdir(SavedCwd.c_str()), 0);
-    std::string cmd = "rm -rf '" + Dir + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
   }
   uint16_t Run() { return App.ExecuteDialog(new TChDirDialog(cdNormal, 0), nullptr); }
   TChDirDialog* Dialog() { return dynamic_cast<TChDirDialog*>(Desktop->Current); }

@@ -13,37 +13,11 @@
 #include "tui/dialogs/history_list.h"
 #include "tui/driver/memory_driver.h"
 #include "tui/program.h"
+#include "filedlg_fixture.h"
 
 namespace {
 
-class TTestApp : public TApplication {};
-
-// An application on the memory driver, run from a scratch directory that is the
-// current directory while the test runs.
-struct FileDlgDialog : ::testing::Test {
-  TMemoryDriver Driver{80, 25};
-  TTestApp App;
-  std::string Dir;
-  std::string SavedCwd;
-
-  void SetUp() override {
-    char tmpl[] = "/tmp/filedlg_dialog_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    Dir = std::string(tmpl) + "/";
-    SavedCwd = CurrentDir();
-    ASSERT_EQ(chdir(Dir.c_str()), 0);
-    ClearHistory();
-    TProgram::Driver = &Driver;
-    App.Init();
-  }
-  void TearDown() override {
-    App.Done();
-    TProgram::Driver = nullptr;
-    ClearHistory();
-    ASSERT_EQ(chdir(SavedCwd.c_str()), 0);
-    std::string cmd = "rm -rf '" + Dir + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-  }
+struct FileDlgDialog : FileDlgFixture {
   void File(const std::string& name) { std::ofstream(Dir + name) << "text"; }
   void SubDir(const std::string& name) { ASSERT_EQ(mkdir((Dir + name).c_str(), 0755), 0); }
 
