@@ -1,4 +1,6 @@
 #include <cstdio>
+#include <exception>
+#include <memory>
 #include <string>
 
 #include "app/listing_app.h"
@@ -10,8 +12,14 @@ int main() {
     std::fprintf(stderr, "kormail: %s\n", why.c_str());
     return 1;
   }
-  TCursesDriver driver;
-  TProgram::Driver = &driver;
+  std::unique_ptr<TCursesDriver> driver;
+  try {
+    driver = std::make_unique<TCursesDriver>();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "kormail: %s\n", e.what());
+    return 1;
+  }
+  TProgram::Driver = driver.get();
   ListingApp.Init();
   ListingApp.Run();
   ListingApp.Done();
