@@ -354,11 +354,11 @@ void TScreenWriter::Render(const TScreenFrame& frame, int cols, int rows, std::s
     TScreenCell Cell;
     uint8_t Known;
   };
-  std::vector<TSaved> saved;
+  std::vector<TSaved> restore;
   for (const TRun& r : runs)
     for (int x = r.X0; x < r.X1; ++x) {
       size_t i = static_cast<size_t>(r.Y) * Cols + x;
-      saved.push_back({i, Shadow[i], Known[i]});
+      restore.push_back({i, Shadow[i], Known[i]});
     }
   struct TTry {
     std::string Out;
@@ -370,7 +370,7 @@ void TScreenWriter::Render(const TScreenFrame& frame, int cols, int rows, std::s
   for (int order = 0; order < orders; ++order) {
     State = start;
     if (order > 0)
-      for (const TSaved& c : saved) {
+      for (const TSaved& c : restore) {
         Shadow[c.Index] = c.Cell;
         Known[c.Index] = c.Known;
       }
