@@ -102,6 +102,7 @@ void TGroup::Draw() {
     TView* p = Children[i];
     if (!(p->State & sfVisible)) continue;
     p->Draw();
+    p->PaintedRect = p->GetGlobalBounds();
     if (p->State & sfShadow) DrawShadow(p);
   }
 }

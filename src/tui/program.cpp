@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <typeinfo>
 
 #include "tui/screen.h"
 
@@ -89,16 +90,83 @@ void TProgram::ComputeCursor() {
   TScreen::CursorBlock = v->State & sfCursorIns;
 }
 
-void TProgram::Repaint() {
-  if (!TScreen::Dirty) return;
-  TScreen::Dirty = false;
-  // Desktop, menu bar and status line cover the screen, so every cell and its owner are
-  // written anew; without them the screen starts blank.
-  if (!Desktop || !MenuBar || !StatusLine) {
-    std::fill(TScreen::Cells.begin(), TScreen::Cells.end(), TScreenCell{});
-    std::fill(TScreen::CellOwner.begin(), TScreen::CellOwner.end(), nullptr);
+namespace {
+// True when v can be painted again on its own: it stands where it was painted last and no
+// view (or shadow) painted after it overlaps it.
+bool PaintsAlone(TView* v) {
+  TRect g = v->GetGlobalBounds();
+  if (v->PaintedRect != g) return false;
+  for (TView* c = v; c->Owner; c = c->Owner) {
+    const auto& siblings = c->Owner->Children;
+    for (size_t k = static_cast<size_t>(c->Owner->IndexOf(c)) + 1; k < siblings.size(); ++k) {
+      TView* s = siblings[k];
+      if (!(s->State & sfVisible)) continue;
+      TRect r = s->GetGlobalBounds();
+      if (s->State & sfShadow) {
+        r.B.X += 2;
+        r.B.Y += 1;
+      }
+      if (!r.Intersect(g).Empty()) return false;
+    }
   }
+  return true;
+}
+}  // namespace
+
+bool TProgram::CheckPartialPaints() {
+  static const bool check = std::getenv("KORMAIL_CHECK_PAINT") != nullptr;
+  return check;
+}
+
+void TProgram::VerifyPartialPaint() {
+  // A view that changed without asking to be drawn shows here as a difference between
+  // the partial paint and a whole one.
+  std::vector<TScreenCell> partial = TScreen::Cells;
   Draw();
+  for (int y = 0; y < TScreen::Height; ++y)
+    for (int x = 0; x < TScreen::Width; ++x) {
+      size_t i = static_cast<size_t>(y) * TScreen::Width + x;
+      if (partial[i] == TScreen::Cells[i]) continue;
+      const TView* v = TScreen::CellOwner[i];
+      std::fprintf(stderr, "stale cell at %d,%d (drawn by a %s)\n", x, y,
+                   v ? typeid(*v).name() : "nobody");
+      std::abort();
+    }
+}
+
+void TProgram::Repaint() {
+  bool painted = false;
+  if (!TScreen::Dirty && !TScreen::DirtyViews.empty()) {
+    std::vector<TView*> views;
+    views.swap(TScreen::DirtyViews);
+    std::vector<TView*> shown;
+    for (TView* v : views) {
+      if (!v->Exposed()) continue;
+      if (!PaintsAlone(v)) { TScreen::Dirty = true; break; }
+      shown.push_back(v);
+    }
+    if (!TScreen::Dirty) {
+      TScreen::PartialPaint = true;
+      for (TView* v : shown) v->Draw();
+      TScreen::PartialPaint = false;
+      painted = !shown.empty();
+      if (painted && CheckPartialPaints()) VerifyPartialPaint();
+    }
+  }
+  TScreen::DirtyViews.clear();
+  if (TScreen::Dirty) {
+    TScreen::Dirty = false;
+    // Desktop, menu bar and status line cover the screen, so every cell and its owner are
+    // written anew; without them the screen starts blank.
+    if (!Desktop || !MenuBar || !StatusLine) {
+      std::fill(TScreen::Cells.begin(), TScreen::Cells.end(), TScreenCell{});
+      std::fill(TScreen::CellOwner.begin(), TScreen::CellOwner.end(), nullptr);
+    }
+    Draw();
+    painted = true;
+  }
+  if (!painted && !TScreen::CursorDirty) return;
+  TScreen::CursorDirty = false;
   ComputeCursor();
   if (Driver) Driver->Flush(TScreen::Frame());
 }

@@ -56,6 +56,10 @@ class TProgram : public TGroup {
   void ResizeToScreen();
   // Paints the whole tree into the screen model when needed and shows it.
   void Repaint();
+  // With KORMAIL_CHECK_PAINT set (the tests set it), every partial paint is checked
+  // against a whole one.
+  static bool CheckPartialPaints();
+  void VerifyPartialPaint();
 
   bool HangupRequested = false;
 

@@ -1,5 +1,7 @@
 #include "tui/screen.h"
 
+#include <algorithm>
+
 int TScreen::Width = 0;
 int TScreen::Height = 0;
 std::vector<TScreenCell> TScreen::Cells;
@@ -8,6 +10,21 @@ TPoint TScreen::CursorPos;
 bool TScreen::CursorVisible = false;
 bool TScreen::CursorBlock = false;
 bool TScreen::Dirty = true;
+std::vector<TView*> TScreen::DirtyViews;
+bool TScreen::CursorDirty = false;
+bool TScreen::PartialPaint = false;
+
+void TScreen::RequestDraw(TView* v) {
+  if (Dirty) return;
+  if (std::find(DirtyViews.begin(), DirtyViews.end(), v) != DirtyViews.end()) return;
+  // Past a handful of views a whole repaint is as cheap and simpler.
+  if (DirtyViews.size() >= 16) { Dirty = true; DirtyViews.clear(); return; }
+  DirtyViews.push_back(v);
+}
+
+void TScreen::Forget(const TView* v) {
+  DirtyViews.erase(std::remove(DirtyViews.begin(), DirtyViews.end(), v), DirtyViews.end());
+}
 
 void TScreen::Resize(int width, int height) {
   Width = width < 1 ? 1 : width;

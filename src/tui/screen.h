@@ -16,7 +16,14 @@ struct TScreen {
   static TPoint CursorPos;
   static bool CursorVisible;
   static bool CursorBlock;
-  static bool Dirty;  // a repaint is wanted
+  static bool Dirty;  // the whole screen must be painted again
+  // Views that asked to be drawn again; painted alone when nothing lies over them.
+  static std::vector<TView*> DirtyViews;
+  static bool CursorDirty;  // only the cursor moved or changed shape
+  static bool PartialPaint;  // set while views are painted on their own
+
+  static void RequestDraw(TView* v);
+  static void Forget(const TView* v);
 
   static void Resize(int width, int height);
   static TScreenCell* Row(int y) { return &Cells[static_cast<size_t>(y) * Width]; }

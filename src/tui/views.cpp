@@ -9,6 +9,7 @@ TView::TView(const TRect& bounds) { SetBounds(bounds); }
 
 TView::~TView() {
   if (Owner) Owner->Remove(this);
+  TScreen::Forget(this);
 }
 
 TRect TView::GetBounds() const { return TRect(Origin, Origin + Size); }
@@ -38,7 +39,7 @@ void TView::SetBounds(const TRect& bounds) {
 
 void TView::ChangeBounds(const TRect& bounds) {
   SetBounds(bounds);
-  DrawView();
+  TScreen::Dirty = true;  // what lay under the old place shows again
 }
 
 void TView::CalcBounds(TRect& bounds, TPoint delta) {
@@ -100,7 +101,7 @@ void TView::Draw() {
   WriteLine(0, 0, Size.X, Size.Y, b);
 }
 
-void TView::DrawView() { TScreen::Dirty = true; }
+void TView::DrawView() { TScreen::RequestDraw(this); }
 
 bool TView::Exposed() const {
   const TView* v = this;
@@ -156,7 +157,7 @@ void TView::ShowCursor() { SetState(sfCursorVis, true); }
 void TView::HideCursor() { SetState(sfCursorVis, false); }
 void TView::BlockCursor() { SetState(sfCursorIns, true); }
 void TView::NormalCursor() { SetState(sfCursorIns, false); }
-void TView::DrawCursorState() { TScreen::Dirty = true; }
+void TView::DrawCursorState() { TScreen::CursorDirty = true; }
 
 void TView::HandleEvent(TEvent& event) {
   if (event.What == evMouseDown) {
@@ -213,7 +214,7 @@ void TView::SetState(uint16_t state, bool enable) {
     DrawCursorState();
     Message(Owner, evBroadcast, enable ? cmReceivedFocus : cmReleasedFocus, this);
   }
-  TScreen::Dirty = true;
+  if (state & ~(sfCursorVis | sfCursorIns)) TScreen::Dirty = true;
 }
 
 void TView::Show() { if (!(State & sfVisible)) SetState(sfVisible, true); }

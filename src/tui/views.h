@@ -48,6 +48,8 @@ class TView {
   uint16_t State = sfVisible;
   uint16_t Options = 0;
   uint16_t EventMask = evMouseDown | evKeyDown | evCommand;
+  // Where the view stood on screen when it was last painted.
+  TRect PaintedRect;
 
   // Geometry
   TRect GetBounds() const;

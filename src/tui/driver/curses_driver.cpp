@@ -208,6 +208,30 @@ TCursesDriver::TCursesDriver(const TCursesOptions& options) : Options(options) {
   c.Cub = param1("cub", nullptr);
   c.Cuu = param1("cuu", "cuu1");
   c.Cud = param1("cud", nullptr);  // cud1 is a line feed on xterm: not used
+  // Where the entry spells the ANSI forms (xterm, tmux, screen), they are formatted
+  // directly: every new cursor position would otherwise go through the terminfo machine.
+  {
+    const TTermCaps ansi = TTermCaps::Xterm(c.Colors);
+    auto is = [](const char* name, std::initializer_list<const char*> forms) {
+      std::string cap = TerminfoString(name);
+      for (const char* f : forms)
+        if (cap == f) return true;
+      return false;
+    };
+    if (is("cup", {"\x1b[%i%p1%d;%p2%dH"})) c.Cup = ansi.Cup;
+    if (is("hpa", {"\x1b[%i%p1%dG"})) c.Hpa = ansi.Hpa;
+    if (is("vpa", {"\x1b[%i%p1%dd"})) c.Vpa = ansi.Vpa;
+    if (is("cuf", {"\x1b[%p1%dC"}) && is("cuf1", {"\x1b[C"})) c.Cuf = ansi.Cuf;
+    if (is("cub", {"\x1b[%p1%dD"})) c.Cub = ansi.Cub;
+    if (is("cuu", {"\x1b[%p1%dA"}) && is("cuu1", {"\x1b[A"})) c.Cuu = ansi.Cuu;
+    if (is("cud", {"\x1b[%p1%dB"})) c.Cud = ansi.Cud;
+    if (c.SetFg && is("setaf", {"\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m",
+                                "\x1b[3%p1%dm"}))
+      c.SetFg = ansi.SetFg;
+    if (c.SetBg && is("setab", {"\x1b[%?%p1%{8}%<%t4%p1%d%e%p1%{16}%<%t10%p1%{8}%-%d%e48;5;%p1%d%;m",
+                                "\x1b[4%p1%dm"}))
+      c.SetBg = ansi.SetBg;
+  }
   Writer = std::make_unique<TScreenWriter>(std::move(c));
   const TTermCaps& caps = Writer->Caps();
 

@@ -1,4 +1,5 @@
 #include "tui/editor/editor.h"
+#include "tui/screen.h"
 
 #include <algorithm>
 
@@ -226,10 +227,21 @@ void TEditor::SetState(uint16_t state, bool enable) {
 
 void TEditor::Draw() {
   TAttr normal = GetColor(crScrollerNormal), selected = GetColor(crScrollerSelected);
-  uint16_t p = LineStartOf(Delta.Y);
+  // In a partial paint, typing on one line redraws only that row: the other rows on
+  // screen still show what they showed.
+  int onlyRow = -1;
+  if (TScreen::PartialPaint && !ChangedAll && ChangedLine >= 0 && Delta == PaintedDelta &&
+      !HasSelection() && !PaintedSelection)
+    onlyRow = ChangedLine - Delta.Y;
+  ChangedAll = false;
+  ChangedLine = -1;
+  PaintedDelta = Delta;
+  PaintedSelection = HasSelection();
+  if (onlyRow >= Size.Y) return;
+  uint16_t p = LineStartOf(onlyRow >= 0 ? Delta.Y + onlyRow : Delta.Y);
   bool more = true;
   TDrawBuffer b;
-  for (int y = 0; y < Size.Y; ++y) {
+  for (int y = onlyRow >= 0 ? onlyRow : 0; y < (onlyRow >= 0 ? onlyRow + 1 : Size.Y); ++y) {
     b.MoveChar(0, ' ', normal, Size.X);
     if (more) {
       uint16_t end = LineEnd(p);
@@ -283,6 +295,11 @@ bool TEditor::ReplaceRange(uint16_t from, uint16_t to, std::string_view text) {
   }
   RecordUndo(from, to, static_cast<uint16_t>(text.size()));
   SetCurPtr(from, false);
+  bool lineBreaks = text.find_first_of("\r\n") != std::string_view::npos;
+  for (uint16_t q = from; q < to && !lineBreaks; ++q)
+    lineBreaks = BufChar(q) == '\n' || BufChar(q) == '\r';
+  if (lineBreaks || (ChangedLine >= 0 && ChangedLine != CurPos.Y)) ChangedAll = true;
+  else ChangedLine = CurPos.Y;
   Limit.Y -= CountLines(from, to);
   DeleteRange(from, to);
   InsertAtCursor(text);  // fits: checked above
@@ -297,6 +314,7 @@ bool TEditor::ReplaceRange(uint16_t from, uint16_t to, std::string_view text) {
 
 bool TEditor::SetEditorText(std::string_view text) {
   if (!SetText(text)) return false;
+  ChangedAll = true;
   CurPos = {0, 0};
   Delta = {0, 0};
   Limit.Y = CountLF(text) + 1;

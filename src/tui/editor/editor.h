@@ -117,6 +117,13 @@ class TEditor : public TView, public TGapBuffer {
 
   bool InUpdate = false;  // scroll bar echoes of DoUpdate are not scroll requests
 
+  // What changed since the last paint: one line (typing on it), or anything. When only that
+  // line changed, a partial paint redraws just that row.
+  int ChangedLine = -1;
+  bool ChangedAll = true;
+  TPoint PaintedDelta{-1, -1};
+  bool PaintedSelection = true;
+
   // Position of the first LF at or after p (BufLen when there is none).
   uint16_t LfPos(uint16_t p) const;
   int CountLines(uint16_t from, uint16_t to) const;
