@@ -66,22 +66,16 @@ void TDeskTop::HandleEvent(TEvent& event) {
   TGroup::HandleEvent(event);
   if (event.What != evCommand) return;
   auto selectable = [](TView* p) {
-    return p && (p->State & sfVisible) && (p->Options & ofSelectable) && p != nullptr;
+    return (p->State & sfVisible) && (p->Options & ofSelectable);
   };
   switch (event.Message.Command) {
-    case cmNext: {
-      if (!Valid(cmReleasedFocus)) break;
-      // The current window goes to the back; the next one comes to the front.
-      TView* cur = Current;
-      if (!cur) break;
-      cur->PutInFrontOf(Background);
-      if (Current == cur || !Current) {
-        TView* front = FirstThat(selectable);
-        if (front && front != Background) front->Select();
+    case cmNext:
+      // The current window goes to the back, which brings the next one to the front.
+      if (Current && Valid(cmReleasedFocus)) {
+        Current->PutInFrontOf(Background);
+        ClearEvent(event);
       }
-      ClearEvent(event);
       break;
-    }
     case cmPrev: {
       if (!Valid(cmReleasedFocus)) break;
       // The backmost window comes to the front.

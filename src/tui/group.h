@@ -53,8 +53,6 @@ class TGroup : public TView {
   bool FocusNext(bool forwards);
   void SetCurrent(TView* p, TSelectMode mode);
   void ResetCurrent();
-  void Lock() {}
-  void Unlock() {}
 
   // Draws a view's shadow onto what lies behind it.
   static void DrawShadow(TView* p);

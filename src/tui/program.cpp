@@ -240,7 +240,6 @@ void TProgram::Idle() {
 }
 
 void TProgram::Hangup() {
-  HangupRequested = true;
   if (Desktop) Message(Desktop, evBroadcast, cmEmergencySave, nullptr);
   if (Driver) Driver->Suspend();
   std::_Exit(1);

@@ -61,8 +61,6 @@ class TProgram : public TGroup {
   static bool CheckPartialPaints();
   void VerifyPartialPaint();
 
-  bool HangupRequested = false;
-
  private:
   TEvent Pending;
   bool HavePending = false;

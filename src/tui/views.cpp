@@ -181,13 +181,6 @@ void TView::ClearEvent(TEvent& event) {
   event.Message.InfoPtr = this;
 }
 
-bool TView::EventAvail() {
-  TEvent e;
-  GetEvent(e);
-  if (e.What != evNothing) PutEvent(e);
-  return e.What != evNothing;
-}
-
 bool TView::MouseEvent(TEvent& event, uint16_t mask) {
   do {
     GetEvent(event);
@@ -276,18 +269,6 @@ size_t TView::DataSize() { return 0; }
 void TView::GetData(void*) {}
 void TView::SetData(const void*) {}
 uint16_t TView::GetHelpCtx() { return (State & sfDragging) ? hcDragging : HelpCtx; }
-
-TView* TView::NextView() const {
-  if (!Owner) return nullptr;
-  int i = Owner->IndexOf(this);
-  return (i >= 0 && i + 1 < static_cast<int>(Owner->Children.size())) ? Owner->Children[i + 1] : nullptr;
-}
-
-TView* TView::PrevView() const {
-  if (!Owner) return nullptr;
-  int i = Owner->IndexOf(this);
-  return i > 0 ? Owner->Children[i - 1] : nullptr;
-}
 
 void TView::DragView(TEvent& event, uint8_t mode, const TRect& limits, TPoint minSize,
                      TPoint maxSize) {

@@ -92,7 +92,6 @@ class TView {
   virtual void GetEvent(TEvent& event);
   virtual void PutEvent(const TEvent& event);
   void ClearEvent(TEvent& event);
-  bool EventAvail();
   // Waits for a mouse event of the mask (or a button release); false on release.
   bool MouseEvent(TEvent& event, uint16_t mask);
   void KeyEvent(TEvent& event);
@@ -131,10 +130,6 @@ class TView {
   static void EnableCommands(std::initializer_list<uint16_t> commands);
   static void DisableCommands(std::initializer_list<uint16_t> commands);
   static bool CommandSetChanged;
-
-  // Index in the owner's list (insertion order) helpers
-  TView* NextView() const;  // the next in insertion order, or null
-  TView* PrevView() const;
 
  protected:
   void DrawCursorState();
