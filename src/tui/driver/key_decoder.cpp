@@ -248,6 +248,31 @@ TKeyDecoder::TResult TKeyDecoder::DecodeEsc(TEvent& event, size_t& used, bool ti
   return rEvent;
 }
 
+// The event of a mouse report, X10 or SGR: b is the button byte (low bits the button, +4/+8/
+// +16 Shift/Alt/Ctrl, +32 motion, +64 wheel), x and y 0-based, release whether the report
+// ends a press. False for a report that means nothing here.
+bool MouseReport(int b, int x, int y, bool release, TEvent& event) {
+  TEvent e;
+  e.Mouse.Where = {x < 0 ? 0 : x, y < 0 ? 0 : y};
+  e.Mouse.ControlKeyState = ShiftState(((b & 4) ? tmShift : 0) | ((b & 8) ? tmAlt : 0) |
+                                       ((b & 16) ? tmCtrl : 0));
+  int btn = b & 3;
+  uint8_t mask = btn == 0 ? mbLeftButton : btn == 1 ? mbMiddleButton : btn == 2 ? mbRightButton : 0;
+  if (b & 64) {
+    if (release || btn > 1) return false;
+    e.What = evMouseWheel;
+    e.Mouse.Wheel = btn == 0 ? mwUp : mwDown;
+  } else if (b & 32) {
+    e.What = evMouseMove;
+    e.Mouse.Buttons = mask;
+  } else {
+    e.What = release ? evMouseUp : evMouseDown;
+    e.Mouse.Buttons = mask;
+  }
+  event = e;
+  return true;
+}
+
 TKeyDecoder::TResult TKeyDecoder::DecodeCsi(TEvent& event, size_t& used) {
   const size_t n = Buffer.size();
   constexpr size_t kMaxLen = 48;
@@ -259,25 +284,7 @@ TKeyDecoder::TResult TKeyDecoder::DecodeCsi(TEvent& event, size_t& used) {
     used = 6;
     int b = static_cast<uint8_t>(Buffer[3]) - 32;
     int x = static_cast<uint8_t>(Buffer[4]) - 33, y = static_cast<uint8_t>(Buffer[5]) - 33;
-    TEvent e;
-    e.Mouse.Where = {x < 0 ? 0 : x, y < 0 ? 0 : y};
-    e.Mouse.ControlKeyState = ShiftState(((b & 4) ? tmShift : 0) | ((b & 8) ? tmAlt : 0) |
-                                         ((b & 16) ? tmCtrl : 0));
-    int btn = b & 3;
-    uint8_t mask = btn == 0 ? mbLeftButton : btn == 1 ? mbMiddleButton : btn == 2 ? mbRightButton : 0;
-    if (b & 64) {
-      if (btn > 1) return rSkip;
-      e.What = evMouseWheel;
-      e.Mouse.Wheel = btn == 0 ? mwUp : mwDown;
-    } else if (b & 32) {
-      e.What = evMouseMove;
-      e.Mouse.Buttons = mask;
-    } else {
-      e.What = btn == 3 ? evMouseUp : evMouseDown;
-      e.Mouse.Buttons = mask;
-    }
-    event = e;
-    return rEvent;
+    return MouseReport(b, x, y, (b & 3) == 3, event) ? rEvent : rSkip;
   }
   // Linux console F1..F5: CSI [ A..E
   if (Buffer[i] == '[') {
@@ -318,26 +325,8 @@ TKeyDecoder::TResult TKeyDecoder::DecodeCsi(TEvent& event, size_t& used) {
   if (sgrMouse) {
     if (final != 'M' && final != 'm') return rSkip;
     int b = param(0, 0), x = param(1, 1) - 1, y = param(2, 1) - 1;
-    TEvent e;
-    e.Mouse.Where = {x < 0 ? 0 : x, y < 0 ? 0 : y};
-    e.Mouse.ControlKeyState = ShiftState(((b & 4) ? tmShift : 0) | ((b & 8) ? tmAlt : 0) |
-                                         ((b & 16) ? tmCtrl : 0));
-    int btn = b & 3;
-    uint8_t mask = btn == 0 ? mbLeftButton : btn == 1 ? mbMiddleButton : btn == 2 ? mbRightButton : 0;
     if (b & 128) return rSkip;  // extra buttons
-    if (b & 64) {
-      if (final == 'm' || btn > 1) return rSkip;
-      e.What = evMouseWheel;
-      e.Mouse.Wheel = btn == 0 ? mwUp : mwDown;
-    } else if (b & 32) {
-      e.What = evMouseMove;
-      e.Mouse.Buttons = mask;
-    } else {
-      e.What = final == 'M' ? evMouseDown : evMouseUp;
-      e.Mouse.Buttons = mask;
-    }
-    event = e;
-    return rEvent;
+    return MouseReport(b, x, y, final == 'm', event) ? rEvent : rSkip;
   }
 
   TBaseKey key;
