@@ -1,6 +1,7 @@
 // Geometry, menu look-ups, command sets and window arrangement of the framework core.
 #include <gtest/gtest.h>
 
+#include "app_fixture.h"
 #include "tui/driver/memory_driver.h"
 #include "tui/menus.h"
 #include "tui/program.h"
@@ -68,11 +69,7 @@ class TPlainApp : public TApplication {
   }
 };
 
-struct CoreApp : ::testing::Test {
-  TMemoryDriver Driver{80, 25};
-  TPlainApp App;
-  void SetUp() override { TProgram::Driver = &Driver; App.Init(); }
-  void TearDown() override { App.Done(); TProgram::Driver = nullptr; }
+struct CoreApp : AppFixture<TPlainApp> {
   TWindow* Add(const char* title, TRect r) {
     auto* w = new TWindow(r, title, wnNoNumber);
     w->Options |= ofTileable;

@@ -12,22 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include "escapes.h"
+
 #include <clocale>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace {
-
-std::string Show(const std::string& s) {
-  std::string out;
-  for (unsigned char c : s) {
-    if (c == 0x1b) out += "ESC";
-    else if (c < 0x20) { char b[8]; snprintf(b, sizeof b, "\\x%02X", c); out += b; }
-    else out += static_cast<char>(c);
-  }
-  return out;
-}
 
 bool Has(const std::string& s, const std::string& what) { return s.find(what) != std::string::npos; }
 

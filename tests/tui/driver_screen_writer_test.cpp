@@ -2,20 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "escapes.h"
+
 #include <string>
 #include <vector>
 
 namespace {
-
-std::string Show(const std::string& s) {
-  std::string out;
-  for (unsigned char c : s) {
-    if (c == 0x1b) out += "ESC";
-    else if (c < 0x20) { char b[8]; snprintf(b, sizeof b, "\\x%02X", c); out += b; }
-    else out += static_cast<char>(c);
-  }
-  return out;
-}
 
 // An 80x25 screen like an editor window: blue text area, an indicator in another
 // colour on the bottom frame row.

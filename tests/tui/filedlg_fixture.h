@@ -11,12 +11,9 @@
 
 #include "tui/dialogs/dir_search.h"
 #include "tui/dialogs/history_list.h"
-#include "tui/driver/memory_driver.h"
-#include "tui/program.h"
+#include "app_fixture.h"
 
-struct FileDlgFixture : ::testing::Test {
-  TMemoryDriver Driver{80, 25};
-  TApplication App;
+struct FileDlgFixture : AppFixture<> {
   std::string Dir;
   std::string SavedCwd;
 
@@ -27,12 +24,10 @@ struct FileDlgFixture : ::testing::Test {
     SavedCwd = CurrentDir();
     ASSERT_EQ(chdir(Dir.c_str()), 0);
     ClearHistory();
-    TProgram::Driver = &Driver;
-    App.Init();
+    AppFixture::SetUp();
   }
   void TearDown() override {
-    App.Done();
-    TProgram::Driver = nullptr;
+    AppFixture::TearDown();
     ClearHistory();
     ASSERT_EQ(chdir(SavedCwd.c_str()), 0);
     std::string cmd = "rm -rf '" + Dir + "'";

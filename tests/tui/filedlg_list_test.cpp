@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "app_fixture.h"
+
 #include <string>
 #include <vector>
 
@@ -93,25 +95,18 @@ class TRecorder : public TView {
   int* Selected;
 };
 
-struct FileDlgListMouse : ::testing::Test {
-  TMemoryDriver Driver{80, 25};
-  TApplication App;
+struct FileDlgListMouse : AppFixture<> {
   TDialog* Dialog = nullptr;
   TListBox* Box = nullptr;
   int Selected = 0;
   void SetUp() override {
-    TProgram::Driver = &Driver;
-    App.Init();
+    AppFixture::SetUp();
     Dialog = new TDialog(TRect(0, 0, 30, 12), "List");
     Box = new TListBox(TRect(2, 2, 26, 8), 2, nullptr);  // two columns of six rows
     Dialog->Insert(Box);
     Dialog->Insert(new TRecorder(&Selected));
     Box->NewList(Items(40));
     Box->Select();
-  }
-  void TearDown() override {
-    App.Done();
-    TProgram::Driver = nullptr;
   }
   // The dialog runs at the desktop's top-left corner.
   TPoint ScreenOf(int x, int y) { return Desktop->Origin + Box->Origin + TPoint{x, y}; }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app_fixture.h"
 #include "tui/driver/memory_driver.h"
 #include "tui/program.h"
 #include "tui/screen.h"
@@ -24,18 +25,7 @@ class TTestApp : public TApplication {
   }
 };
 
-struct ProgramTest : ::testing::Test {
-  TMemoryDriver Driver{80, 25};
-  TTestApp App;
-  void SetUp() override {
-    TProgram::Driver = &Driver;
-    App.Init();
-  }
-  void TearDown() override {
-    App.Done();
-    TProgram::Driver = nullptr;
-  }
-};
+struct ProgramTest : AppFixture<TTestApp> {};
 
 TEST_F(ProgramTest, DrawsMenuBarStatusLineAndDesktop) {
   Driver.PushKey(kbAltX);
