@@ -344,18 +344,13 @@ void TCursesDriver::Leave() {
   if (!Active) return;
   Active = false;
   gActive = 0;
-  // A hang-up signal may come while the terminal is still there (kill -HUP, SIGTERM):
-  // always try to give it back; a terminal that is really gone fails the write at once.
-  bool hungUp = HungUp;
-  HungUp = false;
   Write(LeaveSeq);
-  HungUp = HungUp || hungUp;
   tcsetattr(gInFd, TCSANOW, &gOrig);
 }
 
 void TCursesDriver::Write(const std::string& s) {
   size_t done = 0;
-  while (done < s.size() && !HungUp) {
+  while (done < s.size() && !TerminalGone) {
     ssize_t n = write(Options.OutFd, s.data() + done, s.size() - done);
     if (n > 0) {
       done += static_cast<size_t>(n);
@@ -366,7 +361,7 @@ void TCursesDriver::Write(const std::string& s) {
       pollfd p{Options.OutFd, POLLOUT, 0};
       poll(&p, 1, 1000);
     } else {
-      HungUp = true;  // the terminal is gone
+      TerminalGone = true;
     }
   }
 }
@@ -394,7 +389,7 @@ int64_t TCursesDriver::NowMs() const {
 }
 
 void TCursesDriver::Flush(const TScreenFrame& frame) {
-  if (!Active || HungUp) return;
+  if (!Active || HungUp()) return;
   std::string out;
   Writer->Render(frame, Cols, Rows, out);
   if (!out.empty()) Write(out);
@@ -412,7 +407,7 @@ void TCursesDriver::HandleSignalBytes(bool& resized) {
           resized = true;
           break;
         case 'H':
-          HungUp = true;
+          HangupAsked = true;
           break;
         case 'C':  // continued after a stop: take the terminal again
           if (Active) {
@@ -432,7 +427,7 @@ bool TCursesDriver::GetEvent(TEvent& event, int timeoutMs) {
   const int64_t deadline = timeoutMs < 0 ? -1 : NowMs() + timeoutMs;
   for (;;) {
     int64_t now = NowMs();
-    if (HungUp) {
+    if (HungUp()) {
       // Delivered again (at most four times a second) so a nested loop that missed it ends too.
       if (LastHangupMs < 0 || now - LastHangupMs >= 250) {
         LastHangupMs = now;
@@ -462,12 +457,12 @@ bool TCursesDriver::GetEvent(TEvent& event, int timeoutMs) {
     };
     if (Decoder.Pending()) atMost(LastInputMs + EscDelay - now);
     if (Mouse.AutoDue(now) >= 0) atMost(Mouse.AutoDue(now));
-    if (HungUp) atMost(LastHangupMs + 250 - now);
+    if (HungUp()) atMost(LastHangupMs + 250 - now);
     bool expired = deadline >= 0 && now >= deadline;
     if (expired && !Decoder.Pending()) wait = 0;
 
     // After a hang-up the input only reports POLLHUP: leave it out, or poll would spin.
-    pollfd fds[2] = {{gPipe[0], POLLIN, 0}, {HungUp ? -1 : Options.InFd, POLLIN, 0}};
+    pollfd fds[2] = {{gPipe[0], POLLIN, 0}, {HungUp() ? -1 : Options.InFd, POLLIN, 0}};
     int r = poll(fds, 2, wait);
     if (r < 0 && errno != EINTR) return false;
     if (r > 0 && (fds[0].revents & POLLIN)) {
@@ -484,7 +479,7 @@ bool TCursesDriver::GetEvent(TEvent& event, int timeoutMs) {
         Decoder.Feed(std::string_view(buf, static_cast<size_t>(n)));
         LastInputMs = NowMs();
       } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-        HungUp = true;
+        TerminalGone = true;
       }
       continue;
     }
@@ -496,7 +491,7 @@ bool TCursesDriver::GetEvent(TEvent& event, int timeoutMs) {
 }
 
 bool TCursesDriver::InputPending() {
-  if (!Active || HungUp) return false;
+  if (!Active || HungUp()) return false;
   if (Decoder.Pending()) return true;
   // Typing comes a few bytes at a time: only after a large read (a paste, keys typed
   // ahead) is it worth a system call to look for more.

@@ -68,7 +68,11 @@ class TCursesDriver : public TDriver {
   int Cols = 80, Rows = 24;
   bool IsUtf8 = true;
   bool Active = false;       // the terminal is in our modes
-  bool HungUp = false;
+  // A hang-up or termination signal came; the terminal may still be there (kill -HUP,
+  // SIGTERM), so it is still given back.
+  bool HangupAsked = false;
+  bool TerminalGone = false;  // a read or write on it failed
+  bool HungUp() const { return HangupAsked || TerminalGone; }
   bool ResizePending = false;
   int64_t LastInputMs = 0;
   int64_t LastHangupMs = -1;
