@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "tui/commands.h"
+#include "base/commands.h"
 
 constexpr uint16_t cmWriteQwk = 101, cmShowClip = 102, cmAskInput = 104, cmPrint = 105,
                    cmHelpOverview = 110, cmAbout = 111, cmBrowseDocs = 112,

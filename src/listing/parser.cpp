@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "listing/scan.h"
-#include "mailer/listing_mailer.h"
-#include "tui/pstring.h"
+#include "base/pstring.h"
+#include "mailer/listing_details.h"
 
 namespace {
 
@@ -60,5 +60,5 @@ void ParseListing(TGapBuffer& Editor) {
     }
   }
 
-  ListingMailer.SetDetails(ConfNo, ShortName, ConfName, Moderator, ModeratorBBS, EntryDate);
+  SetListingDetails(ConfNo, ShortName, ConfName, Moderator, ModeratorBBS, EntryDate);
 }

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "tui/editor/gap_buffer.h"
-#include "tui/pstring.h"
+#include "base/pstring.h"
 
 // Reads from Pos up to and including the next LF into Line, dropping every CR and
 // consuming the LF; stores at most Capacity - 1 characters and a terminator, and leaves

@@ -2,7 +2,7 @@
 // edits its first five fields and the upload message writes them, in this order.
 #pragma once
 
-#include "tui/pstring.h"
+#include "base/pstring.h"
 
 struct TConferenceDetails {
   PString<4> ConfNo;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "mailer/listing_details.h"
 #include "mailer/settings.h"
 #include "qwk/qwk_text.h"
 #include "tui/program.h"
@@ -118,4 +119,10 @@ void TListingMailer::SetDetails(const PString<255>& ConfNo, const PString<255>& 
   Details.Moderator = Moderator;
   Details.ModeratorBBS = ModeratorBBS;
   Details.EntryDate = EntryDate;
+}
+
+void SetListingDetails(const PString<255>& ConfNo, const PString<255>& ShortName,
+                       const PString<255>& ConfName, const PString<255>& Moderator,
+                       const PString<255>& ModeratorBBS, const PString<255>& EntryDate) {
+  ListingMailer.SetDetails(ConfNo, ShortName, ConfName, Moderator, ModeratorBBS, EntryDate);
 }

@@ -8,7 +8,7 @@
 
 #include "mailer/conference_details.h"
 #include "mailer/packet_mailer.h"
-#include "tui/pstring.h"
+#include "base/pstring.h"
 
 // The first line of every upload message begins with this text.
 extern const char UploadHeader[];

@@ -3,7 +3,7 @@
 #include "qwk/file_names.h"
 #include "qwk/qwk_error.h"
 #include "tui/controls/message_box.h"
-#include "tui/pstring.h"
+#include "base/pstring.h"
 
 void TNonBlankValidator::Error() { MessageBox("Field can not be blank.", mfInformation | mfOKButton); }
 

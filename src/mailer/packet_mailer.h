@@ -12,7 +12,7 @@
 
 #include "mailer/send_options.h"
 #include "tui/group.h"
-#include "tui/pstring.h"
+#include "base/pstring.h"
 
 class TDialog;
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "tui/pstring.h"
+#include "base/pstring.h"
 
 struct TSendOptions {
   uint16_t SendWhere = 0;  // 0 directly to QUENDRAVIK, 1 through the home board

@@ -10,7 +10,7 @@
 
 #include "qwk/file_names.h"
 #include "qwk/qwk_error.h"
-#include "tui/pstring.h"
+#include "base/pstring.h"
 
 TReplyFile ReplyFile;
 uint16_t MessageCounter = 0;

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "tui/pstring.h"
+#include "base/pstring.h"
 
 // Command tails: the QWK name goes into both "%s". -C lets unzip find the member whatever
 // its case.

@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "tui/pstring.h"
+#include "base/pstring.h"
 
 struct TStampTime {
   int Year = 0;    // full year, e.g. 2024

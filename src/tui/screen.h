@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "tui/driver/driver.h"
-#include "tui/geometry.h"
+#include "base/geometry.h"
 
 class TView;
 

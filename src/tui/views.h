@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "tui/commands.h"
+#include "base/commands.h"
 #include "tui/draw_buffer.h"
-#include "tui/event.h"
-#include "tui/geometry.h"
+#include "base/event.h"
+#include "base/geometry.h"
 #include "tui/palette.h"
 
 // State flags

@@ -10,7 +10,7 @@
 #include "tui/controls/picture_validator.h"
 #include "tui/controls/range_validator.h"
 #include "tui/controls/static_text.h"
-#include "tui/pstring.h"
+#include "base/pstring.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "tui/controls/input_line.h"
 #include "tui/controls/picture_validator.h"
-#include "tui/pstring.h"
+#include "base/pstring.h"
 
 namespace {
 

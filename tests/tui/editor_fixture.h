@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "tui/editor/editor.h"
-#include "tui/event.h"
+#include "base/event.h"
 
 inline std::string EditorState(const TEditor& e) {
   std::string out;

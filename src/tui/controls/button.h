@@ -5,14 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "base/commands.h"
 #include "tui/views.h"
 
 constexpr uint16_t bfNormal = 0x00, bfDefault = 0x01, bfLeftJust = 0x02, bfBroadcast = 0x04,
                    bfGrabFocus = 0x08;
-
-// Broadcasts between the buttons of one dialog: a focused button takes the default
-// role from the bfDefault button and gives it back when it loses the focus.
-constexpr uint16_t cmGrabDefault = 1100, cmReleaseDefault = 1101;
 
 class TButton : public TView {
  public:

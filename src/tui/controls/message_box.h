@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "tui/geometry.h"
+#include "base/geometry.h"
 
 class TDialog;
 

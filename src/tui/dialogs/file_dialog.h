@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "tui/dialog.h"
-#include "tui/pstring.h"
+#include "base/pstring.h"
 
 class TInputLine;
 class TFileList;

@@ -6,8 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "tui/event.h"
-#include "tui/geometry.h"
+#include "base/commands.h"
+#include "base/event.h"
+#include "base/geometry.h"
 
 // A PC text attribute: foreground in the low nibble, background in the high nibble.
 using TAttr = uint8_t;
@@ -26,10 +27,6 @@ struct TScreenFrame {
   bool CursorVisible = false;
   bool CursorBlock = false;  // overwrite mode shows a block cursor
 };
-
-// Commands a driver delivers as evCommand events of its own (never from the keyboard).
-constexpr uint16_t cmDriverResized = 63;  // the terminal changed size: lay out again
-constexpr uint16_t cmDriverHangup = 64;   // terminal lost or termination asked: save and end
 
 class TDriver {
  public:

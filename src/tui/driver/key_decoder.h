@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tui/event.h"
+#include "base/event.h"
 
 // Modifier bits as terminals encode them in CSI parameters (parameter - 1).
 constexpr int tmShift = 1, tmAlt = 2, tmCtrl = 4, tmMeta = 8;

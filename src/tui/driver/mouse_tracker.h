@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "tui/event.h"
+#include "base/event.h"
 
 class TMouseTracker {
  public:

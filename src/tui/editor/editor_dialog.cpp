@@ -1,6 +1,6 @@
 #include "tui/editor/editor_dialog.h"
 
-#include "tui/commands.h"
+#include "base/commands.h"
 
 uint16_t DefEditorDialog(int, void*) { return cmCancel; }
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "tui/pstring.h"
+#include "base/pstring.h"
 
 // Dialog codes and what their info argument points to.
 enum : int {

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "tui/dialog.h"
-#include "tui/geometry.h"
+#include "base/geometry.h"
 
 uint16_t StdEditorDialog(int dialog, void* info);
 

@@ -17,6 +17,9 @@ constexpr uint16_t
   cmListItemSelected = 56, cmRecordHistory = 60, cmUpdateTitle = 61,
   // sent by the program when the terminal must end the run (hang-up, termination)
   cmEmergencySave = 62,
+  // delivered by a driver as events of its own: the terminal changed size (lay out again);
+  // the terminal was lost or termination asked (save and end)
+  cmDriverResized = 63, cmDriverHangup = 64,
   // editor
   cmFind = 82, cmReplace = 83, cmSearchAgain = 84,
   cmCharLeft = 500, cmCharRight = 501, cmWordLeft = 502, cmWordRight = 503, cmLineStart = 504,
@@ -28,7 +31,10 @@ constexpr uint16_t
   // file and directory dialogs
   cmFileOpen = 1001, cmFileReplace = 1002, cmFileClear = 1003, cmFileInit = 1004,
   cmChDirButton = 1005, cmRevert = 1006, cmFileFocused = 1007, cmFileDoubleClicked = 1008,
-  cmDirSelection = 1009;
+  cmDirSelection = 1009,
+  // between the buttons of one dialog: a focused button takes the default role from the
+  // bfDefault button and gives it back when it loses the focus
+  cmGrabDefault = 1100, cmReleaseDefault = 1101;
 
 // Window numbers
 constexpr int wnNoNumber = 0;

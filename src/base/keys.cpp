@@ -1,4 +1,4 @@
-#include "tui/keys.h"
+#include "base/keys.h"
 
 #include <cctype>
 

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "tui/geometry.h"
-#include "tui/keys.h"
+#include "base/geometry.h"
+#include "base/keys.h"
 
 constexpr uint16_t evMouseDown = 0x0001, evMouseUp = 0x0002, evMouseMove = 0x0004,
                    evMouseAuto = 0x0008, evKeyDown = 0x0010, evMouseWheel = 0x0020,
