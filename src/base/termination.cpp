@@ -1,0 +1,3 @@
+#include "base/termination.h"
+
+volatile std::sig_atomic_t TerminationSignal = 0;
