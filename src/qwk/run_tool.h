@@ -29,7 +29,8 @@ struct TToolOutput {
 std::vector<std::string> SplitTail(std::string_view Tail);
 
 // How long a tool may run before it is stopped: 120 seconds, or the whole number of seconds
-// in the environment variable KORMAIL_TOOL_TIME_LIMIT. Tests may set it.
+// in the environment variable KORMAIL_TOOL_TIME_LIMIT. Tests may set it; a negative value
+// reads the environment again.
 int ToolTimeLimitSeconds();
 void SetToolTimeLimitSeconds(int Seconds);
 
