@@ -3,7 +3,7 @@
 set -euo pipefail
 need=()
 have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
-for pkg in cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev zip unzip tmux; do
+for pkg in cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libzip-dev zlib1g-dev zip unzip tmux; do
   have_pkg "$pkg" || need+=("$pkg")
 done
 if [ ${#need[@]} -gt 0 ]; then
