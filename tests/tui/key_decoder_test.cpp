@@ -250,6 +250,17 @@ TEST(KeyDecoder, UnknownAndUnmappableInputIsDropped) {
   EXPECT_EQ(events[0].KeyDown.KeyCode, 'z');
 }
 
+TEST(KeyDecoder, OverlongSequenceIsDroppedAlikeWholeOrByteByByte) {
+  const std::string bytes = "\x1b[?" + std::string(44, '/') + "j" + "k";
+  std::vector<uint16_t> whole, split;
+  for (const TEvent& e : DecodeAll(bytes, false)) whole.push_back(e.KeyDown.KeyCode);
+  TKeyDecoder d;
+  for (char c : bytes)
+    for (const TEvent& e : DecodeAll(d, std::string(1, c), false)) split.push_back(e.KeyDown.KeyCode);
+  EXPECT_EQ(whole, (std::vector<uint16_t>{'j', 'k'}));
+  EXPECT_EQ(split, whole);
+}
+
 TEST(KeyDecoder, Latin1InputWhenNotUtf8) {
   TKeyDecoder d(false);
   auto events = DecodeAll(d, "\xe9");

@@ -298,7 +298,7 @@ bool MouseReport(int b, int x, int y, bool release, TEvent& event) {
 
 TKeyDecoder::TResult TKeyDecoder::DecodeCsi(std::string_view in, TEvent& event, size_t& used) {
   const size_t n = in.size();
-  constexpr size_t kMaxLen = 48;
+  constexpr size_t kMaxLen = kMaxPending - 1;  // one more with an Alt prefix
   size_t i = 2;
   if (i >= n) return rIncomplete;
   // X10 mouse: CSI M and three bytes, each value + 32.
@@ -323,7 +323,12 @@ TKeyDecoder::TResult TKeyDecoder::DecodeCsi(std::string_view in, TEvent& event, 
   int params[4] = {-1, -1, -1, -1};
   int count = 0;
   for (;; ++i) {
-    if (i >= n) return i >= kMaxLen ? (used = n, rSkip) : rIncomplete;
+    // Longer than a terminal sends: dropped, however the bytes came in.
+    if (i >= kMaxLen) {
+      used = i;
+      return rSkip;
+    }
+    if (i >= n) return rIncomplete;
     auto c = static_cast<uint8_t>(in[i]);
     if (c >= '0' && c <= '9') {
       int& p = params[count < 4 ? count : 3];
@@ -333,7 +338,7 @@ TKeyDecoder::TResult TKeyDecoder::DecodeCsi(std::string_view in, TEvent& event, 
       if (count < 4) ++count;
     } else if (c == '$' || IsFinal(c)) {
       break;
-    } else if (c < 0x20 || c > 0x7E || i >= kMaxLen) {
+    } else if (c < 0x20 || c > 0x7E) {
       used = i;  // not a sequence a terminal sends: drop what was read
       return rSkip;
     }
