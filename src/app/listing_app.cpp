@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "app/commands.h"
@@ -34,6 +36,8 @@ std::string CurrentDirectory() {
 }  // namespace
 
 void TListingApp::Init() {
+  // The tests (and a curious user) ask for every partial paint to be checked.
+  if (std::getenv("KORMAIL_CHECK_PAINT")) CheckPaint = true;
   TApplication::Init();
   StartDir = CurrentDirectory();
   EmergencyDir = StartDir;
@@ -101,6 +105,8 @@ TStatusLine* TListingApp::InitStatusLine(TRect r) {
 void TListingApp::OutOfMemory() {
   MessageBox("Not enough memory for this operation.", mfError | mfOKButton);
 }
+
+void TListingApp::WriteShellMsg() { std::fputs("Type exit to return to Korla Mail...\n", stdout); }
 
 void TListingApp::HandleEvent(TEvent& event) {
   TApplication::HandleEvent(event);

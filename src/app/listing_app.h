@@ -18,6 +18,7 @@ class TListingApp : public TApplication {
   TMenuBar* InitMenuBar(TRect r) override;
   TStatusLine* InitStatusLine(TRect r) override;
   void OutOfMemory() override;
+  void WriteShellMsg() override;
 };
 
 extern TListingApp ListingApp;

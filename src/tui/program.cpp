@@ -38,6 +38,8 @@ void TProgram::Init() {
   State = sfVisible | sfSelected | sfFocused | sfModal | sfExposed;
   Options = 0;
   Application = this;
+  // The window commands wait for a window to be selected.
+  DisableCommands({cmClose, cmZoom, cmResize, cmNext, cmPrev});
   TRect r = GetExtent();
   Desktop = InitDeskTop(r);
   StatusLine = InitStatusLine(r);
@@ -113,10 +115,7 @@ bool PaintsAlone(TView* v) {
 }
 }  // namespace
 
-bool TProgram::CheckPartialPaints() {
-  static const bool check = std::getenv("KORMAIL_CHECK_PAINT") != nullptr;
-  return check;
-}
+bool TProgram::CheckPaint = false;
 
 void TProgram::VerifyPartialPaint() {
   // A view that changed without asking to be drawn shows here as a difference between
@@ -150,7 +149,7 @@ void TProgram::Repaint() {
       for (TView* v : shown) v->Draw();
       TScreen::PartialPaint = false;
       painted = !shown.empty();
-      if (painted && CheckPartialPaints()) VerifyPartialPaint();
+      if (painted && CheckPaint) VerifyPartialPaint();
     }
   }
   TScreen::DirtyViews.clear();
@@ -314,11 +313,13 @@ TRect TApplication::GetTileRect() { return Desktop ? Desktop->GetExtent() : TRec
 void TApplication::Tile() { if (Desktop) Desktop->Tile(GetTileRect()); }
 void TApplication::Cascade() { if (Desktop) Desktop->Cascade(GetTileRect()); }
 
+void TApplication::WriteShellMsg() { std::fputs("Type exit to return...\n", stdout); }
+
 void TApplication::DosShell() {
   if (Driver) Driver->Suspend();
   const char* shell = std::getenv("SHELL");
   if (!shell || !*shell) shell = "/bin/sh";
-  std::fputs("Type EXIT to return to Korla Mail...\n", stdout);
+  WriteShellMsg();
   std::fflush(stdout);
   // Like system(): the shell gets the keyboard signals, this program ignores them.
   struct sigaction ignore{}, oldInt{}, oldQuit{};

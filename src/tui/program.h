@@ -56,9 +56,9 @@ class TProgram : public TGroup {
   void ResizeToScreen();
   // Paints the whole tree into the screen model when needed and shows it.
   void Repaint();
-  // With KORMAIL_CHECK_PAINT set (the tests set it), every partial paint is checked
-  // against a whole one.
-  static bool CheckPartialPaints();
+  // When set, every partial paint is checked against a whole one and a stale cell stops
+  // the program. Off by default; the application (or a test) turns it on.
+  static bool CheckPaint;
   void VerifyPartialPaint();
 
  private:
@@ -72,6 +72,8 @@ class TApplication : public TProgram {
  public:
   void HandleEvent(TEvent& event) override;
   virtual void DosShell();
+  // Printed on the plain terminal before the shell starts.
+  virtual void WriteShellMsg();
   virtual void Tile();
   virtual void Cascade();
   virtual TRect GetTileRect();
