@@ -102,6 +102,14 @@ TStatusLine* TListingApp::InitStatusLine(TRect r) {
                                          {"", kbCtrlF5, cmResize}}}});
 }
 
+void TListingApp::ToggleVideo() {
+  if (!SetScreenMode(ScreenMode ^ smFont8x8))
+    MessageBox(mfInformation | mfOKButton,
+               "The terminal kept its size of %d rows: it does not take size requests. "
+               "Resize its window by hand to get %d rows.",
+               Size.Y, (ScreenMode & smFont8x8) ? 25 : 50);
+}
+
 void TListingApp::OutOfMemory() {
   MessageBox("Not enough memory for this operation.", mfError | mfOKButton);
 }
@@ -120,7 +128,7 @@ void TListingApp::HandleEvent(TEvent& event) {
     case cmAbout: ShowAbout(); break;
     case cmHelpOverview: ShowHelpOverview(); break;
     case cmBrowseDocs: BrowseDocs(); break;
-    case cmToggleVideo: SetScreenMode(ScreenMode ^ smFont8x8); break;
+    case cmToggleVideo: ToggleVideo(); break;
     default: return;
   }
   ClearEvent(event);

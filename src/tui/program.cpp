@@ -22,8 +22,13 @@ uint16_t ScreenMode = smCO80;
 TDriver* TProgram::Driver = nullptr;
 
 namespace {
-int NormalRows = 0;  // the height before switching to the 50-row mode
+constexpr int FontRows = 50, NormalRows = 25;
+
+void FollowScreen(int rows) {
+  if (rows >= FontRows) ScreenMode |= smFont8x8;
+  else ScreenMode &= ~smFont8x8;
 }
+}  // namespace
 
 TProgram::TProgram() : TGroup(TRect(0, 0, 0, 0)) {}
 
@@ -34,6 +39,7 @@ TProgram::~TProgram() {
 void TProgram::Init() {
   TPoint s = Driver ? Driver->Size() : TPoint{80, 25};
   TScreen::Resize(s.X, s.Y);
+  FollowScreen(s.Y);
   SetBounds(TRect(0, 0, s.X, s.Y));
   State = sfVisible | sfSelected | sfFocused | sfModal | sfExposed;
   Options = 0;
@@ -274,17 +280,13 @@ uint16_t TProgram::ExecuteDialog(TDialog* d, void* data) {
   return c;
 }
 
-void TProgram::SetScreenMode(uint16_t mode) {
-  int rows;
-  if (mode & smFont8x8) {
-    if (!(ScreenMode & smFont8x8)) NormalRows = Size.Y;
-    rows = 50;
-  } else {
-    rows = NormalRows > 0 ? NormalRows : 25;
-  }
+bool TProgram::SetScreenMode(uint16_t mode) {
+  int rows = (mode & smFont8x8) ? FontRows : NormalRows;
   ScreenMode = mode;
-  if (Driver) Driver->RequestSize(Size.X, rows);
+  bool taken = Driver && Driver->RequestSize(Size.X, rows);
   ResizeToScreen();
+  FollowScreen(Size.Y);
+  return taken;
 }
 
 void TProgram::ResizeToScreen() {
@@ -293,6 +295,7 @@ void TProgram::ResizeToScreen() {
   if (s.X < 1 || s.Y < 1) return;
   if (s == Size && TScreen::Width == s.X && TScreen::Height == s.Y) return;
   TScreen::Resize(s.X, s.Y);
+  FollowScreen(s.Y);
   ChangeBounds(TRect(0, 0, s.X, s.Y));
   TScreen::Dirty = true;
 }

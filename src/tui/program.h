@@ -15,7 +15,8 @@ extern TDeskTop* Desktop;
 extern TMenuBar* MenuBar;
 extern TStatusLine* StatusLine;
 
-// Screen modes: the 8x8-font bit asks for 50 rows, clear for 25.
+// Screen modes: the 8x8-font bit asks for 50 rows, clear for 25. ScreenMode follows the
+// screen: its 8x8-font bit is set while the screen has 50 rows or more.
 constexpr uint16_t smBW80 = 0x0002, smCO80 = 0x0003, smMono = 0x0007, smFont8x8 = 0x0100;
 extern uint16_t ScreenMode;
 
@@ -51,7 +52,9 @@ class TProgram : public TGroup {
   // Runs a dialog modally on the desktop; data is copied in and (unless cancelled) out.
   uint16_t ExecuteDialog(TDialog* d, void* data);
   bool CanMoveFocus();
-  void SetScreenMode(uint16_t mode);
+  // Asks the terminal for the mode's rows (50 with smFont8x8, else 25) and lays out on the
+  // size it then has. False when the terminal kept its size.
+  bool SetScreenMode(uint16_t mode);
   // Lays everything out again on the driver's current size.
   void ResizeToScreen();
   // Paints the whole tree into the screen model when needed and shows it.
