@@ -454,7 +454,7 @@ bool TCursesDriver::RequestSize(int cols, int rows) {
   // (tmux, a default xterm) sends nothing, so the wait is short. Input waits meanwhile.
   const int64_t deadline = NowMs() + SizeWaitMs;
   for (int64_t left = SizeWaitMs; left > 0 && !HungUp(); left = deadline - NowMs()) {
-    pollfd p{gPipe[0], POLLIN, 0};
+    pollfd p{SignalPipe(), POLLIN, 0};
     int r = poll(&p, 1, static_cast<int>(left));
     if (r < 0 && errno != EINTR) break;
     if (r > 0) {
