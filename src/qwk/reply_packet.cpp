@@ -142,7 +142,10 @@ bool ChooseReplyCopy(std::string_view QwkName, const std::string& Extracted, std
   // 1: the local messages are all in the packet's copy; 0: the packet's are all in the local
   // file, which has more; 2: neither.
   int order = CompareMessages(*local, ExtractedBytes, "the copy in " + Packet);
-  if (order < 0) return false;
+  if (order < 0) {
+    SetQwkError(QwkLastError() + "; " + *local + " and " + Packet + " are left as they are");
+    return false;
+  }
   bool localInPacket = order == 1, packetInLocal = order == 0;
   // Where a local spelling differs from the member's and the member's name is free, the
   // file moves to the member's spelling.
