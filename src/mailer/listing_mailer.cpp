@@ -55,7 +55,7 @@ void TListingMailer::Init() {
   SendOptions.SendWhere = 0;
   SendOptions.HomeBBS = "ZRK";
   SendOptions.Telephone = settings::HomeBoardPhone;
-  SendOptions.QwkName = "ZRK";
+  SendOptions.QwkName = settings::QwkName;
   SendOptions.Conference = "90";
   SendOptions.PublicMsg = 1;
   SendOptions.UserID = Blanks(25);
