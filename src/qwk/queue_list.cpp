@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "qwk/file_names.h"
@@ -30,11 +31,23 @@ bool EndsWithNoCase(std::string_view s, std::string_view tail) {
   return s.size() >= tail.size() && EqualNoCase(s.substr(s.size() - tail.size()), tail);
 }
 
+// A .REP is a packet and a .MSG a reply file; any other name (a kept copy such as
+// ZRK.MSG.1) is a packet when it begins like a ZIP archive.
+bool IsPacket(const std::string& path) {
+  if (EndsWithNoCase(path, ".REP")) return true;
+  if (EndsWithNoCase(path, ".MSG")) return false;
+  std::ifstream in(path, std::ios::binary);
+  char magic[2] = {};
+  in.read(magic, 2);
+  return in.gcount() == 2 && magic[0] == 'P' && magic[1] == 'K';
+}
+
 // Takes <name>.MSG out of the packet into a fresh scratch directory, with the unpack tail
 // the send uses. The member's path on success; the scratch directory to remove in *Scratch.
 bool Unpack(const std::string& packet, std::string* member, std::string* scratch) {
+  // The member is <QWK name>.MSG, the QWK name being the packet's name up to its first dot.
   std::string base = std::filesystem::path(packet).filename().string();
-  std::string qwkName = base.substr(0, base.size() - 4);
+  std::string qwkName = base.substr(0, base.find('.'));
   if (!IsSafeQwkName(qwkName)) {
     SetQwkError(packet + " is not named like a reply packet (NAME.REP, NAME being 1 to 8 letters, digits, _ or -)");
     return false;
@@ -90,7 +103,7 @@ int ListQueue(std::string_view Path, std::ostream& Out, std::ostream& Err, TShow
 
   std::vector<TQueuedMessage> messages;
   bool ok;
-  if (EndsWithNoCase(path, ".MSG")) {
+  if (!IsPacket(path)) {
     ok = ReadReplyFile(path, &messages);
   } else {
     std::string member, scratch;

@@ -123,6 +123,13 @@ TEST_F(QueueListTest, PacketAndReplyFileListTheSame) {
   EXPECT_EQ(Err, "");
   EXPECT_EQ(List("ZRK.MSG"), 0) << Err;
   EXPECT_EQ(Out, want + "2 messages in zrk.msg\n");
+  // Kept copies are told apart by their first bytes.
+  std::filesystem::copy_file("zrk.rep", "ZRK.REP.1");
+  std::filesystem::copy_file("zrk.msg", "ZRK.MSG.1");
+  EXPECT_EQ(List("ZRK.REP.1"), 0) << Err;
+  EXPECT_EQ(Out, want + "2 messages in ZRK.REP.1\n");
+  EXPECT_EQ(List("ZRK.MSG.1"), 0) << Err;
+  EXPECT_EQ(Out, want + "2 messages in ZRK.MSG.1\n");
   EXPECT_EQ(List(Dir + "/zrk.REP"), 0) << Err;
   EXPECT_EQ(Out.substr(Out.rfind('\n', Out.size() - 2) + 1), "2 messages in " + Dir + "/zrk.rep\n");
 }
