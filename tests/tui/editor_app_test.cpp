@@ -313,3 +313,35 @@ TEST(EditorSearch, ReplacePromptStaysClearOfTheFoundRow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EditorAppTest, FileErrorsGiveTheSystemsReasonOnASecondLine) {
+  struct { int Dialog; int Error; const char* First; const char* Second; } cases[] = {
+      {edCreateError, EACCES, "Error creating file /d/x.Kor.", "Permission denied"},
+      {edWriteError, ENOSPC, "Error writing file /d/x.Kor.", "No space left on device"},
+      {edWriteError, EFBIG, "Error writing file /d/x.Kor.", "File too large"},
+      {edReadError, 0, "Error reading file /d/x.Kor.", nullptr},
+  };
+  for (auto& c : cases) {
+    TPoint first{-1, -1}, second{-1, -1};
+    bool secondShown = false, noReason = false;
+    Driver.PushAction([&] {
+      Driver.Find(c.First, &first);
+      secondShown = c.Second && Driver.Find(c.Second, &second);
+      noReason = !Driver.Find("Success");  // errno 0 gives no line of its own
+    });
+    Driver.PushKey(kbEnter);
+    TEditorFileError e{"/d/x.Kor", c.Error};
+    EditorDialog(c.Dialog, &e);
+    EXPECT_GE(first.Y, 0) << c.First;
+    if (c.Second) {
+      EXPECT_TRUE(secondShown) << c.Second;
+      EXPECT_EQ(second.Y, first.Y + 1) << c.Second;
+    } else {
+      EXPECT_TRUE(noReason);
+    }
+  }
+}
+
+}  // namespace
