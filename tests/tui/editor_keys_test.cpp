@@ -84,6 +84,8 @@ std::vector<TKeyCase> KeyCases() {
       {"undo a deleted line, redo", "a\r\nb|c\r\nd", {K(kbCtrlY), K(kbCtrlU)}, "a\r\n[bc\r\n|]d"},
       {"undo twice redoes", "a\r\nb|c\r\nd", {K(kbCtrlY), K(kbCtrlU), K(kbCtrlU)}, "a\r\n|d"},
       {"undo backspaces into typed text", "ab|", Typed("xy") + Keys({K(kbBack), K(kbBack), K(kbBack), K(kbAltBack)}), "a[b|]"},
+      {"undo backspaces far into the text in front",
+       "abcd|", Typed("x") + Keys({K(kbBack), K(kbBack), K(kbBack), K(kbBack), K(kbCtrlU)}), "a[bcd|]"},
       {"movement closes the undo record", "|", Typed("ab") + Keys({K(kbLeft), K('c'), K(kbCtrlU)}), "a|b"},
   };
 }
