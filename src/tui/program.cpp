@@ -10,6 +10,7 @@
 #include <cstring>
 #include <typeinfo>
 
+#include "tui/driver/signals.h"
 #include "tui/screen.h"
 
 extern char** environ;
@@ -23,7 +24,12 @@ TDriver* TProgram::Driver = nullptr;
 
 namespace {
 int NormalRows = 0;  // the height before switching to the 50-row mode
+
+// From a crash's signal handler: every modified editor writes its text to a file.
+void SaveOnFatalSignal() {
+  if (Desktop) Message(Desktop, evBroadcast, cmEmergencySave, nullptr);
 }
+}  // namespace
 
 TProgram::TProgram() : TGroup(TRect(0, 0, 0, 0)) {}
 
@@ -45,9 +51,11 @@ void TProgram::Init() {
   if (Desktop) Insert(Desktop);
   if (StatusLine) Insert(StatusLine);
   if (MenuBar) Insert(MenuBar);
+  SetFatalSignalHook(SaveOnFatalSignal);
 }
 
 void TProgram::Done() {
+  SetFatalSignalHook(nullptr);
   DestroyPending();
   while (!Children.empty()) Destroy(Children.back());
   DestroyPending();
@@ -191,6 +199,9 @@ void TProgram::GetEvent(TEvent& event) {
     if (event.What == evCommand) {
       if (event.Message.Command == cmDriverResized) {
         ResizeToScreen();
+        // Also after the terminal was taken back (continued after a stop): what it shows
+        // is unknown, so everything is painted, whether or not the size changed.
+        TScreen::Dirty = true;
         event = TEvent();
         return;
       }

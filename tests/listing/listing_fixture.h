@@ -5,16 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "support/example_listing.h"
 #include "tui/editor/gap_buffer.h"
-
-inline std::string ToCrLf(std::string_view Text) {
-  std::string Out;
-  for (char c : Text) {
-    if (c == '\n') Out += '\r';
-    Out += c;
-  }
-  return Out;
-}
 
 // Loads the marked text; the cursor (and so the gap) goes to Gap, clamped to the text.
 inline void LoadMarked(TGapBuffer& Editor, std::string_view Marked, TBufPos Gap) {

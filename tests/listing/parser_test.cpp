@@ -7,12 +7,11 @@
 
 #include "listing_fixture.h"
 #include "mailer/listing_mailer.h"
+#include "support/example_listing.h"
 
 namespace {
 
-struct TFields {
-  std::string ConfNo, ShortName, ConfName, Moderator, ModeratorBBS, EntryDate;
-};
+using TFields = TListingFields;
 
 const TFields Blank = {" ", " ", " ", " ", " ", " "};
 
@@ -30,13 +29,9 @@ void FillDetailsWithJunk() {
   ListingMailer.SetDetails("old", "old", "old", "old", "old", "old");
 }
 
-const std::string Header = "123. GARDEN Garden Talk\n";
-const std::string Body =
-    "MODERATOR: Ann Example\n"
-    "AT BBS: Example Board\n"
-    "Entry Date: 03-15-95\n"
-    "Tips on growing vegetables.\n";
-const TFields Example = {"123", "GARDEN", "Garden Talk", "Ann Example", "Example Board", "03-15-95"};
+const std::string& Header = example::Header;
+const std::string& Body = example::Body;
+const TFields& Example = example::Fields;
 
 struct TCase {
   const char* Name;

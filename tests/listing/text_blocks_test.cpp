@@ -108,19 +108,8 @@ TEST(GetTextBlocks, SelectionPastTheTextIsCutAtTheText) {
   EXPECT_EQ(b.Block1 + b.Block2, "");
 }
 
-const std::string Listing =
-    "----\n"
-    "123. GARDEN Garden Talk\n"
-    "MODERATOR: Ann Example\n"
-    "AT BBS: Example Board\n"
-    "Entry Date: 03-15-95\n"
-    "Tips on growing vegetables.\n"
-    "----\n";
-const std::string Body = ToCrLf(
-    "MODERATOR: Ann Example\n"
-    "AT BBS: Example Board\n"
-    "Entry Date: 03-15-95\n"
-    "Tips on growing vegetables.\n");
+const std::string& Listing = example::Listing;
+const std::string Body = ToCrLf(example::Body);
 
 // Selecting downwards leaves the cursor (the gap) at the selection's end, upwards at its
 // start; after narrowing, either way one block holds exactly the body.

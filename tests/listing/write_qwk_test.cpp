@@ -14,9 +14,7 @@
 namespace {
 using namespace mailer_test;
 
-const char* const Example =
-    "----\n123. GARDEN Garden Talk\nMODERATOR: Ann Example\nAT BBS: Example Board\nEntry Date: 03-15-95\n"
-    "Tips on growing vegetables.\n----\n";
+const std::string& Example = example::Listing;
 
 struct WriteQwkTest : TScratchTest {
   TMemoryDriver Driver{80, 25};

@@ -8,11 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <vector>
 
+#include "support/files.h"
+#include "support/scratch_dir.h"
 #include "tui/editor/edit_window.h"
 #include "tui/editor/file_editor.h"
 #include "tui/editor_fixture.h"
@@ -21,19 +21,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-void WriteFile(const fs::path& p, const std::string& data) {
-  std::ofstream out(p, std::ios::binary);
-  out << data;
-}
-
 // A scratch directory and an EditorDialog that records the questions and gives set answers.
 struct FileEditorTest : ::testing::Test {
+  TScratchDir Scratch;
   fs::path Dir;
   struct TAsked { int Dialog; std::string Name; int Error = 0; };
   std::vector<TAsked> Asked;
@@ -44,8 +34,8 @@ struct FileEditorTest : ::testing::Test {
   std::string SavedEmergencyDir = EmergencyDir;
 
   void SetUp() override {
-    char tmpl[] = "/tmp/editor_file_testXXXXXX";
-    Dir = mkdtemp(tmpl);
+    Scratch.Make("editor-file", false);
+    Dir = Scratch.Path();
     fs::permissions(Dir, fs::perms::all);  // the unprivileged child works here too
     Saved = EditorDialog;
     EditorDialog = [this](int d, void* info) -> uint16_t {
@@ -70,9 +60,7 @@ struct FileEditorTest : ::testing::Test {
     EditorDialog = Saved;
     EditorFlags = SavedFlags;
     EmergencyDir = SavedEmergencyDir;
-    std::error_code ec;
-    fs::permissions(Dir, fs::perms::all, ec);
-    fs::remove_all(Dir, ec);
+    Scratch.Remove();
   }
   std::unique_ptr<TFileEditor> Open(const fs::path& p) {
     return std::make_unique<TFileEditor>(TRect(0, 0, 40, 10), nullptr, nullptr, nullptr, p.string());
