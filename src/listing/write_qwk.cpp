@@ -14,13 +14,13 @@
 
 namespace {
 // Where the first QWK line-end byte of the range lies in the editor, as its indicator counts.
-std::optional<TTextPlace> LineEndInRange(const TGapBuffer& Editor, uint16_t Length) {
-  uint16_t start = 0;
+std::optional<TTextPlace> LineEndInRange(const TGapBuffer& Editor, TBufPos Length) {
+  TBufPos start = 0;
   if (Editor.SelStart != Editor.SelEnd) start = std::min(Editor.SelStart, std::min(Editor.SelEnd, Editor.BufLen));
-  const std::string range = Editor.Text(start, static_cast<uint16_t>(start + Length));
+  const std::string range = Editor.Text(start, start + Length);
   const size_t at = range.find(QwkLineEndByte);
   if (at == std::string::npos) return std::nullopt;
-  return PlaceAfter(Editor.Text(0, static_cast<uint16_t>(start + at)));
+  return PlaceAfter(Editor.Text(0, start + static_cast<TBufPos>(at)));
 }
 
 // Runs the road from the parse on; true when a message was written.
@@ -35,7 +35,7 @@ bool ParseAndSend(TGapBuffer& Editor) {
     return false;
   }
   // The body cannot change in the dialogs: refuse it before they open.
-  if (auto place = LineEndInRange(Editor, static_cast<uint16_t>(Len1 + Len2))) {
+  if (auto place = LineEndInRange(Editor, TBufPos{Len1} + Len2)) {
     MessageBox(LineEndInTextMessage(*place, "of the listing"), mfError | mfOKButton);
     return false;
   }
@@ -50,7 +50,7 @@ void WriteQwk(TGapBuffer& Editor) {
     MessageBox("You must SELECT text first.\x0D\x03(Use Shift and Arrow keys)", mfError | mfOKButton);
     return;
   }
-  const uint16_t selStart = Editor.SelStart, selEnd = Editor.SelEnd;
+  const TBufPos selStart = Editor.SelStart, selEnd = Editor.SelEnd;
   if (Desktop) Desktop->HideCursor();
   // Nothing written: the selection goes back as the user made it, so that F9 again reads
   // the same listing. After a message was written it stays on the body.

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/termination.h"
 #include "mailer/left_reply_dialog.h"
 #include "mailer/text_check.h"
 #include "qwk/file_names.h"
@@ -25,6 +26,12 @@ char* DefaultAllocate(size_t Size) { return new (std::nothrow) char[Size]; }
 TBodyAllocator BodyAllocator = DefaultAllocate;
 
 void ShowError(const std::string& Text) { MessageBox(Text, mfError | mfOKButton); }
+
+// A send cut short because the program is ending shows nothing: no box may wait for a key
+// before the hang-up path saves and ends. The message stays in the reply file.
+void ShowPacketError(const std::string& Text) {
+  if (!TerminationSignal) ShowError(Text);
+}
 
 void ReportMissing(const std::string& Path, const char* Tool) {
   if (Path.empty()) ShowError(MissingToolText({Tool}));
@@ -91,13 +98,14 @@ bool TPacketMailer::Ask(const char*, uint16_t, const char*, uint16_t) {
 
 bool TPacketMailer::OpenPacket() {
   if (OpenReplyPacket(SendOptions.QwkName.View())) return true;
-  ShowError("Unable to open " + SendOptions.QwkName.Str() + " (.MSG)\x0D" + QwkLastError());
+  ShowPacketError("Unable to open " + SendOptions.QwkName.Str() + " (.MSG)\x0D" + QwkLastError());
   return false;
 }
 
 bool TPacketMailer::ClosePacket() {
   bool packed = CloseReplyPacket(SendOptions.QwkName.View());
-  if (!packed) ShowError("Unable to write the packet " + SendOptions.QwkName.Str() + " (.REP)\x0D" + QwkLastError());
+  if (!packed)
+    ShowPacketError("Unable to write the packet " + SendOptions.QwkName.Str() + " (.REP)\x0D" + QwkLastError());
   if (Desktop) Desktop->DrawView();
   if (MenuBar) MenuBar->DrawView();
   return packed;
