@@ -19,6 +19,12 @@ class TListingApp : public TApplication {
   TMenuBar* InitMenuBar(TRect r) override;
   TStatusLine* InitStatusLine(TRect r) override;
   void OutOfMemory() override;
+  void WriteShellMsg() override;
+
+ private:
+  // Asks for 25 rows on a screen of 50 or more, else for 50; says so when the terminal
+  // keeps its size.
+  void ToggleVideo();
 };
 
 extern TListingApp ListingApp;
