@@ -7,6 +7,7 @@
 #include "app/listing_window.h"
 #include "app_fixture.h"
 #include "tui/editor/editor.h"
+#include "tui/editor/gap_buffer.h"
 
 namespace {
 
@@ -85,8 +86,13 @@ TEST_F(StartFilesTest, AMissingNameOpensEmptyUnderThatNameAndF2MakesIt) {
 }
 
 TEST_F(StartFilesTest, UnreadableAndTooBigFilesGiveOpensErrorsAndNoWindow) {
+  struct Ceiling {
+    TBufPos Saved = TGapBuffer::MaxBufSize;
+    Ceiling() { TGapBuffer::MaxBufSize = 1000; }
+    ~Ceiling() { TGapBuffer::MaxBufSize = Saved; }
+  } ceiling;
   std::filesystem::create_directory("dir.Kor");
-  std::ofstream("big.Kor", std::ios::binary) << std::string(65521, 'x');
+  std::ofstream("big.Kor", std::ios::binary) << std::string(1001, 'x');
   std::ofstream("ok.Kor", std::ios::binary) << "fine";
   Driver.PushKey(kbEnter);
   std::vector<std::string> boxes;
