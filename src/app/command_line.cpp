@@ -97,6 +97,7 @@ std::string UsageText() {
          "  --             end of options: every later argument is a FILE\n"
          "\n"
          "Info-ZIP 'zip' and 'unzip' must be on PATH to write the packet.\n"
-         "Manual: 'man kormail'; in the program, Help / Browse docs shows\n" +
+         "Manual: 'man kormail'. Help / Browse docs in the program shows KORMAIL.HLP\n"
+         "from the current directory when it has one, else\n  " +
          InstalledDocFileName() + "\n";
 }
