@@ -1,22 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "app/listing_app.h"
 #include "app/listing_window.h"
 #include "app_fixture.h"
-#include "tui/editor/editor.h"
+#include "support/files.h"
 #include "tui/editor/gap_buffer.h"
+#include "tui/editor/editor.h"
 
 namespace {
-
-std::string ReadFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::vector<TListingWindow*> VisibleListingWindows() {
   std::vector<TListingWindow*> list;
@@ -86,13 +79,14 @@ TEST_F(StartFilesTest, AMissingNameOpensEmptyUnderThatNameAndF2MakesIt) {
 }
 
 TEST_F(StartFilesTest, UnreadableAndTooBigFilesGiveOpensErrorsAndNoWindow) {
-  struct Ceiling {
-    TBufPos Saved = TGapBuffer::MaxBufSize;
-    Ceiling() { TGapBuffer::MaxBufSize = 1000; }
-    ~Ceiling() { TGapBuffer::MaxBufSize = Saved; }
+  // The ceiling lowered, so that a small file stands for one too big to hold.
+  struct TCeiling {
+    TBufPos Old = TGapBuffer::MaxBufSize;
+    TCeiling() { TGapBuffer::MaxBufSize = 65520; }
+    ~TCeiling() { TGapBuffer::MaxBufSize = Old; }
   } ceiling;
   std::filesystem::create_directory("dir.Kor");
-  std::ofstream("big.Kor", std::ios::binary) << std::string(1001, 'x');
+  std::ofstream("big.Kor", std::ios::binary) << std::string(65521, 'x');
   std::ofstream("ok.Kor", std::ios::binary) << "fine";
   Driver.PushKey(kbEnter);
   std::vector<std::string> boxes;
