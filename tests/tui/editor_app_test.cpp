@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "support/screen.h"
 #include "tui/driver/memory_driver.h"
 #include "tui/editor/edit_window.h"
 #include "tui/editor/std_editor_dialog.h"
@@ -44,8 +45,6 @@ struct EditorAppTest : ::testing::Test {
     App.InsertWindow(w);
     return w;
   }
-  // The frame-less text of a row of the desktop-sized window.
-  std::string Row(int y, size_t n) const { return Driver.RawLine(y).substr(1, n); }
   void TearDown() override {
     App.Done();
     TProgram::Driver = nullptr;
@@ -79,21 +78,45 @@ TEST_F(EditorAppTest, TypingShowsTextIndicatorAndCursor) {
   Driver.PushText("Hello\tworld");
   Driver.PushKey(kbEnter);
   Driver.PushText("ab");
-  std::string line1, line2, bottom;
+  TScreenShot shot;
   TPoint cursor;
   Driver.PushAction([&] {
-    line1 = Driver.Line(2);
-    line2 = Driver.Line(3);
-    bottom = Driver.Line(23);
+    shot = Shot(Driver);
     cursor = Driver.Cursor();
   });
   Driver.PushKey(kbIns);
   bool block = false;
   Driver.PushAction([&] { block = Driver.CursorBlock(); });
   Run();
-  EXPECT_EQ(line1.rfind("║Hello   world      ", 0), 0u) << line1;
-  EXPECT_EQ(line2.rfind("║ab ", 0), 0u) << line2;
-  EXPECT_EQ(bottom.rfind("╚═*═════ 2:3 ═════◄■▒", 0), 0u) << bottom;
+  // The tab expanded to the next stop, the modified star and the cursor's line:column in
+  // the bottom frame.
+  ExpectScreen(shot, R"(
+
+╔═[■]══════════════════════════════ Untitled ════════════════════════════1═[↕]═╗
+║Hello   world                                                                 ▲
+║ab                                                                            ■
+║                                                                              ▒
+║                                                                              ▒
+║                                                                              ▒
+║                                                                              ▒
+║                                                                              ▒
+║                                                                              ▒
+║                                                                              ▒
+║                                                                              ▒
+║                                                                              ▒
+║                                                                              ▒
+║                                                                              ▒
+║                                                                              ▒
+║                                                                              ▒
+║                                                                              ▒
+║                                                                              ▒
+║                                                                              ▒
+║                                                                              ▒
+║                                                                              ▒
+║                                                                              ▼
+╚═*═════ 2:3 ═════◄■▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒►─┘
+ Alt-X Exit
+)");
 
   EXPECT_EQ(cursor, (TPoint{3, 3}));
   EXPECT_TRUE(block);
@@ -107,9 +130,9 @@ TEST_F(EditorAppTest, ScrollsBothWaysAndTheBarsFollow) {
   text += std::string(120, 'x');
   w->Editor->SetEditorText(text);
   Driver.PushKey(kbCtrlEnd);
-  std::string top, last;
+  TScreenShot shot;
   TPoint delta;
-  Driver.PushAction([&] { delta = w->Editor->Delta; top = Row(2, 78); last = Row(22, 78); });
+  Driver.PushAction([&] { delta = w->Editor->Delta; shot = Shot(Driver); });
   Driver.PushKey(kbCtrlHome);
   Driver.PushEvent(TEvent::MouseAt(evMouseWheel, {10, 10}, 0));
   Run();
@@ -117,8 +140,30 @@ TEST_F(EditorAppTest, ScrollsBothWaysAndTheBarsFollow) {
   // The view jumps a quarter width (19) past the cursor behind the last x; the last line
   // is at the bottom.
   EXPECT_EQ(delta, (TPoint{120 - 77 + 19, 80}));
-  EXPECT_EQ(top, std::string(78, ' '));  // "line 81" lies left of the view
-  EXPECT_EQ(last, std::string(58, 'x') + std::string(20, ' '));
+  // Rows 2 to 21 are empty: "line 81" to "line 100" lie left of the view.
+  ExpectScreen(shot, TRect(1, 2, 79, 23), R"(
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+)");
   EXPECT_EQ(w->Editor->Delta.X, 0);
   EXPECT_EQ(w->Editor->Delta.Y, 0);   // the wheel event had no direction
   EXPECT_EQ(w->Editor->CurPtr, 0);
@@ -138,12 +183,12 @@ TEST_F(EditorAppTest, ScrollBarAndWheelScrollWithoutMovingTheCursor) {
   // The down arrow of the vertical bar, on the right frame column at the bottom.
   Driver.PushEvent(TEvent::MouseAt(evMouseDown, {79, 22}));
   Driver.PushEvent(TEvent::MouseAt(evMouseUp, {79, 22}));
-  std::string top;
-  Driver.PushAction([&] { top = Row(2, 9); });
+  TScreenShot shot;
+  Driver.PushAction([&] { shot = Shot(Driver); });
   Run();
   EXPECT_EQ(afterWheel, 6);
   EXPECT_EQ(w->Editor->Delta.Y, 7);
-  EXPECT_EQ(top, "line 8   ");
+  ExpectScreen(shot, TRect(1, 2, 79, 3), "line 8");
   EXPECT_EQ(w->Editor->CurPtr, 0);
 }
 
