@@ -16,7 +16,6 @@
 #include "tui/driver/memory_driver.h"
 #include "tui/program.h"
 #include "filedlg_fixture.h"
-#include "support/screen.h"
 
 namespace {
 
@@ -41,9 +40,6 @@ struct FileDlgDialog : FileDlgFixture {
     rec = "*.Kor";
     return App.ExecuteDialog(new TFileDialog("*.Kor", "Open file", "~N~ame", fdOpenButton, 100), &rec);
   }
-  // A shot of the screen with the scratch directory's random part masked, so that a
-  // picture can show it.
-  TScreenShot Screen() const { return Masked(Shot(Driver), Dir, "/tmp/kormail-filedlg-XXXXXX/"); }
 };
 
 TEST_F(FileDlgDialog, ListsKorFilesWithoutRegardToCaseAndDirectories) {
