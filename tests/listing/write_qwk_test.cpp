@@ -101,6 +101,24 @@ TEST_F(WriteQwkTest, TenCharactersAreTooFewElevenGoOn) {
   EXPECT_FALSE(std::filesystem::exists("ZRK.MSG"));
 }
 
+TEST_F(WriteQwkTest, ABodyBeyondOneMessageIsRefusedAsTooLong) {
+  // A body of 200,000 bytes lying across the gap, far beyond 16-bit positions.
+  std::string body = "MODERATOR: Ann Example\nAT BBS: Example Board\n";
+  for (int i = 0; i < 4000; ++i) body += "Line " + std::to_string(i) + std::string(40, '.') + "\n";
+  std::string marked = std::string("{") + "----\n123. GARDEN Garden Talk\n" + body + "----\n}";
+  LoadMarked(Editor, marked, 150000);
+  bool tooLong = false;
+  Driver.PushKey(kbEnter);  // details confirmed
+  Driver.PushKey(kbEnter);  // where-to-send confirmed
+  Driver.PushAction([&] { tooLong = Driver.Find("The message is too long"); });
+  Driver.PushKey(kbEnter);
+  WriteQwk(Editor);
+  EXPECT_TRUE(tooLong) << Driver.Screen();
+  EXPECT_EQ(ListingMailer.Details.ShortName.Str(), "GARDEN");
+  EXPECT_EQ(Editor.SelEnd - Editor.SelStart, ToCrLf(body).size()) << "narrowed to the body";
+  EXPECT_FALSE(std::filesystem::exists("ZRK.REP")) << "nothing sent";
+}
+
 TEST_F(WriteQwkTest, CursorHiddenDuringAskAndShownAfterAsCancelled) {
   LoadMarked(Editor, std::string("{") + Example + "}", 0);
   Desktop->ShowCursor();

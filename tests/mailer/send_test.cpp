@@ -1,8 +1,13 @@
 // Ask and Send with the real zip and unzip, in a scratch directory.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "base/termination.h"
 
 #include "mailer_fixture.h"
 #include "support/screen.h"
@@ -161,6 +166,29 @@ TEST_F(SendTest, RefusedPacketIsReportedWithItsReasonAndNothingIsWritten) {
   EXPECT_TRUE(Shows(box, "unzip"));
   EXPECT_EQ(ReadFile("ZRK.REP"), "this is not a zip archive");
   EXPECT_FALSE(std::filesystem::exists("ZRK.MSG"));
+}
+
+TEST_F(SendTest, SendCutShortByTerminationShowsNoBoxAndKeepsTheMessage) {
+  WriteFile("slowzip", "#!/bin/sh\n: > started\nexec /bin/sleep 60\n");
+  std::filesystem::permissions("slowzip", std::filesystem::perms::owner_all);
+  ArchiverSettings.PkzipPath = Dir + "/slowzip";
+  std::thread terminate([] {
+    for (int i = 0; i < 3000 && !std::filesystem::exists("started"); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    TerminationSignal = SIGTERM;
+  });
+  bool threw = false;
+  try {
+    Send();
+  } catch (const std::exception&) {  // a box waited for a key that never comes
+    threw = true;
+  }
+  terminate.join();
+  EXPECT_FALSE(threw);
+  TerminationSignal = 0;
+  EXPECT_FALSE(Driver.Find("Unable to write the packet")) << Screen();
+  EXPECT_FALSE(std::filesystem::exists("ZRK.REP"));
+  EXPECT_EQ(ReadFile("ZRK.MSG"), "ZRK" + std::string(125, ' ') + ExampleMessage(1));
 }
 
 TEST_F(SendTest, FailedPackIsReportedAndTheMessageIsKept) {
