@@ -106,7 +106,7 @@ TEST_F(CoreApp, EmptyStatusItemIsNotDrawnButItsKeyResizesByKeyboard) {
   App.Run();
   EXPECT_EQ(w->GetBounds(), TRect(1, 1, 32, 11));
   ExpectScreen(Driver, TRect(0, 24, 80, 25), R"(
- F6 Next
+ F6 Next  F5 Zoom
 )");
 }
 
@@ -208,7 +208,7 @@ TEST(SmallScreen, DialogsLargerThanTheScreenAreClippedNotFatal) {
 ║
 ║
 ║
- F6 Next
+ F6 Next  F5 Zoom
 )");
   app.Done();
   TProgram::Driver = nullptr;

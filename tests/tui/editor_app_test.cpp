@@ -357,32 +357,32 @@ TEST_F(EditorAppTest, AHundredThousandLinesScrollSearchAndShowTheirNumbers) {
   for (int i = 1; i <= 100000; ++i) text += "line " + std::to_string(i) + "\n";
   text += "needle";
   w->Editor->SetEditorText(text);
-  std::string bottom, afterPgUp, indicator, afterDrag, found;
+  TScreenShot atEnd, afterPgUp, afterDrag, found;
   int thumb = 0;
   Driver.PushKey(kbCtrlPgDn);
   Driver.PushAction([&] {
-    bottom = Row(22, 12);
-    indicator = Driver.Line(23).substr(0, 20);
+    atEnd = Shot(Driver);
     thumb = w->Editor->VScrollBar->ThumbPos();
   });
   Driver.PushKey(kbPgUp);
-  Driver.PushAction([&] { afterPgUp = Row(22, 12); });
+  Driver.PushAction([&] { afterPgUp = Shot(Driver); });
   // The thumb dragged to the middle of the bar: the view shows the middle of the text.
   Driver.PushEvent(TEvent::MouseAt(evMouseDown, {79, 21}));  // the thumb, near the bar's end
   Driver.PushEvent(TEvent::MouseAt(evMouseMove, {79, 12}));
   Driver.PushEvent(TEvent::MouseAt(evMouseUp, {79, 12}));
-  Driver.PushAction([&] { afterDrag = Row(2, 12); });
+  Driver.PushAction([&] { afterDrag = Shot(Driver); });
   Driver.PushKey(kbCtrlHome);
   Driver.PushAction([&] { FindStr = "NEEDLE"; EditorFlags &= ~(efCaseSensitive | efDoReplace); });
   Driver.PushKey(kbCtrlL);
-  Driver.PushAction([&] { found = Row(22, 12); });
+  Driver.PushAction([&] { found = Shot(Driver); });
   Run();
-  EXPECT_EQ(bottom, "needle      ");
-  EXPECT_NE(indicator.find("100001:7"), std::string::npos) << indicator;
+  const TRect lastRow(1, 22, 13, 23), firstRow(1, 2, 13, 3);
+  ExpectScreen(atEnd, lastRow, "needle");
+  ExpectScreen(atEnd, TRect(0, 23, 20, 24), "╚══ 100001:7 ═════◄■");
   EXPECT_EQ(thumb, 19);  // the end of the bar
-  EXPECT_EQ(afterPgUp, "line 99981  ");
-  EXPECT_EQ(afterDrag, "line 49991  ");
-  EXPECT_EQ(found, "needle      ");
+  ExpectScreen(afterPgUp, lastRow, "line 99981");
+  ExpectScreen(afterDrag, firstRow, "line 49991");
+  ExpectScreen(found, lastRow, "needle");
   EXPECT_EQ(w->Editor->CurPos.Y, 100000);
 }
 
