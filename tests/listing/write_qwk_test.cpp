@@ -107,13 +107,13 @@ TEST_F(WriteQwkTest, ABodyBeyondOneMessageIsRefusedAsTooLong) {
   for (int i = 0; i < 4000; ++i) body += "Line " + std::to_string(i) + std::string(40, '.') + "\n";
   std::string marked = std::string("{") + "----\n123. GARDEN Garden Talk\n" + body + "----\n}";
   LoadMarked(Editor, marked, 150000);
-  bool tooLong = false;
+  TScreenShot box;
   Driver.PushKey(kbEnter);  // details confirmed
   Driver.PushKey(kbEnter);  // where-to-send confirmed
-  Driver.PushAction([&] { tooLong = Driver.Find("The message is too long"); });
+  Driver.PushAction([&] { box = Shot(Driver); });
   Driver.PushKey(kbEnter);
   WriteQwk(Editor);
-  EXPECT_TRUE(tooLong) << Driver.Screen();
+  EXPECT_TRUE(Shows(box, "The message is too long"));
   EXPECT_EQ(ListingMailer.Details.ShortName.Str(), "GARDEN");
   EXPECT_EQ(Editor.SelEnd - Editor.SelStart, ToCrLf(body).size()) << "narrowed to the body";
   EXPECT_FALSE(std::filesystem::exists("ZRK.REP")) << "nothing sent";

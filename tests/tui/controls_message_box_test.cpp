@@ -17,11 +17,11 @@ TEST_F(MessageBoxTest, TitlesFollowTheKind) {
   } cases[] = {{mfWarning, " Warning "}, {mfError, " Error "}, {mfInformation, " Information "},
                {mfConfirmation, " Confirm "}};
   for (auto& c : cases) {
-    bool found = false;
-    Driver.PushAction([&] { found = Driver.Find(c.Title); });
+    TScreenShot box;
+    Driver.PushAction([&] { box = Shot(Driver); });
     Driver.PushKey(kbEsc);
     EXPECT_EQ(MessageBox("Text", c.Kind | mfOKButton), cmCancel) << c.Title;
-    EXPECT_TRUE(found) << c.Title;
+    EXPECT_TRUE(Shows(box, c.Title));
   }
 }
 

@@ -255,11 +255,11 @@ TEST_F(EditorAppTest, ClipboardRoundTripAndCommandStates) {
 TEST_F(EditorAppTest, ClipboardWindowIsTitledAndHidesOnClose) {
   ClipWindow->Show();
   ClipWindow->Select();
-  bool titled = false;
-  Driver.PushAction([&] { titled = Driver.Find("Clipboard"); });
+  TScreenShot shown;
+  Driver.PushAction([&] { shown = Shot(Driver); });
   Driver.PushCommand(cmClose);
   Run();
-  EXPECT_TRUE(titled);
+  EXPECT_TRUE(Shows(shown, "Clipboard"));
   EXPECT_FALSE(ClipWindow->GetState(sfVisible));
   EXPECT_EQ(ClipWindow->Owner, Desktop);
 }
@@ -268,8 +268,8 @@ TEST_F(EditorAppTest, FindDialogSearchAgainAndNotFound) {
   TEditWindow* w = OpenWindow();
   w->Editor->SetEditorText("a Cat, a cat, a category");
   Driver.PushCommand(cmFind);
-  bool dialog = false;
-  Driver.PushAction([&] { dialog = Driver.Find("Text to find") && Driver.Find("Whole words only"); });
+  TScreenShot dialog;
+  Driver.PushAction([&] { dialog = Shot(Driver); });
   Driver.PushText("cat");
   Driver.PushKey(kbEnter);
   std::string first;
@@ -277,14 +277,15 @@ TEST_F(EditorAppTest, FindDialogSearchAgainAndNotFound) {
   Driver.PushKey(kbCtrlL);
   Driver.PushKey(kbCtrlL);
   Driver.PushKey(kbCtrlL);
-  bool notFound = false;
-  Driver.PushAction([&] { notFound = Driver.Find("Search string not found."); });
+  TScreenShot notFound;
+  Driver.PushAction([&] { notFound = Shot(Driver); });
   Driver.PushKey(kbEnter);
   Run();
-  EXPECT_TRUE(dialog);
+  EXPECT_TRUE(Shows(dialog, "Text to find"));
+  EXPECT_TRUE(Shows(dialog, "Whole words only"));
   EXPECT_EQ(first, "a [Cat|], a cat, a category");
   EXPECT_EQ(EditorState(*w->Editor), "a Cat, a cat, a [cat|]egory");
-  EXPECT_TRUE(notFound);
+  EXPECT_TRUE(Shows(notFound, "Search string not found."));
   EXPECT_EQ(FindStr, "cat");
 }
 
@@ -410,21 +411,21 @@ TEST_F(EditorAppTest, FileErrorsGiveTheSystemsReasonOnASecondLine) {
   };
   for (auto& c : cases) {
     TPoint first{-1, -1}, second{-1, -1};
-    bool secondShown = false, noReason = false;
+    TScreenShot box;
     Driver.PushAction([&] {
+      box = Shot(Driver);
       Driver.Find(c.First, &first);
-      secondShown = c.Second && Driver.Find(c.Second, &second);
-      noReason = !Driver.Find("Success");  // errno 0 gives no line of its own
+      if (c.Second) Driver.Find(c.Second, &second);
     });
     Driver.PushKey(kbEnter);
     TEditorFileError e{"/d/x.Kor", c.Error};
     EditorDialog(c.Dialog, &e);
-    EXPECT_GE(first.Y, 0) << c.First;
+    EXPECT_TRUE(Shows(box, c.First));
     if (c.Second) {
-      EXPECT_TRUE(secondShown) << c.Second;
+      EXPECT_TRUE(Shows(box, c.Second));
       EXPECT_EQ(second.Y, first.Y + 1) << c.Second;
     } else {
-      EXPECT_TRUE(noReason);
+      EXPECT_FALSE(Shows(box, "Success")) << "errno 0 gives no line of its own";
     }
   }
 }
