@@ -1,7 +1,9 @@
 #include "app/listing_app.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -51,6 +53,29 @@ void TListingApp::Init() {
   }
   ShowWelcome();
   ListingMailer.Init();
+}
+
+namespace {
+// Opens one file named at start-up as Open would; a name that does not exist yet gives an
+// empty window under that name, made on the first save.
+bool OpenStartFile(const std::string& name) {
+  struct stat st{};
+  if (::stat(name.c_str(), &st) != 0 && errno == ENOENT) {
+    TListingWindow* w = OpenListingWindow("", true);
+    if (!w) return false;
+    w->Editor->FileName = TFileEditor::ExpandName(name);
+    Message(w, evBroadcast, cmUpdateTitle, nullptr);
+    return true;
+  }
+  return OpenListingWindow(name, true) != nullptr;
+}
+}  // namespace
+
+void OpenStartFiles(const std::vector<std::string>& names) {
+  int opened = 0;
+  for (const std::string& name : names)
+    if (OpenStartFile(name)) ++opened;
+  if (opened > 1) ListingApp.Cascade();
 }
 
 void TListingApp::Done() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "tui/program.h"
 
@@ -33,3 +34,7 @@ extern std::string StartDir;
 extern TListingWindow* ClipboardWindow;
 
 void ShowNotImplemented();
+// Opens each file named on the command line in its own visible listing window, in order
+// (the last in front), after start-up; errors are reported as Open reports them. A name
+// that does not exist opens an empty window with that name. Several windows are cascaded.
+void OpenStartFiles(const std::vector<std::string>& names);

@@ -1,18 +1,13 @@
 #include "tui/program.h"
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <typeinfo>
 
+#include "base/process.h"
+#include "tui/driver/signals.h"
 #include "tui/screen.h"
-
-extern char** environ;
 
 TProgram* Application = nullptr;
 TDeskTop* Desktop = nullptr;
@@ -27,6 +22,11 @@ constexpr int FontRows = 50, NormalRows = 25;
 void FollowScreen(int rows) {
   if (rows >= FontRows) ScreenMode |= smFont8x8;
   else ScreenMode &= ~smFont8x8;
+}
+
+// From a crash's signal handler: every modified editor writes its text to a file.
+void SaveOnFatalSignal() {
+  if (Desktop) Message(Desktop, evBroadcast, cmEmergencySave, nullptr);
 }
 }  // namespace
 
@@ -53,9 +53,11 @@ void TProgram::Init() {
   if (Desktop) Insert(Desktop);
   if (StatusLine) Insert(StatusLine);
   if (MenuBar) Insert(MenuBar);
+  SetFatalSignalHook(SaveOnFatalSignal);
 }
 
 void TProgram::Done() {
+  SetFatalSignalHook(nullptr);
   DestroyPending();
   while (!Children.empty()) Destroy(Children.back());
   DestroyPending();
@@ -196,6 +198,9 @@ void TProgram::GetEvent(TEvent& event) {
     if (event.What == evCommand) {
       if (event.Message.Command == cmDriverResized) {
         ResizeToScreen();
+        // Also after the terminal was taken back (continued after a stop): what it shows
+        // is unknown, so everything is painted, whether or not the size changed.
+        TScreen::Dirty = true;
         event = TEvent();
         return;
       }
@@ -324,30 +329,12 @@ void TApplication::DosShell() {
   if (!shell || !*shell) shell = "/bin/sh";
   WriteShellMsg();
   std::fflush(stdout);
-  // Like system(): the shell gets the keyboard signals, this program ignores them.
-  struct sigaction ignore{}, oldInt{}, oldQuit{};
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGINT, &ignore, &oldInt);
-  sigaction(SIGQUIT, &ignore, &oldQuit);
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  sigset_t none, all;
-  sigemptyset(&none);
-  sigfillset(&all);
-  posix_spawnattr_setsigmask(&attr, &none);
-  posix_spawnattr_setsigdefault(&attr, &all);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  char* argv[] = {const_cast<char*>(shell), nullptr};
-  pid_t pid;
-  if (posix_spawn(&pid, shell, nullptr, &attr, argv, environ) == 0) {
-    int status;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
-  } else {
-    std::fprintf(stderr, "Cannot start %s: %s\n", shell, std::strerror(errno));
-  }
-  posix_spawnattr_destroy(&attr);
-  sigaction(SIGINT, &oldInt, nullptr);
-  sigaction(SIGQUIT, &oldQuit, nullptr);
+  // Like system(): the shell gets the keyboard signals, this program ignores them. The
+  // shell stays in this program's session so that it has the terminal.
+  TProcessOptions options;
+  options.IgnoreKeyboardSignals = true;
+  TProcessResult r = RunProcess(shell, {}, options);
+  if (r.End == TProcessEnd::NotStarted) std::fprintf(stderr, "Cannot start %s: %s\n", shell, std::strerror(r.Code));
   if (Driver) Driver->Resume();
   ResizeToScreen();
   TScreen::Dirty = true;

@@ -4,6 +4,8 @@
 // signals, on Ctrl+Z from outside (SIGTSTP) and around Suspend/Resume.
 #pragma once
 
+#include <termios.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -60,6 +62,7 @@ class TCursesDriver : public TDriver {
   bool ReadSize();
   void HandleSignalBytes(bool& resized);
   int64_t NowMs() const;
+  void BuildModeStrings();
   void BuildKeyTable();
   ssize_t LastReadBytes = 0;
 
@@ -81,4 +84,5 @@ class TCursesDriver : public TDriver {
   int EscDelay = 25;
   uint64_t Written = 0;
   std::string EnterSeq, LeaveSeq;
+  termios OriginalModes{}, RawModes{};
 };
