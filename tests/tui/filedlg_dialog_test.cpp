@@ -100,9 +100,9 @@ TEST_F(FileDlgDialog, InfoLineShowsTheFocusedEntryAndATypedWildCardReadsAgain) {
     File("orchard.kor");  // appears only when the directory is read again
   });
   Driver.PushKey(kbShiftTab);
-  Driver.PushAction([&] { newBeforeRetype = Shows("orchard.kor"); });
+  Driver.PushAction([&] { newBeforeRetype = Driver.Find("orchard.kor"); });
   Driver.PushText("*.Kor\r");
-  Driver.PushAction([&] { newShown = Shows("orchard.kor"); });
+  Driver.PushAction([&] { newShown = Driver.Find("orchard.kor"); });
   Driver.PushKey(kbEsc);
   TFileNameRec rec;
   RunOpen(rec);
