@@ -1,8 +1,12 @@
 #include "app/listing_app.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "app/commands.h"
@@ -34,6 +38,8 @@ std::string CurrentDirectory() {
 }  // namespace
 
 void TListingApp::Init() {
+  // The tests (and a curious user) ask for every partial paint to be checked.
+  if (std::getenv("KORMAIL_CHECK_PAINT")) CheckPaint = true;
   TApplication::Init();
   StartDir = CurrentDirectory();
   EmergencyDir = StartDir;
@@ -47,6 +53,29 @@ void TListingApp::Init() {
   }
   ShowWelcome();
   ListingMailer.Init();
+}
+
+namespace {
+// Opens one file named at start-up as Open would; a name that does not exist yet gives an
+// empty window under that name, made on the first save.
+bool OpenStartFile(const std::string& name) {
+  struct stat st{};
+  if (::stat(name.c_str(), &st) != 0 && errno == ENOENT) {
+    TListingWindow* w = OpenListingWindow("", true);
+    if (!w) return false;
+    w->Editor->FileName = TFileEditor::ExpandName(name);
+    Message(w, evBroadcast, cmUpdateTitle, nullptr);
+    return true;
+  }
+  return OpenListingWindow(name, true) != nullptr;
+}
+}  // namespace
+
+void OpenStartFiles(const std::vector<std::string>& names) {
+  int opened = 0;
+  for (const std::string& name : names)
+    if (OpenStartFile(name)) ++opened;
+  if (opened > 1) ListingApp.Cascade();
 }
 
 void TListingApp::Done() {
@@ -98,9 +127,19 @@ TStatusLine* TListingApp::InitStatusLine(TRect r) {
                                          {"", kbCtrlF5, cmResize}}}});
 }
 
+void TListingApp::ToggleVideo() {
+  if (!SetScreenMode(ScreenMode ^ smFont8x8))
+    MessageBox(mfInformation | mfOKButton,
+               "The terminal kept its size of %d rows: it does not take size requests. "
+               "Resize its window by hand to get %d rows.",
+               Size.Y, (ScreenMode & smFont8x8) ? 25 : 50);
+}
+
 void TListingApp::OutOfMemory() {
   MessageBox("Not enough memory for this operation.", mfError | mfOKButton);
 }
+
+void TListingApp::WriteShellMsg() { std::fputs("Type exit to return to Korla Mail...\n", stdout); }
 
 void TListingApp::HandleEvent(TEvent& event) {
   TApplication::HandleEvent(event);
@@ -114,7 +153,7 @@ void TListingApp::HandleEvent(TEvent& event) {
     case cmAbout: ShowAbout(); break;
     case cmHelpOverview: ShowHelpOverview(); break;
     case cmBrowseDocs: BrowseDocs(); break;
-    case cmToggleVideo: SetScreenMode(ScreenMode ^ smFont8x8); break;
+    case cmToggleVideo: ToggleVideo(); break;
     default: return;
   }
   ClearEvent(event);

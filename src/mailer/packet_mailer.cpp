@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+#include "base/termination.h"
 #include "qwk/qwk_error.h"
 #include "qwk/reply_file.h"
 #include "qwk/reply_packet.h"
@@ -18,6 +19,12 @@ char* DefaultAllocate(size_t Size) { return new (std::nothrow) char[Size]; }
 TBodyAllocator BodyAllocator = DefaultAllocate;
 
 void ShowError(const std::string& Text) { MessageBox(Text, mfError | mfOKButton); }
+
+// A send cut short because the program is ending shows nothing: no box may wait for a key
+// before the hang-up path saves and ends. The message stays in the reply file.
+void ShowPacketError(const std::string& Text) {
+  if (!TerminationSignal) ShowError(Text);
+}
 
 void ReportMissing(const std::string& Path, const char* Tool) {
   if (Path.empty()) ShowError(std::string("Required utility ") + Tool + " not found.");
@@ -57,13 +64,13 @@ bool TPacketMailer::Ask(const char*, uint16_t, const char*, uint16_t) {
 
 bool TPacketMailer::OpenPacket() {
   if (OpenReplyPacket(SendOptions.QwkName.View())) return true;
-  ShowError("Unable to open " + SendOptions.QwkName.Str() + " (.MSG)\x0D" + QwkLastError());
+  ShowPacketError("Unable to open " + SendOptions.QwkName.Str() + " (.MSG)\x0D" + QwkLastError());
   return false;
 }
 
 void TPacketMailer::ClosePacket() {
   if (!CloseReplyPacket(SendOptions.QwkName.View()))
-    ShowError("Unable to write the packet " + SendOptions.QwkName.Str() + " (.REP)\x0D" + QwkLastError());
+    ShowPacketError("Unable to write the packet " + SendOptions.QwkName.Str() + " (.REP)\x0D" + QwkLastError());
   if (Desktop) Desktop->DrawView();
   if (MenuBar) MenuBar->DrawView();
 }

@@ -14,9 +14,7 @@
 namespace {
 using namespace mailer_test;
 
-const char* const Example =
-    "----\n123. GARDEN Garden Talk\nMODERATOR: Ann Example\nAT BBS: Example Board\nEntry Date: 03-15-95\n"
-    "Tips on growing vegetables.\n----\n";
+const std::string& Example = example::Listing;
 
 struct WriteQwkTest : TScratchTest {
   TMemoryDriver Driver{80, 25};
@@ -92,6 +90,24 @@ TEST_F(WriteQwkTest, TenCharactersAreTooFewElevenGoOn) {
     EXPECT_EQ(ListingMailer.Details.ShortName.Str(), "GARDEN") << "details stored either way";
   }
   EXPECT_FALSE(std::filesystem::exists("ZRK.MSG"));
+}
+
+TEST_F(WriteQwkTest, ABodyBeyondOneMessageIsRefusedAsTooLong) {
+  // A body of 200,000 bytes lying across the gap, far beyond 16-bit positions.
+  std::string body = "MODERATOR: Ann Example\nAT BBS: Example Board\n";
+  for (int i = 0; i < 4000; ++i) body += "Line " + std::to_string(i) + std::string(40, '.') + "\n";
+  std::string marked = std::string("{") + "----\n123. GARDEN Garden Talk\n" + body + "----\n}";
+  LoadMarked(Editor, marked, 150000);
+  bool tooLong = false;
+  Driver.PushKey(kbEnter);  // details confirmed
+  Driver.PushKey(kbEnter);  // where-to-send confirmed
+  Driver.PushAction([&] { tooLong = Driver.Find("The message is too long"); });
+  Driver.PushKey(kbEnter);
+  WriteQwk(Editor);
+  EXPECT_TRUE(tooLong) << Driver.Screen();
+  EXPECT_EQ(ListingMailer.Details.ShortName.Str(), "GARDEN");
+  EXPECT_EQ(Editor.SelEnd - Editor.SelStart, ToCrLf(body).size()) << "narrowed to the body";
+  EXPECT_FALSE(std::filesystem::exists("ZRK.REP")) << "nothing sent";
 }
 
 TEST_F(WriteQwkTest, CursorHiddenDuringAskAndShownAfterAsCancelled) {

@@ -65,6 +65,7 @@ class TPlainApp : public TApplication {
   TStatusLine* InitStatusLine(TRect r) override {
     r.A.Y = r.B.Y - 1;
     return new TStatusLine(r, {TStatusDef{0, 0xFFFF, {{"~F6~ Next", kbF6, cmNext},
+                                                      {"~F5~ Zoom", kbF5, cmZoom},
                                                       {"", kbCtrlF5, cmResize}}}});
   }
 };
@@ -131,6 +132,58 @@ TEST_F(CoreApp, ResizeLaysOutAgainAndKeepsWindowsReachable) {
   EXPECT_GE(r.A.X, 0);
   EXPECT_LE(r.B.X, 40);
   EXPECT_LE(r.B.Y, 10);
+}
+
+TEST_F(CoreApp, WindowsKeepTheirOwnBoundsAcrossResizes) {
+  // Desktop bounds after each step; the windows' bounds are checked after the last one.
+  TWindow* plain = Add("Plain", TRect(50, 10, 80, 20));
+  TWindow* full = Add("Full", Desktop->GetExtent());
+  TWindow* moved = Add("Moved", TRect(0, 0, 30, 8));
+  auto* dialog = new TDialog(TRect(0, 0, 50, 14), "Dialog");
+  dialog->Options |= ofCentered;
+  Desktop->Insert(dialog);
+  auto* offCentre = new TDialog(TRect(2, 1, 40, 9), "Off");
+  Desktop->Insert(offCentre);
+  TRect dialogSmall, offSmall, plainSmall;
+  Driver.PushResize(40, 12);
+  Driver.PushAction([&] {
+    dialogSmall = dialog->GetBounds();
+    offSmall = offCentre->GetBounds();
+    plainSmall = plain->GetBounds();
+    moved->MoveTo(5, 2);  // moved while small: that is its own place from now on
+  });
+  Driver.PushResize(30, 8);
+  Driver.PushResize(100, 30);
+  Driver.PushCommand(cmQuit);
+  App.Run();
+  EXPECT_EQ(plainSmall, TRect(10, 0, 40, 10));  // squeezed into the 40x10 desktop
+  EXPECT_EQ(dialogSmall, TRect(0, 0, 50, 14));  // a dialog is never squeezed
+  EXPECT_EQ(offSmall, TRect(2, 1, 40, 9));
+  EXPECT_EQ(plain->GetBounds(), TRect(50, 10, 80, 20));
+  EXPECT_EQ(full->GetBounds(), TRect(0, 0, 100, 28));
+  EXPECT_EQ(moved->GetBounds(), TRect(5, 2, 35, 10));
+  EXPECT_EQ(dialog->GetBounds(), TRect(25, 7, 75, 21));  // centred again
+  EXPECT_EQ(offCentre->GetBounds(), TRect(2, 1, 40, 9));
+}
+
+TEST_F(CoreApp, ZoomGoesBackToTheBoundsTheWindowWasMadeWith) {
+  TWindow* w = Add("W", TRect(5, 3, 45, 15));
+  TWindow* full = Add("Full", Desktop->GetExtent());
+  std::string before, afterZoom;
+  std::vector<TRect> steps;
+  Driver.PushAction([&] { before = Driver.Screen(); });
+  Driver.PushKey(kbF5);  // the full window: nothing changes
+  Driver.PushAction([&] { afterZoom = Driver.Screen(); });
+  Driver.PushAction([&] { w->Select(); });
+  Driver.PushKey(kbF5);
+  Driver.PushAction([&] { steps.push_back(w->GetBounds()); });
+  Driver.PushKey(kbF5);
+  Driver.PushAction([&] { steps.push_back(w->GetBounds()); });
+  Driver.PushCommand(cmQuit);
+  App.Run();
+  EXPECT_EQ(full->GetBounds(), Desktop->GetExtent());
+  EXPECT_EQ(afterZoom, before);
+  EXPECT_EQ(steps, (std::vector<TRect>{Desktop->GetExtent(), TRect(5, 3, 45, 15)}));
 }
 
 TEST(SmallScreen, DialogsLargerThanTheScreenAreClippedNotFatal) {

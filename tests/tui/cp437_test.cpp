@@ -49,6 +49,8 @@ TEST(Cp437, FallbacksForNonUtf8Terminals) {
   EXPECT_EQ(Cp437ToAscii(0xB3), '|');
   EXPECT_EQ(Cp437ToAscii(0x82), 'e');
   EXPECT_EQ(Cp437ToAscii('x'), 'x');
+  EXPECT_EQ(Cp437ToAscii(0x12), '|');  // the zoom icon's arrow, not a '?'
+  EXPECT_EQ(Cp437ToAscii(0x1D), '-');
   for (int b = 0; b < 256; ++b) {
     char c = Cp437ToAscii(static_cast<uint8_t>(b));
     EXPECT_TRUE(c >= 0x20 && c < 0x7F) << b;

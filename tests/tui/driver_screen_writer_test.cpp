@@ -4,6 +4,7 @@
 
 #include "escapes.h"
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -51,8 +52,9 @@ TEST(ScreenWriter, FirstFrameClearsAndSkipsTheCommonBlank) {
   TScreen s;
   s.Put(3, 2, "Hi", 0x70);
   std::string out = Render(w, s);
-  // sgr0, the blank colour, clear; then only the two letters and the cursor.
-  EXPECT_EQ(Show(out), Show("\x1b(B\x1b[m\x1b[93;44m\x1b[H\x1b[2J\x1b[3;4H\x1b[30;47mHi"
+  // sgr0, the blank colour, clear; then only the two letters and the cursor. Two line
+  // feeds and three blanks in the clear's colour are shorter than a move.
+  EXPECT_EQ(Show(out), Show("\x1b(B\x1b[m\x1b[93;44m\x1b[H\x1b[2J\n\n   \x1b[30;47mHi"
                             "\x1b[6;11H\x1b[4 q\x1b[?12l\x1b[?25h"));
 }
 
@@ -101,21 +103,34 @@ TEST(ScreenWriter, SameColourIndicatorAndShortMoves) {
   EXPECT_EQ(Show(Render(w, s)), Show("\rc"));
 }
 
-TEST(ScreenWriter, RepeatsRunsWhenTheTerminalCan) {
+TEST(ScreenWriter, RepeatsOnlyPrintableAscii) {
   TTermCaps caps = TTermCaps::Xterm();
   TScreenWriter w(caps);
   TScreen s;
-  s.Put(0, 1, std::string(80, '\xB1'), 0x71);
+  s.Put(0, 1, std::string(80, '='), 0x71);
+  s.Put(0, 2, std::string(80, '\xB1'), 0x71);  // a shade: three bytes in UTF-8
+  s.Put(0, 3, std::string(80, '\xCD'), 0x71);  // a double line
   std::string out = Render(w, s);
-  EXPECT_NE(out.find("\xE2\x96\x92\x1b[79b"), std::string::npos) << Show(out);
+  EXPECT_NE(out.find("=\x1b[79b"), std::string::npos) << Show(out);
+  // Terminals (tmux among them) repeat only single-byte characters.
+  EXPECT_FALSE(std::regex_search(out, std::regex("[\x80-\xBF]\x1b\\[[0-9]+b"))) << Show(out);
+  std::string shades;
+  for (int i = 0; i < 80; ++i) shades += "\xE2\x96\x92";
+  EXPECT_NE(out.find(shades), std::string::npos) << Show(out);
+  // Nor after a line-drawing character of the alternate set.
+  caps.Utf8 = false;
+  TScreenWriter acs(caps);
+  out = Render(acs, s);
+  EXPECT_FALSE(std::regex_search(out, std::regex("[aq]\x1b\\[[0-9]+b"))) << Show(out);
+  EXPECT_NE(out.find("\x1b(0" + std::string(80, 'a')), std::string::npos) << Show(out);
+  EXPECT_NE(out.find(std::string(80, 'q')), std::string::npos) << Show(out);
   caps.Rep = false;
   TScreenWriter plain(caps);
   out = Render(plain, s);
   EXPECT_EQ(out.find("b"), std::string::npos);
-  EXPECT_GE(out.size(), 240u);
 }
 
-TEST(ScreenWriter, LastColumnLeavesTheCursorUnknown) {
+TEST(ScreenWriter, LastColumnWrapsToTheNextRow) {
   TScreenWriter w(TTermCaps::Xterm());
   TScreen s;
   s.Cursor = {0, 0};
@@ -123,8 +138,24 @@ TEST(ScreenWriter, LastColumnLeavesTheCursorUnknown) {
   s.Put(79, 2, "x", 0x1E);
   s.Put(0, 3, "y", 0x1E);
   s.Cursor = {1, 3};
-  // After the last column the terminal may or may not have wrapped: an absolute move.
-  EXPECT_EQ(Show(Render(w, s)), Show("\x1b[3;80Hx\x1b[4;1Hy"));
+  // The next character after the last column lands at the start of the next row.
+  EXPECT_EQ(Show(Render(w, s)), Show("\x1b[3;80Hxy"));
+  // Anything else after the last column starts from an absolute move.
+  s.Put(79, 5, "x", 0x1E);
+  s.Put(3, 6, "y", 0x1E);
+  s.Cursor = {4, 6};
+  EXPECT_EQ(Show(Render(w, s)), Show("\x1b[6;80Hx\x1b[7;4Hy"));
+  // Without automatic margins the cursor stays in the last column.
+  TTermCaps caps = TTermCaps::Xterm();
+  caps.AutoMargin = false;
+  TScreenWriter noAm(caps);
+  TScreen t;
+  t.Cursor = {0, 0};
+  Render(noAm, t);
+  t.Put(79, 2, "x", 0x1E);
+  t.Put(0, 3, "y", 0x1E);
+  t.Cursor = {1, 3};
+  EXPECT_EQ(Show(Render(noAm, t)), Show("\x1b[3;80Hx\x1b[4;1Hy"));
 }
 
 TEST(ScreenWriter, EightColoursUseBoldForBrightForegrounds) {

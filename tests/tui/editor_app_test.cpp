@@ -292,6 +292,11 @@ TEST(EditorSearch, CaseAndWholeWords) {
       {"|x\xE4" "cat cat", "cat", efWholeWordsOnly, "x\xE4" "cat [cat|]"},
       {"|ÄB äb", "äb", 0, "ÄB [äb|]"},  // only a..z fold
       {"ab|c", "ab", 0, "ab|c"},          // searches forward from the cursor
+      // Candidates of either case, the other case found first or last.
+      {"|xab ABc aBC", "abc", 0, "xab [ABc|] aBC"},
+      {"|xAB abC", "abc", 0, "xAB [abC|]"},
+      {"x|abcAbc", "Abc", efCaseSensitive, "xabc[Abc|]"},
+      {"x|ab", "abc", 0, "x|ab"},          // the match would run past the end
   };
   for (auto& c : cases) {
     TEditor e(TRect(0, 0, 40, 10), nullptr, nullptr, nullptr, 4096);
@@ -299,6 +304,41 @@ TEST(EditorSearch, CaseAndWholeWords) {
     e.Search(c.Find, c.Options);
     EXPECT_EQ(EditorState(e), c.After) << c.Text << " / " << c.Find;
   }
+}
+
+TEST_F(EditorAppTest, AHundredThousandLinesScrollSearchAndShowTheirNumbers) {
+  TEditWindow* w = OpenWindow();
+  std::string text;
+  for (int i = 1; i <= 100000; ++i) text += "line " + std::to_string(i) + "\n";
+  text += "needle";
+  w->Editor->SetEditorText(text);
+  std::string bottom, afterPgUp, indicator, afterDrag, found;
+  int thumb = 0;
+  Driver.PushKey(kbCtrlPgDn);
+  Driver.PushAction([&] {
+    bottom = Row(22, 12);
+    indicator = Driver.Line(23).substr(0, 20);
+    thumb = w->Editor->VScrollBar->ThumbPos();
+  });
+  Driver.PushKey(kbPgUp);
+  Driver.PushAction([&] { afterPgUp = Row(22, 12); });
+  // The thumb dragged to the middle of the bar: the view shows the middle of the text.
+  Driver.PushEvent(TEvent::MouseAt(evMouseDown, {79, 21}));  // the thumb, near the bar's end
+  Driver.PushEvent(TEvent::MouseAt(evMouseMove, {79, 12}));
+  Driver.PushEvent(TEvent::MouseAt(evMouseUp, {79, 12}));
+  Driver.PushAction([&] { afterDrag = Row(2, 12); });
+  Driver.PushKey(kbCtrlHome);
+  Driver.PushAction([&] { FindStr = "NEEDLE"; EditorFlags &= ~(efCaseSensitive | efDoReplace); });
+  Driver.PushKey(kbCtrlL);
+  Driver.PushAction([&] { found = Row(22, 12); });
+  Run();
+  EXPECT_EQ(bottom, "needle      ");
+  EXPECT_NE(indicator.find("100001:7"), std::string::npos) << indicator;
+  EXPECT_EQ(thumb, 19);  // the end of the bar
+  EXPECT_EQ(afterPgUp, "line 99981  ");
+  EXPECT_EQ(afterDrag, "line 49991  ");
+  EXPECT_EQ(found, "needle      ");
+  EXPECT_EQ(w->Editor->CurPos.Y, 100000);
 }
 
 TEST(EditorSearch, ReplacePromptStaysClearOfTheFoundRow) {
@@ -309,6 +349,38 @@ TEST(EditorSearch, ReplacePromptStaysClearOfTheFoundRow) {
     EXPECT_GE(r.A.Y, 0);
     EXPECT_LE(r.B.Y, desk.Y);
     EXPECT_EQ(r.A.X, 20);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EditorAppTest, FileErrorsGiveTheSystemsReasonOnASecondLine) {
+  struct { int Dialog; int Error; const char* First; const char* Second; } cases[] = {
+      {edCreateError, EACCES, "Error creating file /d/x.Kor.", "Permission denied"},
+      {edWriteError, ENOSPC, "Error writing file /d/x.Kor.", "No space left on device"},
+      {edWriteError, EFBIG, "Error writing file /d/x.Kor.", "File too large"},
+      {edReadError, 0, "Error reading file /d/x.Kor.", nullptr},
+  };
+  for (auto& c : cases) {
+    TPoint first{-1, -1}, second{-1, -1};
+    bool secondShown = false, noReason = false;
+    Driver.PushAction([&] {
+      Driver.Find(c.First, &first);
+      secondShown = c.Second && Driver.Find(c.Second, &second);
+      noReason = !Driver.Find("Success");  // errno 0 gives no line of its own
+    });
+    Driver.PushKey(kbEnter);
+    TEditorFileError e{"/d/x.Kor", c.Error};
+    EditorDialog(c.Dialog, &e);
+    EXPECT_GE(first.Y, 0) << c.First;
+    if (c.Second) {
+      EXPECT_TRUE(secondShown) << c.Second;
+      EXPECT_EQ(second.Y, first.Y + 1) << c.Second;
+    } else {
+      EXPECT_TRUE(noReason);
+    }
   }
 }
 

@@ -2,10 +2,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <string>
 
+#include "support/scratch_dir.h"
 #include "tui/dialogs/dir_search.h"
 #include "tui/dialogs/history_list.h"
 
@@ -57,17 +57,13 @@ TEST(FileDlgPath, ExpandsAndNormalises) {
 }
 
 struct FileDlgNames : ::testing::Test {
-  std::string Dir;
+  TScratchDir Scratch;
+  std::string Dir;  // ends in '/'
   void SetUp() override {
-    char tmpl[] = "/tmp/filedlg_names_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    Dir = std::string(tmpl) + "/";
+    Scratch.Make("filedlg-names", false);
+    Dir = Scratch.Str() + "/";
   }
-  void TearDown() override {
-    chmod(Dir.c_str(), 0700);
-    std::string cmd = "rm -rf '" + Dir + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-  }
+  void TearDown() override { Scratch.Remove(); }
   void File(const std::string& name, const std::string& text = "x") {
     std::ofstream(Dir + name) << text;
   }

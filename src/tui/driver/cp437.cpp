@@ -177,6 +177,8 @@ char Cp437ToAscii(uint8_t ch) {
   }
   switch (ch) {
     case 0x00: case 0xFF: return ' ';
+    case 0x12: case 0x17: return '|';  // up-down arrows (the zoom icon)
+    case 0x1D: return '-';             // left-right arrow
     case 0x80: return 'C';
     case 0x81: case 0x96: case 0x97: case 0xA3: return 'u';
     case 0x82: case 0x88: case 0x89: case 0x8A: return 'e';

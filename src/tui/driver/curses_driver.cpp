@@ -444,9 +444,30 @@ void TCursesDriver::Resume() {
   if (ReadSize()) ResizePending = true;
 }
 
-void TCursesDriver::RequestSize(int cols, int rows) {
-  if (!Active || cols <= 0 || rows <= 0) return;
+bool TCursesDriver::RequestSize(int cols, int rows) {
+  if (!Active || HungUp() || cols <= 0 || rows <= 0) return false;
+  if (cols == Cols && rows == Rows) return true;
+  const TPoint before{Cols, Rows};
   Write("\x1b[8;" + std::to_string(rows) + ";" + std::to_string(cols) + "t");
+  // A terminal that obeys sends SIGWINCH within a moment; one that ignores the request
+  // (tmux, a default xterm) sends nothing, so the wait is short. Input waits meanwhile.
+  const int64_t deadline = NowMs() + SizeWaitMs;
+  for (int64_t left = SizeWaitMs; left > 0 && !HungUp(); left = deadline - NowMs()) {
+    pollfd p{SignalPipe(), POLLIN, 0};
+    int r = poll(&p, 1, static_cast<int>(left));
+    if (r < 0 && errno != EINTR) break;
+    if (r > 0) {
+      bool resized = false;
+      HandleSignalBytes(resized);
+      if (resized) ResizePending = true;
+      if (Size() != before) break;
+    }
+  }
+  if (ReadSize()) {  // a resize whose signal was missed
+    Writer->Invalidate();
+    ResizePending = true;
+  }
+  return Size() != before;
 }
 
 void TCursesDriver::Beep() {

@@ -48,6 +48,8 @@ TTermCaps TTermCaps::Xterm(int colors) {
   c.AcsChars = "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
   c.Cr = "\r";
   c.Cub1 = "\b";
+  c.Lf = "\n";
+  c.ClrEol = "\x1b[K";
   c.Cup = [](int row, int col) {
     return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H";
   };
@@ -89,6 +91,8 @@ TScreenWriter::TScreenWriter(TTermCaps caps) : TheCaps(std::move(caps)) {
         else g.Text = Cp437ToAscii(ch);
       }
     }
+    g.Repeatable = !g.Acs && g.Text.size() == 1 && g.Text[0] >= 0x20 && g.Text[0] < 0x7F;
+    g.Blank = g.Text == " ";
     TVideo& v = Videos[b];
     int fg = b & 0x0F, bg = (b >> 4) & 0x07;
     if (c.Colors >= 16) {
@@ -114,8 +118,6 @@ TScreenWriter::TScreenWriter(TTermCaps caps) : TheCaps(std::move(caps)) {
   if (c.Utf8 && sgr0.rfind("\x1b(B", 0) == 0) sgr0.erase(0, 3);
   if (SgrParams(sgr0, p)) Sgr0Params = p;
 }
-
-TScreenWriter::TVideo TScreenWriter::VideoOf(TAttr attr) const { return Videos[attr]; }
 
 void TScreenWriter::SetVideo(TState& st, TVideo want, std::string& out) const {
   if (st.VideoKnown && st.Video == want) return;
@@ -161,6 +163,14 @@ void TScreenWriter::SetAcs(TState& st, bool on, std::string& out) const {
   st.Acs = on ? 1 : 0;
 }
 
+bool TScreenWriter::Looks(const TScreenCell& cell, const TVideo& v) const {
+  const TVideo& want = Videos[cell.Attr];
+  if (v == want) return true;
+  // A blank shows no foreground (unless reversed) and no boldness.
+  if (!Glyphs[cell.Ch].Blank || v.Rev != want.Rev || v.Ul != want.Ul) return false;
+  return want.Rev ? v.Fg == want.Fg : v.Bg == want.Bg;
+}
+
 bool TScreenWriter::ScreenHas(int x, int y) const {
   if (x < 0 || y < 0 || x >= Cols || y >= Rows) return false;
   size_t i = static_cast<size_t>(y) * Cols + x;
@@ -172,6 +182,14 @@ TScreenCell TScreenWriter::Want(int x, int y) const {
   if (x < Frame->Width && y < Frame->Height && Frame->Cells)
     return Frame->Cells[static_cast<size_t>(y) * Frame->Width + x];
   return {' ', 0x07};  // outside the frame: a blank in the default colour
+}
+
+void TScreenWriter::Remember(int x, int y, TScreenCell cell, int count) {
+  size_t i = static_cast<size_t>(y) * Cols + x;
+  for (int k = 0; k < count; ++k) {
+    Shadow[i + k] = cell;
+    Known[i + k] = 1;
+  }
 }
 
 std::string TScreenWriter::Horizontal(const TState& st, int fromX, int toX, int y) const {
@@ -190,7 +208,7 @@ std::string TScreenWriter::Horizontal(const TState& st, int fromX, int toX, int 
       if (!ScreenHas(x, y) || !st.VideoKnown) return;
       const TScreenCell& cell = Shadow[static_cast<size_t>(y) * Cols + x];
       const TGlyph& g = Glyphs[cell.Ch];
-      if (!(Videos[cell.Attr] == st.Video) || (!c.Utf8 && (g.Acs ? 1 : 0) != st.Acs)) return;
+      if (!Looks(cell, st.Video) || (!c.Utf8 && (g.Acs ? 1 : 0) != st.Acs)) return;
       s += g.Text;
       if (have && s.size() >= best.size()) return;
     }
@@ -223,62 +241,118 @@ void TScreenWriter::MoveTo(TState& st, int x, int y, std::string& out) const {
   if (st.X == x && st.Y == y) return;
   const TTermCaps& c = TheCaps;
   std::string best = c.Cup(y, x);
+  auto offer = [&](std::string s) { if (s.size() < best.size()) best = std::move(s); };
   if (st.X >= 0 && st.Y >= 0) {
-    auto offer = [&](std::string s) { if (s.size() < best.size()) best = std::move(s); };
     int dy = y - st.Y;
     std::string v;
     if (dy < 0 && c.Cuu) v = c.Cuu(-dy);
     else if (dy > 0 && c.Cud) v = c.Cud(dy);
     if (dy == 0 || !v.empty()) offer(v + Horizontal(st, st.X, x, y));
     if (dy != 0 && c.Vpa) offer(c.Vpa(y) + Horizontal(st, st.X, x, y));
+    // Line feeds, from the same column or from the start of the row (CR LF).
+    if (dy > 0 && dy <= 4 && !c.Lf.empty()) {
+      std::string lf;
+      for (int i = 0; i < dy; ++i) lf += c.Lf;
+      offer(lf + Horizontal(st, st.X, x, y));
+      if (!c.Cr.empty()) offer(c.Cr + lf + Horizontal(st, 0, x, y));
+    }
   }
   out += best;
   st.X = x;
   st.Y = y;
+  st.WrapRow = -1;
 }
 
-void TScreenWriter::WriteCell(TState& st, int x, int y, std::string& out) {
-  size_t i = static_cast<size_t>(y) * Cols + x;
+TScreenWriter::TVideo TScreenWriter::VideoFor(const TState& st, int x, int y, int end) const {
+  TScreenCell cell = Want(x, y);
+  TVideo want = Videos[cell.Attr];
+  if (!Glyphs[cell.Ch].Blank) return want;
+  if (st.VideoKnown && Looks(cell, st.Video)) return st.Video;
+  // A blank needs a new rendition: take the one of the next character it can share it
+  // with, so that one needs no change of its own.
+  for (int k = x + 1; k < end; ++k) {
+    TScreenCell next = Want(k, y);
+    if (Glyphs[next.Ch].Blank) continue;
+    if (Looks(cell, Videos[next.Attr])) return Videos[next.Attr];
+    break;
+  }
+  return want;
+}
+
+int TScreenWriter::RepeatCount(int x, int y, int end) const {
+  TScreenCell cell = Want(x, y);
+  int k = 1;
+  while (x + k < end && Want(x + k, y) == cell && !(x + k == Cols - 1 && y == Rows - 1)) ++k;
+  return k;
+}
+
+bool TScreenWriter::ClearsToEnd(int x, int y, int end) const {
+  const TTermCaps& c = TheCaps;
+  if (!c.BackColorErase || c.ClrEol.empty() || end != Cols) return false;
+  TScreenCell cell = Want(x, y);
+  const TVideo& v = Videos[cell.Attr];
+  if (!Glyphs[cell.Ch].Blank || v.Rev || v.Ul) return false;
+  for (int k = x + 1; k < Cols; ++k)
+    if (!(Want(k, y) == cell)) return false;
+  return true;
+}
+
+void TScreenWriter::WriteCell(TState& st, int x, int y, TVideo video, std::string& out) {
   TScreenCell cell = Want(x, y);
   if (x == Cols - 1 && y == Rows - 1 && TheCaps.AutoMargin && !TheCaps.EatNewline) return;
+  // After the last column of the row above, the next character lands at the start of
+  // this row on every terminal with automatic margins, wrapped or not yet.
+  if (x == 0 && st.WrapRow >= 0 && y == st.WrapRow + 1 && TheCaps.AutoMargin) {
+    st.X = 0;
+    st.Y = y;
+    st.WrapRow = -1;
+  }
   MoveTo(st, x, y, out);
-  SetVideo(st, Videos[cell.Attr], out);
+  SetVideo(st, video, out);
   const TGlyph& g = Glyphs[cell.Ch];
   SetAcs(st, g.Acs, out);
   out += g.Text;
-  Shadow[i] = cell;
-  Known[i] = 1;
-  if (++st.X >= Cols) st.X = st.Y = -1;  // pending wrap: where the cursor is depends on the terminal
+  Remember(x, y, cell);
+  if (++st.X >= Cols) {
+    // Pending wrap: where the cursor is depends on the terminal.
+    st.WrapRow = y;
+    st.X = st.Y = -1;
+  }
 }
 
 void TScreenWriter::WriteRun(TState& st, const TRun& run, std::string& out) {
+  const TTermCaps& c = TheCaps;
   for (int x = run.X0; x < run.X1;) {
-    WriteCell(st, x, run.Y, out);
-    size_t i = static_cast<size_t>(run.Y) * Cols + x;
-    int k = 1;
-    if (TheCaps.Rep && TheCaps.Utf8 && st.X == x + 1) {
-      while (x + k < run.X1 && Want(x + k, run.Y) == Shadow[i] &&
-             !(x + k == Cols - 1 && run.Y == Rows - 1))
-        ++k;
-      std::string rep = "\x1b[" + std::to_string(k - 1) + "b";
-      if (k > 1 && rep.size() < Glyphs[Shadow[i].Ch].Text.size() * (k - 1)) {
-        out += rep;
-        for (int j = 1; j < k; ++j) {
-          Shadow[i + j] = Shadow[i];
-          Known[i + j] = 1;
-        }
-        st.X += k - 1;
-        if (st.X >= Cols) st.X = st.Y = -1;
-      } else {
-        k = 1;
+    TScreenCell cell = Want(x, run.Y);
+    TVideo video = VideoFor(st, x, run.Y, run.X1);
+    const TGlyph& g = Glyphs[cell.Ch];
+    int k = c.Rep && g.Repeatable ? RepeatCount(x, run.Y, run.X1) : 1;
+    std::string rep = "\x1b[" + std::to_string(k - 1) + "b";
+    if (k > 4 && ClearsToEnd(x, run.Y, run.X1) &&
+        (st.X == x && st.Y == run.Y) && c.ClrEol.size() < 1 + std::min<size_t>(rep.size(), k - 1)) {
+      // Blanks to the end of the row: erase them in the background colour.
+      SetVideo(st, video, out);
+      out += c.ClrEol;
+      Remember(x, run.Y, cell, Cols - x);
+      break;
+    }
+    WriteCell(st, x, run.Y, video, out);
+    if (k > 1 && st.X == x + 1 && rep.size() < g.Text.size() * (k - 1)) {
+      out += rep;
+      Remember(x + 1, run.Y, cell, k - 1);
+      st.X += k - 1;
+      if (st.X >= Cols) {
+        st.WrapRow = run.Y;
+        st.X = st.Y = -1;
       }
+    } else {
+      k = 1;
     }
     x += k;
   }
 }
 
-void TScreenWriter::Render(const TScreenFrame& frame, int cols, int rows, std::string& out) {
-  Frame = &frame;
+void TScreenWriter::Fit(int cols, int rows) {
   cols = std::max(cols, 1);
   rows = std::max(rows, 1);
   if (cols != Cols || rows != Rows) {
@@ -286,39 +360,42 @@ void TScreenWriter::Render(const TScreenFrame& frame, int cols, int rows, std::s
     Rows = rows;
     Valid = false;
   }
-  if (!Valid) {
-    Shadow.assign(static_cast<size_t>(Cols) * Rows, TScreenCell{});
-    Known.assign(Shadow.size(), 0);
-    State = TState{};
-    SetVideo(State, TVideo{}, out);  // a raw sgr0: the rendition is unknown
-    if (TheCaps.BackColorErase && frame.Cells) {
-      // Clear in the most common blank colour, then skip blanks of that colour.
-      int count[256] = {};
-      for (int i = 0; i < frame.Width * frame.Height; ++i)
-        if (frame.Cells[i].Ch == ' ') ++count[frame.Cells[i].Attr];
-      int a = static_cast<int>(std::max_element(count, count + 256) - count);
-      if (count[a] > 0) {
-        SetVideo(State, Videos[a], out);
-        out += TheCaps.Clear;
-        for (int y = 0; y < Rows; ++y)
-          for (int x = 0; x < Cols; ++x) {
-            size_t i = static_cast<size_t>(y) * Cols + x;
-            Shadow[i] = {' ', static_cast<TAttr>(a)};
-            // Outside the frame the cell must be the default blank, not this colour.
-            Known[i] = x < frame.Width && y < frame.Height;
-          }
-      } else {
-        out += TheCaps.Clear;
-      }
-    } else {
-      out += TheCaps.Clear;
-    }
-    State.X = State.Y = 0;
-    Valid = true;
-  }
+}
 
+void TScreenWriter::Repaint(std::string& out) {
+  const TScreenFrame& frame = *Frame;
+  Shadow.assign(static_cast<size_t>(Cols) * Rows, TScreenCell{});
+  Known.assign(Shadow.size(), 0);
+  State = TState{};
+  SetVideo(State, TVideo{}, out);  // a raw sgr0: the rendition is unknown
+  int blank = -1;  // the attribute the clear leaves, when the terminal clears in colour
+  if (TheCaps.BackColorErase && frame.Cells) {
+    // Clear in the most common blank colour, then skip blanks of that colour.
+    int count[256] = {};
+    for (int i = 0; i < frame.Width * frame.Height; ++i)
+      if (frame.Cells[i].Ch == ' ') ++count[frame.Cells[i].Attr];
+    int a = static_cast<int>(std::max_element(count, count + 256) - count);
+    if (count[a] > 0) blank = a;
+  }
+  if (blank >= 0) SetVideo(State, Videos[blank], out);
+  out += TheCaps.Clear;
+  if (blank >= 0) {
+    for (int y = 0; y < Rows; ++y)
+      for (int x = 0; x < Cols; ++x) {
+        size_t i = static_cast<size_t>(y) * Cols + x;
+        Shadow[i] = {' ', static_cast<TAttr>(blank)};
+        // Outside the frame the cell must be the default blank, not this colour.
+        Known[i] = x < frame.Width && y < frame.Height;
+      }
+  }
+  State.X = State.Y = 0;
+  Valid = true;
+}
+
+std::vector<TScreenWriter::TRun> TScreenWriter::ChangedRuns() const {
   // Runs of cells the terminal does not show yet, row by row. A row the terminal shows as
   // it is wanted is passed over whole.
+  const TScreenFrame& frame = *Frame;
   std::vector<TRun> runs;
   for (int y = 0; y < Rows; ++y) {
     size_t row = static_cast<size_t>(y) * Cols;
@@ -337,18 +414,53 @@ void TScreenWriter::Render(const TScreenFrame& frame, int cols, int rows, std::s
       }
     }
   }
+  return runs;
+}
 
+// Writes the runs in one of three orders: (0) screen order, then the cursor move; (1) the
+// run that ends at the cursor last; (2) that run first, the cursor saved there, the
+// others, the cursor restored (ESC 7 / ESC 8 bring back position and rendition).
+void TScreenWriter::WriteOrder(const std::vector<TRun>& runs, int order, int last, std::string& out) {
+  const TScreenFrame& frame = *Frame;
+  bool cursorShown = frame.CursorVisible && frame.Cursor.X >= 0 && frame.Cursor.Y >= 0 &&
+                     frame.Cursor.X < Cols && frame.Cursor.Y < Rows;
+  auto others = [&] {
+    for (size_t r = 0; r < runs.size(); ++r)
+      if (static_cast<int>(r) != last || order == 0) WriteRun(State, runs[r], out);
+  };
+  if (order == 0) {
+    others();
+    if (cursorShown) MoveTo(State, frame.Cursor.X, frame.Cursor.Y, out);
+  } else if (order == 1) {
+    others();
+    WriteRun(State, runs[last], out);
+    MoveTo(State, frame.Cursor.X, frame.Cursor.Y, out);
+  } else {
+    WriteRun(State, runs[last], out);
+    MoveTo(State, frame.Cursor.X, frame.Cursor.Y, out);
+    TState saved = State;
+    out += "\x1b" "7";
+    others();
+    out += "\x1b" "8";
+    State = saved;
+  }
+}
+
+void TScreenWriter::WriteRuns(const std::vector<TRun>& runs, std::string& out) {
+  const TScreenFrame& frame = *Frame;
   bool cursorShown = frame.CursorVisible && frame.Cursor.X >= 0 && frame.Cursor.Y >= 0 &&
                      frame.Cursor.X < Cols && frame.Cursor.Y < Rows;
   int last = -1;  // the run that ends where the cursor goes
   if (cursorShown)
     for (size_t r = 0; r < runs.size(); ++r)
       if (runs[r].Y == frame.Cursor.Y && runs[r].X1 == frame.Cursor.X) last = static_cast<int>(r);
-
-  // Up to three orders; the shortest output wins. (a) screen order, then move the
-  // cursor; (b) the run before the cursor last; (c) that run first, save the cursor
-  // there, the others, restore (ESC 7 / ESC 8 bring back position and rendition).
-  // Every order writes the same cells, so only those need to be put back between tries.
+  int orders = last < 0 || runs.size() < 2 ? 1 : TheCaps.SaveRestore ? 3 : 2;
+  if (orders == 1) {
+    WriteOrder(runs, 0, last, out);
+    return;
+  }
+  // Every order writes the same cells, so only those need to be put back between tries;
+  // the shortest output wins.
   struct TSaved {
     size_t Index;
     TScreenCell Cell;
@@ -360,47 +472,32 @@ void TScreenWriter::Render(const TScreenFrame& frame, int cols, int rows, std::s
       size_t i = static_cast<size_t>(r.Y) * Cols + x;
       restore.push_back({i, Shadow[i], Known[i]});
     }
-  struct TTry {
-    std::string Out;
-    TState St;
-  };
   const TState start = State;
-  std::vector<TTry> tries;
-  int orders = last < 0 || runs.size() < 2 ? 1 : TheCaps.SaveRestore ? 3 : 2;
+  std::string bestOut;
+  TState bestState;
+  int bestOrder = -1;
   for (int order = 0; order < orders; ++order) {
     State = start;
-    if (order > 0)
-      for (const TSaved& c : restore) {
-        Shadow[c.Index] = c.Cell;
-        Known[c.Index] = c.Known;
-      }
-    std::string s;
-    if (order == 0) {
-      for (const auto& r : runs) WriteRun(State, r, s);
-      if (cursorShown) MoveTo(State, frame.Cursor.X, frame.Cursor.Y, s);
-    } else if (order == 1) {
-      for (size_t r = 0; r < runs.size(); ++r)
-        if (static_cast<int>(r) != last) WriteRun(State, runs[r], s);
-      WriteRun(State, runs[last], s);
-      MoveTo(State, frame.Cursor.X, frame.Cursor.Y, s);
-    } else {
-      WriteRun(State, runs[last], s);
-      MoveTo(State, frame.Cursor.X, frame.Cursor.Y, s);
-      TState saved = State;
-      s += "\x1b" "7";
-      for (size_t r = 0; r < runs.size(); ++r)
-        if (static_cast<int>(r) != last) WriteRun(State, runs[r], s);
-      s += "\x1b" "8";
-      State = saved;
+    for (const TSaved& c : restore) {
+      Shadow[c.Index] = c.Cell;
+      Known[c.Index] = c.Known;
     }
-    tries.push_back({std::move(s), State});
+    std::string s;
+    WriteOrder(runs, order, last, s);
+    if (bestOrder < 0 || s.size() < bestOut.size()) {
+      bestOut = std::move(s);
+      bestOrder = order;
+      bestState = State;
+    }
   }
-  size_t best = 0;
-  for (size_t t = 1; t < tries.size(); ++t)
-    if (tries[t].Out.size() < tries[best].Out.size()) best = t;
-  out += tries[best].Out;
-  State = tries[best].St;
+  out += bestOut;
+  State = bestState;
+}
 
+void TScreenWriter::ShowCursor(std::string& out) {
+  const TScreenFrame& frame = *Frame;
+  bool cursorShown = frame.CursorVisible && frame.Cursor.X >= 0 && frame.Cursor.Y >= 0 &&
+                     frame.Cursor.X < Cols && frame.Cursor.Y < Rows;
   if (cursorShown) {
     if (TheCaps.CursorShape) {
       int shape = frame.CursorBlock ? 2 : 4;  // steady block in overwrite mode, else underline
@@ -417,6 +514,14 @@ void TScreenWriter::Render(const TScreenFrame& frame, int cols, int rows, std::s
     out += TheCaps.CursorInvisible;
     CursorShown = 0;
   }
+}
+
+void TScreenWriter::Render(const TScreenFrame& frame, int cols, int rows, std::string& out) {
+  Frame = &frame;
+  Fit(cols, rows);
+  if (!Valid) Repaint(out);
+  WriteRuns(ChangedRuns(), out);
+  ShowCursor(out);
   Frame = nullptr;
 }
 

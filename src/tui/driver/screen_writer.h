@@ -24,6 +24,8 @@ struct TTermCaps {
   std::string CursorInvisible, CursorNormal;
   std::string Smacs, Rmacs, AcsChars;  // AcsChars: the acsc pairs
   std::string Cr, Cub1;                 // single-step moves ("\r", "\b")
+  std::string Lf;       // one row down in the same column ("\n" with output processing off)
+  std::string ClrEol;   // el: blanks from the cursor to the end of the row
   // Parameterised strings; empty functions are capabilities the terminal lacks.
   std::function<std::string(int row, int col)> Cup;
   std::function<std::string(int)> SetFg, SetBg;  // ANSI colour numbers 0..15
@@ -57,9 +59,13 @@ class TScreenWriter {
   struct TGlyph {
     std::string Text;
     bool Acs = false;
+    bool Repeatable = false;  // one printable ASCII byte: terminals repeat only those
+    bool Blank = false;       // a space: only the background shows
   };
   struct TState {
     int X = -1, Y = -1;    // -1: unknown (pending wrap, or nothing written yet)
+    int WrapRow = -1;      // the last column of this row was just written: the next
+                           // character goes to the start of the row below
     bool VideoKnown = false;
     TVideo Video;
     int Acs = -1;          // 0 off, 1 on, -1 unknown
@@ -68,15 +74,27 @@ class TScreenWriter {
     int Y, X0, X1;  // cells [X0, X1) of row Y
   };
 
-  TVideo VideoOf(TAttr attr) const;
+  // The steps of Render.
+  void Fit(int cols, int rows);
+  void Repaint(std::string& out);
+  std::vector<TRun> ChangedRuns() const;
+  void WriteRuns(const std::vector<TRun>& runs, std::string& out);
+  void ShowCursor(std::string& out);
+
+  void WriteOrder(const std::vector<TRun>& runs, int order, int last, std::string& out);
+  void WriteRun(TState& st, const TRun& run, std::string& out);
+  void WriteCell(TState& st, int x, int y, TVideo video, std::string& out);
+  int RepeatCount(int x, int y, int end) const;
+  bool ClearsToEnd(int x, int y, int end) const;
+  TVideo VideoFor(const TState& st, int x, int y, int end) const;
   void SetVideo(TState& st, TVideo want, std::string& out) const;
   void SetAcs(TState& st, bool on, std::string& out) const;
   void MoveTo(TState& st, int x, int y, std::string& out) const;
-  void WriteRun(TState& st, const TRun& run, std::string& out);
-  void WriteCell(TState& st, int x, int y, std::string& out);
   std::string Horizontal(const TState& st, int fromX, int toX, int y) const;
+  bool Looks(const TScreenCell& cell, const TVideo& video) const;
   bool ScreenHas(int x, int y) const;
   TScreenCell Want(int x, int y) const;
+  void Remember(int x, int y, TScreenCell cell, int count = 1);
 
   TTermCaps TheCaps;
   TGlyph Glyphs[256];
