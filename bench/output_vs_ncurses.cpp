@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -270,5 +271,19 @@ int main(int argc, char** argv) {
   }
   std::printf("%-14s %6zu %9zu %9zu %7.2f %d\n", "all", frames.size(), ours, theirs,
               theirs ? static_cast<double>(ours) / theirs : 0.0, larger);
+
+  // Time per frame of our writer over the whole sequence (many rounds).
+  auto t0 = std::chrono::steady_clock::now();
+  const int rounds = 200;
+  for (int r = 0; r < rounds; ++r) {
+    TScreenWriter w(TTermCaps::Xterm(16));
+    for (const TFrameCopy& f : frames) {
+      std::string out;
+      w.Render(f.View(), f.Width, f.Height, out);
+    }
+  }
+  double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+  std::printf("our writer: %.1f us per frame (mean over %zu frames x %d)\n", us / (rounds * frames.size()),
+              frames.size(), rounds);
   return 0;
 }

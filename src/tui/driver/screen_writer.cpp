@@ -51,8 +51,11 @@ TTermCaps TTermCaps::Xterm(int colors) {
   c.Lf = "\n";
   c.ClrEol = "\x1b[K";
   c.Ech = [](int n) { return Csi(n, 'X'); };
-  c.Cup = [](int row, int col) {
-    return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H";
+  c.Cup = [](int row, int col) {  // a parameter of 1 may be left out
+    std::string s = "\x1b[";
+    if (row > 0) s += std::to_string(row + 1);
+    if (col > 0) s += ";" + std::to_string(col + 1);
+    return s + "H";
   };
   c.SetFg = [](int n) { return "\x1b[" + std::to_string(n < 8 ? 30 + n : 82 + n) + "m"; };
   c.SetBg = [](int n) { return "\x1b[" + std::to_string(n < 8 ? 40 + n : 92 + n) + "m"; };
