@@ -85,6 +85,12 @@ TEST_F(StartFilesTest, AMissingNameOpensEmptyUnderThatNameAndF2MakesIt) {
 }
 
 TEST_F(StartFilesTest, UnreadableAndTooBigFilesGiveOpensErrorsAndNoWindow) {
+  // The largest text is lowered for the test, so that "too big" costs little memory.
+  struct TLowCeiling {
+    TBufPos Saved = TGapBuffer::MaxBufSize;
+    TLowCeiling() { TGapBuffer::MaxBufSize = 65520; }
+    ~TLowCeiling() { TGapBuffer::MaxBufSize = Saved; }
+  } ceiling;
   std::filesystem::create_directory("dir.Kor");
   std::ofstream("big.Kor", std::ios::binary) << std::string(65521, 'x');
   std::ofstream("ok.Kor", std::ios::binary) << "fine";
