@@ -326,8 +326,10 @@ bool TEditor::ReplaceRange(TBufPos from, TBufPos to, std::string_view text) {
   }
   RecordUndo(from, to, static_cast<TBufPos>(text.size()));
   SetCurPtr(from, false);
+  TSpans gone = Spans(from, to);
   bool lineBreaks = text.find_first_of("\r\n") != std::string_view::npos ||
-                    FindForward(from, '\n') < to || FindForward(from, '\r') < to;
+                    gone.First.find_first_of("\r\n") != std::string_view::npos ||
+                    gone.Second.find_first_of("\r\n") != std::string_view::npos;
   if (lineBreaks || (ChangedLine >= 0 && ChangedLine != CurPos.Y)) ChangedAll = true;
   else ChangedLine = CurPos.Y;
   if (from <= KnownLinePtr) KnownLine = -1;
