@@ -163,8 +163,13 @@ std::string TEditor::WithLineBreaks(std::string_view text) const {
 void TEditor::SetCurPtr(TBufPos p, bool extend) {
   p = std::min(p, BufLen);
   TBufPos anchor = !HasSelection() ? CurPtr : CurPtr == SelStart ? SelEnd : SelStart;
-  if (p > CurPtr) CurPos.Y += CountLines(CurPtr, p);
-  else if (p < CurPtr) CurPos.Y -= CountLines(p, CurPtr);
+  // The line number is counted from the cursor or from either end of the text (whose line
+  // is known), whichever is nearest.
+  TBufPos distance = p > CurPtr ? p - CurPtr : CurPtr - p;
+  if (p < distance) CurPos.Y = CountLines(0, p);
+  else if (BufLen - p < distance) CurPos.Y = Limit.Y - 1 - CountLines(p, BufLen);
+  else if (p > CurPtr) CurPos.Y += CountLines(CurPtr, p);
+  else CurPos.Y -= CountLines(p, CurPtr);
   MoveGap(p);
   CurPos.X = CharPos(LineStart(CurPtr), CurPtr);
   if (extend) {
