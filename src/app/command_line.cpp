@@ -11,17 +11,20 @@
 
 namespace {
 
-// One row per option; an option with an action of its own ends the parse when it is seen.
+// One row per option. An option that ends the parse (help, version) wins over anything
+// after it; any other sets the action and the parse goes on, so the file names around it
+// become its operands.
 struct TOptionSpec {
   std::string_view Long;  // without the leading "--"
   char Short;             // 0: no short form
   TCommandAction Action;
+  bool EndsParse;
 };
 
 constexpr std::array<TOptionSpec, 3> Options{{
-    {"help", 'h', TCommandAction::Help},
-    {"version", 'V', TCommandAction::Version},
-    {"list", 0, TCommandAction::List},
+    {"help", 'h', TCommandAction::Help, true},
+    {"version", 'V', TCommandAction::Version, true},
+    {"list", 0, TCommandAction::List, true},
 }};
 
 const TOptionSpec* FindLong(std::string_view name) {
@@ -91,14 +94,15 @@ TCommandLine ParseCommandLine(int argc, const char* const* argv) {
       if (eq != name.npos) return Fail("option '--" + std::string(o->Long) + "' doesn't allow an argument");
       if (o->Action == TCommandAction::List) return ParseList(argc, argv, i + 1, !cl.Operands.empty());
       cl.Action = o->Action;
-      return cl;
+      if (o->EndsParse) return cl;
+      continue;
     }
-    // A cluster of short options, e.g. "-hV": the first one with an action decides.
+    // A cluster of short options, e.g. "-hV".
     for (char c : arg.substr(1)) {
       const TOptionSpec* o = FindShort(c);
       if (!o) return Fail(std::string("invalid option -- '") + c + "'");
       cl.Action = o->Action;
-      return cl;
+      if (o->EndsParse) return cl;
     }
   }
   return cl;
@@ -124,6 +128,7 @@ std::string UsageText() {
          "  --             end of options: every later argument is a FILE\n"
          "\n"
          "Info-ZIP 'zip' and 'unzip' must be on PATH to write the packet.\n"
-         "Manual: 'man kormail'; in the program, Help / Browse docs shows\n" +
+         "Manual: 'man kormail'. Help / Browse docs in the program shows KORMAIL.HLP\n"
+         "from the current directory when it has one, else\n  " +
          InstalledDocFileName() + "\n";
 }

@@ -9,6 +9,7 @@
 #include "listing/text_blocks.h"
 #include "listing_fixture.h"
 #include "mailer/mailer_fixture.h"
+#include "support/screen.h"
 #include "qwk/run_tool.h"
 #include "tui/status_line.h"
 
@@ -51,15 +52,21 @@ TEST_F(WriteQwkTest, EmptySelectionIsRefusedAndNothingChanges) {
   LoadMarked(Editor, "{}----\n123. GARDEN Garden Talk\n----\n", 5);
   const std::string before = RenderMarked(Editor);
   const std::string moderator = ListingMailer.Details.Moderator.Str();
-  TPoint first{-1, -1}, second{-1, -1};
-  Driver.PushAction([&] {
-    Driver.Find("You must SELECT text first.", &first);
-    Driver.Find("(Use Shift and Arrow keys)", &second);
-  });
+  TScreenShot box;
+  Driver.PushAction([&] { box = Shot(Driver); });
   Driver.PushKey(kbEnter);
   WriteQwk(Editor);
-  EXPECT_GE(first.Y, 0) << Driver.Screen();
-  EXPECT_EQ(second.Y, first.Y + 1) << "the second line under the first";
+  ExpectScreen(box, TRect(20, 8, 60, 17), R"(
+╔═[■]═══════════ Error ════════════════╗
+║                                      ║
+║  You must SELECT text first.         ║
+║      (Use Shift and Arrow keys)      ║
+║                                      ║
+║                                      ║
+║                  OK   ▄              ║
+║                ▀▀▀▀▀▀▀▀              ║
+╚══════════════════════════════════════╝
+)");
   EXPECT_EQ(RenderMarked(Editor), before);
   EXPECT_EQ(Editor.CurPtr, 5);
   EXPECT_EQ(ListingMailer.Details.Moderator.Str(), moderator);
@@ -75,15 +82,17 @@ TEST_F(WriteQwkTest, TenCharactersAreTooFewElevenGoOn) {
     // Header, a body line (CR LF included in the count) and the closing line.
     std::string marked = std::string("{----\n123. GARDEN Garden Talk\n") + c.Body + "----\n}";
     LoadMarked(Editor, marked, 0);
-    bool refused = false, asked = false;
-    Driver.PushAction([&] {
-      refused = Driver.Find("Not enough data in buffer/ marked.");
-      asked = Driver.Find("Conference Details");
-    });
+    TScreenShot shot;
+    Driver.PushAction([&] { shot = Shot(Driver); });
     Driver.PushKey(kbEsc);
     WriteQwk(Editor);
-    EXPECT_EQ(refused, !c.Asked) << c.Body;
-    EXPECT_EQ(asked, c.Asked) << c.Body;
+    if (c.Asked) {
+      EXPECT_TRUE(Shows(shot, "Conference Details")) << c.Body;
+      EXPECT_FALSE(Shows(shot, "Not enough data in buffer/ marked.")) << c.Body;
+    } else {
+      EXPECT_TRUE(Shows(shot, "Not enough data in buffer/ marked.")) << c.Body;
+      EXPECT_FALSE(Shows(shot, "Conference Details")) << c.Body;
+    }
     EXPECT_EQ(ListingMailer.Details.ShortName.Str(), "GARDEN") << "details stored either way";
     EXPECT_EQ(RenderMarked(Editor), marked) << "nothing written: the selection is back";
   }
@@ -96,13 +105,13 @@ TEST_F(WriteQwkTest, ABodyBeyondOneMessageIsRefusedAsTooLong) {
   for (int i = 0; i < 4000; ++i) body += "Line " + std::to_string(i) + std::string(40, '.') + "\n";
   std::string marked = std::string("{") + "----\n123. GARDEN Garden Talk\n" + body + "----\n}";
   LoadMarked(Editor, marked, 150000);
-  bool tooLong = false;
+  TScreenShot box;
   Driver.PushKey(kbEnter);  // details confirmed
   Driver.PushKey(kbEnter);  // where-to-send confirmed
-  Driver.PushAction([&] { tooLong = Driver.Find("The message is too long"); });
+  Driver.PushAction([&] { box = Shot(Driver); });
   Driver.PushKey(kbEnter);
   WriteQwk(Editor);
-  EXPECT_TRUE(tooLong) << Driver.Screen();
+  EXPECT_TRUE(Shows(box, "The message is too long"));
   EXPECT_EQ(ListingMailer.Details.ShortName.Str(), "GARDEN");
   EXPECT_EQ(RenderMarked(Editor), marked) << "nothing sent: the selection is back";
   EXPECT_FALSE(std::filesystem::exists("ZRK.REP")) << "nothing sent";
