@@ -129,7 +129,7 @@ TStatusLine* TListingApp::InitStatusLine(TRect r) {
 }
 
 void TListingApp::ToggleVideo() {
-  if (!SetScreenMode(ScreenMode ^ smFont8x8))
+  if (!SetScreenMode(ScreenMode ^ smFont8x8) && Driver)
     MessageBox(mfInformation | mfOKButton,
                "The terminal kept its size of %d rows: it does not take size requests. "
                "Resize its window by hand to get %d rows.",
