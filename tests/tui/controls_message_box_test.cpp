@@ -5,6 +5,7 @@
 #include "controls_fixture.h"
 #include "support/screen.h"
 #include "tui/controls/message_box.h"
+#include "tui/controls/static_text.h"
 
 namespace {
 
@@ -78,6 +79,33 @@ TEST_F(MessageBoxTest, LongTextGrowsTheBoxInsteadOfBeingCut) {
   EXPECT_EQ(MessageBox(text, mfInformation | mfOKButton), cmOK);
   for (int i = 0; i < 40; ++i) EXPECT_TRUE(Shows(shot, " w" + std::to_string(i) + " "));
   EXPECT_EQ(MessageBoxSize("short", mfOKButton, {80, 23}), (TPoint{40, 9}));
+}
+
+TEST_F(MessageBoxTest, ToolMessageUsesTheScreenWidthBeforeItIsCut) {
+  // A tool's report: several lines of about 90 characters, as an archiver writes them. At
+  // 76 columns each takes two rows, too many for 25 lines; a wide screen shows it whole.
+  std::string text = "Cannot pack ZRK.REP with zip (exit code 15):\n";
+  for (int i = 0; i < 10; ++i)
+    text += "zip I/O error: No space left on device while writing part " + std::to_string(i) +
+            " of the temporary archive zi" + std::to_string(1000 + i) + "\n";
+  for (TPoint room : {TPoint{80, 23}, TPoint{132, 23}, TPoint{132, 8}}) {
+    TPoint size = MessageBoxSize(text, mfOKButton, room);
+    EXPECT_LE(size.X, room.X);
+    EXPECT_LE(size.Y, std::max(room.Y, 9));
+  }
+  TPoint wide = MessageBoxSize(text, mfOKButton, {132, 23});
+  EXPECT_LE(static_cast<int>(LayoutStaticText(text, wide.X - 5).size()) + 5, wide.Y);
+  std::string screen;
+  Driver.PushResize(132, 25);
+  Driver.PushAction([&] { MessageBox(text, mfError | mfOKButton); });  // runs the two below
+  Driver.PushAction([&] { screen = Driver.Screen(); });
+  Driver.PushKey(kbEnter);
+  Driver.PushCommand(cmQuit);
+  App.Run();
+  for (int i = 0; i < 10; ++i) {
+    std::string tail = "zi" + std::to_string(1000 + i);
+    EXPECT_NE(screen.find(tail), std::string::npos) << tail;
+  }
 }
 
 TEST_F(MessageBoxTest, FormatsItsArguments) {

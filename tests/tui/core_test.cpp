@@ -188,6 +188,22 @@ TEST_F(CoreApp, ZoomGoesBackToTheBoundsTheWindowWasMadeWith) {
   EXPECT_EQ(steps, (std::vector<TRect>{Desktop->GetExtent(), TRect(5, 3, 45, 15)}));
 }
 
+TEST_F(CoreApp, WindowZoomedWhileSqueezedUnzoomsToItsOwnSize) {
+  TWindow* w = Add("W", TRect(5, 3, 45, 15));
+  TRect zoomedSmall, zoomedLarge;
+  Driver.PushResize(60, 10);  // squeezed to 40x8
+  Driver.PushKey(kbF5);
+  Driver.PushAction([&] { zoomedSmall = w->GetBounds(); });
+  Driver.PushResize(80, 25);
+  Driver.PushAction([&] { zoomedLarge = w->GetBounds(); });
+  Driver.PushKey(kbF5);
+  Driver.PushCommand(cmQuit);
+  App.Run();
+  EXPECT_EQ(zoomedSmall, TRect(0, 0, 60, 8));
+  EXPECT_EQ(zoomedLarge, TRect(0, 0, 80, 23));  // a zoomed window keeps filling the desktop
+  EXPECT_EQ(w->GetBounds(), TRect(5, 3, 45, 15));
+}
+
 TEST(SmallScreen, DialogsLargerThanTheScreenAreClippedNotFatal) {
   TMemoryDriver driver(20, 6);
   TProgram::Driver = &driver;

@@ -11,6 +11,7 @@
 #include "tui/controls/input_line.h"
 #include "tui/dialogs/dir_search.h"
 #include "tui/dialogs/file_dialog.h"
+#include "tui/dialogs/file_info_pane.h"
 #include "tui/dialogs/file_list.h"
 #include "tui/dialogs/history_list.h"
 #include "tui/driver/memory_driver.h"
@@ -83,6 +84,34 @@ TEST_F(FileDlgDialog, ListsKorFilesWithoutRegardToCaseAndDirectories) {
  Alt-X Exit
 )");
   EXPECT_EQ(rec, "*.Kor");  // a cancelled dialog leaves the record alone
+}
+
+TEST_F(FileDlgDialog, InfoLineShowsTheFocusedEntryAndATypedWildCardReadsAgain) {
+  File("garden.kor");  // 4 bytes
+  SubDir("sub");
+  std::string info, infoDir;
+  bool newShown = false, newBeforeRetype = true;
+  Driver.PushKey(kbTab);  // to the list: garden.kor is focused
+  Driver.PushAction([&] { info = Driver.Line(Desktop->Origin.Y + (23 - 20) / 2 + 18); });
+  Driver.PushKey(kbRight);  // the next column: "../"
+  Driver.PushKey(kbDown);   // sub/
+  Driver.PushAction([&] {
+    infoDir = Driver.Line(Desktop->Origin.Y + (23 - 20) / 2 + 18);
+    File("orchard.kor");  // appears only when the directory is read again
+  });
+  Driver.PushKey(kbShiftTab);
+  Driver.PushAction([&] { newBeforeRetype = Driver.Find("orchard.kor"); });
+  Driver.PushText("*.Kor\r");
+  Driver.PushAction([&] { newShown = Driver.Find("orchard.kor"); });
+  Driver.PushKey(kbEsc);
+  TFileNameRec rec;
+  RunOpen(rec);
+  EXPECT_NE(info.find("garden.kor"), std::string::npos) << info;
+  EXPECT_NE(info.find(" 4  "), std::string::npos) << info;
+  EXPECT_NE(info.find(FormatFileTime(std::time(nullptr)).substr(0, 3)), std::string::npos) << info;
+  EXPECT_NE(infoDir.find("Directory"), std::string::npos) << infoDir;
+  EXPECT_FALSE(newBeforeRetype);
+  EXPECT_TRUE(newShown);
 }
 
 TEST_F(FileDlgDialog, TypedWildCardRefiltersAndKeepsTheDialogOpen) {

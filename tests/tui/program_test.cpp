@@ -28,6 +28,9 @@ class TTestApp : public TApplication {
 
 struct ProgramTest : AppFixture<TTestApp> {};
 
+// Every test program that draws links the switch that checks each partial paint.
+TEST(ProgramSettings, PartialPaintsAreCheckedInTests) { EXPECT_TRUE(TProgram::CheckPaint); }
+
 TEST_F(ProgramTest, DrawsMenuBarStatusLineAndDesktop) {
   Driver.PushKey(kbAltX);
   App.Run();
