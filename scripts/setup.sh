@@ -14,7 +14,8 @@ test_packages=(libgtest-dev tmux groff-base mandoc)
 # with no entry is checked with dpkg only.
 declare -A probe=(
   [cmake]="cmd:cmake" [ninja-build]="cmd:ninja" [g++]="cmd:g++ c++" [pkg-config]="cmd:pkg-config pkgconf"
-  [libncurses-dev]="hdr:ncursesw/curses.h" [libzip-dev]="hdr:zip.h" [zlib1g-dev]="hdr:zlib.h" [zip]="cmd:zip" [unzip]="cmd:unzip"
+  [libncurses-dev]="hdr:ncursesw/curses.h" [libzip-dev]="hdr:zip.h" [zlib1g-dev]="hdr:zlib.h"
+  [zip]="cmd:zip" [unzip]="cmd:unzip"
   [libgtest-dev]="hdr:gtest/gtest.h" [tmux]="cmd:tmux" [groff-base]="cmd:groff" [mandoc]="cmd:mandoc"
 )
 

@@ -15,6 +15,7 @@
 #include "app/listing_window.h"
 #include "mailer/listing_mailer.h"
 #include "tui/controls/message_box.h"
+#include "tui/status_line.h"
 #include "tui/editor/editor_dialog.h"
 #include "tui/editor/file_editor.h"
 #include "tui/editor/std_editor_dialog.h"
@@ -157,4 +158,9 @@ void TListingApp::HandleEvent(TEvent& event) {
     default: return;
   }
   ClearEvent(event);
+}
+
+void TListingApp::GetEvent(TEvent& event) {
+  TApplication::GetEvent(event);
+  if (StatusLine && (event.What & (evKeyDown | evMouse))) StatusLine->ClearNotice();
 }

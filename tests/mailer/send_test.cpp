@@ -30,9 +30,9 @@ struct SendTest : TAppTest {
     TAppTest::TearDown();
   }
   bool Ask() { return Mailer.Ask(ExampleBody.data(), 40, ExampleBody.data() + 40, 58); }
-  void Send(const std::string& Text = ExampleBody) {
+  TSendResult Send(const std::string& Text = ExampleBody) {
     const uint16_t half = static_cast<uint16_t>(Text.size() / 2);
-    Mailer.Send(Text.data(), half, Text.data() + half, static_cast<uint16_t>(Text.size() - half));
+    return Mailer.Send(Text.data(), half, Text.data() + half, static_cast<uint16_t>(Text.size() - half));
   }
   // The reply file inside ZRK.REP, as unzip gives it.
   std::string Packed() {
@@ -198,15 +198,20 @@ TEST_F(SendTest, FailedPackIsReportedAndTheMessageIsKept) {
   ArchiverSettings.PkzipPath = Dir + "/failzip";
   TScreenShot box;
   ShotThenEnter(box);
-  Send();
+  EXPECT_EQ(Send(), TSendResult::Kept);
   EXPECT_TRUE(Shows(box, "Unable to write the packet ZRK (.REP)"));
   EXPECT_TRUE(Shows(box, "12"));
+  EXPECT_EQ(StatusLine->Notice(), "") << "nothing is confirmed";
   EXPECT_FALSE(std::filesystem::exists("ZRK.REP"));
   EXPECT_EQ(ReadFile("ZRK.MSG"), "ZRK" + std::string(125, ' ') + ExampleMessage(1));
 
-  // With zip back, the next send packs both messages.
+  // With zip back, the next send asks about the left reply file; Add to them packs both.
   ArchiverSettings.PkzipPath = realZip;
-  Send();
+  bool asked = false;
+  Driver.PushAction([&] { asked = Driver.Find("ZRK.MSG holds 1 message, but there is no packet ZRK.REP"); });
+  Driver.PushKey(kbAltA);
+  EXPECT_EQ(Send(), TSendResult::Sent);
+  EXPECT_TRUE(asked);
   std::string packed = Packed();
   ASSERT_EQ(packed.size(), 128u * 9);
   EXPECT_EQ(packed.substr(128 * 5), ExampleMessage(2));

@@ -59,8 +59,9 @@ TEST(SameMessageTest, PaddingAndAlignmentDoNotCountEveryFieldDoes) {
 
 TEST(SplitReplyMessagesTest, WalksWholeBlocksAndRefusesDamage) {
   const std::string one = Written(), two = Written(std::string(200, 'x'));
-  std::vector<std::string_view> messages;
-  ASSERT_TRUE(SplitReplyMessages(Block("ZRK") + one + two + "part", "ZRK.MSG", &messages)) << QwkLastError();
+  std::vector<std::string_view> messages;  // views into the file's text: keep it alive
+  const std::string file = Block("ZRK") + one + two + "part";
+  ASSERT_TRUE(SplitReplyMessages(file, "ZRK.MSG", &messages)) << QwkLastError();
   ASSERT_EQ(messages.size(), 2u);
   EXPECT_EQ(messages[1], two);
   EXPECT_TRUE(SplitReplyMessages("junk", "ZRK.MSG", &messages));

@@ -104,6 +104,16 @@ inline void ExpectScreen(const TMemoryDriver& driver, std::string_view picture,
   ExpectScreen(Shot(driver), picture, at);
 }
 
+// The shot with every run of the bytes `from` replaced by `to` (of the same length), so a
+// picture can show a name that changes from run to run, such as a scratch directory's.
+inline TScreenShot Masked(TScreenShot shot, std::string_view from, std::string_view to) {
+  if (from.empty() || from.size() != to.size()) return shot;
+  for (std::string& row : shot.Rows)
+    for (size_t at = row.find(from); at != std::string::npos; at = row.find(from, at + to.size()))
+      row.replace(at, from.size(), to);
+  return shot;
+}
+
 // Whether the shot shows the text somewhere; either way the message holds the screen.
 inline ::testing::AssertionResult Shows(const TScreenShot& shot, std::string_view utf8) {
   std::string screen;

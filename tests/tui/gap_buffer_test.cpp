@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 TEST(GapBuffer, InsertDeleteAroundTheGap) {
   TGapBuffer b;
   ASSERT_TRUE(b.SetText("hello world"));
@@ -59,6 +61,22 @@ TEST(GapBuffer, PiecesAndSearchesSkipTheGap) {
     EXPECT_EQ(b.FindBackward(5, '\n'), 3u);
     EXPECT_EQ(b.FindBackward(2, '\n'), 0u);
   }
+}
+
+TEST(GapBuffer, CountsMatchesInLongAndUnalignedRanges) {
+  // Long enough for many rounds of the sixteen-byte count, with a match in every lane.
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += i % 7 == 0 ? '\n' : static_cast<char>('a' + i % 26);
+  TGapBuffer b;
+  ASSERT_TRUE(b.SetText(text));
+  b.MoveGap(8193);
+  struct { TBufPos From, To; } ranges[] = {{0, 20000}, {1, 19999}, {3, 8193}, {8193, 8194},
+                                          {5000, 15003}, {17, 17}};
+  for (auto r : ranges) {
+    auto expected = std::count(text.begin() + r.From, text.begin() + r.To, '\n');
+    EXPECT_EQ(b.Count(r.From, r.To, '\n'), static_cast<TBufPos>(expected)) << r.From << ".." << r.To;
+  }
+  EXPECT_EQ(b.Count(0, 20000, 'a'), static_cast<TBufPos>(std::count(text.begin(), text.end(), 'a')));
 }
 
 TEST(GapBuffer, SelectionFollowsDeletes) {

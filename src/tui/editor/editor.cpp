@@ -163,8 +163,13 @@ std::string TEditor::WithLineBreaks(std::string_view text) const {
 void TEditor::SetCurPtr(TBufPos p, bool extend) {
   p = std::min(p, BufLen);
   TBufPos anchor = !HasSelection() ? CurPtr : CurPtr == SelStart ? SelEnd : SelStart;
-  if (p > CurPtr) CurPos.Y += CountLines(CurPtr, p);
-  else if (p < CurPtr) CurPos.Y -= CountLines(p, CurPtr);
+  // The line number is counted from the cursor or from either end of the text (whose line
+  // is known), whichever is nearest.
+  TBufPos distance = p > CurPtr ? p - CurPtr : CurPtr - p;
+  if (p < distance) CurPos.Y = CountLines(0, p);
+  else if (BufLen - p < distance) CurPos.Y = Limit.Y - 1 - CountLines(p, BufLen);
+  else if (p > CurPtr) CurPos.Y += CountLines(CurPtr, p);
+  else CurPos.Y -= CountLines(p, CurPtr);
   MoveGap(p);
   CurPos.X = CharPos(LineStart(CurPtr), CurPtr);
   if (extend) {
@@ -326,8 +331,10 @@ bool TEditor::ReplaceRange(TBufPos from, TBufPos to, std::string_view text) {
   }
   RecordUndo(from, to, static_cast<TBufPos>(text.size()));
   SetCurPtr(from, false);
+  TSpans gone = Spans(from, to);
   bool lineBreaks = text.find_first_of("\r\n") != std::string_view::npos ||
-                    FindForward(from, '\n') < to || FindForward(from, '\r') < to;
+                    gone.First.find_first_of("\r\n") != std::string_view::npos ||
+                    gone.Second.find_first_of("\r\n") != std::string_view::npos;
   if (lineBreaks || (ChangedLine >= 0 && ChangedLine != CurPos.Y)) ChangedAll = true;
   else ChangedLine = CurPos.Y;
   if (from <= KnownLinePtr) KnownLine = -1;

@@ -113,10 +113,35 @@ std::string TGapBuffer::Text(TBufPos from, TBufPos to) const {
   return out;
 }
 
+namespace {
+// Counts c in s sixteen bytes at a time: each compare gives -1 per match in a byte lane,
+// summed per lane for up to 255 rounds before the lanes are added up.
+TBufPos CountChar(std::string_view s, char c) {
+  using TLanes = unsigned char __attribute__((vector_size(16)));
+  const char* p = s.data();
+  size_t n = s.size();
+  TBufPos total = 0;
+  TLanes want;
+  for (int i = 0; i < 16; ++i) want[i] = static_cast<unsigned char>(c);
+  while (n >= 16) {
+    TLanes sum = {};
+    size_t rounds = std::min<size_t>(n / 16, 255);
+    for (size_t i = 0; i < rounds; ++i, p += 16) {
+      TLanes block;
+      std::memcpy(&block, p, 16);
+      sum -= reinterpret_cast<TLanes>(block == want);
+    }
+    n -= rounds * 16;
+    for (int i = 0; i < 16; ++i) total += sum[i];
+  }
+  for (; n > 0; --n, ++p) total += *p == c;
+  return total;
+}
+}  // namespace
+
 TBufPos TGapBuffer::Count(TBufPos from, TBufPos to, char c) const {
   TSpans s = Spans(from, to);
-  return static_cast<TBufPos>(std::count(s.First.begin(), s.First.end(), c) +
-                              std::count(s.Second.begin(), s.Second.end(), c));
+  return CountChar(s.First, c) + CountChar(s.Second, c);
 }
 
 TBufPos TGapBuffer::FindForward(TBufPos p, char c) const {
