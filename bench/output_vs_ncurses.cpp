@@ -31,6 +31,7 @@
 #include "tui/driver/cp437.h"
 #include "tui/driver/memory_driver.h"
 #include "tui/driver/screen_writer.h"
+#include "support/scratch_dir.h"
 
 // Last: its macros (move, clear, ...) would rename the framework's members.
 #include <curses.h>
@@ -123,9 +124,7 @@ std::vector<TFrameCopy> RecordFrames() {
   d.Labels.push_back("resize");
   d.MaxEmptyPolls = 50;
 
-  char tmpl[] = "/tmp/kormail-bench-XXXXXX";
-  std::filesystem::path old = std::filesystem::current_path(), dir = mkdtemp(tmpl);
-  std::filesystem::current_path(dir);
+  TScratchDir dir("bench", true);
   TProgram::Driver = &d;
   try {
     ListingApp.Init();
@@ -134,8 +133,7 @@ std::vector<TFrameCopy> RecordFrames() {
     // The script ran out: every frame it was for is recorded.
   }
   std::vector<TFrameCopy> frames = std::move(d.Frames);
-  std::filesystem::current_path(old);
-  std::filesystem::remove_all(dir);
+  dir.Remove();
   return frames;
 }
 

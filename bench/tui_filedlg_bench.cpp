@@ -12,15 +12,16 @@
 #include "tui/dialogs/dir_search.h"
 #include "tui/dialogs/file_dialog.h"
 #include "tui/dialogs/file_list.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
 struct TScratch {
-  std::filesystem::path Old = std::filesystem::current_path();
+  TScratchDir Scratch;
   std::string Dir;
   explicit TScratch(int files) {
-    char pattern[] = "/tmp/kormail-filedlg-bench-XXXXXX";
-    Dir = mkdtemp(pattern);
+    Scratch.Make("filedlg-bench", true);
+    Dir = Scratch.Str();
     for (int i = 0; i < files; ++i) {
       std::string name = Dir + "/f" + std::to_string(i) + ".txt";
       close(open(name.c_str(), O_CREAT | O_WRONLY, 0644));
@@ -28,11 +29,6 @@ struct TScratch {
     close(open((Dir + "/a.Kor").c_str(), O_CREAT | O_WRONLY, 0644));
     close(open((Dir + "/b.Kor").c_str(), O_CREAT | O_WRONLY, 0644));
     std::filesystem::create_directory(Dir + "/sub");
-    std::filesystem::current_path(Dir);
-  }
-  ~TScratch() {
-    std::filesystem::current_path(Old);
-    std::filesystem::remove_all(Dir);
   }
 };
 

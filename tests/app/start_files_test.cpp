@@ -6,6 +6,7 @@
 #include "app/listing_window.h"
 #include "app_fixture.h"
 #include "support/files.h"
+#include "support/screen.h"
 #include "tui/editor/gap_buffer.h"
 #include "tui/editor/editor.h"
 
@@ -60,13 +61,14 @@ TEST_F(StartFilesTest, EachNameOpensInItsOwnCascadedWindow) {
 TEST_F(StartFilesTest, AMissingNameOpensEmptyUnderThatNameAndF2MakesIt) {
   Driver.PushKey(kbEnter);
   std::string title;
-  bool fullDesktop = false, noError = false;
+  bool fullDesktop = false;
+  TScreenShot shown;
   Driver.PushAction([&] {
+    shown = Shot(Driver);
     auto list = VisibleListingWindows();
     if (list.size() != 1) return;
     title = list[0]->GetTitle(255);
     fullDesktop = list[0]->GetBounds() == Desktop->GetExtent();
-    noError = !Driver.Find("Error");
   });
   Driver.PushText("new text");
   Driver.PushKey(kbF2);
@@ -74,7 +76,7 @@ TEST_F(StartFilesTest, AMissingNameOpensEmptyUnderThatNameAndF2MakesIt) {
   RunWith({"new.Kor"});
   EXPECT_EQ(title, (Dir / "new.Kor").string());
   EXPECT_TRUE(fullDesktop);
-  EXPECT_TRUE(noError);
+  EXPECT_FALSE(Shows(shown, "Error"));
   EXPECT_EQ(ReadFile(Dir / "new.Kor"), "new text");
 }
 

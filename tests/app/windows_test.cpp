@@ -123,13 +123,13 @@ TEST_F(AppTest, ClipboardWindowShowsItsTitleAndHidesOnClose) {
 
 TEST_F(AppTest, F9WithoutAWindowDoesNothing) {
   Driver.PushKey(kbEnter);
-  std::string before, after;
-  Driver.PushAction([&] { before = Driver.Screen(); });
+  TScreenShot before, after;
+  Driver.PushAction([&] { before = Shot(Driver); });
   Driver.PushKey(kbF9);
-  Driver.PushAction([&] { after = Driver.Screen(); });
+  Driver.PushAction([&] { after = Shot(Driver); });
   Driver.PushKey(kbAltX);
   RunApp();
-  EXPECT_EQ(before, after);
+  ExpectScreen(after, Picture(before));
 }
 
 TEST_F(AppTest, TileArrangesListingWindows) {

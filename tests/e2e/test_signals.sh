@@ -63,6 +63,7 @@ e2e_wait_gone "F10 Menu"  # the normal screen is back
 # --- A save that does not fit under the file-size limit (2 blocks of 1 KB).
 for i in $(seq 100); do printf 'line %03d of a listing too big to save here\r\n' "$i"; done \
   > "$E2E_DIR/BIG.KOR"
+cp "$E2E_DIR/BIG.KOR" "$E2E_DIR/big.orig"
 run_program "ulimit -f 2"
 e2e_keys F3
 e2e_wait "Open file"
@@ -76,4 +77,5 @@ e2e_keys F2
 e2e_wait "Error"
 alive || fail "the program ended on a write beyond the file-size limit"
 e2e_wait "new line 001"
+cmp -s "$E2E_DIR/BIG.KOR" "$E2E_DIR/big.orig" || fail "the failed save changed the file"
 echo "PASS"

@@ -49,7 +49,7 @@ struct WriteQwkTest : TScratchTest {
 };
 
 TEST_F(WriteQwkTest, EmptySelectionIsRefusedAndNothingChanges) {
-  LoadMarked(Editor, "{}----\n123. GARDEN Garden Talk\n----\n", 5);
+  LoadMarked(Editor, "{}----\n" + example::Header + "----\n", 5);
   const std::string before = RenderMarked(Editor);
   const std::string moderator = ListingMailer.Details.Moderator.Str();
   TScreenShot box;
@@ -80,7 +80,7 @@ TEST_F(WriteQwkTest, TenCharactersAreTooFewElevenGoOn) {
   } cases[] = {{"12345678\n", false}, {"123456789\n", true}};  // 10 and 11 bytes with the CR LF
   for (const TCase& c : cases) {
     // Header, a body line (CR LF included in the count) and the closing line.
-    std::string marked = std::string("{----\n123. GARDEN Garden Talk\n") + c.Body + "----\n}";
+    std::string marked = "{----\n" + example::Header + c.Body + "----\n}";
     LoadMarked(Editor, marked, 0);
     TScreenShot shot;
     Driver.PushAction([&] { shot = Shot(Driver); });
@@ -103,7 +103,7 @@ TEST_F(WriteQwkTest, ABodyBeyondOneMessageIsRefusedAsTooLong) {
   // A body of 200,000 bytes lying across the gap, far beyond 16-bit positions.
   std::string body = "MODERATOR: Ann Example\nAT BBS: Example Board\n";
   for (int i = 0; i < 4000; ++i) body += "Line " + std::to_string(i) + std::string(40, '.') + "\n";
-  std::string marked = std::string("{") + "----\n123. GARDEN Garden Talk\n" + body + "----\n}";
+  std::string marked = "{----\n" + example::Header + body + "----\n}";
   LoadMarked(Editor, marked, 150000);
   TScreenShot box;
   Driver.PushKey(kbEnter);  // details confirmed

@@ -263,7 +263,7 @@ TEST_F(DialogTest, BlankUserIdHoldsTheFocusWhenLeft) {
   EXPECT_EQ(focus, "input 25");
 }
 
-TEST_F(DialogTest, TelephonePicture) {
+TEST_F(DialogTest, TelephoneFieldFillsThePictureAndRefusesIncompleteNumbers) {
   struct TCase {
     const char* Typed;
     const char* Shown;  // the field's text after typing

@@ -207,11 +207,11 @@ TEST_F(SendTest, FailedPackIsReportedAndTheMessageIsKept) {
 
   // With zip back, the next send asks about the left reply file; Add to them packs both.
   ArchiverSettings.PkzipPath = realZip;
-  bool asked = false;
-  Driver.PushAction([&] { asked = Driver.Find("ZRK.MSG holds 1 message, but there is no packet ZRK.REP"); });
+  TScreenShot question;
+  Driver.PushAction([&] { question = Shot(Driver); });
   Driver.PushKey(kbAltA);
   EXPECT_EQ(Send(), TSendResult::Sent);
-  EXPECT_TRUE(asked);
+  EXPECT_TRUE(Shows(question, "ZRK.MSG holds 1 message, but there is no packet ZRK.REP"));
   std::string packed = Packed();
   ASSERT_EQ(packed.size(), 128u * 9);
   EXPECT_EQ(packed.substr(128 * 5), ExampleMessage(2));

@@ -79,6 +79,10 @@ inline std::vector<std::string> ScreenRows(const TScreenShot& shot, TRect r) {
 // fails at the caller's line, showing both with '!' before each row that differs.
 inline void ExpectScreen(const TScreenShot& shot, TRect r, std::string_view picture,
                          std::source_location at = std::source_location::current()) {
+  if (shot.Rows.empty()) {
+    ADD_FAILURE_AT(at.file_name(), static_cast<int>(at.line())) << "no screen was taken";
+    return;
+  }
   std::vector<std::string> want = screen_test::PictureRows(picture), got = ScreenRows(shot, r);
   if (want == got) return;
   ADD_FAILURE_AT(at.file_name(), static_cast<int>(at.line()))
@@ -92,6 +96,13 @@ inline void ExpectScreen(const TScreenShot& shot, std::string_view picture,
                          std::source_location at = std::source_location::current()) {
   int width = shot.Rows.empty() ? 0 : static_cast<int>(shot.Rows[0].size());
   ExpectScreen(shot, TRect(0, 0, width, static_cast<int>(shot.Rows.size())), picture, at);
+}
+
+// The shot as a picture, for checking that a later screen is the same.
+inline std::string Picture(const TScreenShot& shot) {
+  std::string out;
+  for (const std::string& row : shot.Rows) out += Cp437ToUtf8(row) + "\n";
+  return "\n" + out;
 }
 
 // The same on the driver's last flushed screen.

@@ -1,7 +1,7 @@
 // Geometry, menu look-ups, command sets and window arrangement of the framework core.
 #include <gtest/gtest.h>
 
-#include "app_fixture.h"
+#include "program_fixture.h"
 #include "support/screen.h"
 #include "tui/driver/memory_driver.h"
 #include "tui/menus.h"

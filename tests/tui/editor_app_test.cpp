@@ -329,7 +329,7 @@ TEST_F(EditorAppTest, ReplaceAllWithPromptsThatLeaveTheMatchVisible) {
   EXPECT_TRUE(modified);
 }
 
-TEST(EditorSearch, CaseAndWholeWords) {
+TEST(EditorSearch, FindsForwardFoldingOnlyAsciiCaseAndWholeWordsWhenAsked) {
   struct { const char* Text; const char* Find; uint16_t Options; const char* After; } cases[] = {
       {"|a Cat cat", "cat", 0, "a [Cat|] cat"},
       {"|a Cat cat", "cat", efCaseSensitive, "a Cat [cat|]"},

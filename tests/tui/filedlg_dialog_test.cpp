@@ -90,7 +90,7 @@ TEST_F(FileDlgDialog, InfoLineShowsTheFocusedEntryAndATypedWildCardReadsAgain) {
   File("garden.kor");  // 4 bytes
   SubDir("sub");
   std::string info, infoDir;
-  bool newShown = false, newBeforeRetype = true;
+  TScreenShot beforeRetype, afterRetype;
   Driver.PushKey(kbTab);  // to the list: garden.kor is focused
   Driver.PushAction([&] { info = Driver.Line(Desktop->Origin.Y + (23 - 20) / 2 + 18); });
   Driver.PushKey(kbRight);  // the next column: "../"
@@ -100,9 +100,9 @@ TEST_F(FileDlgDialog, InfoLineShowsTheFocusedEntryAndATypedWildCardReadsAgain) {
     File("orchard.kor");  // appears only when the directory is read again
   });
   Driver.PushKey(kbShiftTab);
-  Driver.PushAction([&] { newBeforeRetype = Driver.Find("orchard.kor"); });
+  Driver.PushAction([&] { beforeRetype = Shot(Driver); });
   Driver.PushText("*.Kor\r");
-  Driver.PushAction([&] { newShown = Driver.Find("orchard.kor"); });
+  Driver.PushAction([&] { afterRetype = Shot(Driver); });
   Driver.PushKey(kbEsc);
   TFileNameRec rec;
   RunOpen(rec);
@@ -110,8 +110,8 @@ TEST_F(FileDlgDialog, InfoLineShowsTheFocusedEntryAndATypedWildCardReadsAgain) {
   EXPECT_NE(info.find(" 4  "), std::string::npos) << info;
   EXPECT_NE(info.find(FormatFileTime(std::time(nullptr)).substr(0, 3)), std::string::npos) << info;
   EXPECT_NE(infoDir.find("Directory"), std::string::npos) << infoDir;
-  EXPECT_FALSE(newBeforeRetype);
-  EXPECT_TRUE(newShown);
+  EXPECT_FALSE(Shows(beforeRetype, "orchard.kor"));
+  EXPECT_TRUE(Shows(afterRetype, "orchard.kor"));
 }
 
 TEST_F(FileDlgDialog, TypedWildCardRefiltersAndKeepsTheDialogOpen) {

@@ -11,7 +11,7 @@
 #include "support/screen.h"
 #include "tui/dialogs/dir_search.h"
 #include "tui/dialogs/history_list.h"
-#include "app_fixture.h"
+#include "program_fixture.h"
 
 struct FileDlgFixture : AppFixture<> {
   TScratchDir Scratch;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app_fixture.h"
+#include "program_fixture.h"
 #include "support/screen.h"
 #include "tui/driver/memory_driver.h"
 #include "tui/program.h"
