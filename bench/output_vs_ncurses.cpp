@@ -272,18 +272,23 @@ int main(int argc, char** argv) {
   std::printf("%-14s %6zu %9zu %9zu %7.2f %d\n", "all", frames.size(), ours, theirs,
               theirs ? static_cast<double>(ours) / theirs : 0.0, larger);
 
-  // Time per frame of our writer over the whole sequence (many rounds).
-  auto t0 = std::chrono::steady_clock::now();
+  // Time per frame of our writer, per step (many rounds of the whole sequence).
   const int rounds = 200;
+  std::vector<double> spent(frames.size());
   for (int r = 0; r < rounds; ++r) {
     TScreenWriter w(TTermCaps::Xterm(16));
-    for (const TFrameCopy& f : frames) {
+    for (size_t i = 0; i < frames.size(); ++i) {
       std::string out;
-      w.Render(f.View(), f.Width, f.Height, out);
+      auto t0 = std::chrono::steady_clock::now();
+      w.Render(frames[i].View(), frames[i].Width, frames[i].Height, out);
+      spent[i] += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
     }
   }
-  double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
-  std::printf("our writer: %.1f us per frame (mean over %zu frames x %d)\n", us / (rounds * frames.size()),
-              frames.size(), rounds);
+  std::printf("\nour writer, microseconds per frame (mean of %d rounds):\n", rounds);
+  for (size_t i = 0, n = 0; i < frames.size(); i += n) {
+    double sum = 0;
+    for (n = 0; i + n < frames.size() && frames[i + n].Step == frames[i].Step; ++n) sum += spent[i + n];
+    std::printf("%-14s %8.1f\n", frames[i].Step.c_str(), sum / rounds / static_cast<double>(n));
+  }
   return 0;
 }
