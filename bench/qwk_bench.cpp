@@ -6,14 +6,13 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "qwk/reply_file.h"
 #include "qwk/reply_packet.h"
 #include "qwk/run_tool.h"
+#include "support/files.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -21,31 +20,14 @@ const std::string Blanks12(12, ' ');
 
 // Runs in a scratch directory of its own for the life of the process.
 struct TScratch {
-  std::filesystem::path Old = std::filesystem::current_path();
-  std::string Dir;
-  TScratch() {
-    char pattern[] = "/tmp/kormail-bench-XXXXXX";
-    Dir = mkdtemp(pattern);
-    std::filesystem::current_path(Dir);
-    InitArchiverSettings();
-  }
-  ~TScratch() {
-    std::filesystem::current_path(Old);
-    std::filesystem::remove_all(Dir);
-  }
+  TScratchDir Dir{"bench", true};
+  TScratch() { InitArchiverSettings(); }
 };
 TScratch& Scratch() {
   static TScratch s;
   return s;
 }
 
-std::string ReadAll(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-void WriteAll(const std::string& name, const std::string& bytes) {
-  std::ofstream(name, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 // A reply file of Count messages of 1 to 3 text blocks each, as the mailer writes them.
 std::string MakeReplyFile(int count) {
@@ -71,7 +53,7 @@ void BM_WalkAndAppend(benchmark::State& state) {
   Scratch();
   const int count = static_cast<int>(state.range(0));
   const std::string file = MakeReplyFile(count);
-  WriteAll("ZRK.MSG", file);
+  WriteFile("ZRK.MSG", file);
   for (auto _ : state) {
     if (!OpenReplyFile("ZRK")) state.SkipWithError("open failed");
     AppendOne();
@@ -90,7 +72,7 @@ BENCHMARK(BM_WalkAndAppend)->RangeMultiplier(2)->Range(625, 10000)->Complexity(b
 void BM_HeaderReadsOnly(benchmark::State& state) {
   Scratch();
   const int count = static_cast<int>(state.range(0));
-  WriteAll("ZRK.MSG", MakeReplyFile(count));
+  WriteFile("ZRK.MSG", MakeReplyFile(count));
   for (auto _ : state) {
     int fd = open("ZRK.MSG", O_RDONLY);
     char header[128];
@@ -114,9 +96,9 @@ const TPacket& Packet5000() {
   static TPacket p = [] {
     Scratch();
     std::remove("ZRK.REP");
-    WriteAll("ZRK.MSG", MakeReplyFile(5000));
+    WriteFile("ZRK.MSG", MakeReplyFile(5000));
     RunTool(ArchiverSettings.PkzipPath, " ZRK.REP  ZRK.MSG");
-    return TPacket{ReadAll("ZRK.MSG"), ReadAll("ZRK.REP")};
+    return TPacket{ReadFile("ZRK.MSG"), ReadFile("ZRK.REP")};
   }();
   return p;
 }
@@ -125,8 +107,8 @@ void BM_WholeSend5000(benchmark::State& state) {
   const TPacket& p = Packet5000();
   for (auto _ : state) {
     state.PauseTiming();
-    WriteAll("ZRK.MSG", p.Msg);
-    WriteAll("ZRK.REP", p.Rep);
+    WriteFile("ZRK.MSG", p.Msg);
+    WriteFile("ZRK.REP", p.Rep);
     state.ResumeTiming();
     if (!OpenReplyPacket("ZRK")) state.SkipWithError("open failed");
     AppendOne();
@@ -139,8 +121,8 @@ void BM_BareUnzipZip5000(benchmark::State& state) {
   const TPacket& p = Packet5000();
   for (auto _ : state) {
     state.PauseTiming();
-    WriteAll("ZRK.MSG", p.Msg);
-    WriteAll("ZRK.REP", p.Rep);
+    WriteFile("ZRK.MSG", p.Msg);
+    WriteFile("ZRK.REP", p.Rep);
     state.ResumeTiming();
     if (RunTool(ArchiverSettings.PkunzipPath, " -oC ZRK.REP  ZRK.MSG") != 0) state.SkipWithError("unzip failed");
     if (RunTool(ArchiverSettings.PkzipPath, " ZRK.REP  ZRK.MSG") != 0) state.SkipWithError("zip failed");

@@ -1,13 +1,9 @@
 // One whole F9 send (parse the selected listing, build the message, unpack the packet,
 // append, pack) against the bare unzip + zip runs on the same files, as a ratio.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "listing/parser.h"
@@ -15,31 +11,21 @@
 #include "mailer/listing_mailer.h"
 #include "qwk/reply_packet.h"
 #include "qwk/run_tool.h"
+#include "support/example_listing.h"
+#include "support/files.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
 using TClock = std::chrono::steady_clock;
 
-const char Listing[] =
-    "----\r\n123. GARDEN Garden Talk\r\nMODERATOR: Ann Example\r\nAT BBS: Example Board\r\n"
-    "Entry Date: 03-15-95\r\nTips on growing vegetables.\r\n----\r\n";
-
-std::string ReadAll(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-void WriteAll(const std::string& name, const std::string& bytes) {
-  std::ofstream(name, std::ios::binary | std::ios::trunc) << bytes;
-}
+const std::string Listing = ToCrLf(example::Listing);
 
 // A scratch directory holding ZRK.REP and ZRK.MSG after Messages earlier sends.
 struct TScratch {
-  std::filesystem::path Old = std::filesystem::current_path();
-  std::string Dir, Msg, Rep;
+  TScratchDir Dir{"send-bench", true};
+  std::string Msg, Rep;
   explicit TScratch(int Messages) {
-    char pattern[] = "/tmp/kormail-send-bench-XXXXXX";
-    Dir = mkdtemp(pattern);
-    std::filesystem::current_path(Dir);
     ListingMailer.Init();
     ListingMailer.SendOptions.UserID = "Ann Example";
     HeaderLine = UploadHeader;
@@ -48,23 +34,19 @@ struct TScratch {
     SendOnce(editor);
     if (Messages > 1) {
       // The same message again and again, packed once.
-      const std::string one = ReadAll("ZRK.MSG");
+      const std::string one = ReadFile("ZRK.MSG");
       std::string many = one.substr(0, 128);
       for (int i = 0; i < Messages; ++i) many += one.substr(128);
-      WriteAll("ZRK.MSG", many);
+      WriteFile("ZRK.MSG", many);
       std::remove("ZRK.REP");
       RunTool(ArchiverSettings.PkzipPath, " ZRK.REP  ZRK.MSG");
     }
-    Msg = ReadAll("ZRK.MSG");
-    Rep = ReadAll("ZRK.REP");
-  }
-  ~TScratch() {
-    std::filesystem::current_path(Old);
-    std::filesystem::remove_all(Dir);
+    Msg = ReadFile("ZRK.MSG");
+    Rep = ReadFile("ZRK.REP");
   }
   void Restore() const {
-    WriteAll("ZRK.MSG", Msg);
-    WriteAll("ZRK.REP", Rep);
+    WriteFile("ZRK.MSG", Msg);
+    WriteFile("ZRK.REP", Rep);
   }
   // What F9 does once the dialogs are confirmed.
   static void SendOnce(TGapBuffer& editor) {
@@ -93,7 +75,7 @@ void BM_WholeSendAgainstBareTools(benchmark::State& state) {
     auto t0 = TClock::now();
     TScratch::SendOnce(editor);
     auto t1 = TClock::now();
-    if (ReadAll("ZRK.REP").size() <= scratch.Rep.size()) {
+    if (ReadFile("ZRK.REP").size() <= scratch.Rep.size()) {
       state.SkipWithError("the send did not pack a message");
       break;
     }

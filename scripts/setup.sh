@@ -1,16 +1,59 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when they are missing.
+# setup.sh [build|test]: makes sure what building and running (build), or also testing
+# (test), needs is there. Missing Debian packages are installed with apt-get, as root or
+# through sudo; without apt-get the missing ones are named and the script fails.
 set -euo pipefail
-need=()
-have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
-for pkg in cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev zip unzip tmux; do
-  have_pkg "$pkg" || need+=("$pkg")
-done
-if [ ${#need[@]} -gt 0 ]; then
-  echo "Installing: ${need[*]}"
-  if [ "$(id -u)" -eq 0 ]; then sudo=""; elif command -v sudo >/dev/null; then sudo="sudo"; else
-    echo "Missing packages (${need[*]}) and no root rights to install them." >&2; exit 1
+purpose=${1:-test}
+
+# Debian packages, one plain list per purpose.
+build_packages=(cmake ninja-build g++ pkg-config libncurses-dev libzip-dev zlib1g-dev zip unzip)
+test_packages=(libgtest-dev tmux groff-base mandoc)
+
+# How to tell, without dpkg, that a package's part we use is there: "cmd:NAME..." (one of
+# the commands is on PATH) or "hdr:FILE" (the C++ compiler finds the header). A package
+# with no entry is checked with dpkg only.
+declare -A probe=(
+  [cmake]="cmd:cmake" [ninja-build]="cmd:ninja" [g++]="cmd:g++ c++" [pkg-config]="cmd:pkg-config pkgconf"
+  [libncurses-dev]="hdr:ncursesw/curses.h" [libzip-dev]="hdr:zip.h" [zlib1g-dev]="hdr:zlib.h"
+  [zip]="cmd:zip" [unzip]="cmd:unzip"
+  [libgtest-dev]="hdr:gtest/gtest.h" [tmux]="cmd:tmux" [groff-base]="cmd:groff" [mandoc]="cmd:mandoc"
+)
+
+case "$purpose" in
+  build) packages=("${build_packages[@]}") ;;
+  test) packages=("${build_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: setup.sh [build|test]" >&2; exit 2 ;;
+esac
+
+have_dpkg() { command -v dpkg-query >/dev/null; }
+installed() {
+  local pkg=$1 how=${probe[$1]:-}
+  if have_dpkg && dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+    return 0
   fi
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${need[@]}"
+  case "$how" in
+    cmd:*) local c; for c in ${how#cmd:}; do command -v "$c" >/dev/null && return 0; done ;;
+    hdr:*) local cxx; cxx=$(command -v c++ || command -v g++ || true)
+           [ -n "$cxx" ] && echo "#include <${how#hdr:}>" | "$cxx" -E -x c++ - >/dev/null 2>&1 && return 0 ;;
+    "") have_dpkg || { echo "setup.sh: cannot check for $pkg here; taking it as installed" >&2; return 0; } ;;
+  esac
+  return 1
+}
+
+need=()
+for pkg in "${packages[@]}"; do
+  installed "$pkg" || need+=("$pkg")
+done
+[ ${#need[@]} -eq 0 ] && exit 0
+
+if ! command -v apt-get >/dev/null; then
+  echo "setup.sh: missing, and no apt-get to install them: ${need[*]}" >&2
+  exit 1
 fi
+if [ "$(id -u)" -eq 0 ]; then sudo=""; elif command -v sudo >/dev/null; then sudo="sudo"; else
+  echo "setup.sh: missing packages (${need[*]}) and no root rights to install them" >&2
+  exit 1
+fi
+echo "Installing: ${need[*]}"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${need[@]}"

@@ -1,12 +1,47 @@
 #include <cstdio>
 #include <exception>
+#include <iostream>
 #include <memory>
 #include <string>
 
+#include "app/command_line.h"
 #include "app/listing_app.h"
+#include "mailer/settings.h"
+#include "qwk/queue_list.h"
+#include "tui/driver/cp437.h"
 #include "tui/driver/curses_driver.h"
 
-int main() {
+namespace {
+// Prints text to standard output; a failed write (a full disk, a closed pipe) is an error.
+int Print(const std::string& text) {
+  if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+    std::perror("kormail: write error");
+    return 1;
+  }
+  return 0;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  TCommandLine cl = ParseCommandLine(argc, argv);
+  switch (cl.Action) {
+    case TCommandAction::Help: return Print(UsageText());
+    case TCommandAction::Version: return Print(VersionText());
+    case TCommandAction::Error:
+      std::fprintf(stderr, "kormail: %s\n%s", cl.Error.c_str(), UsageHint().c_str());
+      return 2;
+    case TCommandAction::List: {
+      int status = ListQueue(cl.Operands.empty() ? std::string(settings::QwkName) + ".REP" : cl.Operands[0],
+                             std::cout, std::cerr, [](std::string_view bytes) { return Cp437ToUtf8(bytes); });
+      if (!std::cout.flush()) {
+        std::fputs("kormail: write error\n", stderr);
+        return 1;
+      }
+      return status;
+    }
+    case TCommandAction::Run: break;
+  }
+
   std::string why;
   if (!TCursesDriver::Available(why)) {
     std::fprintf(stderr, "kormail: %s\n", why.c_str());
@@ -21,6 +56,7 @@ int main() {
   }
   TProgram::Driver = driver.get();
   ListingApp.Init();
+  OpenStartFiles(cl.Operands);
   ListingApp.Run();
   ListingApp.Done();
   TProgram::Driver = nullptr;

@@ -2,10 +2,17 @@
 
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 #include "app/listing_app.h"
 
+// Where the installed manual lies: relative to the program's own directory (so an
+// install tree may be moved or installed under another prefix), and the configured
+// directory as a last resort.
+#ifndef KORMAIL_DOC_RELDIR
+#define KORMAIL_DOC_RELDIR "../share/kormail"
+#endif
 #ifndef KORMAIL_DOC_DIR
 #define KORMAIL_DOC_DIR "/usr/local/share/kormail"
 #endif
@@ -34,6 +41,8 @@ void TDocWindow::HandleEvent(TEvent& event) {
 }
 
 namespace {
+const char* const DocName = "KORMAIL.HLP";
+
 std::string ProgramDir() {
   char buf[4096];
   ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
@@ -41,17 +50,29 @@ std::string ProgramDir() {
   std::string path(buf, static_cast<size_t>(n));
   return path.substr(0, path.rfind('/') + 1);
 }
+
+bool Readable(const std::string& name) { return access(name.c_str(), R_OK) == 0; }
 }  // namespace
 
+std::string InstalledDocFileName() {
+  std::string bin = ProgramDir();
+  std::string installed;
+  if (!bin.empty())
+    installed = std::filesystem::path(bin + KORMAIL_DOC_RELDIR "/" + DocName).lexically_normal().string();
+  // Beside the program first: a program run from its build tree finds the copy there.
+  for (const std::string& name :
+       {bin.empty() ? std::string() : bin + DocName, installed,
+        std::string(KORMAIL_DOC_DIR) + "/" + DocName})
+    if (!name.empty() && Readable(name)) return name;
+  return installed.empty() ? std::string(KORMAIL_DOC_DIR) + "/" + DocName : installed;
+}
+
 std::string DocFileName() {
-  std::string name = StartDir + "KORMAIL.HLP";
-  if (access(name.c_str(), R_OK) == 0) return name;
-  for (std::string dir : {ProgramDir(), std::string(KORMAIL_DOC_DIR) + "/"}) {
-    if (dir.empty()) continue;
-    std::string other = dir + "KORMAIL.HLP";
-    if (access(other.c_str(), R_OK) == 0) return other;
-  }
-  return name;  // missing everywhere: the editor reports it under the expected name
+  std::string name = StartDir + DocName;
+  if (Readable(name)) return name;
+  std::string other = InstalledDocFileName();
+  // Missing everywhere: the editor reports it under the name in the start directory.
+  return Readable(other) ? other : name;
 }
 
 void BrowseDocs() {

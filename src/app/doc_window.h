@@ -10,7 +10,11 @@ class TDocWindow : public TEditWindow {
 };
 
 // Opens StartDir + "KORMAIL.HLP" in a desktop-sized documentation window; when the start
-// directory has none, the copy beside the program or the installed one.
+// directory has none, the installed one (InstalledDocFileName).
 void BrowseDocs();
 // The file BrowseDocs opens.
 std::string DocFileName();
+// The manual that comes with the program: beside the executable (a build tree), in
+// <bin>/../share/kormail/ (an install, wherever its prefix), or in the configured data
+// directory; when none is readable, the name under <bin>/../share/kormail/.
+std::string InstalledDocFileName();

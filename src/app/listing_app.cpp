@@ -1,8 +1,12 @@
 #include "app/listing_app.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "app/commands.h"
@@ -11,6 +15,7 @@
 #include "app/listing_window.h"
 #include "mailer/listing_mailer.h"
 #include "tui/controls/message_box.h"
+#include "tui/status_line.h"
 #include "tui/editor/editor_dialog.h"
 #include "tui/editor/file_editor.h"
 #include "tui/editor/std_editor_dialog.h"
@@ -34,6 +39,8 @@ std::string CurrentDirectory() {
 }  // namespace
 
 void TListingApp::Init() {
+  // The tests (and a curious user) ask for every partial paint to be checked.
+  if (std::getenv("KORMAIL_CHECK_PAINT")) CheckPaint = true;
   TApplication::Init();
   StartDir = CurrentDirectory();
   EmergencyDir = StartDir;
@@ -47,6 +54,29 @@ void TListingApp::Init() {
   }
   ShowWelcome();
   ListingMailer.Init();
+}
+
+namespace {
+// Opens one file named at start-up as Open would; a name that does not exist yet gives an
+// empty window under that name, made on the first save.
+bool OpenStartFile(const std::string& name) {
+  struct stat st{};
+  if (::stat(name.c_str(), &st) != 0 && errno == ENOENT) {
+    TListingWindow* w = OpenListingWindow("", true);
+    if (!w) return false;
+    w->Editor->FileName = TFileEditor::ExpandName(name);
+    Message(w, evBroadcast, cmUpdateTitle, nullptr);
+    return true;
+  }
+  return OpenListingWindow(name, true) != nullptr;
+}
+}  // namespace
+
+void OpenStartFiles(const std::vector<std::string>& names) {
+  int opened = 0;
+  for (const std::string& name : names)
+    if (OpenStartFile(name)) ++opened;
+  if (opened > 1) ListingApp.Cascade();
 }
 
 void TListingApp::Done() {
@@ -98,9 +128,19 @@ TStatusLine* TListingApp::InitStatusLine(TRect r) {
                                          {"", kbCtrlF5, cmResize}}}});
 }
 
+void TListingApp::ToggleVideo() {
+  if (!SetScreenMode(ScreenMode ^ smFont8x8))
+    MessageBox(mfInformation | mfOKButton,
+               "The terminal kept its size of %d rows: it does not take size requests. "
+               "Resize its window by hand to get %d rows.",
+               Size.Y, (ScreenMode & smFont8x8) ? 25 : 50);
+}
+
 void TListingApp::OutOfMemory() {
   MessageBox("Not enough memory for this operation.", mfError | mfOKButton);
 }
+
+void TListingApp::WriteShellMsg() { std::fputs("Type exit to return to Korla Mail...\n", stdout); }
 
 void TListingApp::HandleEvent(TEvent& event) {
   TApplication::HandleEvent(event);
@@ -114,8 +154,13 @@ void TListingApp::HandleEvent(TEvent& event) {
     case cmAbout: ShowAbout(); break;
     case cmHelpOverview: ShowHelpOverview(); break;
     case cmBrowseDocs: BrowseDocs(); break;
-    case cmToggleVideo: SetScreenMode(ScreenMode ^ smFont8x8); break;
+    case cmToggleVideo: ToggleVideo(); break;
     default: return;
   }
   ClearEvent(event);
+}
+
+void TListingApp::GetEvent(TEvent& event) {
+  TApplication::GetEvent(event);
+  if (StatusLine && (event.What & (evKeyDown | evMouse))) StatusLine->ClearNotice();
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "tui/program.h"
 
@@ -15,9 +16,17 @@ class TListingApp : public TApplication {
   // Shut-down: the mailer first, then the framework.
   void Done() override;
   void HandleEvent(TEvent& event) override;
+  // A notice on the status line lasts until the next key or mouse event.
+  void GetEvent(TEvent& event) override;
   TMenuBar* InitMenuBar(TRect r) override;
   TStatusLine* InitStatusLine(TRect r) override;
   void OutOfMemory() override;
+  void WriteShellMsg() override;
+
+ private:
+  // Asks for 25 rows on a screen of 50 or more, else for 50; says so when the terminal
+  // keeps its size.
+  void ToggleVideo();
 };
 
 extern TListingApp ListingApp;
@@ -27,3 +36,7 @@ extern std::string StartDir;
 extern TListingWindow* ClipboardWindow;
 
 void ShowNotImplemented();
+// Opens each file named on the command line in its own visible listing window, in order
+// (the last in front), after start-up; errors are reported as Open reports them. A name
+// that does not exist opens an empty window with that name. Several windows are cascaded.
+void OpenStartFiles(const std::vector<std::string>& names);

@@ -26,12 +26,14 @@ fail() {
   exit 1
 }
 
-# e2e_start [COLS ROWS]: runs kormail in $E2E_DIR; its process id lands in $E2E_DIR/.pid
-# and its exit code in $E2E_DIR/.exit
+# e2e_start [COLS ROWS [ARG...]]: runs kormail ARG... in $E2E_DIR; its process id lands in
+# $E2E_DIR/.pid and its exit code in $E2E_DIR/.exit
 e2e_start() {
-  local cols=${1:-80} rows=${2:-25}
+  local cols=${1:-80} rows=${2:-25} args="" a
+  shift $(($# < 2 ? $# : 2))
+  for a in "$@"; do args+=" '${a//\'/\'\\\'\'}'"; done
   tmux -L "$E2E_SOCK" -f /dev/null new-session -d -x "$cols" -y "$rows" -s main \
-    "cd '$E2E_DIR' && PATH='$PATH' sh -c 'echo \$\$ > .pid; exec \"\$0\"' '$E2E_BIN'; echo \$? > '$E2E_DIR/.exit'; sleep 600"
+    "cd '$E2E_DIR' && PATH='$PATH' sh -c 'echo \$\$ > .pid; exec \"\$0\" \"\$@\"' '$E2E_BIN'$args; echo \$? > '$E2E_DIR/.exit'; sleep 600"
   tmux -L "$E2E_SOCK" set-option -g default-terminal tmux-256color >/dev/null
   e2e_wait_file "$E2E_DIR/.pid"
 }

@@ -7,12 +7,11 @@
 
 #include "listing_fixture.h"
 #include "mailer/listing_mailer.h"
+#include "support/example_listing.h"
 
 namespace {
 
-struct TFields {
-  std::string ConfNo, ShortName, ConfName, Moderator, ModeratorBBS, EntryDate;
-};
+using TFields = TListingFields;
 
 const TFields Blank = {" ", " ", " ", " ", " ", " "};
 
@@ -30,13 +29,9 @@ void FillDetailsWithJunk() {
   ListingMailer.SetDetails("old", "old", "old", "old", "old", "old");
 }
 
-const std::string Header = "123. GARDEN Garden Talk\n";
-const std::string Body =
-    "MODERATOR: Ann Example\n"
-    "AT BBS: Example Board\n"
-    "Entry Date: 03-15-95\n"
-    "Tips on growing vegetables.\n";
-const TFields Example = {"123", "GARDEN", "Garden Talk", "Ann Example", "Example Board", "03-15-95"};
+const std::string& Header = example::Header;
+const std::string& Body = example::Body;
+const TFields& Example = example::Fields;
 
 struct TCase {
   const char* Name;
@@ -118,9 +113,9 @@ TEST(ParseListing, NarrowsTheSelectionAndStoresTheDetails) {
     const std::string In = Wrap(c.In, c);
     TGapBuffer Probe;
     LoadMarked(Probe, In, 0);
-    const uint16_t Sel0 = Probe.SelStart, Sel1 = Probe.SelEnd;
+    const TBufPos Sel0 = Probe.SelStart, Sel1 = Probe.SelEnd;
     // The gap before, at the start of, inside, at the end of, and after the selection.
-    for (uint16_t Gap : {uint16_t(0), Sel0, uint16_t((Sel0 + Sel1) / 2), Sel1, Probe.BufLen}) {
+    for (TBufPos Gap : {TBufPos(0), Sel0, TBufPos((Sel0 + Sel1) / 2), Sel1, Probe.BufLen}) {
       SCOPED_TRACE(std::string(c.Name) + ", gap at " + std::to_string(Gap));
       TGapBuffer Editor;
       LoadMarked(Editor, In, Gap);

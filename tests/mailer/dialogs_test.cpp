@@ -7,6 +7,7 @@
 
 #include "mailer/labelled_field.h"
 #include "mailer_fixture.h"
+#include "support/screen.h"
 #include "tui/controls/button.h"
 #include "tui/controls/check_boxes.h"
 #include "tui/controls/input_line.h"
@@ -33,20 +34,14 @@ struct DialogTest : TAppTest {
     D = Mailer.MakeDetailsDialog();
     return App.ExecuteDialog(D, &Mailer.Details);
   }
-  // Inside an action: where the dialog stands, and the text at a dialog position.
+  // Inside an action: where the dialog stands.
   void Locate() { Org = D->MakeGlobal({0, 0}); }
-  std::string At(int x, int y, size_t n) const {
-    std::string row = Driver.RawLine(Org.Y + y);
-    return Org.X + x < static_cast<int>(row.size()) ? row.substr(static_cast<size_t>(Org.X + x), n) : "";
-  }
   // An input field spans [x0, x1) on row y: its colour starts and ends there.
   bool FieldSpans(int x0, int x1, int y) const {
     TAttr inside = Driver.AttrAt(Org.X + x1 - 1, Org.Y + y);
     return Driver.AttrAt(Org.X + x0 - 1, Org.Y + y) != inside && Driver.AttrAt(Org.X + x1, Org.Y + y) != inside &&
            Driver.AttrAt(Org.X + x0, Org.Y + y) == inside;
   }
-  // The message box on screen: its text, and whether it is the given kind.
-  bool BoxShows(const std::string& text) const { return Driver.Find(text); }
   // The focused control of the dialog, and the selectable controls in insertion order.
   TView* Focused() const { return D->Current; }
   std::vector<TView*> Selectable() const {
@@ -91,67 +86,90 @@ TEST(LabelledField, VisibleLengthAndPlacement) {
   EXPECT_EQ(label->Link, field);
 }
 
-TEST_F(DialogTest, SendDialogIsLaidOutAsTheTableSays) {
+TEST_F(DialogTest, SendDialogShowsTheAddressingFieldsAndAnswers) {
+  TScreenShot shot;
   Driver.PushAction([&] {
     Locate();
-    TPoint desk = Desktop->Size;
-    EXPECT_EQ(D->GetBounds(), TRect((desk.X - 70) / 2, (desk.Y - 17) / 2, (desk.X - 70) / 2 + 70, (desk.Y - 17) / 2 + 17));
-    EXPECT_TRUE(Driver.Find("Where to send Message"));
+    shot = Shot(Driver);
     EXPECT_EQ(D->DataSize(), sizeof(TSendOptions)) << "the record mirrors the controls";
-    EXPECT_EQ(At(2, 1, 11), "Send where:");
-    EXPECT_EQ(At(2, 2, 31), " (\x07) Directly to QUENDRAVIK BBS") << "the first choice marked";
-    EXPECT_NE(Driver.RawLine(Org.Y + 2).find("Home BBS (on KORLA)"), std::string::npos) << "side by side";
-    EXPECT_EQ(At(2, 4, 15), "Home BBS:      ");
-    EXPECT_EQ(At(18, 4, 3), "ZRK");
     EXPECT_TRUE(FieldSpans(17, 39, 4));
-    EXPECT_EQ(At(2, 6, 15), "BBS Telephone: ");
-    EXPECT_EQ(At(18, 6, 12), settings::HomeBoardPhone);
     EXPECT_TRUE(FieldSpans(17, 31, 6));
-    EXPECT_EQ(At(2, 8, 15), "Your User ID:  ");
-    EXPECT_EQ(At(18, 8, 11), "Ann Example");
     EXPECT_TRUE(FieldSpans(17, 44, 8));
-    EXPECT_EQ(At(2, 10, 15), "BBS QWK Name:  ");
-    EXPECT_EQ(At(18, 10, 3), "ZRK");
     EXPECT_TRUE(FieldSpans(17, 27, 10));
-    EXPECT_EQ(At(30, 10, 19), "BBS CoNference #:  ");
-    EXPECT_EQ(At(50, 10, 2), "90");
     EXPECT_TRUE(FieldSpans(49, 55, 10));
-    EXPECT_EQ(At(2, 12, 19), " [X] Public Message");
-    EXPECT_NE(At(17, 14, 10).find("OK"), std::string::npos);
-    EXPECT_NE(At(32, 14, 10).find("Cancel"), std::string::npos);
   });
   Driver.PushKey(kbEsc);
   EXPECT_EQ(RunSend(), cmCancel);
+  ExpectScreen(shot, R"(
+
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░╔═[■]══════════════════ Where to send Message ═══════════════════════╗░░░░░
+░░░░░║ Send where:                                                        ║░░░░░
+░░░░░║  (•) Directly to QUENDRAVIK BBS  ( ) Home BBS (on KORLA)           ║░░░░░
+░░░░░║                                                                    ║░░░░░
+░░░░░║ Home BBS:       ZRK                                                ║░░░░░
+░░░░░║                                                                    ║░░░░░
+░░░░░║ BBS Telephone:  555 019-3377                                       ║░░░░░
+░░░░░║                                                                    ║░░░░░
+░░░░░║ Your User ID:   Ann Example                                        ║░░░░░
+░░░░░║                                                                    ║░░░░░
+░░░░░║ BBS QWK Name:   ZRK         BBS CoNference #:   90                 ║░░░░░
+░░░░░║                                                                    ║░░░░░
+░░░░░║  [X] Public Message                                                ║░░░░░
+░░░░░║                                                                    ║░░░░░
+░░░░░║                    OK   ▄       Cancel ▄                           ║░░░░░
+░░░░░║                  ▀▀▀▀▀▀▀▀       ▀▀▀▀▀▀▀▀                           ║░░░░░
+░░░░░╚════════════════════════════════════════════════════════════════════╝░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+ Alt-X Exit
+)");
 }
 
-TEST_F(DialogTest, DetailsDialogIsLaidOutAsTheTableSays) {
+TEST_F(DialogTest, DetailsDialogShowsFiveFieldsButNotTheEntryDate) {
+  TScreenShot shot;
   Driver.PushAction([&] {
     Locate();
-    TPoint desk = Desktop->Size;
-    EXPECT_EQ(D->GetBounds(), TRect((desk.X - 61) / 2, (desk.Y - 13) / 2, (desk.X - 61) / 2 + 61, (desk.Y - 13) / 2 + 13));
-    EXPECT_TRUE(Driver.Find("Conference Details"));
+    shot = Shot(Driver);
     EXPECT_EQ(D->DataSize(), sizeof(TConferenceDetails) - sizeof(PString<12>)) << "all but the entry date";
-    EXPECT_EQ(At(2, 2, 19), "Conf. No on ZRK:   ");
-    EXPECT_EQ(At(22, 2, 3), "123");
     EXPECT_TRUE(FieldSpans(21, 27, 2));
-    EXPECT_EQ(At(30, 2, 12), "Short Name: ");
-    EXPECT_EQ(At(44, 2, 6), "GARDEN");
     EXPECT_TRUE(FieldSpans(43, 57, 2));
-    EXPECT_EQ(At(2, 4, 18), "Conference Name:  ");
-    EXPECT_EQ(At(22, 4, 11), "Garden Talk");
     EXPECT_TRUE(FieldSpans(21, 53, 4));
-    EXPECT_EQ(At(2, 6, 18), "Moderator:        ");
-    EXPECT_EQ(At(22, 6, 11), "Ann Example");
     EXPECT_TRUE(FieldSpans(21, 48, 6));
-    EXPECT_EQ(At(2, 8, 18), "Moderator's BBS:  ");
-    EXPECT_EQ(At(22, 8, 13), "Example Board");
     EXPECT_TRUE(FieldSpans(21, 48, 8));
-    EXPECT_NE(At(17, 10, 10).find("OK"), std::string::npos);
-    EXPECT_NE(At(32, 10, 10).find("Cancel"), std::string::npos);
-    EXPECT_EQ(Driver.RawLine(Org.Y + 12).find("03-15-95"), std::string::npos) << "no entry date";
   });
   Driver.PushKey(kbEsc);
   EXPECT_EQ(RunDetails(), cmCancel);
+  ExpectScreen(shot, R"(
+
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░╔═[■]═══════════════ Conference Details ════════════════════╗░░░░░░░░░░
+░░░░░░░░░║                                                           ║░░░░░░░░░░
+░░░░░░░░░║ Conf. No on ZRK:    123     Short Name:   GARDEN          ║░░░░░░░░░░
+░░░░░░░░░║                                                           ║░░░░░░░░░░
+░░░░░░░░░║ Conference Name:    Garden Talk                           ║░░░░░░░░░░
+░░░░░░░░░║                                                           ║░░░░░░░░░░
+░░░░░░░░░║ Moderator:          Ann Example                           ║░░░░░░░░░░
+░░░░░░░░░║                                                           ║░░░░░░░░░░
+░░░░░░░░░║ Moderator's BBS:    Example Board                         ║░░░░░░░░░░
+░░░░░░░░░║                                                           ║░░░░░░░░░░
+░░░░░░░░░║                    OK   ▄       Cancel ▄                  ║░░░░░░░░░░
+░░░░░░░░░║                  ▀▀▀▀▀▀▀▀       ▀▀▀▀▀▀▀▀                  ║░░░░░░░░░░
+░░░░░░░░░╚═══════════════════════════════════════════════════════════╝░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+ Alt-X Exit
+)");
 }
 
 TEST_F(DialogTest, TabOrderAndInitialFocus) {
@@ -184,17 +202,15 @@ TEST_F(DialogTest, OkValidatesFromTheLastFieldBackwards) {
   Mailer.SendOptions.QwkName = "";
   Mailer.SendOptions.Conference = "0";
   Mailer.SendOptions.UserID = "";
-  bool rangeFirst = false, blankNext = false;
+  TScreenShot rangeBox, blankBox;
   std::string afterRange, afterBlank;
   Driver.PushKey(kbEnter);
-  Driver.PushAction([&] {
-    rangeFirst = BoxShows("Value not in the range 1 to 9000") && !BoxShows("Field can not be blank.");
-  });
+  Driver.PushAction([&] { rangeBox = Shot(Driver); });
   Driver.PushKey(kbEnter);  // closes the box
   Driver.PushAction([&] { afterRange = Describe(Focused()); });
   Driver.PushText("12");    // the whole text was selected
   Driver.PushKey(kbEnter);
-  Driver.PushAction([&] { blankNext = BoxShows("Field can not be blank.") && BoxShows("Information"); });
+  Driver.PushAction([&] { blankBox = Shot(Driver); });
   Driver.PushKey(kbEnter);
   Driver.PushAction([&] { afterBlank = Describe(Focused()); });
   Driver.PushText("QWK1");
@@ -203,8 +219,10 @@ TEST_F(DialogTest, OkValidatesFromTheLastFieldBackwards) {
   Driver.PushText("  Ann");  // leading blanks are kept
   Driver.PushKey(kbEnter);
   EXPECT_EQ(RunSend(), cmOK);
-  EXPECT_TRUE(rangeFirst);
-  EXPECT_TRUE(blankNext);
+  EXPECT_TRUE(Shows(rangeBox, "Value not in the range 1 to 9000"));
+  EXPECT_FALSE(Shows(rangeBox, "Field can not be blank."));
+  EXPECT_TRUE(Shows(blankBox, "Field can not be blank."));
+  EXPECT_TRUE(Shows(blankBox, "Information"));
   EXPECT_EQ(afterRange, "input 4");
   EXPECT_EQ(afterBlank, "input 8");
   EXPECT_EQ(Mailer.SendOptions.Conference.Str(), "12");
@@ -215,15 +233,16 @@ TEST_F(DialogTest, OkValidatesFromTheLastFieldBackwards) {
 TEST_F(DialogTest, UnsafeQwkNameIsRefusedAndKeepsTheFocus) {
   for (const char* bad : {"../X", "-o", "A B", "ZRK*"}) {
     Mailer.SendOptions.QwkName = bad;
-    bool refused = false;
+    TScreenShot box;
     std::string focus;
     Driver.PushKey(kbEnter);
-    Driver.PushAction([&] { refused = BoxShows("is not allowed") && BoxShows("Error"); });
+    Driver.PushAction([&] { box = Shot(Driver); });
     Driver.PushKey(kbEnter);
     Driver.PushAction([&] { focus = Describe(Focused()); });
     Driver.PushKey(kbEsc);
     EXPECT_EQ(RunSend(), cmCancel) << bad;
-    EXPECT_TRUE(refused) << bad << "\n" << Screen();
+    EXPECT_TRUE(Shows(box, "is not allowed")) << bad;
+    EXPECT_TRUE(Shows(box, "Error")) << bad;
     EXPECT_EQ(focus, "input 8") << bad;
     EXPECT_EQ(Mailer.SendOptions.QwkName.Str(), bad) << "record unchanged";
   }
@@ -231,16 +250,16 @@ TEST_F(DialogTest, UnsafeQwkNameIsRefusedAndKeepsTheFocus) {
 
 TEST_F(DialogTest, BlankUserIdHoldsTheFocusWhenLeft) {
   Mailer.SendOptions.UserID = "   ";
-  bool told = false;
+  TScreenShot box;
   std::string focus;
   for (int i = 0; i < 3; ++i) Driver.PushKey(kbTab);  // radio buttons -> home -> phone -> user id
   Driver.PushKey(kbTab);                              // leaving the blank user id
-  Driver.PushAction([&] { told = BoxShows("Field can not be blank."); });
+  Driver.PushAction([&] { box = Shot(Driver); });
   Driver.PushKey(kbEnter);
   Driver.PushAction([&] { focus = Describe(Focused()); });
   Driver.PushKey(kbEsc);
   RunSend();
-  EXPECT_TRUE(told);
+  EXPECT_TRUE(Shows(box, "Field can not be blank."));
   EXPECT_EQ(focus, "input 25");
 }
 
@@ -257,7 +276,7 @@ TEST_F(DialogTest, TelephonePicture) {
   };
   for (const TCase& c : cases) {
     std::string shown;
-    bool complained = false;
+    TScreenShot box;
     Driver.PushKey(kbTab);
     Driver.PushKey(kbTab);  // the telephone field, its text selected
     Driver.PushKey(kbDel);
@@ -265,9 +284,7 @@ TEST_F(DialogTest, TelephonePicture) {
     Driver.PushAction([&] { shown = Field(1)->Data; });
     Driver.PushKey(kbEnter);
     if (!c.Accepted) {
-      Driver.PushAction([&] {
-        complained = BoxShows("Input does not conform to picture:") && BoxShows("### ###-####");
-      });
+      Driver.PushAction([&] { box = Shot(Driver); });
       Driver.PushKey(kbEnter);
       Driver.PushKey(kbEsc);
     }
@@ -276,7 +293,8 @@ TEST_F(DialogTest, TelephonePicture) {
     if (c.Accepted) {
       EXPECT_EQ(Mailer.SendOptions.Telephone.Str(), c.Shown);
     } else {
-      EXPECT_TRUE(complained) << c.Typed << "\n" << Screen();
+      EXPECT_TRUE(Shows(box, "Input does not conform to picture:")) << c.Typed;
+      EXPECT_TRUE(Shows(box, "### ###-####")) << c.Typed;
     }
   }
 }
@@ -291,7 +309,7 @@ TEST_F(DialogTest, ConferenceRangeInBothDialogs) {
   for (bool details : {false, true}) {
     for (const TCase& c : cases) {
       std::string shown;
-      bool complained = false;
+      TScreenShot box;
       if (details) {
         // The conference number has the focus, its text selected.
         Driver.PushKey(kbDel);
@@ -303,7 +321,7 @@ TEST_F(DialogTest, ConferenceRangeInBothDialogs) {
       Driver.PushAction([&] { shown = (details ? Field(0) : Field(4))->Data; });
       Driver.PushKey(kbEnter);
       if (!c.Accepted) {
-        Driver.PushAction([&] { complained = BoxShows("Value not in the range 1 to 9000"); });
+        Driver.PushAction([&] { box = Shot(Driver); });
         Driver.PushKey(kbEnter);
         Driver.PushKey(kbEsc);
       }
@@ -311,7 +329,7 @@ TEST_F(DialogTest, ConferenceRangeInBothDialogs) {
       EXPECT_EQ(end, c.Accepted ? cmOK : cmCancel) << details << " " << c.Typed;
       EXPECT_EQ(shown, c.Shown) << details << " " << c.Typed;
       if (!c.Accepted) {
-        EXPECT_TRUE(complained) << details << " " << c.Typed;
+        EXPECT_TRUE(Shows(box, "Value not in the range 1 to 9000")) << details << " " << c.Typed;
       }
       if (c.Accepted) {
         EXPECT_EQ((details ? Mailer.Details.ConfNo : Mailer.SendOptions.Conference).Str(), c.Shown);

@@ -8,54 +8,34 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "mailer/listing_mailer.h"
 #include "mailer/settings.h"
 #include "qwk/reply_packet.h"
 #include "qwk/stamps.h"
+#include "support/example_listing.h"
+#include "support/files.h"
+#include "support/scratch_dir.h"
 #include "tui/driver/memory_driver.h"
 #include "tui/program.h"
 
 namespace mailer_test {
 
 // The body of the example listing after the parser narrowed the selection (98 bytes).
-inline const std::string ExampleBody =
-    "MODERATOR: Ann Example\r\nAT BBS: Example Board\r\nEntry Date: 03-15-95\r\n"
-    "Tips on growing vegetables.\r\n";
+inline const std::string ExampleBody = ToCrLf(example::Body);
 
 inline void SetExampleDetails(TListingMailer& M) {
-  M.SetDetails("123", "GARDEN", "Garden Talk", "Ann Example", "Example Board", "03-15-95");
+  const TListingFields& f = example::Fields;
+  using V = std::string_view;
+  M.SetDetails(V(f.ConfNo), V(f.ShortName), V(f.ConfName), V(f.Moderator), V(f.ModeratorBBS), V(f.EntryDate));
 }
 
 // The upload message of the example, as BuildBody writes it (QWK line ends, no pad).
 inline std::string ExampleMessage() {
-  std::string lines[] = {"#DBMAIL#KORMAIL# Upload to KORLA Conf List Database#DBC#1.0#APC#123",
-                         "GARDEN",
-                         "Garden Talk",
-                         "Ann Example",
-                         "Example Board",
-                         "03-15-95",
-                         "#TEXT#",
-                         "MODERATOR: Ann Example",
-                         "AT BBS: Example Board",
-                         "Entry Date: 03-15-95",
-                         "Tips on growing vegetables.",
-                         "#DBEND#",
-                         std::string("Posted ZRK@") + settings::HomeBoardPhone + "#DBPOST#"};
   std::string out;
-  for (const std::string& l : lines) out += l + " \xE3";
+  for (const std::string& l : example::UploadLines(settings::HomeBoardPhone)) out += l + " \xE3";
   return out;
-}
-
-inline std::string ReadFile(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-inline void WriteFile(const std::string& name, const std::string& bytes) {
-  std::ofstream(name, std::ios::binary | std::ios::trunc) << bytes;
 }
 
 // Each test runs in a fresh directory; cwd, PATH, the archiver settings, the clock and
@@ -63,11 +43,8 @@ inline void WriteFile(const std::string& name, const std::string& bytes) {
 class TScratchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    OldCwd = std::filesystem::current_path();
-    char pattern[] = "/tmp/kormail-mailer-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    Dir = pattern;
-    std::filesystem::current_path(Dir);
+    Scratch.Make("mailer", true);
+    Dir = Scratch.Str();
     const char* path = getenv("PATH");
     OldPath = path ? path : "";
     OldSettings = ArchiverSettings;
@@ -79,8 +56,7 @@ class TScratchTest : public ::testing::Test {
     HeaderLine = OldHeaderLine;
     ArchiverSettings = OldSettings;
     setenv("PATH", OldPath.c_str(), 1);
-    std::filesystem::current_path(OldCwd);
-    std::filesystem::remove_all(Dir);
+    Scratch.Remove();
   }
   // A PATH holding only a scratch bin directory with links to the tools asked for.
   void UsePathWith(bool zip, bool unzip) {
@@ -100,7 +76,7 @@ class TScratchTest : public ::testing::Test {
     return "/nonexistent";
   }
 
-  std::filesystem::path OldCwd;
+  TScratchDir Scratch;
   std::string Dir, OldPath;
   TArchiverSettings OldSettings;
   const char* OldHeaderLine = nullptr;

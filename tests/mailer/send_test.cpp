@@ -1,10 +1,16 @@
 // Ask and Send with the real zip and unzip, in a scratch directory.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "base/termination.h"
+
 #include "mailer_fixture.h"
+#include "support/screen.h"
 #include "qwk/reply_file.h"
 #include "qwk/run_tool.h"
 
@@ -24,9 +30,9 @@ struct SendTest : TAppTest {
     TAppTest::TearDown();
   }
   bool Ask() { return Mailer.Ask(ExampleBody.data(), 40, ExampleBody.data() + 40, 58); }
-  void Send(const std::string& Text = ExampleBody) {
+  TSendResult Send(const std::string& Text = ExampleBody) {
     const uint16_t half = static_cast<uint16_t>(Text.size() / 2);
-    Mailer.Send(Text.data(), half, Text.data() + half, static_cast<uint16_t>(Text.size() - half));
+    return Mailer.Send(Text.data(), half, Text.data() + half, static_cast<uint16_t>(Text.size() - half));
   }
   // The reply file inside ZRK.REP, as unzip gives it.
   std::string Packed() {
@@ -46,9 +52,9 @@ struct SendTest : TAppTest {
     std::string body = mailer_test::ExampleMessage();
     return ExampleHeader(Number) + body + std::string(384 - body.size(), ' ');
   }
-  // Pushes Enter for a box showing Text and notes whether it was there.
-  void ExpectBox(const std::string& Text, bool& Seen) {
-    Driver.PushAction([&, Text] { Seen = Driver.Find(Text); });
+  // Keeps the screen when the queue reaches here (a box, say), then presses Enter.
+  void ShotThenEnter(TScreenShot& Box) {
+    Driver.PushAction([&] { Box = Shot(Driver); });
     Driver.PushKey(kbEnter);
   }
 };
@@ -56,27 +62,28 @@ struct SendTest : TAppTest {
 TEST_F(SendTest, CancelInTheDetailsDialogEndsAskAndStillSetsTheUserId) {
   Mailer.SendOptions.UserID = "someone else";
   HeaderLine = nullptr;
-  bool details = false;
-  Driver.PushAction([&] { details = Driver.Find("Conference Details"); });
+  TScreenShot dialog;
+  Driver.PushAction([&] { dialog = Shot(Driver); });
   Driver.PushKey(kbEsc);
   Driver.PushAction([] {});  // would be taken by a second dialog
   EXPECT_FALSE(Ask());
-  EXPECT_TRUE(details);
+  EXPECT_TRUE(Shows(dialog, "Conference Details"));
   EXPECT_EQ(Driver.QueueSize(), 1u) << "the second dialog did not run";
   EXPECT_EQ(Mailer.SendOptions.UserID.Str(), "Ann Example");
   EXPECT_EQ(HeaderLine, UploadHeader);
 }
 
 TEST_F(SendTest, CancelInTheSendDialogKeepsTheDetailsEdits) {
-  bool where = false;
+  TScreenShot dialog;
   Driver.PushKey(kbTab);
   Driver.PushKey(kbTab);
   Driver.PushText("Veg Talk");  // the conference name
   Driver.PushKey(kbEnter);
-  Driver.PushAction([&] { where = Driver.Find("Where to send Message") && Driver.Find("Ann Example"); });
+  Driver.PushAction([&] { dialog = Shot(Driver); });
   Driver.PushKey(kbEsc);
   EXPECT_FALSE(Ask());
-  EXPECT_TRUE(where);
+  EXPECT_TRUE(Shows(dialog, "Where to send Message"));
+  EXPECT_TRUE(Shows(dialog, "Ann Example"));
   EXPECT_EQ(Mailer.Details.ConfName.Str(), "Veg Talk");
   EXPECT_FALSE(std::filesystem::exists("ZRK.MSG"));
 }
@@ -97,12 +104,13 @@ TEST_F(SendTest, TwoSendsInOneRunGiveTwoMessages) {
 
   // Second: the send dialog shows what was confirmed the first time.
   Mailer.SendOptions.HomeBBS = "ABC";
-  bool remembered = false;
+  TScreenShot dialog;
   Driver.PushKey(kbEnter);
-  Driver.PushAction([&] { remembered = Driver.Find("ABC") && Driver.Find("Where to send Message"); });
+  Driver.PushAction([&] { dialog = Shot(Driver); });
   Driver.PushKey(kbEnter);
   ASSERT_TRUE(Ask());
-  EXPECT_TRUE(remembered);
+  EXPECT_TRUE(Shows(dialog, "Where to send Message"));
+  EXPECT_TRUE(Shows(dialog, "ABC"));
   Mailer.SendOptions.HomeBBS = "ZRK";
   Send();
   std::string packed = Packed();
@@ -151,14 +159,36 @@ TEST_F(SendTest, BodyOf256BytesFillsExactlyTwoBlocks) {
 
 TEST_F(SendTest, RefusedPacketIsReportedWithItsReasonAndNothingIsWritten) {
   WriteFile("ZRK.REP", "this is not a zip archive");
-  bool told = false, reason = false;
-  Driver.PushAction([&] { told = Driver.Find("Unable to open ZRK (.MSG)"); reason = Driver.Find("unzip"); });
-  Driver.PushKey(kbEnter);
+  TScreenShot box;
+  ShotThenEnter(box);
   Send();
-  EXPECT_TRUE(told) << Screen();
-  EXPECT_TRUE(reason) << Screen();
+  EXPECT_TRUE(Shows(box, "Unable to open ZRK (.MSG)"));
+  EXPECT_TRUE(Shows(box, "unzip"));
   EXPECT_EQ(ReadFile("ZRK.REP"), "this is not a zip archive");
   EXPECT_FALSE(std::filesystem::exists("ZRK.MSG"));
+}
+
+TEST_F(SendTest, SendCutShortByTerminationShowsNoBoxAndKeepsTheMessage) {
+  WriteFile("slowzip", "#!/bin/sh\n: > started\nexec /bin/sleep 60\n");
+  std::filesystem::permissions("slowzip", std::filesystem::perms::owner_all);
+  ArchiverSettings.PkzipPath = Dir + "/slowzip";
+  std::thread terminate([] {
+    for (int i = 0; i < 3000 && !std::filesystem::exists("started"); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    TerminationSignal = SIGTERM;
+  });
+  bool threw = false;
+  try {
+    Send();
+  } catch (const std::exception&) {  // a box waited for a key that never comes
+    threw = true;
+  }
+  terminate.join();
+  EXPECT_FALSE(threw);
+  TerminationSignal = 0;
+  EXPECT_FALSE(Driver.Find("Unable to write the packet")) << Screen();
+  EXPECT_FALSE(std::filesystem::exists("ZRK.REP"));
+  EXPECT_EQ(ReadFile("ZRK.MSG"), "ZRK" + std::string(125, ' ') + ExampleMessage(1));
 }
 
 TEST_F(SendTest, FailedPackIsReportedAndTheMessageIsKept) {
@@ -166,18 +196,22 @@ TEST_F(SendTest, FailedPackIsReportedAndTheMessageIsKept) {
   WriteFile("failzip", "#!/bin/sh\necho 'disk full' >&2\nexit 12\n");
   std::filesystem::permissions("failzip", std::filesystem::perms::owner_all);
   ArchiverSettings.PkzipPath = Dir + "/failzip";
-  bool told = false, reason = false;
-  Driver.PushAction([&] { told = Driver.Find("Unable to write the packet ZRK (.REP)"); reason = Driver.Find("12"); });
-  Driver.PushKey(kbEnter);
-  Send();
-  EXPECT_TRUE(told) << Screen();
-  EXPECT_TRUE(reason) << Screen();
+  TScreenShot box;
+  ShotThenEnter(box);
+  EXPECT_EQ(Send(), TSendResult::Kept);
+  EXPECT_TRUE(Shows(box, "Unable to write the packet ZRK (.REP)"));
+  EXPECT_TRUE(Shows(box, "12"));
+  EXPECT_EQ(StatusLine->Notice(), "") << "nothing is confirmed";
   EXPECT_FALSE(std::filesystem::exists("ZRK.REP"));
   EXPECT_EQ(ReadFile("ZRK.MSG"), "ZRK" + std::string(125, ' ') + ExampleMessage(1));
 
-  // With zip back, the next send packs both messages.
+  // With zip back, the next send asks about the left reply file; Add to them packs both.
   ArchiverSettings.PkzipPath = realZip;
-  Send();
+  bool asked = false;
+  Driver.PushAction([&] { asked = Driver.Find("ZRK.MSG holds 1 message, but there is no packet ZRK.REP"); });
+  Driver.PushKey(kbAltA);
+  EXPECT_EQ(Send(), TSendResult::Sent);
+  EXPECT_TRUE(asked);
   std::string packed = Packed();
   ASSERT_EQ(packed.size(), 128u * 9);
   EXPECT_EQ(packed.substr(128 * 5), ExampleMessage(2));
@@ -187,10 +221,10 @@ TEST_F(SendTest, NoMemoryForTheBodyWritesNothing) {
   Send();  // one message in the packet
   const std::string rep = ReadFile("ZRK.REP");
   SetBodyAllocator([](size_t) -> char* { return nullptr; });
-  bool told = false;
-  ExpectBox("Unable to allocate memory", told);
+  TScreenShot box;
+  ShotThenEnter(box);
   Send();
-  EXPECT_TRUE(told) << Screen();
+  EXPECT_TRUE(Shows(box, "Unable to allocate memory"));
   EXPECT_EQ(ReadFile("ZRK.REP"), rep);
   EXPECT_FALSE(ReplyFile.IsOpen()) << "the reply file is closed again";
   SetBodyAllocator(nullptr);
@@ -200,38 +234,34 @@ TEST_F(SendTest, NoMemoryForTheBodyWritesNothing) {
 
 TEST_F(SendTest, TooLongABodyIsRefusedBeforeAnythingIsWritten) {
   std::string text(65400, 'x');
-  bool told = false;
-  ExpectBox("The message is too long", told);
+  TScreenShot box;
+  ShotThenEnter(box);
   Send(text);
-  EXPECT_TRUE(told) << Screen();
+  EXPECT_TRUE(Shows(box, "The message is too long"));
   EXPECT_FALSE(std::filesystem::exists("ZRK.REP"));
   EXPECT_LE(std::filesystem::file_size("ZRK.MSG"), 128u) << "no message in the reply file";
 }
 
 TEST_F(SendTest, BothToolsMissingGiveTwoBoxesZipFirst) {
   UsePathWith(false, false);
-  std::vector<std::string> boxes;
-  for (int i = 0; i < 2; ++i) {
-    Driver.PushAction([&] {
-      if (Driver.Find("Required utility zip not found.")) boxes.push_back("zip");
-      else if (Driver.Find("Required utility unzip not found.")) boxes.push_back("unzip");
-      else boxes.push_back("other");
-    });
-    Driver.PushKey(kbEnter);
-  }
+  TScreenShot first, second;
+  ShotThenEnter(first);
+  ShotThenEnter(second);
   TListingMailer m;
   m.Init();
-  EXPECT_EQ(boxes, (std::vector<std::string>{"zip", "unzip"}));
+  EXPECT_TRUE(Shows(first, "Required utility zip not found."));
+  EXPECT_TRUE(Shows(second, "Required utility unzip not found."));
+  EXPECT_FALSE(Shows(second, "Required utility zip not found.")) << "zip's box closed first";
   EXPECT_TRUE(ArchiverSettings.PkzipPath.empty());
   EXPECT_TRUE(ArchiverSettings.PkunzipPath.empty());
   // The program goes on: the mailer is ready, and a send says why it cannot pack.
   EXPECT_EQ(m.SendOptions.QwkName.Str(), "ZRK");
   SetExampleDetails(m);
   HeaderLine = UploadHeader;
-  bool told = false;
-  ExpectBox("Unable to open ZRK (.MSG)", told);
+  TScreenShot box;
+  ShotThenEnter(box);
   m.Send(ExampleBody.data(), 98, nullptr, 0);
-  EXPECT_TRUE(told) << Screen();
+  EXPECT_TRUE(Shows(box, "Unable to open ZRK (.MSG)"));
   EXPECT_FALSE(std::filesystem::exists("ZRK.MSG"));
 }
 

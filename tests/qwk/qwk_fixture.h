@@ -6,26 +6,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "qwk/reply_file.h"
 #include "qwk/reply_packet.h"
 #include "qwk/stamps.h"
+#include "support/files.h"
+#include "support/scratch_dir.h"
 
 namespace qwk_test {
-
-inline std::string ReadFile(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void WriteFile(const std::string& name, const std::string& bytes) {
-  std::ofstream out(name, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
 
 inline void WriteScript(const std::string& name, const std::string& body) {
   WriteFile(name, "#!/bin/sh\n" + body + "\n");
@@ -56,11 +45,8 @@ inline std::string Message(unsigned blocks, char f = 'm') {
 class TQwkDirTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    OldCwd = std::filesystem::current_path();
-    char pattern[] = "/tmp/kormail-qwk-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    Dir = pattern;
-    std::filesystem::current_path(Dir);
+    Scratch.Make("qwk", true);
+    Dir = Scratch.Str();
     const char* path = getenv("PATH");
     OldPath = path ? path : "";
     SetStampClock([] { return TStampTime{2024, 3, 5, 9, 7}; });
@@ -72,9 +58,7 @@ class TQwkDirTest : public ::testing::Test {
     SetStampClock(nullptr);
     setenv("PATH", OldPath.c_str(), 1);
     InitArchiverSettings();
-    std::filesystem::current_path(OldCwd);
-    std::error_code ec;
-    std::filesystem::remove_all(Dir, ec);
+    Scratch.Remove();
   }
 
   // A directory of fake tools put first on PATH; the archivers are looked up again.
@@ -83,7 +67,7 @@ class TQwkDirTest : public ::testing::Test {
     InitArchiverSettings();
   }
 
-  std::filesystem::path OldCwd;
+  TScratchDir Scratch;
   std::string Dir;
   std::string OldPath;
 };

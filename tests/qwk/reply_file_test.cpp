@@ -12,6 +12,7 @@
 #include "qwk/qwk_text.h"
 #include "qwk/reply_file.h"
 #include "qwk_fixture.h"
+#include "support/example_listing.h"
 
 namespace {
 using namespace qwk_test;
@@ -75,12 +76,8 @@ TEST_F(ReplyFileTest, HeaderFlagsAndLimits) {
 }
 
 TEST_F(ReplyFileTest, UploadExampleFillsThreeTextBlocks) {
-  const char* lines[] = {"#DBMAIL#KORMAIL# Upload to KORLA Conf List Database#DBC#1.0#APC#123",
-                         "GARDEN", "Garden Talk", "Ann Example", "Example Board", "03-15-95", "#TEXT#",
-                         "MODERATOR: Ann Example", "AT BBS: Example Board", "Entry Date: 03-15-95",
-                         "Tips on growing vegetables.", "#DBEND#", "Posted ZRK@555 019-3377#DBPOST#"};
   std::string text;
-  for (const char* l : lines) text += std::string(l) + "\r\n";
+  for (const std::string& l : example::UploadLines("555 019-3377")) text += l + "\r\n";
   std::string buf = text + std::string(2, '\0');
   ToQwkText(buf.data());
   std::string body(buf.c_str());

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "controls_fixture.h"
+#include "support/screen.h"
 #include "tui/controls/button.h"
 #include "tui/controls/input_line.h"
 #include "tui/controls/label.h"
@@ -51,18 +52,77 @@ struct DialogTest : ControlsTest {
 
 TEST_F(DialogTest, TypingTabAndEnterCopyTheDataOut) {
   Make();
-  bool shown = false;
-  Driver.PushAction([&] {
-    shown = Driver.Find("Name:") && Driver.RawLine(9).substr(32, 12) == " abc        ";
-  });
+  TScreenShot shown;
+  Driver.PushAction([&] { shown = Shot(Driver); });
   Driver.PushText("Bob");  // replaces the selected text
   Driver.PushKey(kbTab);
   Driver.PushText("90");
   Driver.PushKey(kbEnter);
   EXPECT_EQ(Run(), cmOK);
-  EXPECT_TRUE(shown);
+  ExpectScreen(shown, R"(
+
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░╔═[■]════════════ Test ════════════════╗░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░║                                      ║░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░║ Name:      abc                       ║░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░║                                      ║░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░║ Number:    12                        ║░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░║                                      ║░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░║                                      ║░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░║           OK   ▄    Cancel ▄         ║░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░║         ▀▀▀▀▀▀▀▀    ▀▀▀▀▀▀▀▀         ║░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░╚══════════════════════════════════════╝░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+ Alt-X Exit
+)");
   EXPECT_EQ(Rec.Name.View(), "Bob");
   EXPECT_EQ(Rec.Number.View(), "90");
+}
+
+TEST_F(DialogTest, PastedTextPressesNothingAndLosesItsLineEnds) {
+  Make();
+  auto paste = [&](std::string_view text) {
+    for (char c : text) Driver.PushKey(c == '\n' ? kbEnter : c == '\t' ? kbTab : static_cast<uint8_t>(c), kbPaste);
+  };
+  std::string name;
+  bool open = false;
+  paste("AB\nC\tD\n");  // into the name line
+  Driver.PushAction([&] { name = Name->Data; });
+  Driver.PushAction([&] { Cancel->Focus(); });
+  paste("o \n");  // on a button: neither its hot key, Space nor Enter press anything
+  Driver.PushAction([&] { open = D->State & sfModal; });
+  Driver.PushAction([&] { Name->Focus(); });
+  Driver.PushKey(kbEnter);  // a typed Enter still presses OK
+  EXPECT_EQ(Run(), cmOK);
+  EXPECT_EQ(name, "ABCD");
+  EXPECT_TRUE(open);
+  EXPECT_EQ(Rec.Name.View(), "ABCD");
+}
+
+TEST_F(DialogTest, RefusedKeyLeavesTheLineAndItsSelectionAlone) {
+  Make();
+  std::string afterRefusal;
+  Driver.PushKey(kbAltU);  // "12" selected
+  Driver.PushKey('x');
+  Driver.PushAction([&] {
+    afterRefusal = Number->Data + (Number->SelStart == 0 && Number->SelEnd == 2 ? " selected" : "");
+  });
+  Driver.PushKey('5');  // replaces the selection
+  Driver.PushKey(kbEnter);
+  EXPECT_EQ(Run(), cmOK);
+  EXPECT_EQ(afterRefusal, "12 selected");
+  EXPECT_EQ(Rec.Number.View(), "5");
 }
 
 TEST_F(DialogTest, EscCancelsAndLeavesTheRecord) {
@@ -126,25 +186,25 @@ TEST_F(DialogTest, LabelIsHighlightedWhileItsLinkHasTheFocus) {
 TEST_F(DialogTest, OkValidatesFromTheLastFieldBackAndKeepsTheDialogOpen) {
   Make(new TPXPictureValidator("&&&", false));
   Rec = TRec{"ab", "0"};
-  std::string first, second;
+  TScreenShot first, second;
   TView* focusAfterFirst = nullptr;
   Driver.PushKey(kbEnter);
-  Driver.PushAction([&] { first = Driver.Screen(); });
+  Driver.PushAction([&] { first = Shot(Driver); });
   CloseBox();
   Driver.PushAction([&] { focusAfterFirst = D->Current; });
   Driver.PushText("9000");
   Driver.PushKey(kbEnter);
-  Driver.PushAction([&] { second = Driver.Screen(); });
+  Driver.PushAction([&] { second = Shot(Driver); });
   CloseBox();
   Driver.PushText("xyz");
   Driver.PushKey(kbEnter);
   EXPECT_EQ(Run(), cmOK);
-  EXPECT_NE(first.find("Error"), std::string::npos);
-  EXPECT_NE(first.find("Value not in the range 1 to 9000"), std::string::npos);
-  EXPECT_EQ(first.find("conform"), std::string::npos);  // the name is not asked yet
+  EXPECT_TRUE(Shows(first, "Error"));
+  EXPECT_TRUE(Shows(first, "Value not in the range 1 to 9000"));
+  EXPECT_FALSE(Shows(first, "conform")) << "the name is not asked yet";
   EXPECT_EQ(focusAfterFirst, Number);
-  EXPECT_NE(second.find("Input does not conform to picture:"), std::string::npos);
-  EXPECT_NE(second.find(" &&&"), std::string::npos);
+  EXPECT_TRUE(Shows(second, "Input does not conform to picture:"));
+  EXPECT_TRUE(Shows(second, " &&&"));
   EXPECT_EQ(Rec.Name.View(), "XYZ");
   EXPECT_EQ(Rec.Number.View(), "9000");
 }
@@ -152,24 +212,24 @@ TEST_F(DialogTest, OkValidatesFromTheLastFieldBackAndKeepsTheDialogOpen) {
 TEST_F(DialogTest, EmptyRangeFieldIsRefusedAndCancelStillWorks) {
   Make();
   Rec.Number = "";
-  bool refused = false;
+  TScreenShot box;
   Driver.PushKey(kbEnter);
-  Driver.PushAction([&] { refused = Driver.Find("Value not in the range 1 to 9000"); });
+  Driver.PushAction([&] { box = Shot(Driver); });
   CloseBox();
   Driver.PushKey(kbEsc);
   EXPECT_EQ(Run(), cmCancel);
-  EXPECT_TRUE(refused);
+  EXPECT_TRUE(Shows(box, "Value not in the range 1 to 9000"));
 }
 
 TEST_F(DialogTest, ValidatedFieldKeepsTheFocusWhenItFails) {
   Make(new TPXPictureValidator("&&&", false));
   Name->Options |= ofValidate;
   Rec.Name = "ab";
-  bool boxShown = false;
+  TScreenShot box;
   TView* afterFailedTab = nullptr;
   TView* afterGoodTab = nullptr;
   Driver.PushKey(kbTab);
-  Driver.PushAction([&] { boxShown = Driver.Find("Input does not conform to picture:"); });
+  Driver.PushAction([&] { box = Shot(Driver); });
   CloseBox();
   Driver.PushAction([&] { afterFailedTab = D->Current; });
   Driver.PushKey(kbEnd);
@@ -178,7 +238,7 @@ TEST_F(DialogTest, ValidatedFieldKeepsTheFocusWhenItFails) {
   Driver.PushAction([&] { afterGoodTab = D->Current; });
   Driver.PushKey(kbEsc);
   Run();
-  EXPECT_TRUE(boxShown);
+  EXPECT_TRUE(Shows(box, "Input does not conform to picture:"));
   EXPECT_EQ(afterFailedTab, Name);
   EXPECT_EQ(afterGoodTab, Number);
 }
@@ -228,18 +288,19 @@ TEST_F(DialogTest, DisabledCommandDisablesItsButton) {
 
 TEST_F(DialogTest, ButtonIsDrawnWithShadowAndHotKey) {
   Make();
-  std::string top, bottom;
+  TScreenShot shot;
   TAttr hot = 0, body = 0;
   Driver.PushAction([&] {
-    top = Driver.RawLine(14).substr(28, 10);
-    bottom = Driver.RawLine(15).substr(28, 10);
+    shot = Shot(Driver);
     body = Driver.AttrAt(30, 14);
     hot = Driver.AttrAt(32, 14);
   });
   Driver.PushKey(kbEsc);
   Run();
-  EXPECT_EQ(top, "    OK   \xDC");
-  EXPECT_EQ(bottom, "  \xDF\xDF\xDF\xDF\xDF\xDF\xDF\xDF");
+  // The button's two rows and the column of shadow right of it.
+  ExpectScreen(shot, TRect(28, 14, 38, 16), R"(
+    OK   ▄
+  ▀▀▀▀▀▀▀▀)");
   EXPECT_EQ(body >> 4, 0x2);  // green
   EXPECT_NE(hot, body);
 }
@@ -247,16 +308,17 @@ TEST_F(DialogTest, ButtonIsDrawnWithShadowAndHotKey) {
 TEST_F(DialogTest, LongTextScrollsWithArrows) {
   Make();
   Rec.Name = "abcdefghij";
-  std::string start, end;
+  TScreenShot start, end;
   Driver.PushKey(kbHome);
-  Driver.PushAction([&] { start = Driver.RawLine(9).substr(32, 8); });
+  Driver.PushAction([&] { start = Shot(Driver); });
   Driver.PushKey(kbEnd);
-  Driver.PushAction([&] { end = Driver.RawLine(9).substr(32, 8); });
+  Driver.PushAction([&] { end = Shot(Driver); });
   Driver.PushKey(kbEsc);
   Name->SetBounds(TRect(12, 2, 20, 3));  // six characters between the arrow columns
   Run();
-  EXPECT_EQ(start, " abcdef\x10");
-  EXPECT_EQ(end, "\x11" "efghij ");
+  const TRect field(32, 9, 40, 10);
+  ExpectScreen(start, field, " abcdef►");
+  ExpectScreen(end, field, "◄efghij");
 }
 
 TEST_F(DialogTest, StaticTextIsCentredAndWrappedOnScreen) {
@@ -264,20 +326,16 @@ TEST_F(DialogTest, StaticTextIsCentredAndWrappedOnScreen) {
   D->Options |= ofCentered;
   D->Insert(new TStaticText(TRect(2, 1, 28, 4), "\x03" "one two three four five six\rleft\rhidden"));
   D->Insert(new TButton(TRect(10, 5, 20, 7), "O~k~", cmOK, bfDefault));
-  std::vector<std::string> rows;
-  bool hidden = true;
+  TScreenShot shot;
   // 30x8 centred on the desktop: x 25, y 1 + 7 = 8; text at (27, 9).
-  Driver.PushAction([&] {
-    for (int y = 9; y < 12; ++y) rows.push_back(Driver.RawLine(y).substr(27, 26));
-    hidden = Driver.Find("hidden");
-  });
+  Driver.PushAction([&] { shot = Shot(Driver); });
   Driver.PushKey(kbEnter);
   EXPECT_EQ(App.ExecuteDialog(D, nullptr), cmOK);
-  ASSERT_EQ(rows.size(), 3u);
-  EXPECT_EQ(rows[0], " one two three four five  ");
-  EXPECT_EQ(rows[1], "           six            ");
-  EXPECT_EQ(rows[2], "left                      ");
-  EXPECT_FALSE(hidden);  // rows beyond the height are not drawn
+  ExpectScreen(shot, TRect(27, 9, 53, 12), R"(
+ one two three four five
+           six
+left)");
+  EXPECT_FALSE(Shows(shot, "hidden")) << "rows beyond the height are not drawn";
 }
 
 }  // namespace

@@ -12,9 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include "base/termination.h"
 #include "escapes.h"
+#include "tui/driver/signals.h"
+
+#include <sys/resource.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -215,7 +220,9 @@ TEST_F(CursesDriver, ResizeHangupAndTermination) {
   Pty.Read();
   d.Flush(f.Get());
   EXPECT_TRUE(Has(Pty.Read(), "\x1b[2J"));  // repainted after the resize
+  TerminationSignal = 0;
   raise(SIGTERM);
+  EXPECT_EQ(TerminationSignal, SIGTERM);  // for a wait that cannot look at the events
   ASSERT_TRUE(d.GetEvent(e, 2000));
   EXPECT_EQ(e.Message.Command, cmDriverHangup);
   ASSERT_TRUE(d.GetEvent(e, 2000));  // comes again for a loop that missed it
@@ -263,26 +270,133 @@ TEST_F(CursesDriver, NonUtf8LocaleDrawsFramesWithLineDrawing) {
   EXPECT_TRUE(Has(out, "\x1b(0lqk")) << Show(out);
 }
 
-TEST_F(CursesDriver, FatalSignalRestoresTheTerminal) {
+// Runs `child` in a process of its own on the pty; returns its wait status and output.
+template <class F>
+int RunChild(TPty& pty, std::string& out, F child) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    child();
+    _exit(0);
+  }
+  if (pid < 0) return -1;
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) out += pty.Read(20);
+  out += pty.Read(50);
+  return status;
+}
+
+int gHookRuns = 0;
+int gHookFd = -1;
+
+TEST_F(CursesDriver, FatalSignalRunsTheHookRestoresTheTerminalAndDies) {
+  enum THook { hNone, hWrites, hFaults };
+  struct TCase {
+    int Signal;
+    THook Hook;
+    const char* Ran;  // what the hook wrote
+  } cases[] = {
+    {SIGSEGV, hWrites, "saved"}, {SIGBUS, hWrites, "saved"}, {SIGFPE, hWrites, "saved"},
+    {SIGILL, hWrites, "saved"}, {SIGABRT, hWrites, "saved"},
+    {SIGSEGV, hFaults, "saved"},  // a second fault in the hook: the first signal still ends it
+    {SIGQUIT, hWrites, ""},       // asked for, not a crash: no saves
+    {SIGSEGV, hNone, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(strsignal(c.Signal));
+    SCOPED_TRACE(c.Hook);
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    std::string out;
+    int status = RunChild(Pty, out, [&] {
+      close(fds[0]);
+      gHookFd = fds[1];
+      TCursesDriver d(Pty.Options());
+      TFrame f(80, 25);
+      d.Flush(f.Get());
+      if (c.Hook == hWrites) {
+        SetFatalSignalHook([] { ssize_t r = write(gHookFd, "saved", 5); (void)r; });
+      } else if (c.Hook == hFaults) {
+        SetFatalSignalHook([] {
+          if (++gHookRuns > 1) (void)!write(gHookFd, "twice", 5);
+          ssize_t r = write(gHookFd, "saved", 5);
+          (void)r;
+          raise(SIGSEGV);
+        });
+      }
+      if (c.Signal == SIGABRT) abort();
+      raise(c.Signal);
+    });
+    close(fds[1]);
+    char buf[64];
+    ssize_t n = read(fds[0], buf, sizeof buf);
+    close(fds[0]);
+    EXPECT_EQ(std::string(buf, n > 0 ? static_cast<size_t>(n) : 0), c.Ran);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), c.Signal);
+    EXPECT_TRUE(Has(out, "\x1b[?1000l")) << Show(out);
+    ASSERT_GE(out.size(), 20u);
+    EXPECT_TRUE(Has(out.substr(out.size() - 20), "\x1b[?1049l")) << Show(out);
+    termios back = Pty.Modes();
+    EXPECT_EQ(back.c_lflag, Pty.Original.c_lflag);
+    EXPECT_EQ(back.c_iflag, Pty.Original.c_iflag);
+    tcsetattr(Pty.Slave, TCSANOW, &Pty.Original);
+  }
+}
+
+TEST_F(CursesDriver, StopAndContinueTakeTheTerminalAgainAndRepaintAtOnce) {
   pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
+    setpgid(0, 0);  // a group of its own with a parent outside: a stop is not discarded
     TCursesDriver d(Pty.Options());
     TFrame f(80, 25);
+    f.Put(3, 3, "typed text", 0x1E);
     d.Flush(f.Get());
-    abort();
+    TEvent e;
+    // No key comes: the continue alone must bring a repaint.
+    bool got = d.GetEvent(e, 20000);
+    if (!got || e.What != evCommand || e.Message.Command != cmDriverResized) _exit(3);
+    d.Flush(f.Get());
+    _exit(0);
   }
-  int status = 0;
   std::string out;
+  while (!Has(out, "typed text")) out += Pty.Read(20);
+  kill(pid, SIGTSTP);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
+  ASSERT_TRUE(WIFSTOPPED(status)) << status;
+  // Given back while stopped: normal screen and the shell's modes.
+  EXPECT_TRUE(Has(Pty.Read(50), "\x1b[?1049l"));
+  EXPECT_EQ(Pty.Modes().c_lflag, Pty.Original.c_lflag);
+  kill(pid, SIGCONT);
+  out.clear();
   while (waitpid(pid, &status, WNOHANG) == 0) out += Pty.Read(20);
   out += Pty.Read(50);
-  ASSERT_TRUE(WIFSIGNALED(status));
-  EXPECT_EQ(WTERMSIG(status), SIGABRT);
-  EXPECT_TRUE(Has(out, "\x1b[?1000l")) << Show(out);
-  EXPECT_TRUE(Has(out.substr(out.size() - 20), "\x1b[?1049l")) << Show(out);
-  termios back = Pty.Modes();
-  EXPECT_EQ(back.c_lflag, Pty.Original.c_lflag);
-  EXPECT_EQ(back.c_iflag, Pty.Original.c_iflag);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(Has(out, "\x1b[?1049h")) << Show(out);
+  EXPECT_TRUE(Has(out, "\x1b[2J")) << Show(out);
+  EXPECT_TRUE(Has(out, "typed text")) << Show(out);
+}
+
+TEST_F(CursesDriver, WriteBeyondTheFileSizeLimitFailsInsteadOfEndingTheProgram) {
+  char name[] = "/tmp/kormail-fsize-XXXXXX";
+  int fd = mkstemp(name);
+  ASSERT_GE(fd, 0);
+  std::string out;
+  int status = RunChild(Pty, out, [&] {
+    TCursesDriver d(Pty.Options());
+    rlimit limit{1024, 1024};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::string block(4096, 'x');
+    ssize_t n;
+    while ((n = write(fd, block.data(), block.size())) > 0) {}
+    _exit(n < 0 && errno == EFBIG ? 0 : 3);
+  });
+  close(fd);
+  unlink(name);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(CursesDriverAvailable, SaysWhyItCannotRun) {

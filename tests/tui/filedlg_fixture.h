@@ -4,33 +4,33 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <string>
 
+#include "support/scratch_dir.h"
+#include "support/screen.h"
 #include "tui/dialogs/dir_search.h"
 #include "tui/dialogs/history_list.h"
 #include "app_fixture.h"
 
 struct FileDlgFixture : AppFixture<> {
-  std::string Dir;
-  std::string SavedCwd;
+  TScratchDir Scratch;
+  std::string Dir;  // ends in '/'
 
   void SetUp() override {
-    char tmpl[] = "/tmp/filedlg_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    Dir = std::string(tmpl) + "/";
-    SavedCwd = CurrentDir();
-    ASSERT_EQ(chdir(Dir.c_str()), 0);
+    Scratch.Make("filedlg", true);
+    Dir = Scratch.Str() + "/";
     ClearHistory();
     AppFixture::SetUp();
   }
   void TearDown() override {
     AppFixture::TearDown();
     ClearHistory();
-    ASSERT_EQ(chdir(SavedCwd.c_str()), 0);
-    std::string cmd = "rm -rf '" + Dir + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    Scratch.Remove();
+  }
+  // A shot of the screen with the random part of the scratch directory's name masked, so
+  // that a picture can show it.
+  TScreenShot Screen() const {
+    return Masked(Shot(Driver), Scratch.Path().filename().string(), "kormail-filedlg-XXXXXX");
   }
 };

@@ -2,10 +2,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <string>
 
+#include "support/scratch_dir.h"
 #include "tui/dialogs/dir_search.h"
 #include "tui/dialogs/history_list.h"
 
@@ -57,17 +57,13 @@ TEST(FileDlgPath, ExpandsAndNormalises) {
 }
 
 struct FileDlgNames : ::testing::Test {
-  std::string Dir;
+  TScratchDir Scratch;
+  std::string Dir;  // ends in '/'
   void SetUp() override {
-    char tmpl[] = "/tmp/filedlg_names_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    Dir = std::string(tmpl) + "/";
+    Scratch.Make("filedlg-names", false);
+    Dir = Scratch.Str() + "/";
   }
-  void TearDown() override {
-    chmod(Dir.c_str(), 0700);
-    std::string cmd = "rm -rf '" + Dir + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-  }
+  void TearDown() override { Scratch.Remove(); }
   void File(const std::string& name, const std::string& text = "x") {
     std::ofstream(Dir + name) << text;
   }
@@ -93,6 +89,9 @@ TEST_F(FileDlgNames, ListsMatchingFilesThenUpThenDirectoriesSorted) {
   std::string error;
   ASSERT_TRUE(ReadDirectory(Dir, "*.Kor", list, error)) << error;
   EXPECT_EQ(Names(list), "Alpha.KOR beta.Kor zeta.kor ../ archive.kor/ Sub/ ");
+  // Size and time wait until the entry is shown in detail.
+  EXPECT_FALSE(list[2].HaveStat);
+  StatEntry(Dir, list[2]);
   EXPECT_EQ(list[2].Size, 5u);
   EXPECT_NE(list[2].Time, 0);
   ASSERT_TRUE(ReadDirectory(Dir, "*.txt", list, error));
@@ -103,6 +102,23 @@ TEST_F(FileDlgNames, ListsMatchingFilesThenUpThenDirectoriesSorted) {
   std::vector<std::string> subs;
   ASSERT_TRUE(ReadSubdirectories(Dir, subs, error));
   EXPECT_EQ(subs, (std::vector<std::string>{"archive.kor", "Sub"}));
+}
+
+TEST_F(FileDlgNames, LinksAreListedAsWhatTheyPointTo) {
+  SubDir("real");
+  File("target.kor", "abc");
+  ASSERT_EQ(symlink("real", (Dir + "linked").c_str()), 0);
+  ASSERT_EQ(symlink("target.kor", (Dir + "alias.kor").c_str()), 0);
+  ASSERT_EQ(symlink("nowhere", (Dir + "dangling.kor").c_str()), 0);
+  std::vector<TSearchRec> list;
+  std::string error;
+  ASSERT_TRUE(ReadDirectory(Dir, "*.kor", list, error)) << error;
+  EXPECT_EQ(Names(list), "alias.kor dangling.kor target.kor ../ linked/ real/ ");
+  StatEntry(Dir, list[0]);
+  EXPECT_EQ(list[0].Size, 3u);  // the size of what the link points to
+  StatEntry(Dir, list[1]);      // a dangling link: the link itself
+  EXPECT_TRUE(list[1].HaveStat);
+  EXPECT_NE(list[1].Time, 0);
 }
 
 TEST_F(FileDlgNames, RootHasNoUpEntryAndMissingDirectoryReportsError) {

@@ -157,6 +157,68 @@ TEST(KeyDecoder, LoneEscWaitsForTheTimeout) {
   EXPECT_EQ(events[1].KeyDown.KeyCode, kbEsc);
 }
 
+TEST(KeyDecoder, RunsOfEscAreOneEscKeyEach) {
+  struct TCase {
+    const char* What;
+    std::string Bytes;
+    std::vector<uint16_t> Codes;
+  } cases[] = {
+    {"three Esc", "\x1b\x1b\x1b", {kbEsc, kbEsc, kbEsc}},
+    {"Esc before Alt+x", "\x1b\x1bx", {kbEsc, kbAltX}},
+    {"Esc before Alt+Up", "\x1b\x1b\x1b[1;2A", {kbEsc, kbAltUp}},
+    {"Esc before a mouse report", "\x1b\x1b[<0;1;1M", {kbEsc, 0}},
+    {"Esc between letters", "a\x1b\x1b\x1b" "b", {'a', kbEsc, kbEsc, kbAltB}},
+  };
+  for (const auto& c : cases) {
+    std::vector<uint16_t> codes;
+    for (const TEvent& e : DecodeAll(c.Bytes)) codes.push_back(e.What == evKeyDown ? e.KeyDown.KeyCode : 0);
+    EXPECT_EQ(codes, c.Codes) << c.What;
+  }
+}
+
+TEST(KeyDecoder, EscFloodDecodesWithoutWaitingAndKeepsLittle) {
+  const std::string flood(30000, '\x1b');
+  TKeyDecoder d;
+  // Before the time-out only the last two may still start a sequence (Esc Esc [A).
+  auto events = DecodeAll(d, flood + "x", false);
+  ASSERT_EQ(events.size(), 30000u);  // the last Esc and the x are Alt+X
+  EXPECT_EQ(events.back().KeyDown.KeyCode, kbAltX);
+  EXPECT_FALSE(d.Pending());
+  events = DecodeAll(d, flood, false);
+  EXPECT_EQ(events.size(), 29998u);
+  EXPECT_EQ(d.PendingBytes(), 2u);
+  events = DecodeAll(d, "", true);
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[1].KeyDown.KeyCode, kbEsc);
+  EXPECT_FALSE(d.Pending());
+}
+
+TEST(KeyDecoder, LongInputFedInPiecesComesOutWhole) {
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += static_cast<char>('a' + i % 26);
+  TKeyDecoder d;
+  std::string got;
+  TEvent e;
+  for (size_t at = 0; at < text.size(); at += 4096) {
+    d.Feed(std::string_view(text).substr(at, 4096));
+    for (int k = 0; k < 1000 && d.Next(e); ++k) got += static_cast<char>(e.KeyDown.KeyCode);
+  }
+  while (d.Next(e)) got += static_cast<char>(e.KeyDown.KeyCode);
+  EXPECT_EQ(got, text);
+}
+
+TEST(KeyDecoder, BeginningOfAnAddedSequenceWaitsForTheRest) {
+  TKeyDecoder d;
+  d.AddSequence("\x1bZZ", TBaseKey::Del, tmCtrl);
+  EXPECT_TRUE(DecodeAll(d, "\x1bZ", false).empty());
+  auto events = DecodeAll(d, "Z", false);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].KeyDown.KeyCode, kbCtrlDel);
+  events = DecodeAll(d, "\x1bZ", true);  // the time is up: Alt+Z
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].KeyDown.KeyCode, kbAltZ);
+}
+
 TEST(KeyDecoder, SequenceSplitAcrossReadsWaitsForTheRest) {
   TKeyDecoder d;
   EXPECT_TRUE(DecodeAll(d, "\x1b[1;", false).empty());
@@ -186,6 +248,17 @@ TEST(KeyDecoder, UnknownAndUnmappableInputIsDropped) {
   auto events = DecodeAll("\x1b[I\x1b[O\x1b[99~\xe2\x82\xac\xff\x80z");
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].KeyDown.KeyCode, 'z');
+}
+
+TEST(KeyDecoder, OverlongSequenceIsDroppedAlikeWholeOrByteByByte) {
+  const std::string bytes = "\x1b[?" + std::string(44, '/') + "j" + "k";
+  std::vector<uint16_t> whole, split;
+  for (const TEvent& e : DecodeAll(bytes, false)) whole.push_back(e.KeyDown.KeyCode);
+  TKeyDecoder d;
+  for (char c : bytes)
+    for (const TEvent& e : DecodeAll(d, std::string(1, c), false)) split.push_back(e.KeyDown.KeyCode);
+  EXPECT_EQ(whole, (std::vector<uint16_t>{'j', 'k'}));
+  EXPECT_EQ(split, whole);
 }
 
 TEST(KeyDecoder, Latin1InputWhenNotUtf8) {

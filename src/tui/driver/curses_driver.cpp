@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -17,99 +16,166 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "tui/driver/signals.h"
 #include "tui/driver/terminfo.h"
 
 namespace {
 
-// State the signal handlers need; plain data, set up before the handlers run.
-int gPipe[2] = {-1, -1};
-int gInFd = 0, gOutFd = 1;
-struct termios gOrig, gRaw;
-char gLeave[1024];
-size_t gLeaveLen = 0;
-volatile sig_atomic_t gActive = 0;     // the terminal is in our modes
-volatile sig_atomic_t gSuspended = 0;  // handed to a shell: its Ctrl+C and Ctrl+\ are not ours
-bool gInstance = false;
-bool gAtExit = false;
-
-constexpr int kFatal[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT};
-constexpr int kHangup[] = {SIGHUP, SIGTERM, SIGINT};
-struct sigaction gOldFatal[std::size(kFatal)], gOldHangup[std::size(kHangup)], gOldWinch,
-    gOldCont, gOldTstp;
-
-void SignalByte(char c) {
-  int saved = errno;
-  if (gPipe[1] >= 0) {
-    ssize_t r = write(gPipe[1], &c, 1);
-    (void)r;  // a full pipe already holds a byte that wakes the loop
-  }
-  errno = saved;
-}
-
-void RestoreFromSignal() {
-  if (!gActive) return;
-  gActive = 0;
-  size_t done = 0;
-  while (done < gLeaveLen) {
-    ssize_t n = write(gOutFd, gLeave + done, gLeaveLen - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
-  tcsetattr(gInFd, TCSANOW, &gOrig);
-}
-
-void OnWinch(int) { SignalByte('W'); }
-void OnHangup(int sig) {
-  if (sig == SIGINT && gSuspended) return;
-  SignalByte('H');
-}
-void OnCont(int) { SignalByte('C'); }
-
-void OnFatal(int sig) {
-  if (sig == SIGQUIT && gSuspended) {
-    struct sigaction sa {};  // SA_RESETHAND took the handler away: put it back
-    sa.sa_handler = OnFatal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESETHAND | SA_NODEFER;
-    sigaction(SIGQUIT, &sa, nullptr);
-    return;
-  }
-  RestoreFromSignal();
-  signal(sig, SIG_DFL);
-  raise(sig);  // SA_NODEFER: the default action happens at once
-}
-
-void OnTstp(int) {
-  int saved = errno;
-  bool was = gActive;
-  RestoreFromSignal();
-  signal(SIGTSTP, SIG_DFL);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  raise(SIGTSTP);  // stops here until SIGCONT
-  struct sigaction sa {};
-  sa.sa_handler = OnTstp;
-  sigemptyset(&sa.sa_mask);
-  sa.sa_flags = SA_RESTART;
-  sigaction(SIGTSTP, &sa, nullptr);
-  if (was) SignalByte('C');
-  errno = saved;
-}
-
-void AtExitRestore() { RestoreFromSignal(); }
-
-void Install(int sig, void (*handler)(int), int flags, struct sigaction* old) {
-  struct sigaction sa {};
-  sa.sa_handler = handler;
-  sigemptyset(&sa.sa_mask);
-  sa.sa_flags = flags;
-  sigaction(sig, &sa, old);
-}
+bool gInstance = false;  // one driver at a time: the signal state is global
 
 bool Contains(std::string_view s, std::string_view what) { return s.find(what) != s.npos; }
+
+// String capabilities taken as they stand.
+struct TStringCap {
+  const char* Name;
+  std::string TTermCaps::*Field;
+};
+constexpr TStringCap kStringCaps[] = {
+  {"clear", &TTermCaps::Clear}, {"sgr0", &TTermCaps::Sgr0}, {"bold", &TTermCaps::Bold},
+  {"rev", &TTermCaps::Reverse}, {"smul", &TTermCaps::Underline},
+  {"civis", &TTermCaps::CursorInvisible}, {"cnorm", &TTermCaps::CursorNormal},
+  {"smacs", &TTermCaps::Smacs}, {"rmacs", &TTermCaps::Rmacs}, {"acsc", &TTermCaps::AcsChars},
+  {"cr", &TTermCaps::Cr}, {"cub1", &TTermCaps::Cub1}};
+
+struct TFlagCap {
+  const char* Name;
+  bool TTermCaps::*Field;
+};
+constexpr TFlagCap kFlagCaps[] = {
+  {"am", &TTermCaps::AutoMargin}, {"xenl", &TTermCaps::EatNewline},
+  {"bce", &TTermCaps::BackColorErase}};
+
+// Moves with one number. Single: the entry's own string for a move of 1, if used. Where the
+// entry spells a move (and its Single) exactly as xterm does, it is formatted directly:
+// every new cursor position would otherwise go through the terminfo machine.
+struct TMoveCap {
+  const char* Name;
+  const char* Single;
+  std::function<std::string(int)> TTermCaps::*Field;
+  const char* Ansi;
+  const char* SingleAnsi;
+};
+constexpr TMoveCap kMoveCaps[] = {
+  {"hpa", nullptr, &TTermCaps::Hpa, "\x1b[%i%p1%dG", nullptr},
+  {"vpa", nullptr, &TTermCaps::Vpa, "\x1b[%i%p1%dd", nullptr},
+  {"cuf", "cuf1", &TTermCaps::Cuf, "\x1b[%p1%dC", "\x1b[C"},
+  {"cub", nullptr, &TTermCaps::Cub, "\x1b[%p1%dD", nullptr},
+  {"cuu", "cuu1", &TTermCaps::Cuu, "\x1b[%p1%dA", "\x1b[A"},
+  {"cud", nullptr, &TTermCaps::Cud, "\x1b[%p1%dB", nullptr},  // cud1 is a line feed on xterm
+};
+constexpr const char* kAnsiCup = "\x1b[%i%p1%d;%p2%dH";
+// xterm-256color's and xterm's spellings of the colour strings.
+constexpr const char* kAnsiSetaf[] = {
+  "\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m", "\x1b[3%p1%dm"};
+constexpr const char* kAnsiSetab[] = {
+  "\x1b[%?%p1%{8}%<%t4%p1%d%e%p1%{16}%<%t10%p1%{8}%-%d%e48;5;%p1%d%;m", "\x1b[4%p1%dm"};
+
+bool SpelledAs(const std::string& cap, std::initializer_list<const char*> forms) {
+  for (const char* f : forms)
+    if (cap == f) return true;
+  return false;
+}
+
+// Expanding a parameterised string is costly and the same few values come back on every
+// frame: each capability keeps what it expanded.
+std::function<const std::string&(int, int)> Memo(std::string cap) {
+  auto cache = std::make_shared<std::unordered_map<int64_t, std::string>>();
+  return [cap = std::move(cap), cache](int p1, int p2) -> const std::string& {
+    int64_t key = (static_cast<int64_t>(p1) << 32) | static_cast<uint32_t>(p2);
+    auto it = cache->find(key);
+    if (it == cache->end()) it = cache->emplace(key, TerminfoParam(cap, p1, p2)).first;
+    return it->second;
+  };
+}
+
+int ColorCount(int wanted, bool canSet) {
+  int colors = TerminfoNumber("colors");
+  if (wanted > 0) colors = wanted;
+  else if (getenv("NO_COLOR") && *getenv("NO_COLOR")) colors = 2;
+  if (!canSet) colors = std::min(colors, 2);
+  return colors >= 16 ? 16 : colors >= 8 ? 8 : 2;
+}
+
+// The loaded entry's strings; the xterm forms fill the gaps of a sparse entry.
+TTermCaps LoadCaps(bool utf8, int wantedColors) {
+  TTermCaps c = TTermCaps::Xterm(16);
+  const std::string setaf = TerminfoString("setaf"), setab = TerminfoString("setab");
+  c.Colors = ColorCount(wantedColors, !setaf.empty() && !setab.empty());
+  c.Utf8 = utf8;
+  for (const auto& f : kFlagCaps) c.*f.Field = TerminfoFlag(f.Name);
+  for (const auto& s : kStringCaps) c.*s.Field = TerminfoString(s.Name);
+  std::string rep = TerminfoString("rep");
+  c.Rep = Contains(rep, "\x1b[") && rep.back() == 'b';
+  c.CursorShape = !TerminfoString("Ss").empty();
+  c.SaveRestore = TerminfoString("sc") == "\x1b" "7" && TerminfoString("rc") == "\x1b" "8";
+
+  const TTermCaps ansi = TTermCaps::Xterm(c.Colors);
+  const std::string cupCap = TerminfoString("cup");
+  if (SpelledAs(cupCap, {kAnsiCup})) {
+    c.Cup = ansi.Cup;
+  } else {
+    auto cup = Memo(cupCap);
+    c.Cup = [cup](int row, int col) { return cup(row, col); };
+  }
+  for (const auto& m : kMoveCaps) {
+    std::string cap = TerminfoString(m.Name), one = m.Single ? TerminfoString(m.Single) : "";
+    if (SpelledAs(cap, {m.Ansi}) && (!m.Single || SpelledAs(one, {m.SingleAnsi}))) {
+      c.*m.Field = ansi.*m.Field;
+    } else if (cap.empty()) {
+      c.*m.Field = nullptr;
+    } else {
+      auto expand = Memo(cap);
+      c.*m.Field = [expand, one](int n) { return n == 1 && !one.empty() ? one : expand(n, 0); };
+    }
+  }
+  c.SetFg = c.SetBg = nullptr;
+  if (c.Colors > 2) {
+    if (SpelledAs(setaf, {kAnsiSetaf[0], kAnsiSetaf[1]})) {
+      c.SetFg = ansi.SetFg;
+    } else {
+      auto fg = Memo(setaf);
+      c.SetFg = [fg](int n) { return fg(n, 0); };
+    }
+    if (SpelledAs(setab, {kAnsiSetab[0], kAnsiSetab[1]})) {
+      c.SetBg = ansi.SetBg;
+    } else {
+      auto bg = Memo(setab);
+      c.SetBg = [bg](int n) { return bg(n, 0); };
+    }
+  }
+  return c;
+}
+
+bool LocaleIsUtf8() {
+  std::setlocale(LC_ALL, "");
+  const char* codeset = nl_langinfo(CODESET);
+  return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+}
+
+int EscDelayOf(int wanted) {
+  if (wanted < 0) {
+    const char* e = getenv("ESCDELAY");
+    wanted = e && *e ? std::atoi(e) : 25;
+  }
+  return std::clamp(wanted, 0, 5000);
+}
+
+termios RawModesOf(const termios& original) {
+  termios raw = original;
+  // Bytes as typed: no break, parity or CR/NL handling; Ctrl+S/Ctrl+Q are keys, not flow control.
+  raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
+  // Output as written: the screen writer places the cursor itself.
+  raw.c_oflag &= ~OPOST;
+  // No echo and no line editing; Ctrl+C, Ctrl+Z, Ctrl+\ and Ctrl+V are keys, not signals.
+  raw.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  // Eight data bits without parity, so UTF-8 and code page bytes pass whole.
+  raw.c_cflag &= ~(CSIZE | PARENB);
+  raw.c_cflag |= CS8;
+  // A read returns as soon as one byte is there; the Esc delay is timed by poll.
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  return raw;
+}
 
 }  // namespace
 
@@ -128,113 +194,30 @@ TCursesDriver::TCursesDriver(const TCursesOptions& options) : Options(options) {
   std::string why;
   if (gInstance) throw std::runtime_error("a terminal driver is already running");
   if (!Available(why, Options)) throw std::runtime_error(why);
-  gInstance = true;
-  gInFd = Options.InFd;
-  gOutFd = Options.OutFd;
-
-  std::setlocale(LC_ALL, "");
-  const char* codeset = nl_langinfo(CODESET);
-  IsUtf8 = codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+  IsUtf8 = LocaleIsUtf8();
   Decoder.Utf8 = IsUtf8;
+  EscDelay = EscDelayOf(Options.EscDelayMs);
+  Writer = std::make_unique<TScreenWriter>(LoadCaps(IsUtf8, Options.Colors));
+  BuildModeStrings();
+  BuildKeyTable();
+  if (tcgetattr(Options.InFd, &OriginalModes) != 0)
+    throw std::runtime_error(std::string("cannot read the terminal modes: ") + std::strerror(errno));
+  RawModes = RawModesOf(OriginalModes);
+  if (!InstallSignalHandlers(why)) throw std::runtime_error(why);
+  SetTerminalRestore(Options.InFd, Options.OutFd, OriginalModes, LeaveSeq);
+  gInstance = true;
+  ReadSize();
+  Enter();
+}
 
-  int esc = Options.EscDelayMs;
-  if (esc < 0) {
-    const char* e = getenv("ESCDELAY");
-    esc = e && *e ? std::atoi(e) : 25;
-  }
-  EscDelay = std::clamp(esc, 0, 5000);
+TCursesDriver::~TCursesDriver() {
+  Leave();
+  RemoveSignalHandlers();
+  gInstance = false;
+}
 
-  // Terminal strings from terminfo; the xterm forms fill the gaps of a sparse entry.
-  TTermCaps c = TTermCaps::Xterm(16);
-  auto str = [](const char* name, std::string& into) {
-    std::string s = TerminfoString(name);
-    into = s;
-  };
-  int colors = TerminfoNumber("colors");
-  std::string setaf = TerminfoString("setaf"), setab = TerminfoString("setab");
-  if (Options.Colors > 0) colors = Options.Colors;
-  else if (getenv("NO_COLOR") && *getenv("NO_COLOR")) colors = 2;
-  if (setaf.empty() || setab.empty()) colors = std::min(colors, 2);
-  c.Colors = colors >= 16 ? 16 : colors >= 8 ? 8 : 2;
-  c.Utf8 = IsUtf8;
-  c.AutoMargin = TerminfoFlag("am");
-  c.EatNewline = TerminfoFlag("xenl");
-  c.BackColorErase = TerminfoFlag("bce");
-  std::string rep = TerminfoString("rep");
-  c.Rep = Contains(rep, "\x1b[") && !rep.empty() && rep.back() == 'b';
-  c.CursorShape = !TerminfoString("Ss").empty();
-  c.SaveRestore = TerminfoString("sc") == "\x1b" "7" && TerminfoString("rc") == "\x1b" "8";
-  str("clear", c.Clear);
-  str("sgr0", c.Sgr0);
-  str("bold", c.Bold);
-  str("rev", c.Reverse);
-  str("smul", c.Underline);
-  str("civis", c.CursorInvisible);
-  str("cnorm", c.CursorNormal);
-  str("smacs", c.Smacs);
-  str("rmacs", c.Rmacs);
-  str("acsc", c.AcsChars);
-  str("cr", c.Cr);
-  str("cub1", c.Cub1);
-  // Expanding a parameterised string is costly and the same few values come back on every
-  // frame: each capability keeps what it expanded.
-  auto memo = [](std::string cap) {
-    auto cache = std::make_shared<std::unordered_map<int64_t, std::string>>();
-    return [cap = std::move(cap), cache](int p1, int p2) -> const std::string& {
-      int64_t key = (static_cast<int64_t>(p1) << 32) | static_cast<uint32_t>(p2);
-      auto it = cache->find(key);
-      if (it == cache->end()) it = cache->emplace(key, TerminfoParam(cap, p1, p2)).first;
-      return it->second;
-    };
-  };
-  auto cup = memo(TerminfoString("cup"));
-  c.Cup = [cup](int row, int col) { return cup(row, col); };
-  if (c.Colors > 2) {
-    auto fg = memo(setaf), bg = memo(setab);
-    c.SetFg = [fg](int n) { return fg(n, 0); };
-    c.SetBg = [bg](int n) { return bg(n, 0); };
-  } else {
-    c.SetFg = c.SetBg = nullptr;
-  }
-  auto param1 = [&memo](const char* name, const char* single) -> std::function<std::string(int)> {
-    std::string cap = TerminfoString(name), one = single ? TerminfoString(single) : "";
-    if (cap.empty()) return nullptr;
-    auto expand = memo(cap);
-    return [expand, one](int n) { return n == 1 && !one.empty() ? one : expand(n, 0); };
-  };
-  c.Hpa = param1("hpa", nullptr);
-  c.Vpa = param1("vpa", nullptr);
-  c.Cuf = param1("cuf", "cuf1");
-  c.Cub = param1("cub", nullptr);
-  c.Cuu = param1("cuu", "cuu1");
-  c.Cud = param1("cud", nullptr);  // cud1 is a line feed on xterm: not used
-  // Where the entry spells the ANSI forms (xterm, tmux, screen), they are formatted
-  // directly: every new cursor position would otherwise go through the terminfo machine.
-  {
-    const TTermCaps ansi = TTermCaps::Xterm(c.Colors);
-    auto is = [](const char* name, std::initializer_list<const char*> forms) {
-      std::string cap = TerminfoString(name);
-      for (const char* f : forms)
-        if (cap == f) return true;
-      return false;
-    };
-    if (is("cup", {"\x1b[%i%p1%d;%p2%dH"})) c.Cup = ansi.Cup;
-    if (is("hpa", {"\x1b[%i%p1%dG"})) c.Hpa = ansi.Hpa;
-    if (is("vpa", {"\x1b[%i%p1%dd"})) c.Vpa = ansi.Vpa;
-    if (is("cuf", {"\x1b[%p1%dC"}) && is("cuf1", {"\x1b[C"})) c.Cuf = ansi.Cuf;
-    if (is("cub", {"\x1b[%p1%dD"})) c.Cub = ansi.Cub;
-    if (is("cuu", {"\x1b[%p1%dA"}) && is("cuu1", {"\x1b[A"})) c.Cuu = ansi.Cuu;
-    if (is("cud", {"\x1b[%p1%dB"})) c.Cud = ansi.Cud;
-    if (c.SetFg && is("setaf", {"\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m",
-                                "\x1b[3%p1%dm"}))
-      c.SetFg = ansi.SetFg;
-    if (c.SetBg && is("setab", {"\x1b[%?%p1%{8}%<%t4%p1%d%e%p1%{16}%<%t10%p1%{8}%-%d%e48;5;%p1%d%;m",
-                                "\x1b[4%p1%dm"}))
-      c.SetBg = ansi.SetBg;
-  }
-  Writer = std::make_unique<TScreenWriter>(std::move(c));
+void TCursesDriver::BuildModeStrings() {
   const TTermCaps& caps = Writer->Caps();
-
   // xterm: Alt sends Esc before the key (mode 1036), saved and given back on exit.
   const char* termName = Options.Term ? Options.Term : getenv("TERM");
   bool xterm = termName && std::strncmp(termName, "xterm", 5) == 0;
@@ -246,58 +229,6 @@ TCursesDriver::TCursesDriver(const TCursesOptions& options) : Options(options) {
              (IsUtf8 ? "" : caps.Rmacs) + (caps.CursorShape ? "\x1b[0 q" : "") +
              caps.CursorNormal + (xterm ? "\x1b[?1036r" : "") + TerminfoString("rmkx") +
              TerminfoString("rmcup");
-  gLeaveLen = std::min(LeaveSeq.size(), sizeof gLeave);
-  std::memcpy(gLeave, LeaveSeq.data(), gLeaveLen);
-
-  BuildKeyTable();
-
-  if (tcgetattr(gInFd, &gOrig) != 0) {
-    gInstance = false;
-    throw std::runtime_error(std::string("cannot read the terminal modes: ") + std::strerror(errno));
-  }
-  gRaw = gOrig;
-  gRaw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
-  gRaw.c_oflag &= ~OPOST;
-  gRaw.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-  gRaw.c_cflag &= ~(CSIZE | PARENB);
-  gRaw.c_cflag |= CS8;
-  gRaw.c_cc[VMIN] = 1;
-  gRaw.c_cc[VTIME] = 0;
-
-  if (pipe(gPipe) != 0) {
-    gInstance = false;
-    throw std::runtime_error(std::string("cannot create a pipe: ") + std::strerror(errno));
-  }
-  for (int fd : gPipe) {
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-    fcntl(fd, F_SETFD, FD_CLOEXEC);
-  }
-  Install(SIGWINCH, OnWinch, SA_RESTART, &gOldWinch);
-  Install(SIGCONT, OnCont, SA_RESTART, &gOldCont);
-  Install(SIGTSTP, OnTstp, SA_RESTART, &gOldTstp);
-  for (size_t i = 0; i < std::size(kHangup); ++i) Install(kHangup[i], OnHangup, SA_RESTART, &gOldHangup[i]);
-  for (size_t i = 0; i < std::size(kFatal); ++i)
-    Install(kFatal[i], OnFatal, SA_RESETHAND | SA_NODEFER, &gOldFatal[i]);
-  if (!gAtExit) {
-    std::atexit(AtExitRestore);
-    gAtExit = true;
-  }
-  ReadSize();
-  Enter();
-}
-
-TCursesDriver::~TCursesDriver() {
-  Leave();
-  sigaction(SIGWINCH, &gOldWinch, nullptr);
-  sigaction(SIGCONT, &gOldCont, nullptr);
-  sigaction(SIGTSTP, &gOldTstp, nullptr);
-  for (size_t i = 0; i < std::size(kHangup); ++i) sigaction(kHangup[i], &gOldHangup[i], nullptr);
-  for (size_t i = 0; i < std::size(kFatal); ++i) sigaction(kFatal[i], &gOldFatal[i], nullptr);
-  for (int& fd : gPipe) {
-    close(fd);
-    fd = -1;
-  }
-  gInstance = false;
 }
 
 void TCursesDriver::BuildKeyTable() {
@@ -333,19 +264,19 @@ void TCursesDriver::BuildKeyTable() {
 }
 
 void TCursesDriver::Enter() {
-  tcsetattr(gInFd, TCSANOW, &gRaw);
+  tcsetattr(Options.InFd, TCSANOW, &RawModes);
   Write(EnterSeq);
   Writer->Invalidate();
   Active = true;
-  gActive = 1;
+  SetTerminalActive(true);
 }
 
 void TCursesDriver::Leave() {
   if (!Active) return;
   Active = false;
-  gActive = 0;
+  SetTerminalActive(false);
   Write(LeaveSeq);
-  tcsetattr(gInFd, TCSANOW, &gOrig);
+  tcsetattr(Options.InFd, TCSANOW, &OriginalModes);
 }
 
 void TCursesDriver::Write(const std::string& s) {
@@ -398,18 +329,18 @@ void TCursesDriver::Flush(const TScreenFrame& frame) {
 void TCursesDriver::HandleSignalBytes(bool& resized) {
   char buf[64];
   ssize_t n;
-  while ((n = read(gPipe[0], buf, sizeof buf)) > 0) {
+  while ((n = read(SignalPipe(), buf, sizeof buf)) > 0) {
     for (ssize_t i = 0; i < n; ++i) {
       switch (buf[i]) {
-        case 'W':
+        case sgResized:
           ReadSize();
           Writer->Invalidate();
           resized = true;
           break;
-        case 'H':
+        case sgHangup:
           HangupAsked = true;
           break;
-        case 'C':  // continued after a stop: take the terminal again
+        case sgContinued:  // after a stop: take the terminal again
           if (Active) {
             Enter();
             ReadSize();
@@ -462,7 +393,7 @@ bool TCursesDriver::GetEvent(TEvent& event, int timeoutMs) {
     if (expired && !Decoder.Pending()) wait = 0;
 
     // After a hang-up the input only reports POLLHUP: leave it out, or poll would spin.
-    pollfd fds[2] = {{gPipe[0], POLLIN, 0}, {HungUp() ? -1 : Options.InFd, POLLIN, 0}};
+    pollfd fds[2] = {{SignalPipe(), POLLIN, 0}, {HungUp() ? -1 : Options.InFd, POLLIN, 0}};
     int r = poll(fds, 2, wait);
     if (r < 0 && errno != EINTR) return false;
     if (r > 0 && (fds[0].revents & POLLIN)) {
@@ -503,19 +434,40 @@ bool TCursesDriver::InputPending() {
 void TCursesDriver::Suspend() {
   if (!Active) return;
   Leave();
-  gSuspended = 1;
+  SetTerminalSuspended(true);
 }
 
 void TCursesDriver::Resume() {
   if (Active) return;
-  gSuspended = 0;
+  SetTerminalSuspended(false);
   Enter();
   if (ReadSize()) ResizePending = true;
 }
 
-void TCursesDriver::RequestSize(int cols, int rows) {
-  if (!Active || cols <= 0 || rows <= 0) return;
+bool TCursesDriver::RequestSize(int cols, int rows) {
+  if (!Active || HungUp() || cols <= 0 || rows <= 0) return false;
+  if (cols == Cols && rows == Rows) return true;
+  const TPoint before{Cols, Rows};
   Write("\x1b[8;" + std::to_string(rows) + ";" + std::to_string(cols) + "t");
+  // A terminal that obeys sends SIGWINCH within a moment; one that ignores the request
+  // (tmux, a default xterm) sends nothing, so the wait is short. Input waits meanwhile.
+  const int64_t deadline = NowMs() + SizeWaitMs;
+  for (int64_t left = SizeWaitMs; left > 0 && !HungUp(); left = deadline - NowMs()) {
+    pollfd p{SignalPipe(), POLLIN, 0};
+    int r = poll(&p, 1, static_cast<int>(left));
+    if (r < 0 && errno != EINTR) break;
+    if (r > 0) {
+      bool resized = false;
+      HandleSignalBytes(resized);
+      if (resized) ResizePending = true;
+      if (Size() != before) break;
+    }
+  }
+  if (ReadSize()) {  // a resize whose signal was missed
+    Writer->Invalidate();
+    ResizePending = true;
+  }
+  return Size() != before;
 }
 
 void TCursesDriver::Beep() {

@@ -4,6 +4,8 @@
 // signals, on Ctrl+Z from outside (SIGTSTP) and around Suspend/Resume.
 #pragma once
 
+#include <termios.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -41,7 +43,9 @@ class TCursesDriver : public TDriver {
   bool InputPending() override;
   void Suspend() override;
   void Resume() override;
-  void RequestSize(int cols, int rows) override;
+  // Sends the xterm window-size request and waits up to SizeWaitMs for the resize signal.
+  bool RequestSize(int cols, int rows) override;
+  static constexpr int SizeWaitMs = 750;
   void Beep() override;
   int Colors() const override;
 
@@ -58,6 +62,7 @@ class TCursesDriver : public TDriver {
   bool ReadSize();
   void HandleSignalBytes(bool& resized);
   int64_t NowMs() const;
+  void BuildModeStrings();
   void BuildKeyTable();
   ssize_t LastReadBytes = 0;
 
@@ -79,4 +84,5 @@ class TCursesDriver : public TDriver {
   int EscDelay = 25;
   uint64_t Written = 0;
   std::string EnterSeq, LeaveSeq;
+  termios OriginalModes{}, RawModes{};
 };

@@ -1,5 +1,6 @@
 #include "tui/driver/key_decoder.h"
 
+#include <algorithm>
 #include <array>
 
 #include "tui/driver/cp437.h"
@@ -140,19 +141,33 @@ void TKeyDecoder::AddSequence(std::string_view seq, TBaseKey key, int mods) {
 }
 
 void TKeyDecoder::AddSequence(std::string_view seq, const TEvent& event) {
-  if (seq.empty()) return;
+  if (seq.empty() || seq.size() > kMaxPending) return;
   for (auto& e : Table)
     if (e.Seq == seq) { e.Event = event; return; }
   Table.push_back({std::string(seq), event});
 }
 
+void TKeyDecoder::Feed(std::string_view bytes) {
+  // What is decoded goes once it is at least half the buffer: each byte moves at most once.
+  if (Start > 0 && Start * 2 >= Buffer.size()) {
+    Buffer.erase(0, Start);
+    Start = 0;
+  }
+  Buffer.append(bytes);
+}
+
 bool TKeyDecoder::Next(TEvent& event, bool timedOut) {
-  while (!Buffer.empty()) {
+  while (Start < Buffer.size()) {
+    std::string_view in(Buffer.data() + Start, Buffer.size() - Start);
     size_t used = 0;
     TEvent e;
-    TResult r = Paste ? DecodePaste(e, used, timedOut) : Decode(e, used, timedOut);
+    TResult r = Paste ? DecodePaste(in, e, used, timedOut) : Decode(in, e, used, timedOut);
     if (r == rIncomplete) return false;
-    Buffer.erase(0, used ? used : 1);
+    Start += std::min(used ? used : 1, in.size());
+    if (Start == Buffer.size()) {
+      Buffer.clear();
+      Start = 0;
+    }
     if (r == rEvent && e.What != evNothing) {
       event = e;
       return true;
@@ -161,84 +176,92 @@ bool TKeyDecoder::Next(TEvent& event, bool timedOut) {
   return false;
 }
 
-TKeyDecoder::TResult TKeyDecoder::Decode(TEvent& event, size_t& used, bool timedOut) {
-  if (Buffer[0] == '\x1b') return DecodeEsc(event, used, timedOut);
-  return DecodeChar(event, used, timedOut);
+TKeyDecoder::TResult TKeyDecoder::Decode(std::string_view in, TEvent& event, size_t& used,
+                                         bool timedOut) {
+  if (in[0] == '\x1b') return DecodeEsc(in, event, used, timedOut);
+  return DecodeChar(in, event, used, timedOut);
 }
 
-TKeyDecoder::TResult TKeyDecoder::MatchTable(TEvent& event, size_t& used) const {
+TKeyDecoder::TResult TKeyDecoder::MatchTable(std::string_view in, TEvent& event, size_t& used,
+                                             bool timedOut) const {
   size_t best = 0;
+  bool longer = false;  // the input so far begins a longer entry
   for (const auto& e : Table) {
-    if (e.Seq.size() > best && Buffer.compare(0, e.Seq.size(), e.Seq) == 0) {
+    if (e.Seq.size() > in.size()) {
+      if (!timedOut && e.Seq.compare(0, in.size(), in) == 0) longer = true;
+    } else if (e.Seq.size() > best && in.compare(0, e.Seq.size(), e.Seq) == 0) {
       best = e.Seq.size();
       event = e.Event;
     }
   }
   used = best;
-  return best ? rEvent : rSkip;
+  if (longer) return rIncomplete;
+  return best ? rEvent : rNone;
 }
 
-TKeyDecoder::TResult TKeyDecoder::DecodeEsc(TEvent& event, size_t& used, bool timedOut) {
-  if (MatchTable(event, used) == rEvent) return rEvent;
-  if (Buffer.size() == 1) {
-    if (!timedOut) return rIncomplete;
-    event = TEvent::Key(kbEsc);
-    used = 1;
+// A sequence that begins with Esc: a table entry, CSI or SS3. rNone for Esc before anything
+// else (and for a lone Esc once the time is up).
+TKeyDecoder::TResult TKeyDecoder::DecodeSequence(std::string_view in, TEvent& event,
+                                                 size_t& used, bool timedOut) {
+  TResult t = MatchTable(in, event, used, timedOut);
+  if (t != rNone) return t;
+  if (in.size() == 1) return timedOut ? rNone : rIncomplete;
+  char c = in[1];
+  if (c != '[' && c != 'O') return rNone;
+  TResult r = c == '[' ? DecodeCsi(in, event, used) : DecodeSs3(in, event, used);
+  if (r != rIncomplete || !timedOut) return r;
+  if (in.size() == 2) {  // Esc then '[' or 'O' typed: Alt with that character
+    event = CharWithMods(static_cast<uint8_t>(c), tmAlt);
+    used = 2;
     return rEvent;
   }
-  char c = Buffer[1];
-  if (c == '[' || c == 'O') {
-    TResult r = c == '[' ? DecodeCsi(event, used) : DecodeSs3(event, used);
-    if (r != rIncomplete || !timedOut) return r;
-    if (Buffer.size() == 2) {  // Esc then '[' or 'O' typed: Alt with that character
-      event = CharWithMods(static_cast<uint8_t>(c), tmAlt);
-      used = 2;
-      return rEvent;
-    }
-    used = Buffer.size();  // a sequence cut short: drop it
-    return rSkip;
+  used = in.size();  // a sequence cut short: drop it
+  return rSkip;
+}
+
+TKeyDecoder::TResult TKeyDecoder::DecodeEsc(std::string_view in, TEvent& event, size_t& used,
+                                            bool timedOut) {
+  TResult r = DecodeSequence(in, event, used, timedOut);
+  if (r != rNone) return r;
+  used = 1;
+  if (in.size() == 1) {
+    event = TEvent::Key(kbEsc);
+    return rEvent;
   }
-  if (c == '\x1b') {
-    // Esc before a whole sequence is Alt with that key (rxvt, Meta sends Escape).
-    TKeyDecoder inner(Utf8);
-    inner.Table = Table;
-    inner.Buffer = Buffer.substr(1);
-    size_t innerUsed = 0;
+  if (in[1] == '\x1b') {
+    // Esc before a whole sequence is Alt with that key (rxvt, Meta sends Escape). Before
+    // anything else it is an Esc key of its own: a run of Esc bytes is one key each, and
+    // only the next two bytes are ever looked at.
     TEvent k;
-    TResult r = inner.DecodeEsc(k, innerUsed, timedOut);
+    size_t innerUsed = 0;
+    r = DecodeSequence(in.substr(1), k, innerUsed, timedOut);
     if (r == rIncomplete) return r;
-    if (r == rEvent && k.What == evKeyDown && innerUsed > 1) {
-      int mods = tmAlt;
-      uint16_t s = k.KeyDown.ControlKeyState;
-      if (s & kbShift) mods |= tmShift;
-      if (s & kbCtrlShift) mods |= tmCtrl;
-      for (size_t i = 0; i < kKeyCodes.size(); ++i) {
-        const TKeyCodes& kc = kKeyCodes[i];
-        if (k.KeyDown.KeyCode == kc.Plain || k.KeyDown.KeyCode == kc.Shift ||
-            k.KeyDown.KeyCode == kc.Ctrl) {
-          event = KeyWithMods(static_cast<TBaseKey>(i), mods);
-          used = innerUsed + 1;
-          return rEvent;
-        }
+    event = TEvent::Key(kbEsc);
+    if (r != rEvent || k.What != evKeyDown) return rEvent;
+    used = innerUsed + 1;
+    int mods = tmAlt;
+    uint16_t s = k.KeyDown.ControlKeyState;
+    if (s & kbShift) mods |= tmShift;
+    if (s & kbCtrlShift) mods |= tmCtrl;
+    for (size_t i = 0; i < kKeyCodes.size(); ++i) {
+      const TKeyCodes& kc = kKeyCodes[i];
+      if (k.KeyDown.KeyCode == kc.Plain || k.KeyDown.KeyCode == kc.Shift ||
+          k.KeyDown.KeyCode == kc.Ctrl) {
+        event = KeyWithMods(static_cast<TBaseKey>(i), mods);
+        return rEvent;
       }
-      event = k;
-      event.KeyDown.ControlKeyState |= kbAltShift;
-      used = innerUsed + 1;
-      return rEvent;
     }
-    event = TEvent::Key(kbEsc);  // two Esc presses
-    used = 1;
+    event = k;
+    event.KeyDown.ControlKeyState |= kbAltShift;
     return rEvent;
   }
   // Esc then a character: Alt with that character.
-  TKeyDecoder inner(Utf8);
-  inner.Buffer = Buffer.substr(1);
   size_t innerUsed = 0;
   TEvent k;
-  TResult r = inner.DecodeChar(k, innerUsed, timedOut);
+  r = DecodeChar(in.substr(1), k, innerUsed, timedOut);
   if (r == rIncomplete) return r;
   used = innerUsed + 1;
-  auto b = static_cast<uint8_t>(c);
+  auto b = static_cast<uint8_t>(in[1]);
   if (b < 0x80) {
     event = CharWithMods(b, tmAlt);
     return rEvent;
@@ -273,35 +296,40 @@ bool MouseReport(int b, int x, int y, bool release, TEvent& event) {
   return true;
 }
 
-TKeyDecoder::TResult TKeyDecoder::DecodeCsi(TEvent& event, size_t& used) {
-  const size_t n = Buffer.size();
-  constexpr size_t kMaxLen = 48;
+TKeyDecoder::TResult TKeyDecoder::DecodeCsi(std::string_view in, TEvent& event, size_t& used) {
+  const size_t n = in.size();
+  constexpr size_t kMaxLen = kMaxPending - 1;  // one more with an Alt prefix
   size_t i = 2;
   if (i >= n) return rIncomplete;
   // X10 mouse: CSI M and three bytes, each value + 32.
-  if (Buffer[i] == 'M') {
+  if (in[i] == 'M') {
     if (n < 6) return rIncomplete;
     used = 6;
-    int b = static_cast<uint8_t>(Buffer[3]) - 32;
-    int x = static_cast<uint8_t>(Buffer[4]) - 33, y = static_cast<uint8_t>(Buffer[5]) - 33;
+    int b = static_cast<uint8_t>(in[3]) - 32;
+    int x = static_cast<uint8_t>(in[4]) - 33, y = static_cast<uint8_t>(in[5]) - 33;
     return MouseReport(b, x, y, (b & 3) == 3, event) ? rEvent : rSkip;
   }
   // Linux console F1..F5: CSI [ A..E
-  if (Buffer[i] == '[') {
+  if (in[i] == '[') {
     if (n < 4) return rIncomplete;
     used = 4;
-    char c = Buffer[3];
+    char c = in[3];
     if (c < 'A' || c > 'E') return rSkip;
     event = KeyWithMods(static_cast<TBaseKey>(static_cast<int>(TBaseKey::F1) + (c - 'A')), 0);
     return rEvent;
   }
-  bool sgrMouse = Buffer[i] == '<';
+  bool sgrMouse = in[i] == '<';
   if (sgrMouse) ++i;
   int params[4] = {-1, -1, -1, -1};
   int count = 0;
   for (;; ++i) {
-    if (i >= n) return i >= kMaxLen ? (used = n, rSkip) : rIncomplete;
-    auto c = static_cast<uint8_t>(Buffer[i]);
+    // Longer than a terminal sends: dropped, however the bytes came in.
+    if (i >= kMaxLen) {
+      used = i;
+      return rSkip;
+    }
+    if (i >= n) return rIncomplete;
+    auto c = static_cast<uint8_t>(in[i]);
     if (c >= '0' && c <= '9') {
       int& p = params[count < 4 ? count : 3];
       p = (p < 0 ? 0 : p) * 10 + (c - '0');
@@ -310,14 +338,14 @@ TKeyDecoder::TResult TKeyDecoder::DecodeCsi(TEvent& event, size_t& used) {
       if (count < 4) ++count;
     } else if (c == '$' || IsFinal(c)) {
       break;
-    } else if (c < 0x20 || c > 0x7E || i >= kMaxLen) {
+    } else if (c < 0x20 || c > 0x7E) {
       used = i;  // not a sequence a terminal sends: drop what was read
       return rSkip;
     }
   }
   ++count;
   used = i + 1;
-  char final = Buffer[i];
+  char final = in[i];
   auto param = [&](int k, int def) { return k < count && params[k] >= 0 ? params[k] : def; };
   int mods = param(1, 1) - 1;
   if (mods < 0) mods = 0;
@@ -369,20 +397,20 @@ TKeyDecoder::TResult TKeyDecoder::DecodeCsi(TEvent& event, size_t& used) {
   }
 }
 
-TKeyDecoder::TResult TKeyDecoder::DecodeSs3(TEvent& event, size_t& used) {
-  const size_t n = Buffer.size();
+TKeyDecoder::TResult TKeyDecoder::DecodeSs3(std::string_view in, TEvent& event, size_t& used) {
+  const size_t n = in.size();
   size_t i = 2;
   int mods = 0;
   for (;; ++i) {
     if (i >= n) return rIncomplete;
-    char c = Buffer[i];
+    char c = in[i];
     if (c >= '0' && c <= '9') mods = (c - '0') - 1;  // old xterm: SS3 m P
     else if (c != ';') break;
     if (i > 8) { used = i; return rSkip; }
   }
   if (mods < 0) mods = 0;
   used = i + 1;
-  char final = Buffer[i];
+  char final = in[i];
   TBaseKey key;
   if (final != 'Z' && LetterKey(final, key)) {
     event = KeyWithMods(key, mods);
@@ -414,8 +442,9 @@ size_t Utf8Length(uint8_t b) {
 }
 }  // namespace
 
-TKeyDecoder::TResult TKeyDecoder::DecodeChar(TEvent& event, size_t& used, bool timedOut) {
-  auto b = static_cast<uint8_t>(Buffer[0]);
+TKeyDecoder::TResult TKeyDecoder::DecodeChar(std::string_view in, TEvent& event, size_t& used,
+                                             bool timedOut) {
+  auto b = static_cast<uint8_t>(in[0]);
   used = 1;
   switch (b) {
     case 0x0D: event = TEvent::Key(kbEnter); return rEvent;
@@ -436,14 +465,14 @@ TKeyDecoder::TResult TKeyDecoder::DecodeChar(TEvent& event, size_t& used, bool t
   if (Utf8) {
     size_t len = Utf8Length(b);
     if (len < 2) return rSkip;
-    if (Buffer.size() < len) {
-      for (size_t k = 1; k < Buffer.size(); ++k)
-        if ((static_cast<uint8_t>(Buffer[k]) & 0xC0) != 0x80) return rSkip;
+    if (in.size() < len) {
+      for (size_t k = 1; k < in.size(); ++k)
+        if ((static_cast<uint8_t>(in[k]) & 0xC0) != 0x80) return rSkip;
       return timedOut ? rSkip : rIncomplete;
     }
     cp = b & (0x7F >> len);
     for (size_t k = 1; k < len; ++k) {
-      auto c = static_cast<uint8_t>(Buffer[k]);
+      auto c = static_cast<uint8_t>(in[k]);
       if ((c & 0xC0) != 0x80) return rSkip;
       cp = (cp << 6) | (c & 0x3F);
     }
@@ -455,13 +484,14 @@ TKeyDecoder::TResult TKeyDecoder::DecodeChar(TEvent& event, size_t& used, bool t
   return rEvent;
 }
 
-TKeyDecoder::TResult TKeyDecoder::DecodePaste(TEvent& event, size_t& used, bool timedOut) {
+TKeyDecoder::TResult TKeyDecoder::DecodePaste(std::string_view in, TEvent& event, size_t& used,
+                                              bool timedOut) {
   static constexpr std::string_view kEnd = "\x1b[201~";
-  auto b = static_cast<uint8_t>(Buffer[0]);
+  auto b = static_cast<uint8_t>(in[0]);
   used = 1;
   if (b == 0x1B) {
-    size_t k = std::min(Buffer.size(), kEnd.size());
-    if (Buffer.compare(0, k, kEnd, 0, k) == 0) {
+    size_t k = std::min(in.size(), kEnd.size());
+    if (in.compare(0, k, kEnd, 0, k) == 0) {
       if (k < kEnd.size()) return timedOut ? rSkip : rIncomplete;
       Paste = false;
       used = kEnd.size();
@@ -481,7 +511,7 @@ TKeyDecoder::TResult TKeyDecoder::DecodePaste(TEvent& event, size_t& used, bool 
     return rEvent;
   }
   if (b < 0x20 || b == 0x7F) return rSkip;  // pasted control bytes would run commands
-  TResult r = DecodeChar(event, used, timedOut);
+  TResult r = DecodeChar(in, event, used, timedOut);
   if (r == rEvent) event.KeyDown.ControlKeyState |= kbPaste;
   return r;
 }

@@ -28,37 +28,48 @@ class TKeyDecoder {
   // Input is UTF-8 (else each byte from 0x80 is taken as ISO 8859-1).
   explicit TKeyDecoder(bool utf8 = true) : Utf8(utf8) {}
 
-  // An exact byte sequence for a key, checked before the built-in decoding.
+  // An exact byte sequence for a key, checked before the built-in decoding. Sequences
+  // longer than kMaxPending are not taken.
   void AddSequence(std::string_view seq, TBaseKey key, int mods = 0);
   void AddSequence(std::string_view seq, const TEvent& event);
 
-  void Feed(std::string_view bytes) { Buffer.append(bytes); }
+  void Feed(std::string_view bytes);
   // Takes the next event out of the bytes fed. Bytes that may still become a longer
   // sequence (a lone Esc, half a UTF-8 character) stay unless `timedOut` is set, when
-  // they are taken as they stand. False when no complete event is there.
+  // they are taken as they stand. False when no complete event is there; then at most
+  // kMaxPending bytes are left (none after a time-out). Each byte is looked at a bounded
+  // number of times, so the work is linear in the input.
   bool Next(TEvent& event, bool timedOut = false);
   // Bytes are waiting for more input.
-  bool Pending() const { return !Buffer.empty(); }
+  bool Pending() const { return Start < Buffer.size(); }
+  size_t PendingBytes() const { return Buffer.size() - Start; }
+
+  // The longest unfinished input kept: a CSI sequence of the longest length read.
+  static constexpr size_t kMaxPending = 48;
   // Inside a bracketed paste (between CSI 200~ and CSI 201~).
   bool InPaste() const { return Paste; }
 
   bool Utf8;
 
  private:
-  enum TResult { rEvent, rSkip, rIncomplete };
+  // rNone: the bytes are not a sequence of the kind asked for.
+  enum TResult { rEvent, rSkip, rIncomplete, rNone };
   struct TEntry {
     std::string Seq;
     TEvent Event;
   };
-  TResult Decode(TEvent& event, size_t& used, bool timedOut);
-  TResult DecodeEsc(TEvent& event, size_t& used, bool timedOut);
-  TResult DecodeCsi(TEvent& event, size_t& used);
-  TResult DecodeSs3(TEvent& event, size_t& used);
-  TResult DecodeChar(TEvent& event, size_t& used, bool timedOut);
-  TResult DecodePaste(TEvent& event, size_t& used, bool timedOut);
-  TResult MatchTable(TEvent& event, size_t& used) const;
+  // Each looks at the bytes `in` starts with and sets `used` to the number it took.
+  TResult Decode(std::string_view in, TEvent& event, size_t& used, bool timedOut);
+  TResult DecodeEsc(std::string_view in, TEvent& event, size_t& used, bool timedOut);
+  TResult DecodeSequence(std::string_view in, TEvent& event, size_t& used, bool timedOut);
+  TResult DecodeCsi(std::string_view in, TEvent& event, size_t& used);
+  TResult DecodeSs3(std::string_view in, TEvent& event, size_t& used);
+  TResult DecodeChar(std::string_view in, TEvent& event, size_t& used, bool timedOut);
+  TResult DecodePaste(std::string_view in, TEvent& event, size_t& used, bool timedOut);
+  TResult MatchTable(std::string_view in, TEvent& event, size_t& used, bool timedOut) const;
 
   std::string Buffer;
+  size_t Start = 0;  // Buffer[0, Start) is decoded already
   std::vector<TEntry> Table;
   bool Paste = false;
   bool PasteCr = false;  // the last pasted character was CR (a following LF is dropped)

@@ -1,0 +1,32 @@
+// The program's command line: what to do (run, or print help or the version) and the
+// files to open. Parsing needs no terminal, so --help and --version work without one.
+#pragma once
+
+#include <string>
+#include <vector>
+
+enum class TCommandAction {
+  Run,      // start full-screen, opening Operands
+  Help,     // print UsageText() to standard output, exit 0
+  Version,  // print VersionText() to standard output, exit 0
+  List,     // print the messages queued in Operands[0] (ZRK.REP when none), no terminal
+  Error,    // print Error and the usage hint to standard error, exit 2
+};
+
+struct TCommandLine {
+  TCommandAction Action = TCommandAction::Run;
+  std::vector<std::string> Operands;  // the file names, in the order given
+  std::string Error;                  // one line, without the program name
+};
+
+// Options: --help (-h), --version (-V), --list [FILE]; "--" ends the options, and "-" alone
+// or any argument after "--" is a file name. Help and version win over anything after them;
+// --list takes at most one FILE, after it, and opens no files.
+// A new option is one row in the table in command_line.cpp and, when it acts on its own,
+// one more TCommandAction.
+TCommandLine ParseCommandLine(int argc, const char* const* argv);
+
+std::string UsageText();
+std::string VersionText();
+// "Try 'kormail --help' for more information."
+std::string UsageHint();

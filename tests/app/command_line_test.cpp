@@ -1,0 +1,71 @@
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using A = TCommandAction;
+
+struct Case {
+  std::vector<const char*> Args;  // after the program name
+  A Action;
+  std::vector<std::string> Operands;
+  std::string Error;
+};
+
+TEST(CommandLine, ParsesOptionsAndFileNames) {
+  const Case cases[] = {
+      {{}, A::Run, {}, ""},
+      {{"a.Kor", "b.Kor"}, A::Run, {"a.Kor", "b.Kor"}, ""},
+      {{"--help"}, A::Help, {}, ""},
+      {{"-h"}, A::Help, {}, ""},
+      {{"--version"}, A::Version, {}, ""},
+      {{"-V"}, A::Version, {}, ""},
+      {{"a.Kor", "--version", "--bogus"}, A::Version, {}, ""},  // the first action wins
+      {{"-Vh"}, A::Version, {}, ""},
+      // "-" alone and anything after "--" are names, even when they look like options.
+      {{"-"}, A::Run, {"-"}, ""},
+      {{"--", "--help", "-x", "--"}, A::Run, {"--help", "-x", "--"}, ""},
+      {{"a", "--", "-"}, A::Run, {"a", "-"}, ""},
+      {{"--bogus"}, A::Error, {}, "unrecognized option '--bogus'"},
+      {{"a.Kor", "--hel"}, A::Error, {}, "unrecognized option '--hel'"},
+      {{"--help=yes"}, A::Error, {}, "option '--help' doesn't allow an argument"},
+      {{"--nope=1"}, A::Error, {}, "unrecognized option '--nope=1'"},
+      {{"-x"}, A::Error, {}, "invalid option -- 'x'"},
+      {{"-xh"}, A::Error, {}, "invalid option -- 'x'"},
+      {{""}, A::Error, {}, "empty file name"},
+      {{"--list"}, A::List, {}, ""},
+      {{"--list", "old.rep"}, A::List, {"old.rep"}, ""},
+      {{"--list", "--", "-x.REP"}, A::List, {"-x.REP"}, ""},
+      {{"--list", "a", "--help"}, A::Help, {}, ""},
+      {{"--list", "a", "b"}, A::Error, {}, "'--list' takes one FILE, not more"},
+      {{"a.Kor", "--list"}, A::Error, {}, "'--list' opens no files; name the packet after it"},
+      {{"--list", "--list"}, A::Error, {}, "option '--list' given twice"},
+      {{"--list=a"}, A::Error, {}, "option '--list' doesn't allow an argument"},
+  };
+  for (const Case& c : cases) {
+    std::vector<const char*> argv{"kormail"};
+    argv.insert(argv.end(), c.Args.begin(), c.Args.end());
+    std::string shown;
+    for (const char* a : c.Args) shown += std::string(" [") + a + "]";
+    TCommandLine cl = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+    EXPECT_EQ(cl.Action, c.Action) << shown;
+    if (c.Action == A::Run || c.Action == A::List) {
+      EXPECT_EQ(cl.Operands, c.Operands) << shown;
+    }
+    EXPECT_EQ(cl.Error, c.Error) << shown;
+  }
+}
+
+TEST(CommandLine, HelpNamesTheOptionsTheToolsAndTheManual) {
+  std::string usage = UsageText();
+  for (const char* part : {"Usage: kormail [OPTION]... [FILE]...", "--help", "--version", "--list [PACKET]",
+                           "'zip'", "'unzip'", "PATH", "man kormail", "KORMAIL.HLP"})
+    EXPECT_NE(usage.find(part), std::string::npos) << part;
+  EXPECT_EQ(VersionText().rfind("kormail (Korla Mail) ", 0), 0u);
+  EXPECT_NE(UsageHint().find("kormail --help"), std::string::npos);
+}
+
+}  // namespace

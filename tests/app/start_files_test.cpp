@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app/listing_app.h"
+#include "app/listing_window.h"
+#include "app_fixture.h"
+#include "support/files.h"
+#include "tui/editor/gap_buffer.h"
+#include "tui/editor/editor.h"
+
+namespace {
+
+std::vector<TListingWindow*> VisibleListingWindows() {
+  std::vector<TListingWindow*> list;
+  for (auto it = Desktop->Children.rbegin(); it != Desktop->Children.rend(); ++it)
+    if (auto* w = dynamic_cast<TListingWindow*>(*it); w && (w->State & sfVisible)) list.push_back(w);
+  return list;
+}
+
+struct StartFilesTest : AppTest {
+  // Starts the program as "kormail NAMES...": the welcome dialog is closed first.
+  void RunWith(const std::vector<std::string>& names) {
+    ListingApp.Init();
+    OpenStartFiles(names);
+    ListingApp.Run();
+    ListingApp.Done();
+  }
+};
+
+TEST_F(StartFilesTest, EachNameOpensInItsOwnCascadedWindow) {
+  std::ofstream("a.Kor", std::ios::binary) << "alpha\r\n";
+  std::ofstream("b.Kor", std::ios::binary) << "beta\r\n";
+  Driver.PushKey(kbEnter);
+  std::vector<std::string> titles, texts;
+  std::vector<TRect> bounds;
+  TRect desk;
+  Driver.PushAction([&] {
+    desk = Desktop->GetExtent();
+    for (auto* w : VisibleListingWindows()) {
+      titles.push_back(w->GetTitle(255));
+      texts.push_back(w->Editor->Text());
+      bounds.push_back(w->GetBounds());
+    }
+  });
+  Driver.PushKey(kbAltX);
+  RunWith({"a.Kor", "b.Kor"});
+  ASSERT_EQ(titles.size(), 2u);
+  // Front to back: the last name is in front.
+  EXPECT_EQ(titles[0], (Dir / "b.Kor").string());
+  EXPECT_EQ(texts[0], "beta\r\n");
+  EXPECT_EQ(titles[1], (Dir / "a.Kor").string());
+  EXPECT_EQ(texts[1], "alpha\r\n");
+  // Cascaded: neither fills the desktop, and the front one is indented below the other.
+  EXPECT_NE(bounds[0], desk);
+  EXPECT_GT(bounds[0].A.X, bounds[1].A.X);
+  EXPECT_GT(bounds[0].A.Y, bounds[1].A.Y);
+}
+
+TEST_F(StartFilesTest, AMissingNameOpensEmptyUnderThatNameAndF2MakesIt) {
+  Driver.PushKey(kbEnter);
+  std::string title;
+  bool fullDesktop = false, noError = false;
+  Driver.PushAction([&] {
+    auto list = VisibleListingWindows();
+    if (list.size() != 1) return;
+    title = list[0]->GetTitle(255);
+    fullDesktop = list[0]->GetBounds() == Desktop->GetExtent();
+    noError = !Driver.Find("Error");
+  });
+  Driver.PushText("new text");
+  Driver.PushKey(kbF2);
+  Driver.PushKey(kbAltX);
+  RunWith({"new.Kor"});
+  EXPECT_EQ(title, (Dir / "new.Kor").string());
+  EXPECT_TRUE(fullDesktop);
+  EXPECT_TRUE(noError);
+  EXPECT_EQ(ReadFile(Dir / "new.Kor"), "new text");
+}
+
+TEST_F(StartFilesTest, UnreadableAndTooBigFilesGiveOpensErrorsAndNoWindow) {
+  // The ceiling lowered, so that a small file stands for one too big to hold.
+  struct TCeiling {
+    TBufPos Old = TGapBuffer::MaxBufSize;
+    TCeiling() { TGapBuffer::MaxBufSize = 65520; }
+    ~TCeiling() { TGapBuffer::MaxBufSize = Old; }
+  } ceiling;
+  std::filesystem::create_directory("dir.Kor");
+  std::ofstream("big.Kor", std::ios::binary) << std::string(65521, 'x');
+  std::ofstream("ok.Kor", std::ios::binary) << "fine";
+  Driver.PushKey(kbEnter);
+  std::vector<std::string> boxes;
+  auto box = [&] {
+    for (const char* text : {"Error reading file", "Not enough memory"})
+      if (Driver.Find(text)) boxes.push_back(text);
+  };
+  Driver.PushAction(box);
+  Driver.PushKey(kbEnter);
+  Driver.PushAction(box);
+  Driver.PushKey(kbEnter);
+  std::vector<std::string> titles;
+  TRect bounds, desk;
+  Driver.PushAction([&] {
+    for (auto* w : VisibleListingWindows()) {
+      titles.push_back(w->GetTitle(255));
+      bounds = w->GetBounds();
+    }
+    desk = Desktop->GetExtent();
+  });
+  Driver.PushKey(kbAltX);
+  RunWith({"dir.Kor", "big.Kor", "ok.Kor"});
+  EXPECT_EQ(boxes, (std::vector<std::string>{"Error reading file", "Not enough memory"}));
+  ASSERT_EQ(titles, std::vector<std::string>{(Dir / "ok.Kor").string()});
+  EXPECT_EQ(bounds, desk);  // one window opened: nothing to cascade
+}
+
+}  // namespace

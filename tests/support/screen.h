@@ -1,0 +1,128 @@
+// Screens compared whole: the memory driver's text against an expected picture, both
+// printed with their row numbers when they differ.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <source_location>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/geometry.h"
+#include "tui/driver/cp437.h"
+#include "tui/driver/memory_driver.h"
+
+// The text of a flushed screen, kept for checks after the program has moved on (taken in
+// a queued action, checked once the run is over). An empty shot matches no picture, so
+// an action that never ran fails the check.
+struct TScreenShot {
+  std::vector<std::string> Rows;  // CP437 bytes, one string per row
+};
+
+inline TScreenShot Shot(const TMemoryDriver& driver) {
+  TScreenShot s;
+  for (int y = 0; y < driver.Size().Y; ++y) s.Rows.push_back(driver.RawLine(y));
+  return s;
+}
+
+namespace screen_test {
+
+inline std::string TrimEnd(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+// The picture's rows: a '\n' right after the opening quote is dropped, so a raw string
+// literal can start on the next line; blanks at row ends do not count.
+inline std::vector<std::string> PictureRows(std::string_view picture) {
+  if (!picture.empty() && picture.front() == '\n') picture.remove_prefix(1);
+  std::vector<std::string> rows;
+  while (!picture.empty()) {
+    size_t end = picture.find('\n');
+    rows.push_back(TrimEnd(std::string(picture.substr(0, end))));
+    if (end == std::string_view::npos) break;
+    picture.remove_prefix(end + 1);
+  }
+  return rows;
+}
+
+inline std::string Numbered(const std::vector<std::string>& rows, const std::vector<std::string>& other,
+                            int firstRow) {
+  std::string out;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    char gutter[16];
+    bool same = i < other.size() && other[i] == rows[i];
+    std::snprintf(gutter, sizeof gutter, "%c%3d|", same ? ' ' : '!', firstRow + static_cast<int>(i));
+    out += gutter + rows[i] + "\n";
+  }
+  return out;
+}
+
+}  // namespace screen_test
+
+// The cells of r as UTF-8 rows, blanks at row ends dropped; rows the shot lacks are left out.
+inline std::vector<std::string> ScreenRows(const TScreenShot& shot, TRect r) {
+  std::vector<std::string> rows;
+  for (int y = std::max(r.A.Y, 0); y < r.B.Y && y < static_cast<int>(shot.Rows.size()); ++y) {
+    std::string_view raw = shot.Rows[static_cast<size_t>(y)];
+    int x0 = std::clamp(r.A.X, 0, static_cast<int>(raw.size()));
+    int x1 = std::clamp(r.B.X, x0, static_cast<int>(raw.size()));
+    rows.push_back(screen_test::TrimEnd(Cp437ToUtf8(raw.substr(static_cast<size_t>(x0), static_cast<size_t>(x1 - x0)))));
+  }
+  return rows;
+}
+
+// Checks that the cells of r show the picture, one picture row per row of r. On a mismatch
+// fails at the caller's line, showing both with '!' before each row that differs.
+inline void ExpectScreen(const TScreenShot& shot, TRect r, std::string_view picture,
+                         std::source_location at = std::source_location::current()) {
+  std::vector<std::string> want = screen_test::PictureRows(picture), got = ScreenRows(shot, r);
+  if (want == got) return;
+  ADD_FAILURE_AT(at.file_name(), static_cast<int>(at.line()))
+      << "screen rows " << r.A.Y << ".." << r.B.Y - 1 << ", columns " << r.A.X << ".." << r.B.X - 1
+      << " differ\nexpected:\n" << screen_test::Numbered(want, got, r.A.Y)
+      << "actual:\n" << screen_test::Numbered(got, want, r.A.Y);
+}
+
+// The whole screen of the shot.
+inline void ExpectScreen(const TScreenShot& shot, std::string_view picture,
+                         std::source_location at = std::source_location::current()) {
+  int width = shot.Rows.empty() ? 0 : static_cast<int>(shot.Rows[0].size());
+  ExpectScreen(shot, TRect(0, 0, width, static_cast<int>(shot.Rows.size())), picture, at);
+}
+
+// The same on the driver's last flushed screen.
+inline void ExpectScreen(const TMemoryDriver& driver, TRect r, std::string_view picture,
+                         std::source_location at = std::source_location::current()) {
+  ExpectScreen(Shot(driver), r, picture, at);
+}
+inline void ExpectScreen(const TMemoryDriver& driver, std::string_view picture,
+                         std::source_location at = std::source_location::current()) {
+  ExpectScreen(Shot(driver), picture, at);
+}
+
+// The shot with every run of the bytes `from` replaced by `to` (of the same length), so a
+// picture can show a name that changes from run to run, such as a scratch directory's.
+inline TScreenShot Masked(TScreenShot shot, std::string_view from, std::string_view to) {
+  if (from.empty() || from.size() != to.size()) return shot;
+  for (std::string& row : shot.Rows)
+    for (size_t at = row.find(from); at != std::string::npos; at = row.find(from, at + to.size()))
+      row.replace(at, from.size(), to);
+  return shot;
+}
+
+// Whether the shot shows the text somewhere; either way the message holds the screen.
+inline ::testing::AssertionResult Shows(const TScreenShot& shot, std::string_view utf8) {
+  std::string screen;
+  bool found = false;
+  for (const std::string& row : shot.Rows) {
+    std::string text = Cp437ToUtf8(row);
+    found = found || text.find(utf8) != std::string::npos;
+    screen += text + "\n";
+  }
+  return (found ? ::testing::AssertionSuccess() : ::testing::AssertionFailure())
+         << "\"" << utf8 << "\" is " << (found ? "" : "not ") << "on the screen:\n" << screen;
+}
