@@ -511,19 +511,16 @@ std::vector<TScreenWriter::TRun> TScreenWriter::ByColour(const std::vector<TRun>
   std::vector<uint8_t> done(pieces.size(), 0);
   TVideo video = State.VideoKnown ? State.Video : pieces.empty() ? TVideo{} : pieces[0].Video;
   while (order.size() < pieces.size()) {
-    bool any = false;
     for (size_t i = 0; i < pieces.size(); ++i)
       if (!done[i] && pieces[i].Video == video) {
         order.push_back(pieces[i].Run);
         done[i] = 1;
-        any = true;
       }
     for (size_t i = 0; i < pieces.size(); ++i)
       if (!done[i]) {
         video = pieces[i].Video;
         break;
       }
-    (void)any;
   }
   return order;
 }
