@@ -6,15 +6,16 @@ set -euo pipefail
 purpose=${1:-test}
 
 # Debian packages, one plain list per purpose.
-build_packages=(cmake ninja-build g++ pkg-config libncurses-dev zip unzip)
-test_packages=(libgtest-dev tmux groff-base mandoc)
+build_packages=(cmake ninja-build g++ pkg-config libncurses-dev libzip-dev zlib1g-dev zip unzip)
+test_packages=(libgtest-dev tmux groff-base mandoc multimail)
 
 # How to tell, without dpkg, that a package's part we use is there: "cmd:NAME..." (one of
 # the commands is on PATH) or "hdr:FILE" (the C++ compiler finds the header). A package
 # with no entry is checked with dpkg only.
 declare -A probe=(
   [cmake]="cmd:cmake" [ninja-build]="cmd:ninja" [g++]="cmd:g++ c++" [pkg-config]="cmd:pkg-config pkgconf"
-  [libncurses-dev]="hdr:ncursesw/curses.h" [zip]="cmd:zip" [unzip]="cmd:unzip"
+  [libncurses-dev]="hdr:ncursesw/curses.h" [libzip-dev]="hdr:zip.h" [zlib1g-dev]="hdr:zlib.h"
+  [zip]="cmd:zip" [unzip]="cmd:unzip"
   [libgtest-dev]="hdr:gtest/gtest.h" [tmux]="cmd:tmux" [groff-base]="cmd:groff" [mandoc]="cmd:mandoc"
 )
 

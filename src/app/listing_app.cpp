@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "app/commands.h"
@@ -13,6 +15,7 @@
 #include "app/listing_window.h"
 #include "mailer/listing_mailer.h"
 #include "tui/controls/message_box.h"
+#include "tui/status_line.h"
 #include "tui/editor/editor_dialog.h"
 #include "tui/editor/file_editor.h"
 #include "tui/editor/std_editor_dialog.h"
@@ -36,6 +39,8 @@ std::string CurrentDirectory() {
 }  // namespace
 
 void TListingApp::Init() {
+  // The tests (and a curious user) ask for every partial paint to be checked.
+  if (std::getenv("KORMAIL_CHECK_PAINT")) CheckPaint = true;
   TApplication::Init();
   StartDir = CurrentDirectory();
   EmergencyDir = StartDir;
@@ -123,9 +128,19 @@ TStatusLine* TListingApp::InitStatusLine(TRect r) {
                                          {"", kbCtrlF5, cmResize}}}});
 }
 
+void TListingApp::ToggleVideo() {
+  if (!SetScreenMode(ScreenMode ^ smFont8x8) && Driver)
+    MessageBox(mfInformation | mfOKButton,
+               "The terminal kept its size of %d rows: it does not take size requests. "
+               "Resize its window by hand to get %d rows.",
+               Size.Y, (ScreenMode & smFont8x8) ? 25 : 50);
+}
+
 void TListingApp::OutOfMemory() {
   MessageBox("Not enough memory for this operation.", mfError | mfOKButton);
 }
+
+void TListingApp::WriteShellMsg() { std::fputs("Type exit to return to Korla Mail...\n", stdout); }
 
 void TListingApp::HandleEvent(TEvent& event) {
   TApplication::HandleEvent(event);
@@ -139,8 +154,13 @@ void TListingApp::HandleEvent(TEvent& event) {
     case cmAbout: ShowAbout(); break;
     case cmHelpOverview: ShowHelpOverview(); break;
     case cmBrowseDocs: BrowseDocs(); break;
-    case cmToggleVideo: SetScreenMode(ScreenMode ^ smFont8x8); break;
+    case cmToggleVideo: ToggleVideo(); break;
     default: return;
   }
   ClearEvent(event);
+}
+
+void TListingApp::GetEvent(TEvent& event) {
+  TApplication::GetEvent(event);
+  if (StatusLine && (event.What & (evKeyDown | evMouse))) StatusLine->ClearNotice();
 }

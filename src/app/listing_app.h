@@ -16,9 +16,17 @@ class TListingApp : public TApplication {
   // Shut-down: the mailer first, then the framework.
   void Done() override;
   void HandleEvent(TEvent& event) override;
+  // A notice on the status line lasts until the next key or mouse event.
+  void GetEvent(TEvent& event) override;
   TMenuBar* InitMenuBar(TRect r) override;
   TStatusLine* InitStatusLine(TRect r) override;
   void OutOfMemory() override;
+  void WriteShellMsg() override;
+
+ private:
+  // Asks for 25 rows on a screen of 50 or more, else for 50; says so when the terminal
+  // keeps its size.
+  void ToggleVideo();
 };
 
 extern TListingApp ListingApp;

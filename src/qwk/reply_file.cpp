@@ -10,7 +10,7 @@
 
 #include "qwk/file_names.h"
 #include "qwk/qwk_error.h"
-#include "base/pstring.h"
+#include "qwk/reply_messages.h"
 
 TReplyFile ReplyFile;
 uint16_t MessageCounter = 0;
@@ -18,6 +18,7 @@ uint16_t BodyBlocks = 0;
 
 namespace {
 TReplyWriteFn WriteFn = &pwrite;
+TReplyFsyncFn FsyncFn = &fsync;
 
 // Returns 0 or the errno of the failure; a write that makes no progress counts as ENOSPC.
 int WriteAll(int fd, const char* data, size_t size, off_t offset, TReplyWriteFn fn) {
@@ -101,24 +102,10 @@ void Abandon() {
   ReplyFile = TReplyFile{};
 }
 
-// Block count of a header: bytes 116-121 without trailing blanks, leading blanks skipped,
-// decimal digits only. -1 when the field does not read as a number.
-long ParseBlockCount(const char* header, std::string* field) {
-  std::string_view raw(header + 116, 6);
-  *field = std::string(raw.substr(0, RTrimLength(raw)));
-  std::string_view s(*field);
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  if (s.empty()) return -1;
-  long n = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return -1;
-    n = n * 10 + (c - '0');
-  }
-  return n;
-}
 }  // namespace
 
 void SetReplyWriteFunction(TReplyWriteFn Fn) { WriteFn = Fn ? Fn : &pwrite; }
+void SetReplyFsyncFunction(TReplyFsyncFn Fn) { FsyncFn = Fn ? Fn : &fsync; }
 
 bool OpenReplyFile(std::string_view QwkName) {
   if (!CheckQwkName(QwkName)) return false;
@@ -224,7 +211,7 @@ bool SeekReplyEnd() {
     }
     ++messages;
     std::string field;
-    long count = ParseBlockCount(header, &field);
+    long count = ReadBlockCount(header, &field);
     std::string where = name + " is damaged: message " + std::to_string(messages) + " at block " +
                         std::to_string(block);
     if (count < 0) {
@@ -342,6 +329,12 @@ bool CloseReplyFile() {
   bool ok = !ReplyFile.Failed;
   if (ok && ReplyFile.PendingBodyBytes > 0) {
     Fail("cannot write " + ReplyFile.Name + ": the message has no body", EINVAL);
+    ok = false;
+  }
+  // On disk before it is packed: a message confirmed as sent survives a crash.
+  if (ok && FsyncFn(ReplyFile.Fd) != 0) {
+    int err = errno;
+    Fail("cannot write " + ReplyFile.Name + " (on flushing it to disk)", err);
     ok = false;
   }
   int fd = ReplyFile.Fd;

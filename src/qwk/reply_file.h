@@ -71,11 +71,15 @@ uint16_t WriteMsgHeader(std::string_view To, std::string_view From, std::string_
 // Writes BodyBlocks * 128 bytes of Body behind the header (BodyLength is not consulted: the
 // caller pads the text with blanks). The bytes written, 0 on failure.
 uint16_t WriteMsgBody(const char* Body, uint16_t BodyLength);
-// Closes the file. False when a write failed since the opening, a message was left without
-// its body, or the close failed; the file is then back at its last complete message.
+// Flushes the file to disk and closes it. False when a write failed since the opening, a
+// message was left without its body, or the flush or the close failed; the file is then
+// back at its last complete message.
 bool CloseReplyFile();
 
 // Test seam: the positional write used for headers, block 0 and bodies (pwrite by default;
 // nullptr restores it).
 using TReplyWriteFn = ssize_t (*)(int Fd, const void* Data, size_t Size, off_t Offset);
 void SetReplyWriteFunction(TReplyWriteFn Fn);
+// Test seam: the flush of CloseReplyFile (fsync by default; nullptr restores it).
+using TReplyFsyncFn = int (*)(int Fd);
+void SetReplyFsyncFunction(TReplyFsyncFn Fn);

@@ -3,16 +3,22 @@
 // A pack can fail after a message has been appended: the packet then holds an older copy of
 // the reply file than <QWK name>.MSG does. Extracting the packet's copy over the local file
 // at the next send would lose that message. So the packet's copy is extracted into a scratch
-// directory and the two are compared on their message area (everything behind block 0, which
-// only holds the packet id):
-// - the local area is a prefix of the packet's (equal, older, empty or no local file): the
-//   packet's copy replaces the local file, as the packet is the reply file of record;
-// - the packet's area is a proper prefix of the local one: the local file already holds all
-//   the packet's messages plus those whose pack failed, so it is kept;
+// directory and the two are compared message by message (block 0 only holds the packet id;
+// see reply_messages.h for what makes two messages the same):
+// - every local message is, in order, in the packet's copy (equal, older, empty or no local
+//   file): the packet's copy replaces the local file, as the packet is the reply file of
+//   record;
+// - the packet's messages are the first of the local file's and it has more: the local file
+//   already holds all the packet's messages plus those whose pack failed, so it is kept;
 // - neither holds the other: both are left as they are and the send is refused, with the
 //   reason, because either choice would drop messages.
 // The reply file takes the spelling of the packet's member, so zip replaces that member
 // instead of adding a second one that differs only in case.
+//
+// Neither archiver is believed on its exit code alone: the unpacked file must have the size
+// and CRC-32 that the packet's directory records for the member, and a packed packet must
+// record those of the local reply file. zip works on a copy of the packet in a scratch
+// directory, which replaces the packet only once it has passed that check.
 #include "qwk/reply_packet.h"
 
 #include <fcntl.h>
@@ -22,15 +28,17 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <vector>
 
 #include "qwk/file_names.h"
 #include "qwk/format_str.h"
+#include "qwk/member_record.h"
 #include "qwk/program_lookup.h"
 #include "qwk/qwk_error.h"
 #include "qwk/reply_file.h"
+#include "qwk/reply_messages.h"
 #include "qwk/run_tool.h"
+#include "qwk/scratch_dir.h"
 #include "qwk/tool_names.h"
 
 TArchiverSettings ArchiverSettings;
@@ -66,39 +74,46 @@ bool MissingTool(const std::string& path, const char* tool, const std::string& w
   return true;
 }
 
-// Whether the bytes of A behind block 0 are a prefix of those of B. -1 on a read error.
-int MessageAreaIsPrefix(const std::string& a, const std::string& b) {
-  int fa = open(a.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fa < 0) return -1;
-  int fb = open(b.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fb < 0) {
-    close(fa);
+bool ReadWholeFile(const std::string& name, std::string* bytes) {
+  int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bytes->clear();
+  struct stat st;
+  if (fstat(fd, &st) == 0 && st.st_size > 0) bytes->reserve(static_cast<size_t>(st.st_size));
+  char buf[65536];
+  for (;;) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int err = errno;
+      close(fd);
+      errno = err;
+      return false;
+    }
+    if (n == 0) break;
+    bytes->append(buf, static_cast<size_t>(n));
+  }
+  close(fd);
+  return true;
+}
+
+// Whether the messages of the file A are the first messages of the file B: 1 or 0, -1 when
+// a file cannot be read or is damaged (QwkLastError says which).
+int MessagesOfFileArePrefix(const std::string& a, const std::string& aName, const std::string& b,
+                            const std::string& bName) {
+  std::string bytesA, bytesB;
+  if (!ReadWholeFile(a, &bytesA)) {
+    SetQwkErrno("cannot read " + aName, errno);
     return -1;
   }
-  struct stat sa, sb;
-  int result = -1;
-  if (fstat(fa, &sa) == 0 && fstat(fb, &sb) == 0) {
-    off_t areaA = sa.st_size > QwkBlockSize ? sa.st_size - QwkBlockSize : 0;
-    off_t areaB = sb.st_size > QwkBlockSize ? sb.st_size - QwkBlockSize : 0;
-    if (areaA > areaB) {
-      result = 0;
-    } else {
-      result = 1;
-      std::vector<char> ba(65536), bb(65536);
-      for (off_t off = 0; off < areaA && result == 1;) {
-        size_t want = static_cast<size_t>(std::min<off_t>(areaA - off, 65536));
-        ssize_t ra = pread(fa, ba.data(), want, QwkBlockSize + off);
-        ssize_t rb = pread(fb, bb.data(), want, QwkBlockSize + off);
-        if (ra < 0 || rb < 0) result = -1;
-        else if (ra != static_cast<ssize_t>(want) || rb != ra) result = -1;
-        else if (std::memcmp(ba.data(), bb.data(), want) != 0) result = 0;
-        off += static_cast<off_t>(want);
-      }
-    }
+  if (!ReadWholeFile(b, &bytesB)) {
+    SetQwkErrno("cannot read " + bName, errno);
+    return -1;
   }
-  close(fa);
-  close(fb);
-  return result;
+  std::vector<std::string_view> messagesA, messagesB;
+  if (!SplitReplyMessages(bytesA, aName, &messagesA) || !SplitReplyMessages(bytesB, bName, &messagesB)) return -1;
+  if (MessagesArePrefix(messagesA, messagesB)) return 1;
+  return MessagesArePrefix(messagesB, messagesA) ? 0 : 2;
 }
 
 bool EntryExists(const std::string& name) {
@@ -128,23 +143,22 @@ bool ChooseReplyCopy(std::string_view QwkName, const std::string& Extracted, con
     SetQwkError(*local + " is not a regular file");
     return false;
   }
-  int localInPacket = MessageAreaIsPrefix(*local, Extracted);
-  int packetInLocal = localInPacket == 1 ? 0 : MessageAreaIsPrefix(Extracted, *local);
-  if (localInPacket < 0 || packetInLocal < 0) {
-    SetQwkErrno("cannot compare " + *local + " with the copy in " + Packet, errno ? errno : EIO);
-    return false;
-  }
+  // 1: the local messages are all in the packet's copy; 0: the packet's are all in the local
+  // file, which has more; 2: neither.
+  int order = MessagesOfFileArePrefix(*local, *local, Extracted, "the copy in " + Packet);
+  if (order < 0) return false;
+  bool localInPacket = order == 1, packetInLocal = order == 0;
   // Where a local spelling differs from the member's and the member's name is free, the
   // file moves to the member's spelling.
   bool memberFree = *local == Member || !EntryExists(Member);
-  if (localInPacket == 1) {
+  if (localInPacket) {
     std::string target = memberFree ? Member : *local;
     if (!RenameOrFail(Extracted, target)) return false;
     if (target != *local) unlink(local->c_str());  // its messages are all in the packet's copy
     *ReplyName = target;
     return true;
   }
-  if (packetInLocal == 1) {
+  if (packetInLocal) {
     *ReplyName = *local;
     if (memberFree && *local != Member && rename(local->c_str(), Member.c_str()) == 0) *ReplyName = Member;
     return true;
@@ -152,6 +166,20 @@ bool ChooseReplyCopy(std::string_view QwkName, const std::string& Extracted, con
   SetQwkError(*local + " and the copy in " + Packet +
               " hold different messages, and neither holds all of the other's; both are left as they "
               "are. Move one of them away and send again");
+  return false;
+}
+// Whether unzip's file has the size and CRC-32 that the packet records for the member.
+bool ExtractedAsRecorded(const std::string& extracted, const std::string& packet, const std::string& member) {
+  TMemberRecord recorded, got;
+  if (!ReadMemberRecord(packet, member, &recorded)) {
+    SetQwkError(std::string(qwk_tools::UnzipProgram) + " reported success, but " + QwkLastError());
+    return false;
+  }
+  if (!ComputeFileRecord(extracted, &got)) return false;
+  if (got == recorded) return true;
+  SetQwkError(std::string(qwk_tools::UnzipProgram) + " reported success, but took " + member + " out of " + packet +
+              " with " + got.Describe() + " where the packet records " + recorded.Describe() +
+              "; nothing was changed");
   return false;
 }
 }  // namespace
@@ -170,12 +198,9 @@ bool UnpackReply(std::string_view QwkName, std::string* ReplyName) {
                   "take " + UpperAscii(QwkName) + ".MSG out of " + packet))
     return false;
 
-  char pattern[] = ".kormail-unpack-XXXXXX";
-  if (!mkdtemp(pattern)) {
-    SetQwkErrno("cannot make a scratch directory in the current directory", errno);
-    return false;
-  }
-  const std::string scratch = pattern;
+  RemoveLeftScratchDirs();
+  const std::string scratch = MakeScratchDir("unpack");
+  if (scratch.empty()) return false;
 
   std::vector<std::string> args =
       ToolArgs(ArchiverSettings.UnpackFormat.View(), QwkName, packet, std::string(QwkName) + ".MSG");
@@ -195,27 +220,116 @@ bool UnpackReply(std::string_view QwkName, std::string* ReplyName) {
     std::string spelling = member->substr(scratch.size() + 1);
     if (lstat(member->c_str(), &st) != 0 || !S_ISREG(st.st_mode))
       SetQwkError(spelling + " in " + packet + " is not a regular file");
-    else
+    else if (ExtractedAsRecorded(*member, packet, spelling))
       ok = ChooseReplyCopy(QwkName, *member, spelling, packet, &reply);
   }
-  std::error_code ec;
-  std::filesystem::remove_all(scratch, ec);
+  RemoveScratchDir(scratch);
   if (ok && ReplyName) *ReplyName = reply;
   return ok;
 }
 
 namespace {
+// A copy of the packet in the scratch directory, for zip to update.
+bool CopyPacket(const std::string& from, const std::string& to) {
+  int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) {
+    SetQwkErrno("cannot read " + from, errno);
+    return false;
+  }
+  struct stat st;
+  if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+    SetQwkError(from + " is not a regular file");
+    close(in);
+    return false;
+  }
+  int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777);
+  if (out < 0) {
+    SetQwkErrno("cannot copy " + from, errno);
+    close(in);
+    return false;
+  }
+  int err = 0;
+  off_t left = st.st_size;
+  while (left > 0) {
+    ssize_t n = copy_file_range(in, nullptr, out, nullptr, static_cast<size_t>(left), 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      err = n < 0 ? errno : EIO;
+      break;
+    }
+    left -= n;
+  }
+  if (err == ENOSYS || err == EXDEV || err == EINVAL) {  // no in-kernel copy here: by hand
+    err = 0;
+    std::string bytes;
+    if (!ReadWholeFile(from, &bytes)) err = errno;
+    for (size_t done = 0; !err && done < bytes.size();) {
+      ssize_t n = pwrite(out, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) err = n < 0 ? errno : EIO;
+      else done += static_cast<size_t>(n);
+    }
+  }
+  close(in);
+  if (close(out) != 0 && !err) err = errno;
+  if (err) SetQwkErrno("cannot copy " + from, err);
+  return err == 0;
+}
+
+bool FlushPath(const char* name, int flags) {
+  int fd = open(name, flags | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = fsync(fd) == 0;
+  int err = errno;
+  close(fd);
+  errno = err;
+  return ok;
+}
+
 bool PackReplyNamed(std::string_view QwkName, const std::string& reply) {
   if (!CheckQwkName(QwkName)) return false;
   std::string packet = PacketName(QwkName);
   if (MissingTool(ArchiverSettings.PkzipPath, qwk_tools::ZipProgram, "pack " + packet)) return false;
-  TToolOutput output;
-  int result = RunToolArgs(ArchiverSettings.PkzipPath, ToolArgs(ArchiverSettings.PackFormat.View(), QwkName,
-                                                                 packet, reply),
-                           &output);
-  if (result == 0) return true;
-  SetQwkError(DescribeToolResult(qwk_tools::ZipProgram, result, output) + "; the message is kept in " + reply);
-  return false;
+  const std::string kept = "; the message is kept in " + reply;
+  const std::string scratch = MakeScratchDir("pack");
+  if (scratch.empty()) {
+    SetQwkError(QwkLastError() + kept);
+    return false;
+  }
+  const std::string work = scratch + "/" + packet;
+  bool ok = false;
+  if (!FileExists(packet) || CopyPacket(packet, work)) {
+    TToolOutput output;
+    int result = RunToolArgs(ArchiverSettings.PkzipPath,
+                             ToolArgs(ArchiverSettings.PackFormat.View(), QwkName, work, reply), &output);
+    TMemberRecord local, packed;
+    if (result != 0) {
+      std::string why = DescribeToolResult(qwk_tools::ZipProgram, result, output);
+      SetQwkError(why.back() == '.' ? why + " The message is kept in " + reply + "." : why + kept);
+    } else if (!ComputeFileRecord(reply, &local)) {
+      SetQwkError(QwkLastError() + kept);
+    } else if (!ReadMemberRecord(work, reply, &packed)) {
+      SetQwkError(std::string(qwk_tools::ZipProgram) + " reported success, but " + QwkLastError() + kept);
+    } else if (!(packed == local)) {
+      SetQwkError(std::string(qwk_tools::ZipProgram) + " reported success, but the packet records " +
+                  packed.Describe() + " for " + reply + ", which has " + local.Describe() + kept);
+    } else if (!FlushPath(work.c_str(), O_RDONLY)) {
+      SetQwkErrno("cannot flush the new " + packet + " to disk", errno);
+      SetQwkError(QwkLastError() + kept);
+    } else if (rename(work.c_str(), packet.c_str()) != 0) {
+      SetQwkErrno("cannot put the new " + packet + " in place", errno);
+      SetQwkError(QwkLastError() + kept);
+    } else if (!FlushPath(".", O_RDONLY | O_DIRECTORY)) {
+      // The packet is in place; only its survival of a crash is in doubt.
+      SetQwkErrno("cannot flush the current directory to disk after replacing " + packet, errno);
+    } else {
+      ok = true;
+    }
+  } else {
+    SetQwkError(QwkLastError() + kept);
+  }
+  RemoveScratchDir(scratch);
+  return ok;
 }
 }  // namespace
 
@@ -225,7 +339,10 @@ bool OpenReplyPacket(std::string_view QwkName) {
   if (!CheckQwkName(QwkName)) return false;
   std::string packet = PacketName(QwkName);
   if (MissingTool(ArchiverSettings.PkzipPath, qwk_tools::ZipProgram, "pack " + packet)) return false;
-  if (!FileExists(packet)) return OpenReplyFile(QwkName);
+  if (!FileExists(packet)) {
+    RemoveLeftScratchDirs();
+    return OpenReplyFile(QwkName);
+  }
   std::string reply;
   if (!UnpackReply(QwkName, &reply)) return false;
   return OpenReplyFileNamed(QwkName, reply);

@@ -1,11 +1,9 @@
 // The program-wide set of enabled commands. Every command starts enabled.
-#include <bitset>
-
 #include "tui/views.h"
 
 namespace {
-std::bitset<65536>& Disabled() {
-  static std::bitset<65536> set;
+TCommandSet& Disabled() {
+  static TCommandSet set;
   return set;
 }
 }  // namespace
@@ -28,4 +26,12 @@ void TView::EnableCommands(std::initializer_list<uint16_t> commands) {
 
 void TView::DisableCommands(std::initializer_list<uint16_t> commands) {
   for (auto c : commands) DisableCommand(c);
+}
+
+TCommandSet TView::GetCommands() { return Disabled(); }
+
+void TView::SetCommands(const TCommandSet& disabled) {
+  if (Disabled() == disabled) return;
+  Disabled() = disabled;
+  CommandSetChanged = true;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "tui/screen.h"
 #include "tui/window.h"
 
 TBackground::TBackground(const TRect& bounds, uint8_t pattern) : TView(bounds), Pattern(pattern) {
@@ -94,18 +95,59 @@ void TDeskTop::HandleEvent(TEvent& event) {
 
 void TDeskTop::ChangeBounds(const TRect& bounds) {
   TPoint old = Size;
-  TGroup::ChangeBounds(bounds);
-  // Windows that filled the desktop keep filling it; the others stay reachable on it.
-  for (TView* p : Children) {
-    if (p == Background) continue;
-    TRect r = p->GetBounds();
-    if (r == TRect(0, 0, old.X, old.Y)) {
-      p->Locate(GetExtent());
-      continue;
+  SetBounds(bounds);
+  TScreen::Dirty = true;
+  for (TView* p : std::vector<TView*>(Children)) {
+    if (p == Background) {
+      p->ChangeBounds(GetExtent());
+    } else if (auto* w = dynamic_cast<TWindow*>(p)) {
+      PlaceWindow(w, old);
+    } else {
+      TRect r = p->GetBounds();
+      int w2 = std::min(r.Width(), Size.X), h = std::min(r.Height(), Size.Y);
+      int x = std::clamp(r.A.X, 0, std::max(0, Size.X - w2));
+      int y = std::clamp(r.A.Y, 0, std::max(0, Size.Y - h));
+      p->Locate(TRect(x, y, x + w2, y + h));
     }
-    int w = std::min(r.Width(), Size.X), h = std::min(r.Height(), Size.Y);
-    int x = std::clamp(r.A.X, 0, std::max(0, Size.X - w));
-    int y = std::clamp(r.A.Y, 0, std::max(0, Size.Y - h));
-    p->Locate(TRect(x, y, x + w, y + h));
   }
+  DrawView();
+}
+
+void TDeskTop::PlaceWindow(TWindow* w, TPoint old) {
+  auto centred = [](int at, int size, int room) { return at == std::max(0, (room - size) / 2); };
+  TWindow::TPlacement& pl = w->Placement;
+  TRect cur = w->GetBounds();
+  if (!pl.Known || cur != pl.Placed) {
+    // Moved, sized or zoomed since the desktop placed it: where it is now is its own place.
+    pl.Own = cur;
+    pl.CentreX = (w->Options & ofCenterX) || centred(cur.A.X, cur.Width(), old.X);
+    pl.CentreY = (w->Options & ofCenterY) || centred(cur.A.Y, cur.Height(), old.Y);
+  }
+  bool grows = w->Flags & wfGrow;
+  TRect oldExtent(0, 0, old.X, old.Y);
+  // A window that filled the desktop (zoomed, or made that way) keeps filling it.
+  if (grows && pl.Own == oldExtent) pl.Own = GetExtent();
+  if (w->ZoomRect == oldExtent) w->ZoomRect = GetExtent();
+
+  TPoint s = pl.Own.Size();
+  if (grows) {
+    // Squeezed to the screen for now; Own keeps its size for when the screen grows.
+    s.X = std::min(s.X, Size.X);
+    s.Y = std::min(s.Y, Size.Y);
+  }
+  auto place = [&](int at, int size, int room, bool centre) {
+    if (centre && !grows) return std::max(0, (room - size) / 2);
+    return std::clamp(at, 0, std::max(0, room - size));
+  };
+  int x = place(pl.Own.A.X, s.X, Size.X, pl.CentreX);
+  int y = place(pl.Own.A.Y, s.Y, Size.Y, pl.CentreY);
+  TRect r(x, y, x + s.X, y + s.Y);
+  if (grows) {
+    w->Locate(r);
+  } else if (r != cur) {
+    // A dialog keeps its own size even on a screen too small for it (it is clipped).
+    w->ChangeBounds(r);
+  }
+  pl.Placed = w->GetBounds();
+  pl.Known = true;
 }

@@ -3,6 +3,8 @@
 
 #include "tui/group.h"
 
+class TWindow;
+
 class TBackground : public TView {
  public:
   TBackground(const TRect& bounds, uint8_t pattern);
@@ -21,4 +23,8 @@ class TDeskTop : public TGroup {
   void ChangeBounds(const TRect& bounds) override;
   // The windows that tile and cascade: visible and tileable, front to back.
   std::vector<TView*> TileableWindows();
+
+ private:
+  // Lays a window out on the new size from where it wants to be (oldSize: the size before).
+  void PlaceWindow(TWindow* w, TPoint oldSize);
 };

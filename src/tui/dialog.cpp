@@ -7,6 +7,13 @@ TDialog::TDialog(const TRect& bounds, std::string_view title) : TWindow(bounds, 
 }
 
 void TDialog::HandleEvent(TEvent& event) {
+  if (event.What == evKeyDown && (event.KeyDown.ControlKeyState & kbPaste)) {
+    // Pasted text goes to the focused control alone: no hot key, Enter or Esc of the
+    // dialog may act on it. What the control does not take is dropped.
+    if (Current && !(Current->State & sfDisabled)) Current->HandleEvent(event);
+    ClearEvent(event);
+    return;
+  }
   TWindow::HandleEvent(event);
   if (event.What == evKeyDown) {
     if (event.KeyDown.KeyCode == kbEsc) {

@@ -188,6 +188,9 @@ uint16_t TGroup::ExecView(TView* p) {
   uint16_t saveOptions = p->Options;
   TGroup* saveOwner = p->Owner;
   TView* saveCurrent = Current;
+  // A modal window enables the window commands while it runs; what was enabled before
+  // comes back when it ends.
+  TCommandSet saveCommands = GetCommands();
   p->Options &= ~ofSelectable;
   p->SetState(sfModal, true);
   SetCurrent(p, enterSelect);
@@ -198,6 +201,7 @@ uint16_t TGroup::ExecView(TView* p) {
   SetCurrent(saveCurrent, leaveSelect);
   p->SetState(sfModal, false);
   p->Options = saveOptions;
+  SetCommands(saveCommands);
   TScreen::Dirty = true;
   return result;
 }

@@ -1,19 +1,13 @@
 #include "tui/program.h"
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <typeinfo>
 
+#include "base/process.h"
 #include "tui/driver/signals.h"
 #include "tui/screen.h"
-
-extern char** environ;
 
 TProgram* Application = nullptr;
 TDeskTop* Desktop = nullptr;
@@ -23,7 +17,13 @@ uint16_t ScreenMode = smCO80;
 TDriver* TProgram::Driver = nullptr;
 
 namespace {
-int NormalRows = 0;  // the height before switching to the 50-row mode
+constexpr int FontRows = 50, NormalRows = 25;
+constexpr int PendingWaitMs = 10;
+
+void FollowScreen(int rows) {
+  if (rows >= FontRows) ScreenMode |= smFont8x8;
+  else ScreenMode &= ~smFont8x8;
+}
 
 // From a crash's signal handler: every modified editor writes its text to a file.
 void SaveOnFatalSignal() {
@@ -40,10 +40,13 @@ TProgram::~TProgram() {
 void TProgram::Init() {
   TPoint s = Driver ? Driver->Size() : TPoint{80, 25};
   TScreen::Resize(s.X, s.Y);
+  FollowScreen(s.Y);
   SetBounds(TRect(0, 0, s.X, s.Y));
   State = sfVisible | sfSelected | sfFocused | sfModal | sfExposed;
   Options = 0;
   Application = this;
+  // The window commands wait for a window to be selected.
+  DisableCommands({cmClose, cmZoom, cmResize, cmNext, cmPrev});
   TRect r = GetExtent();
   Desktop = InitDeskTop(r);
   StatusLine = InitStatusLine(r);
@@ -121,10 +124,7 @@ bool PaintsAlone(TView* v) {
 }
 }  // namespace
 
-bool TProgram::CheckPartialPaints() {
-  static const bool check = std::getenv("KORMAIL_CHECK_PAINT") != nullptr;
-  return check;
-}
+bool TProgram::CheckPaint = false;
 
 void TProgram::VerifyPartialPaint() {
   // A view that changed without asking to be drawn shows here as a difference between
@@ -158,7 +158,7 @@ void TProgram::Repaint() {
       for (TView* v : shown) v->Draw();
       TScreen::PartialPaint = false;
       painted = !shown.empty();
-      if (painted && CheckPartialPaints()) VerifyPartialPaint();
+      if (painted && CheckPaint) VerifyPartialPaint();
     }
   }
   TScreen::DirtyViews.clear();
@@ -189,12 +189,15 @@ void TProgram::GetEvent(TEvent& event) {
       Idle();
       // Input that is already waiting (a paste, keys typed ahead) is taken first; the
       // screen is painted once it has been handled, but at least every 64 events.
-      if (!Driver || !Driver->InputPending() || ++SkippedPaints > 64) {
+      bool waiting = Driver && Driver->InputPending();
+      if (!waiting || ++SkippedPaints > 64) {
         SkippedPaints = 0;
         Repaint();
       }
       if (!Driver) { event = TEvent(); return; }
-      if (Driver->GetEvent(event, -1)) break;
+      // While a paint is owed, waiting input that turns out to hold no event (the end of a
+      // paste) must not block: a short wait, then round again to paint.
+      if (Driver->GetEvent(event, waiting ? PendingWaitMs : -1)) break;
     }
     if (event.What == evCommand) {
       if (event.Message.Command == cmDriverResized) {
@@ -286,17 +289,13 @@ uint16_t TProgram::ExecuteDialog(TDialog* d, void* data) {
   return c;
 }
 
-void TProgram::SetScreenMode(uint16_t mode) {
-  int rows;
-  if (mode & smFont8x8) {
-    if (!(ScreenMode & smFont8x8)) NormalRows = Size.Y;
-    rows = 50;
-  } else {
-    rows = NormalRows > 0 ? NormalRows : 25;
-  }
+bool TProgram::SetScreenMode(uint16_t mode) {
+  int rows = (mode & smFont8x8) ? FontRows : NormalRows;
   ScreenMode = mode;
-  if (Driver) Driver->RequestSize(Size.X, rows);
+  bool taken = Driver && Driver->RequestSize(Size.X, rows);
   ResizeToScreen();
+  FollowScreen(Size.Y);
+  return taken;
 }
 
 void TProgram::ResizeToScreen() {
@@ -305,6 +304,7 @@ void TProgram::ResizeToScreen() {
   if (s.X < 1 || s.Y < 1) return;
   if (s == Size && TScreen::Width == s.X && TScreen::Height == s.Y) return;
   TScreen::Resize(s.X, s.Y);
+  FollowScreen(s.Y);
   ChangeBounds(TRect(0, 0, s.X, s.Y));
   TScreen::Dirty = true;
 }
@@ -325,36 +325,20 @@ TRect TApplication::GetTileRect() { return Desktop ? Desktop->GetExtent() : TRec
 void TApplication::Tile() { if (Desktop) Desktop->Tile(GetTileRect()); }
 void TApplication::Cascade() { if (Desktop) Desktop->Cascade(GetTileRect()); }
 
+void TApplication::WriteShellMsg() { std::fputs("Type exit to return...\n", stdout); }
+
 void TApplication::DosShell() {
   if (Driver) Driver->Suspend();
   const char* shell = std::getenv("SHELL");
   if (!shell || !*shell) shell = "/bin/sh";
-  std::fputs("Type EXIT to return to Korla Mail...\n", stdout);
+  WriteShellMsg();
   std::fflush(stdout);
-  // Like system(): the shell gets the keyboard signals, this program ignores them.
-  struct sigaction ignore{}, oldInt{}, oldQuit{};
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGINT, &ignore, &oldInt);
-  sigaction(SIGQUIT, &ignore, &oldQuit);
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  sigset_t none, all;
-  sigemptyset(&none);
-  sigfillset(&all);
-  posix_spawnattr_setsigmask(&attr, &none);
-  posix_spawnattr_setsigdefault(&attr, &all);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  char* argv[] = {const_cast<char*>(shell), nullptr};
-  pid_t pid;
-  if (posix_spawn(&pid, shell, nullptr, &attr, argv, environ) == 0) {
-    int status;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
-  } else {
-    std::fprintf(stderr, "Cannot start %s: %s\n", shell, std::strerror(errno));
-  }
-  posix_spawnattr_destroy(&attr);
-  sigaction(SIGINT, &oldInt, nullptr);
-  sigaction(SIGQUIT, &oldQuit, nullptr);
+  // Like system(): the shell gets the keyboard signals, this program ignores them. The
+  // shell stays in this program's session so that it has the terminal.
+  TProcessOptions options;
+  options.IgnoreKeyboardSignals = true;
+  TProcessResult r = RunProcess(shell, {}, options);
+  if (r.End == TProcessEnd::NotStarted) std::fprintf(stderr, "Cannot start %s: %s\n", shell, std::strerror(r.Code));
   if (Driver) Driver->Resume();
   ResizeToScreen();
   TScreen::Dirty = true;

@@ -15,7 +15,8 @@ extern TDeskTop* Desktop;
 extern TMenuBar* MenuBar;
 extern TStatusLine* StatusLine;
 
-// Screen modes: the 8x8-font bit asks for 50 rows, clear for 25.
+// Screen modes: the 8x8-font bit asks for 50 rows, clear for 25. ScreenMode follows the
+// screen: its 8x8-font bit is set while the screen has 50 rows or more.
 constexpr uint16_t smBW80 = 0x0002, smCO80 = 0x0003, smMono = 0x0007, smFont8x8 = 0x0100;
 extern uint16_t ScreenMode;
 
@@ -51,14 +52,16 @@ class TProgram : public TGroup {
   // Runs a dialog modally on the desktop; data is copied in and (unless cancelled) out.
   uint16_t ExecuteDialog(TDialog* d, void* data);
   bool CanMoveFocus();
-  void SetScreenMode(uint16_t mode);
+  // Asks the terminal for the mode's rows (50 with smFont8x8, else 25) and lays out on the
+  // size it then has. False when the terminal kept its size.
+  bool SetScreenMode(uint16_t mode);
   // Lays everything out again on the driver's current size.
   void ResizeToScreen();
   // Paints the whole tree into the screen model when needed and shows it.
   void Repaint();
-  // With KORMAIL_CHECK_PAINT set (the tests set it), every partial paint is checked
-  // against a whole one.
-  static bool CheckPartialPaints();
+  // When set, every partial paint is checked against a whole one and a stale cell stops
+  // the program. Off by default; the application (or a test) turns it on.
+  static bool CheckPaint;
   void VerifyPartialPaint();
 
  private:
@@ -72,6 +75,8 @@ class TApplication : public TProgram {
  public:
   void HandleEvent(TEvent& event) override;
   virtual void DosShell();
+  // Printed on the plain terminal before the shell starts.
+  virtual void WriteShellMsg();
   virtual void Tile();
   virtual void Cascade();
   virtual TRect GetTileRect();

@@ -1,6 +1,7 @@
 // TView: the base of everything on screen. Coordinates are relative to the owner.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <string_view>
 
@@ -30,6 +31,9 @@ constexpr uint8_t dmDragMove = 0x01, dmDragGrow = 0x02, dmLimitLoX = 0x10, dmLim
 constexpr uint16_t hcNoContext = 0, hcDragging = 1;
 
 class TGroup;
+
+// A set of commands, one bit per command number (set: disabled).
+using TCommandSet = std::bitset<65536>;
 
 class TView {
  public:
@@ -129,6 +133,9 @@ class TView {
   static void DisableCommand(uint16_t command);
   static void EnableCommands(std::initializer_list<uint16_t> commands);
   static void DisableCommands(std::initializer_list<uint16_t> commands);
+  // The whole set of disabled commands, to put back after a modal view.
+  static TCommandSet GetCommands();
+  static void SetCommands(const TCommandSet& disabled);
   static bool CommandSetChanged;
 
  protected:

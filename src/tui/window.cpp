@@ -1,5 +1,6 @@
 #include "tui/window.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -25,7 +26,7 @@ void DestroyPending() {
 }
 
 TWindow::TWindow(const TRect& bounds, std::string_view title, int number)
-    : TGroup(bounds), Number(number), Title(title) {
+    : TGroup(bounds), ZoomRect(bounds), Number(number), Title(title) {
   State |= sfShadow;
   Options |= ofSelectable | ofTopSelect;
   GrowMode = gfGrowAll | gfGrowRel;
@@ -48,10 +49,17 @@ void TWindow::Zoom() {
   TPoint mn, mx;
   SizeLimits(mn, mx);
   if (Size != mx || Origin != TPoint{0, 0}) {
-    ZoomRect = GetBounds();
+    // A window squeezed by a small screen un-zooms to the size it wants, not the squeeze.
+    bool squeezed = Placement.Known && GetBounds() == Placement.Placed;
+    ZoomRect = squeezed ? Placement.Own : GetBounds();
     Locate(TRect(0, 0, mx.X, mx.Y));
   } else {
-    Locate(ZoomRect);
+    // Back to the saved bounds, kept on the owner if the screen has shrunk since.
+    TRect r = ZoomRect;
+    int w = std::min(r.Width(), mx.X), h = std::min(r.Height(), mx.Y);
+    int x = std::clamp(r.A.X, 0, std::max(0, mx.X - w));
+    int y = std::clamp(r.A.Y, 0, std::max(0, mx.Y - h));
+    Locate(TRect(x, y, x + w, y + h));
   }
   DrawView();
 }
@@ -64,6 +72,7 @@ void TWindow::HandleEvent(TEvent& event) {
         if ((Flags & (wfMove | wfGrow)) && Owner) {
           TPoint mn, mx;
           SizeLimits(mn, mx);
+          if (!(Flags & wfGrow)) mn = mx = Size;  // moved only, never squeezed
           DragView(event, DragMode | (Flags & (wfMove | wfGrow)), Owner->GetExtent(), mn, mx);
           ClearEvent(event);
         }

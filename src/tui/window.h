@@ -15,7 +15,16 @@ class TWindow : public TGroup {
   TWindow(const TRect& bounds, std::string_view title, int number);
 
   uint8_t Flags = wfMove | wfGrow | wfClose | wfZoom;
+  // The bounds Zoom goes back to; at first those the window was made with.
   TRect ZoomRect;
+  // Where the window wants to be, kept by the desktop across screen resizes: a window
+  // squeezed or moved to fit a small screen goes back there when the screen grows.
+  struct TPlacement {
+    TRect Own;          // the bounds the window last had by its own or the user's doing
+    TRect Placed;       // the bounds the desktop gave it last (valid when Known)
+    bool Known = false;
+    bool CentreX = false, CentreY = false;  // a centred window stays centred
+  } Placement;
   int Number;
   TWindowPalette Palette = wpBlueWindow;
   std::string Title;

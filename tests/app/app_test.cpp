@@ -174,14 +174,14 @@ TEST_F(AppTest, HelpAboutAndPrintDialogs) {
 
 TEST_F(AppTest, SaveAllAndCloseAllDoNothing) {
   Driver.PushKey(kbEnter);
-  std::string before, after;
-  Driver.PushAction([&] { before = Driver.Screen(); });
+  TScreenShot before, after;
+  Driver.PushAction([&] { before = Shot(Driver); });
   Driver.PushCommand(cmSaveAll);
   Driver.PushCommand(cmCloseAll);
-  Driver.PushAction([&] { after = Driver.Screen(); });
+  Driver.PushAction([&] { after = Shot(Driver); });
   Driver.PushKey(kbAltX);
   RunApp();
-  EXPECT_EQ(before, after);
+  ExpectScreen(after, Picture(before));
 }
 
 TEST_F(AppTest, VideoToggleTwiceRestoresHeightAndKeepsWindows) {
@@ -229,6 +229,131 @@ TEST_F(AppTest, DialogsAreCentredOnTallScreensAndOutOfMemoryReports) {
   EXPECT_EQ(help.Y, 15);
   EXPECT_TRUE(Shows(memory, "Not enough memory for this"));
   EXPECT_TRUE(Shows(memory, "Error"));
+}
+
+}  // namespace
+
+namespace {
+
+// The attribute of the first cell of text on the screen (0 when it is not there).
+TAttr AttrOf(const TMemoryDriver& d, const char* text) {
+  TPoint p;
+  return d.Find(text, &p) ? d.AttrAt(p.X, p.Y) : 0;
+}
+
+TEST_F(AppTest, WindowCommandsAreGreyUntilAWindowIsOpen) {
+  struct TLook {
+    TAttr Close, Next, MenuSize, MenuNext, MenuPrev, MenuClose;
+  };
+  std::vector<TLook> looks;  // at start-up, with a window, after a dialog, after closing
+  auto look = [&] {
+    Driver.PushAction([&] { looks.push_back({AttrOf(Driver, "Alt-F3 Close"), AttrOf(Driver, "F6 Next"), 0, 0, 0, 0}); });
+    Driver.PushKey(kbAltW);
+    Driver.PushAction([&] {
+      TLook& l = looks.back();
+      l.MenuSize = AttrOf(Driver, "Size/Move");
+      l.MenuNext = AttrOf(Driver, "Next ");
+      l.MenuPrev = AttrOf(Driver, "Previous");
+      l.MenuClose = AttrOf(Driver, "Close  ");
+    });
+    Driver.PushKey(kbEsc);  // the box
+    Driver.PushKey(kbEsc);  // the bar
+  };
+  Driver.PushKey(kbEnter);
+  look();
+  Driver.PushCommand(cmNew);
+  look();
+  Driver.PushKey(kbF1);  // a dialog over the window, then closed
+  Driver.PushKey(kbEsc);
+  look();
+  Driver.PushKey(kbAltF3);
+  look();
+  Driver.PushKey(kbAltX);
+  RunApp();
+  ASSERT_EQ(looks.size(), 4u);
+  const TAttr grey = 0x78;
+  const char* when[] = {"at start-up", "with a window", "after a dialog", "after closing"};
+  for (size_t i = 0; i < 4; ++i) {
+    bool enabled = i == 1 || i == 2;
+    const TLook& l = looks[i];
+    for (TAttr a : {l.Close, l.Next, l.MenuSize, l.MenuNext, l.MenuPrev, l.MenuClose}) {
+      EXPECT_NE(a, 0) << when[i];
+      EXPECT_EQ(a == grey, !enabled) << when[i] << " attr " << int(a);
+    }
+  }
+}
+
+TEST_F(AppTest, DialogsComeBackWholeAfterTheTerminalShrinksAndGrows) {
+  struct TCase {
+    const char* Name;
+    std::vector<TEvent> Open;
+    const char* Shows;
+    std::vector<TEvent> Close;
+  };
+  const TCase cases[] = {
+      {"help", {TEvent::Key(kbF1)}, "What Korla Mail Does", {TEvent::Key(kbEsc)}},
+      {"save question",
+       {TEvent::Command(cmNew), TEvent::Key('a'), TEvent::Key(kbAltF3)},
+       "Save untitled file?",
+       {TEvent::Key('n')}},
+      {"open dialog", {TEvent::Key(kbF3)}, "Open file", {TEvent::Key(kbEsc)}},
+  };
+  struct TSeen {
+    TScreenShot Before, AfterSmall, AfterTiny;
+  };
+  std::vector<TSeen> seen(std::size(cases));
+  Driver.PushKey(kbEnter);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    TSeen& s = seen[i];
+    for (const TEvent& e : cases[i].Open) Driver.PushEvent(e);
+    Driver.PushAction([&s, this] { s.Before = Shot(Driver); });
+    Driver.PushResize(60, 18);
+    Driver.PushResize(80, 25);
+    Driver.PushAction([&s, this] { s.AfterSmall = Shot(Driver); });
+    Driver.PushResize(40, 15);
+    Driver.PushResize(30, 8);
+    Driver.PushResize(80, 25);
+    Driver.PushAction([&s, this] { s.AfterTiny = Shot(Driver); });
+    for (const TEvent& e : cases[i].Close) Driver.PushEvent(e);
+  }
+  Driver.PushKey(kbAltX);
+  RunApp();
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].Name);
+    EXPECT_TRUE(Shows(seen[i].Before, cases[i].Shows));
+    ExpectScreen(seen[i].AfterSmall, Picture(seen[i].Before));  // after 60x18
+    ExpectScreen(seen[i].AfterTiny, Picture(seen[i].Before));   // after 40x15 and 30x8
+  }
+}
+
+TEST_F(AppTest, VideoToggleAsksForTheOtherHeightAndSaysWhenTheTerminalKeepsItsSize) {
+  struct TCase {
+    int StartRows;
+    bool Obeys;
+    int Asked;
+  } cases[] = {{25, true, 50}, {50, true, 25}, {60, true, 25}, {30, true, 50}, {25, false, 50}, {50, false, 25}};
+  for (const TCase& c : cases) {
+    TMemoryDriver d(80, c.StartRows);
+    d.IgnoreSizeRequests = !c.Obeys;
+    TProgram::Driver = &d;
+    bool told = false;
+    int rows = 0;
+    d.PushKey(kbEnter);
+    d.PushCommand(cmToggleVideo);
+    d.PushAction([&] {
+      rows = d.Size().Y;
+      told = d.Find("The terminal kept its size");
+    });
+    if (!c.Obeys) d.PushKey(kbEnter);
+    d.PushKey(kbAltX);
+    RunApp();
+    std::string name = std::to_string(c.StartRows) + (c.Obeys ? " obeying" : " ignoring");
+    ASSERT_EQ(d.SizeRequests.size(), 1u) << name;
+    EXPECT_EQ(d.SizeRequests[0].Y, c.Asked) << name;
+    EXPECT_EQ(rows, c.Obeys ? c.Asked : c.StartRows) << name;
+    EXPECT_EQ(told, !c.Obeys) << name;
+  }
+  TProgram::Driver = &Driver;
 }
 
 }  // namespace

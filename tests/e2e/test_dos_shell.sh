@@ -10,7 +10,7 @@ e2e_wait_gone "Welcome to Korla Mail"
 e2e_keys M-f
 e2e_wait "DOS shell"
 e2e_keys d
-e2e_wait "Type EXIT to return to Korla Mail"
+e2e_wait "Type exit to return to Korla Mail..."
 e2e_wait_gone "F10 Menu"
 e2e_type "echo shell-ran-here; exit"
 e2e_keys Enter

@@ -134,7 +134,7 @@ TEST(GetTextBlocks, NarrowedListingIsOneBlockWhicheverWayItWasSelected) {
   EXPECT_EQ(u.Block2, Body);
 }
 
-TEST(GetTextBlocks, AfterNarrowing) {
+TEST(GetTextBlocks, ListingWithoutABodyNarrowsToTheWholeTextNothingOrTheSelection) {
   struct TCase {
     const char* Name;
     std::string Marked;

@@ -1,7 +1,11 @@
 // Packet tests with the real Info-ZIP zip and unzip, and with failing fakes put first on PATH.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -78,6 +82,12 @@ class ReplyPacketTest : public TQwkDirTest {
   void RemoveFakes() {
     std::filesystem::remove_all("fake");
     InitArchiverSettings();
+  }
+  // A fake tool first on PATH running Body with the tool's arguments.
+  void Fake(const char* tool, const std::string& body) {
+    mkdir("fake", 0755);
+    WriteScript("fake/" + std::string(tool), body);
+    PutFirstOnPath(Dir + "/fake");
   }
   static bool NoScratchLeft() {
     for (const auto& e : std::filesystem::directory_iterator("."))
@@ -261,5 +271,140 @@ TEST_F(ReplyPacketTest, AWriteFailureIsReportedAndNothingIsPacked) {
   EXPECT_EQ(QwkLastError(), "cannot write ZRK.MSG: No space left on device");
   EXPECT_EQ(ReadFile("ZRK.REP"), packet);
   EXPECT_EQ(ReadFile("ZRK.MSG"), local);
+}
+
+// Another offline reader that appends its own reply rewrites our headers its own way.
+TEST_F(ReplyPacketTest, PacketTouchedByAnotherReaderIsUsed) {
+  ASSERT_TRUE(Send("ZRK", "A"));
+  ASSERT_TRUE(Send("ZRK", "B"));
+  std::string touched = ReadFile("ZRK.MSG");
+  for (size_t at : {size_t{128}, size_t{3 * 128}}) {
+    touched.replace(at + 1, 7, "     90");  // conference aligned right
+    touched.replace(at + 125, 2, "  ");    // no ordinal
+  }
+  touched += Message(2, 'z');  // its own reply
+  WriteFile("ZRK.MSG", touched);
+  std::remove("ZRK.REP");
+  ASSERT_EQ(RunTool(ArchiverSettings.PkzipPath, " ZRK.REP ZRK.MSG"), 0);
+  WriteFile("ZRK.MSG", MemberBytes("ZRK.REP", "ZRK.MSG").substr(0, 128 * 5));  // our copy, as we left it
+
+  ASSERT_TRUE(Send("ZRK", "C")) << QwkLastError();
+  std::string packed = MemberBytes("ZRK.REP", "ZRK.MSG");
+  EXPECT_EQ(Bodies(packed), (TBodies{"A", "B", std::string(128, 'z'), "C"}));
+  EXPECT_EQ(packed.substr(0, touched.size()), touched);
+}
+
+TEST_F(ReplyPacketTest, UnzipThatReportsSuccessWithoutTheFileLosesNothing) {
+  ASSERT_TRUE(Send("ZRK", "A"));
+  ASSERT_TRUE(Send("ZRK", "B"));
+  const std::string packet = ReadFile("ZRK.REP");
+  // Arguments: -oC ZRK.REP ZRK.MSG -d <scratch>
+  struct TCase { const char* Name; const char* Body; const char* Error; } cases[] = {
+      {"empty", ": > \"$5/ZRK.MSG\"", "with 0 bytes, CRC-32 00000000 where the packet records 640 bytes"},
+      {"short", "/usr/bin/unzip -p \"$2\" ZRK.MSG | head -c 300 > \"$5/ZRK.MSG\"", "with 300 bytes"},
+      {"nothing", "exit 0", "unzip found no ZRK.MSG in ZRK.REP"},
+  };
+  for (const auto& c : cases) {
+    std::remove("ZRK.MSG");
+    Fake("unzip", c.Body);
+    EXPECT_FALSE(OpenReplyPacket("ZRK")) << c.Name;
+    EXPECT_NE(QwkLastError().find(c.Error), std::string::npos) << c.Name << ": " << QwkLastError();
+    EXPECT_FALSE(std::filesystem::exists("ZRK.MSG")) << c.Name;
+    EXPECT_EQ(ReadFile("ZRK.REP"), packet) << c.Name;
+    EXPECT_TRUE(NoScratchLeft()) << c.Name;
+  }
+  RemoveFakes();
+  ASSERT_TRUE(Send("ZRK", "C")) << QwkLastError();
+  EXPECT_EQ(Bodies(MemberBytes("ZRK.REP", "ZRK.MSG")), (TBodies{"A", "B", "C"}));
+}
+
+TEST_F(ReplyPacketTest, ZipThatReportsSuccessWithoutDoingItsJobLosesNothing) {
+  ASSERT_TRUE(Send("ZRK", "A"));
+  const std::string packet = ReadFile("ZRK.REP");
+  // Arguments: <scratch>/ZRK.REP ZRK.MSG
+  struct TCase { const char* Name; const char* Body; const char* Error; } cases[] = {
+      {"nothing", "exit 0", "zip reported success, but the packet records 384 bytes, CRC-32 "},
+      {"garbage", "echo garbage > \"$1\"", "zip reported success, but "},
+      {"removed", "rm -f \"$1\"", "zip reported success, but "},
+      {"other member", "echo x > OTHER.TXT; /usr/bin/zip -q \"$1\" OTHER.TXT",
+       "zip reported success, but the packet records 384 bytes"},
+  };
+  std::vector<std::string> bodies{"A"};
+  for (const auto& c : cases) {
+    Fake("zip", c.Body);
+    bodies.push_back(c.Name);
+    EXPECT_FALSE(Send("ZRK", c.Name)) << c.Name;
+    EXPECT_EQ(QwkLastError().rfind(c.Error, 0), 0u) << c.Name << ": " << QwkLastError();
+    EXPECT_NE(QwkLastError().find("; the message is kept in ZRK.MSG"), std::string::npos) << QwkLastError();
+    EXPECT_EQ(ReadFile("ZRK.REP"), packet) << c.Name;
+    EXPECT_EQ(Bodies(ReadFile("ZRK.MSG")), bodies) << c.Name;
+    EXPECT_TRUE(NoScratchLeft()) << c.Name;
+  }
+  RemoveFakes();
+  ASSERT_TRUE(Send("ZRK", "last")) << QwkLastError();
+  bodies.push_back("last");
+  EXPECT_EQ(Bodies(MemberBytes("ZRK.REP", "ZRK.MSG")), bodies);
+}
+
+TEST_F(ReplyPacketTest, ScratchDirectoriesOfAKilledRunAreRemovedAndNothingElse) {
+  ASSERT_TRUE(Send("ZRK", "A"));
+  mkdir("outside", 0755);
+  WriteFile("outside/keep", "k");
+  for (const char* d : {".kormail-unpack-abc123", ".kormail-pack-XYZ789", ".kormail-unpack-nested"})
+    mkdir(d, 0755);
+  WriteFile(".kormail-unpack-abc123/ZRK.MSG", "half");
+  symlink("../outside/keep", ".kormail-pack-XYZ789/link");
+  mkdir(".kormail-unpack-nested/sub", 0755);
+  symlink("outside", ".kormail-unpack-link01");
+  for (const char* d : {".kormail-unpack-toolong1", ".kormail-other-abc123", ".kormail-unpack-ab.123"}) mkdir(d, 0755);
+  WriteFile(".kormail-pack-file01", "a file, not ours");
+
+  ASSERT_TRUE(Send("ZRK", "B")) << QwkLastError();
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(".")) {
+    std::string name = e.path().filename();
+    if (name.rfind(".kormail-", 0) == 0) left.push_back(name);
+  }
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (TBodies{".kormail-other-abc123", ".kormail-pack-file01", ".kormail-unpack-ab.123",
+                           ".kormail-unpack-link01", ".kormail-unpack-nested", ".kormail-unpack-toolong1"}));
+  EXPECT_TRUE(std::filesystem::exists(".kormail-unpack-nested/sub"));
+  EXPECT_EQ(ReadFile("outside/keep"), "k");
+}
+
+TEST_F(ReplyPacketTest, AFailedFlushIsAWriteFailureAndNothingIsPacked) {
+  ASSERT_TRUE(Send("ZRK", "A"));
+  const std::string packet = ReadFile("ZRK.REP");
+  SetReplyFsyncFunction([](int) {
+    errno = EIO;
+    return -1;
+  });
+  EXPECT_FALSE(Send("ZRK", "B"));
+  SetReplyFsyncFunction(nullptr);
+  EXPECT_EQ(QwkLastError(), "cannot write ZRK.MSG (on flushing it to disk): Input/output error");
+  EXPECT_EQ(ReadFile("ZRK.REP"), packet);
+}
+
+// A file size limit (ulimit -f) with SIGXFSZ ignored: the write beyond it fails with EFBIG.
+TEST_F(ReplyPacketTest, FileSizeLimitIsAWriteErrorLikeAFullDisk) {
+  ASSERT_TRUE(Send("ZRK", "A"));
+  const std::string packet = ReadFile("ZRK.REP"), local = ReadFile("ZRK.MSG");
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{static_cast<rlim_t>(local.size() + 200), static_cast<rlim_t>(local.size() + 200)};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    bool sent = Send("ZRK", std::string(1000, 'b'));
+    WriteFile("reason", QwkLastError());
+    _exit(sent ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the send reported success";
+  EXPECT_EQ(ReadFile("reason"), "cannot write ZRK.MSG: File too large");
+  EXPECT_EQ(ReadFile("ZRK.MSG"), local);
+  EXPECT_EQ(ReadFile("ZRK.REP"), packet);
 }
 }  // namespace

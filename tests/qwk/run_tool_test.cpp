@@ -5,7 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <fstream>
 #include <string>
+#include <thread>
+
+#include "base/termination.h"
 
 #include "qwk/program_lookup.h"
 #include "qwk/run_tool.h"
@@ -84,6 +89,92 @@ TEST_F(RunToolTest, ChildHasNoControllingTerminal) {
   TToolOutput out;
   EXPECT_EQ(RunTool(Dir + "/tty", "", &out), 0);
   EXPECT_EQ(out.Stdout, "no-tty\n");
+}
+
+// A process id written by a script, once the file is complete.
+pid_t WaitForPid(const std::string& file) {
+  for (int i = 0; i < 2000; ++i) {
+    std::ifstream in(file);
+    long pid = 0;
+    if (in >> pid && pid > 0) return static_cast<pid_t>(pid);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return -1;
+}
+
+// Gone, or a zombie waiting for its new parent to reap it.
+bool ProcessEnded(pid_t pid) {
+  for (int i = 0; i < 2000; ++i) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return true;
+    size_t close = line.rfind(')');
+    if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z') return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+class RunToolStopTest : public TQwkDirTest {
+ protected:
+  void TearDown() override {
+    TerminationSignal = 0;
+    SetToolTimeLimitSeconds(-1);
+    TQwkDirTest::TearDown();
+  }
+};
+
+TEST_F(RunToolStopTest, ToolPastTheTimeLimitIsStoppedWithItsGroup) {
+  SetToolTimeLimitSeconds(1);
+  // The script and its child ignore SIGTERM: only the SIGKILL after the grace ends them.
+  WriteScript("slow", "trap '' TERM; sleep 60 & echo $! > sleeper; wait");
+  TToolOutput out;
+  int r = RunTool(Dir + "/slow", "", &out);
+  EXPECT_EQ(ToolEndKind(r), ToolStoppedAtTimeLimit);
+  EXPECT_EQ(DescribeToolResult("zip", r, out), "zip did not finish within 1 seconds and was stopped.");
+  pid_t sleeper = WaitForPid("sleeper");
+  ASSERT_GT(sleeper, 0);
+  EXPECT_TRUE(ProcessEnded(sleeper));
+}
+
+TEST_F(RunToolStopTest, TerminationEndsTheWaitAtOnce) {
+  WriteScript("hang", "echo $$ > started; exec sleep 60");
+  std::thread terminate([&] {
+    if (WaitForPid(Dir + "/started") > 0) TerminationSignal = SIGTERM;
+  });
+  TToolOutput out;
+  int r = RunTool(Dir + "/hang", "", &out);
+  terminate.join();
+  EXPECT_EQ(ToolEndKind(r), ToolStoppedForTermination);
+  EXPECT_EQ(DescribeToolResult("unzip", r, out), "unzip was stopped because the program is ending");
+  EXPECT_TRUE(ProcessEnded(WaitForPid("started")));
+
+  // Once termination is asked for, no tool starts.
+  WriteScript("mark", "touch RAN");
+  EXPECT_EQ(ToolEndKind(RunTool(Dir + "/mark", "")), ToolStoppedForTermination);
+  EXPECT_FALSE(std::filesystem::exists("RAN"));
+}
+
+TEST_F(RunToolStopTest, DescendantHoldingTheOutputOpenIsNotWaitedFor) {
+  WriteScript("detach", "sleep 60 & echo $! > sleeper; echo done; exit 4");
+  TToolOutput out;
+  EXPECT_EQ(RunTool(Dir + "/detach", "", &out), 4);
+  EXPECT_EQ(out.Stdout, "done\n");
+  pid_t sleeper = WaitForPid("sleeper");
+  ASSERT_GT(sleeper, 0);
+  kill(sleeper, SIGKILL);
+}
+
+TEST_F(RunToolStopTest, TimeLimitComesFromTheEnvironment) {
+  struct TCase { const char* Value; int Seconds; } cases[] = {
+      {nullptr, 120}, {"7", 7}, {"0", 120}, {"-3", 120}, {"12x", 120}, {"", 120}};
+  for (const auto& c : cases) {
+    if (c.Value) setenv("KORMAIL_TOOL_TIME_LIMIT", c.Value, 1);
+    else unsetenv("KORMAIL_TOOL_TIME_LIMIT");
+    SetToolTimeLimitSeconds(-1);
+    EXPECT_EQ(ToolTimeLimitSeconds(), c.Seconds) << (c.Value ? c.Value : "(unset)");
+  }
+  unsetenv("KORMAIL_TOOL_TIME_LIMIT");
 }
 
 class FindProgramTest : public TQwkDirTest {};

@@ -90,6 +90,41 @@ TEST_F(DialogTest, TypingTabAndEnterCopyTheDataOut) {
   EXPECT_EQ(Rec.Number.View(), "90");
 }
 
+TEST_F(DialogTest, PastedTextPressesNothingAndLosesItsLineEnds) {
+  Make();
+  auto paste = [&](std::string_view text) {
+    for (char c : text) Driver.PushKey(c == '\n' ? kbEnter : c == '\t' ? kbTab : static_cast<uint8_t>(c), kbPaste);
+  };
+  std::string name;
+  bool open = false;
+  paste("AB\nC\tD\n");  // into the name line
+  Driver.PushAction([&] { name = Name->Data; });
+  Driver.PushAction([&] { Cancel->Focus(); });
+  paste("o \n");  // on a button: neither its hot key, Space nor Enter press anything
+  Driver.PushAction([&] { open = D->State & sfModal; });
+  Driver.PushAction([&] { Name->Focus(); });
+  Driver.PushKey(kbEnter);  // a typed Enter still presses OK
+  EXPECT_EQ(Run(), cmOK);
+  EXPECT_EQ(name, "ABCD");
+  EXPECT_TRUE(open);
+  EXPECT_EQ(Rec.Name.View(), "ABCD");
+}
+
+TEST_F(DialogTest, RefusedKeyLeavesTheLineAndItsSelectionAlone) {
+  Make();
+  std::string afterRefusal;
+  Driver.PushKey(kbAltU);  // "12" selected
+  Driver.PushKey('x');
+  Driver.PushAction([&] {
+    afterRefusal = Number->Data + (Number->SelStart == 0 && Number->SelEnd == 2 ? " selected" : "");
+  });
+  Driver.PushKey('5');  // replaces the selection
+  Driver.PushKey(kbEnter);
+  EXPECT_EQ(Run(), cmOK);
+  EXPECT_EQ(afterRefusal, "12 selected");
+  EXPECT_EQ(Rec.Number.View(), "5");
+}
+
 TEST_F(DialogTest, EscCancelsAndLeavesTheRecord) {
   Make();
   Driver.PushText("zzz");

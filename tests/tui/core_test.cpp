@@ -1,7 +1,8 @@
 // Geometry, menu look-ups, command sets and window arrangement of the framework core.
 #include <gtest/gtest.h>
 
-#include "app_fixture.h"
+#include "program_fixture.h"
+#include "support/screen.h"
 #include "tui/driver/memory_driver.h"
 #include "tui/menus.h"
 #include "tui/program.h"
@@ -65,6 +66,7 @@ class TPlainApp : public TApplication {
   TStatusLine* InitStatusLine(TRect r) override {
     r.A.Y = r.B.Y - 1;
     return new TStatusLine(r, {TStatusDef{0, 0xFFFF, {{"~F6~ Next", kbF6, cmNext},
+                                                      {"~F5~ Zoom", kbF5, cmZoom},
                                                       {"", kbCtrlF5, cmResize}}}});
   }
 };
@@ -103,8 +105,9 @@ TEST_F(CoreApp, EmptyStatusItemIsNotDrawnButItsKeyResizesByKeyboard) {
   Driver.PushCommand(cmQuit);
   App.Run();
   EXPECT_EQ(w->GetBounds(), TRect(1, 1, 32, 11));
-  EXPECT_EQ(Driver.Line(24).rfind(" F6 Next ", 0), 0u);
-  EXPECT_EQ(Driver.Line(24).find("Resize"), std::string::npos);
+  ExpectScreen(Driver, TRect(0, 24, 80, 25), R"(
+ F6 Next  F5 Zoom
+)");
 }
 
 TEST_F(CoreApp, CascadeAndTileKeepWindowsOnTheDesktop) {
@@ -133,6 +136,74 @@ TEST_F(CoreApp, ResizeLaysOutAgainAndKeepsWindowsReachable) {
   EXPECT_LE(r.B.Y, 10);
 }
 
+TEST_F(CoreApp, WindowsKeepTheirOwnBoundsAcrossResizes) {
+  // Desktop bounds after each step; the windows' bounds are checked after the last one.
+  TWindow* plain = Add("Plain", TRect(50, 10, 80, 20));
+  TWindow* full = Add("Full", Desktop->GetExtent());
+  TWindow* moved = Add("Moved", TRect(0, 0, 30, 8));
+  auto* dialog = new TDialog(TRect(0, 0, 50, 14), "Dialog");
+  dialog->Options |= ofCentered;
+  Desktop->Insert(dialog);
+  auto* offCentre = new TDialog(TRect(2, 1, 40, 9), "Off");
+  Desktop->Insert(offCentre);
+  TRect dialogSmall, offSmall, plainSmall;
+  Driver.PushResize(40, 12);
+  Driver.PushAction([&] {
+    dialogSmall = dialog->GetBounds();
+    offSmall = offCentre->GetBounds();
+    plainSmall = plain->GetBounds();
+    moved->MoveTo(5, 2);  // moved while small: that is its own place from now on
+  });
+  Driver.PushResize(30, 8);
+  Driver.PushResize(100, 30);
+  Driver.PushCommand(cmQuit);
+  App.Run();
+  EXPECT_EQ(plainSmall, TRect(10, 0, 40, 10));  // squeezed into the 40x10 desktop
+  EXPECT_EQ(dialogSmall, TRect(0, 0, 50, 14));  // a dialog is never squeezed
+  EXPECT_EQ(offSmall, TRect(2, 1, 40, 9));
+  EXPECT_EQ(plain->GetBounds(), TRect(50, 10, 80, 20));
+  EXPECT_EQ(full->GetBounds(), TRect(0, 0, 100, 28));
+  EXPECT_EQ(moved->GetBounds(), TRect(5, 2, 35, 10));
+  EXPECT_EQ(dialog->GetBounds(), TRect(25, 7, 75, 21));  // centred again
+  EXPECT_EQ(offCentre->GetBounds(), TRect(2, 1, 40, 9));
+}
+
+TEST_F(CoreApp, ZoomGoesBackToTheBoundsTheWindowWasMadeWith) {
+  TWindow* w = Add("W", TRect(5, 3, 45, 15));
+  TWindow* full = Add("Full", Desktop->GetExtent());
+  std::string before, afterZoom;
+  std::vector<TRect> steps;
+  Driver.PushAction([&] { before = Driver.Screen(); });
+  Driver.PushKey(kbF5);  // the full window: nothing changes
+  Driver.PushAction([&] { afterZoom = Driver.Screen(); });
+  Driver.PushAction([&] { w->Select(); });
+  Driver.PushKey(kbF5);
+  Driver.PushAction([&] { steps.push_back(w->GetBounds()); });
+  Driver.PushKey(kbF5);
+  Driver.PushAction([&] { steps.push_back(w->GetBounds()); });
+  Driver.PushCommand(cmQuit);
+  App.Run();
+  EXPECT_EQ(full->GetBounds(), Desktop->GetExtent());
+  EXPECT_EQ(afterZoom, before);
+  EXPECT_EQ(steps, (std::vector<TRect>{Desktop->GetExtent(), TRect(5, 3, 45, 15)}));
+}
+
+TEST_F(CoreApp, WindowZoomedWhileSqueezedUnzoomsToItsOwnSize) {
+  TWindow* w = Add("W", TRect(5, 3, 45, 15));
+  TRect zoomedSmall, zoomedLarge;
+  Driver.PushResize(60, 10);  // squeezed to 40x8
+  Driver.PushKey(kbF5);
+  Driver.PushAction([&] { zoomedSmall = w->GetBounds(); });
+  Driver.PushResize(80, 25);
+  Driver.PushAction([&] { zoomedLarge = w->GetBounds(); });
+  Driver.PushKey(kbF5);
+  Driver.PushCommand(cmQuit);
+  App.Run();
+  EXPECT_EQ(zoomedSmall, TRect(0, 0, 60, 8));
+  EXPECT_EQ(zoomedLarge, TRect(0, 0, 80, 23));  // a zoomed window keeps filling the desktop
+  EXPECT_EQ(w->GetBounds(), TRect(5, 3, 45, 15));
+}
+
 TEST(SmallScreen, DialogsLargerThanTheScreenAreClippedNotFatal) {
   TMemoryDriver driver(20, 6);
   TProgram::Driver = &driver;
@@ -140,11 +211,21 @@ TEST(SmallScreen, DialogsLargerThanTheScreenAreClippedNotFatal) {
   app.Init();
   auto* d = new TDialog(TRect(0, 0, 40, 16), "Big");
   d->Options |= ofCentered;
+  TScreenShot shot;
+  driver.PushAction([&] { shot = Shot(driver); });
   driver.PushKey(kbEsc);
   driver.PushCommand(cmQuit);
   EXPECT_EQ(app.ExecuteDialog(d, nullptr), cmCancel);
   app.Run();
-  EXPECT_EQ(driver.Lines().size(), 6u);
+  // The 40x16 dialog does not fit the 20x4 desktop: it starts at the corner, cut off.
+  ExpectScreen(shot, R"(
+
+╔═[■]════════════ Bi
+║
+║
+║
+ F6 Next  F5 Zoom
+)");
   app.Done();
   TProgram::Driver = nullptr;
 }

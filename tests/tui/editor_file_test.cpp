@@ -209,7 +209,7 @@ TEST_F(FileEditorTest, SaveMakesTheOldFileTheBackupAndKeepsPermissions) {
   EXPECT_TRUE(Asked.empty());
 }
 
-TEST_F(FileEditorTest, BackupNames) {
+TEST_F(FileEditorTest, BackupNameReplacesTheLastExtensionOrAddsOne) {
   EXPECT_EQ(TFileEditor::BackupName("/d/list.Kor"), "/d/list.BAK");
   EXPECT_EQ(TFileEditor::BackupName("/d/a.b.txt"), "/d/a.b.BAK");
   EXPECT_EQ(TFileEditor::BackupName("/d.x/README"), "/d.x/README.BAK");

@@ -90,7 +90,7 @@ std::vector<TKeyCase> KeyCases() {
   };
 }
 
-TEST(EditorKeys, Table) {
+TEST(EditorKeys, KeysEditMoveSelectAndUndoTheText) {
   for (const TKeyCase& c : KeyCases()) {
     TEditor e(TRect(0, 0, 40, 10), nullptr, nullptr, nullptr, 4096);
     LoadState(e, c.Before);

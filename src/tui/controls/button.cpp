@@ -88,6 +88,7 @@ void TButton::HandleEvent(TEvent& event) {
       ClearEvent(event);
       break;
     case evKeyDown: {
+      if (event.KeyDown.ControlKeyState & kbPaste) break;  // pasted text presses nothing
       uint16_t k = event.KeyDown.KeyCode;
       bool hotKey = c != 0 && (k == GetAltCode(c) ||
                                (Owner && Owner->Phase == phPostProcess &&

@@ -143,6 +143,7 @@ void TCluster::HandleEvent(TEvent& event) {
     return;
   }
   if (event.What != evKeyDown) return;
+  if (event.KeyDown.ControlKeyState & kbPaste) return;  // pasted text presses nothing
   bool focused = State & sfFocused;
   int s = Sel;
   int tries = 0;

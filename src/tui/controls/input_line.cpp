@@ -160,6 +160,14 @@ void TInputLine::HandleEvent(TEvent& event) {
     return;
   }
   if (event.What != evKeyDown) return;
+  if (event.KeyDown.ControlKeyState & kbPaste) {
+    // A pasted line end or tab is dropped: it must not press a button or leave the line.
+    uint16_t k = event.KeyDown.KeyCode;
+    if (k == kbEnter || k == kbTab || event.KeyDown.CharCode() < ' ') {
+      ClearEvent(event);
+      return;
+    }
+  }
 
   SaveState();
   uint16_t key = CtrlToArrow(event.KeyDown.KeyCode);
@@ -209,13 +217,20 @@ void TInputLine::HandleEvent(TEvent& event) {
       if (ch >= ' ' && ch != 0x7F) {
         DeleteSelect();
         if ((State & sfCursorIns) && CurPos < Length()) Data.erase(static_cast<size_t>(CurPos), 1);
-        if (CheckValid(true)) {
+        bool accepted = CheckValid(true);
+        if (accepted) {
           if (Length() < MaxLen) {
             if (FirstPos > CurPos) FirstPos = CurPos;
             Data.insert(static_cast<size_t>(CurPos), 1, static_cast<char>(ch));
             ++CurPos;
           }
-          CheckValid(false);
+          accepted = CheckValid(false);
+        }
+        if (!accepted) {
+          // Refused: the line stays exactly as it was, its selection included.
+          DrawView();
+          ClearEvent(event);
+          return;
         }
       } else if (key == kbCtrlY) {
         Data.clear();

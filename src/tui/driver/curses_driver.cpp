@@ -162,8 +162,7 @@ int EscDelayOf(int wanted) {
 
 termios RawModesOf(const termios& original) {
   termios raw = original;
-  // Bytes as typed: no break or parity marks, no CR/NL translation, all eight bits, and
-  // Ctrl+S and Ctrl+Q reach the program instead of pausing the output.
+  // Bytes as typed: no break, parity or CR/NL handling; Ctrl+S/Ctrl+Q are keys, not flow control.
   raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
   // Output as written: the screen writer places the cursor itself.
   raw.c_oflag &= ~OPOST;
@@ -445,9 +444,30 @@ void TCursesDriver::Resume() {
   if (ReadSize()) ResizePending = true;
 }
 
-void TCursesDriver::RequestSize(int cols, int rows) {
-  if (!Active || cols <= 0 || rows <= 0) return;
+bool TCursesDriver::RequestSize(int cols, int rows) {
+  if (!Active || HungUp() || cols <= 0 || rows <= 0) return false;
+  if (cols == Cols && rows == Rows) return true;
+  const TPoint before{Cols, Rows};
   Write("\x1b[8;" + std::to_string(rows) + ";" + std::to_string(cols) + "t");
+  // A terminal that obeys sends SIGWINCH within a moment; one that ignores the request
+  // (tmux, a default xterm) sends nothing, so the wait is short. Input waits meanwhile.
+  const int64_t deadline = NowMs() + SizeWaitMs;
+  for (int64_t left = SizeWaitMs; left > 0 && !HungUp(); left = deadline - NowMs()) {
+    pollfd p{SignalPipe(), POLLIN, 0};
+    int r = poll(&p, 1, static_cast<int>(left));
+    if (r < 0 && errno != EINTR) break;
+    if (r > 0) {
+      bool resized = false;
+      HandleSignalBytes(resized);
+      if (resized) ResizePending = true;
+      if (Size() != before) break;
+    }
+  }
+  if (ReadSize()) {  // a resize whose signal was missed
+    Writer->Invalidate();
+    ResizePending = true;
+  }
+  return Size() != before;
 }
 
 void TCursesDriver::Beep() {

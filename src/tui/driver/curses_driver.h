@@ -43,7 +43,9 @@ class TCursesDriver : public TDriver {
   bool InputPending() override;
   void Suspend() override;
   void Resume() override;
-  void RequestSize(int cols, int rows) override;
+  // Sends the xterm window-size request and waits up to SizeWaitMs for the resize signal.
+  bool RequestSize(int cols, int rows) override;
+  static constexpr int SizeWaitMs = 750;
   void Beep() override;
   int Colors() const override;
 

@@ -41,8 +41,9 @@ class TDriver {
   // Hands the terminal back (for a shell) and takes it again, forcing a full repaint.
   virtual void Suspend() = 0;
   virtual void Resume() = 0;
-  // Asks the terminal for another size (rows); the terminal may ignore it.
-  virtual void RequestSize(int cols, int rows) = 0;
+  // Asks the terminal for another size; the terminal may ignore it. True when it has
+  // taken a new size by the time this returns (a real terminal is given a moment).
+  virtual bool RequestSize(int cols, int rows) = 0;
   virtual void Beep() {}
   // Number of colours the output can show: 16, 8 or 2 (monochrome).
   virtual int Colors() const { return 16; }

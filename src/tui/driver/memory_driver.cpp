@@ -37,9 +37,11 @@ bool TMemoryDriver::GetEvent(TEvent& event, int /*timeoutMs*/) {
   return false;
 }
 
-void TMemoryDriver::RequestSize(int cols, int rows) {
+bool TMemoryDriver::RequestSize(int cols, int rows) {
   SizeRequests.push_back({cols, rows});
-  if (!IgnoreSizeRequests) Resize(cols, rows);
+  if (IgnoreSizeRequests) return false;
+  if (cols != Width || rows != Height) Resize(cols, rows);
+  return true;
 }
 
 void TMemoryDriver::PushKey(uint16_t keyCode, uint16_t shift) {
@@ -61,7 +63,17 @@ void TMemoryDriver::PushAction(std::function<void()> f) {
   Queue.push_back({TEvent{}, std::move(f)});
 }
 
+void TMemoryDriver::PushResize(int w, int h) {
+  PushAction([this, w, h] { ResizeGrid(w, h); });
+  PushCommand(cmDriverResized);
+}
+
 void TMemoryDriver::Resize(int w, int h) {
+  ResizeGrid(w, h);
+  PushCommand(cmDriverResized);
+}
+
+void TMemoryDriver::ResizeGrid(int w, int h) {
   w = std::max(w, 1);
   h = std::max(h, 1);
   std::vector<TScreenCell> cells(static_cast<size_t>(w) * h);
@@ -71,7 +83,6 @@ void TMemoryDriver::Resize(int w, int h) {
   Cells = std::move(cells);
   Width = w;
   Height = h;
-  PushCommand(cmDriverResized);
 }
 
 const TScreenCell* TMemoryDriver::Cell(int x, int y) const {

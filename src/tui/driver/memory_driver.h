@@ -24,8 +24,8 @@ class TMemoryDriver : public TDriver {
   bool GetEvent(TEvent& event, int timeoutMs) override;
   void Suspend() override { IsSuspended = true; }
   void Resume() override { IsSuspended = false; ++ResumeCount; }
-  // Obeys like a terminal (resize and cmDriverResized) unless IgnoreSizeRequests.
-  void RequestSize(int cols, int rows) override;
+  // Obeys at once like a terminal (resize and cmDriverResized) unless IgnoreSizeRequests.
+  bool RequestSize(int cols, int rows) override;
   void Beep() override { ++BeepCount; }
   int Colors() const override { return ColorCount; }
 
@@ -41,6 +41,8 @@ class TMemoryDriver : public TDriver {
 
   // Changes the size (the grid keeps what fits) and queues cmDriverResized.
   void Resize(int w, int h);
+  // Queues a resize: when the queue reaches it, the size changes and cmDriverResized comes.
+  void PushResize(int w, int h);
 
   // The screen of the last Flush.
   std::string Line(int y) const;          // the row as UTF-8 (CP437 mapped)
@@ -70,6 +72,7 @@ class TMemoryDriver : public TDriver {
     std::function<void()> Action;
   };
   const TScreenCell* Cell(int x, int y) const;
+  void ResizeGrid(int w, int h);
 
   int Width, Height;
   std::vector<TScreenCell> Cells;

@@ -1,0 +1,74 @@
+#include "qwk/member_record.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <zip.h>
+#include <zlib.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <vector>
+
+#include "qwk/qwk_error.h"
+
+std::string TMemberRecord::Describe() const {
+  char crc[9];
+  std::snprintf(crc, sizeof crc, "%08x", Crc);
+  return std::to_string(Size) + " bytes, CRC-32 " + crc;
+}
+
+bool ReadMemberRecord(const std::string& Archive, const std::string& Member, TMemberRecord* Record) {
+  int code = 0;
+  zip_t* archive = zip_open(Archive.c_str(), ZIP_RDONLY, &code);
+  if (!archive) {
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    SetQwkError(Archive + " cannot be read as a ZIP archive: " + zip_error_strerror(&error));
+    zip_error_fini(&error);
+    return false;
+  }
+  bool ok = false;
+  zip_stat_t st;
+  zip_stat_init(&st);
+  zip_int64_t index = zip_name_locate(archive, Member.c_str(), 0);
+  if (index < 0) {
+    SetQwkError(Archive + " holds no " + Member);
+  } else if (zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &st) != 0 ||
+             (st.valid & (ZIP_STAT_SIZE | ZIP_STAT_CRC)) != (ZIP_STAT_SIZE | ZIP_STAT_CRC)) {
+    SetQwkError("the directory of " + Archive + " records no size and CRC-32 for " + Member);
+  } else {
+    Record->Size = st.size;
+    Record->Crc = st.crc;
+    ok = true;
+  }
+  zip_discard(archive);
+  return ok;
+}
+
+bool ComputeFileRecord(const std::string& Name, TMemberRecord* Record) {
+  int fd = open(Name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    SetQwkErrno("cannot read " + Name, errno);
+    return false;
+  }
+  std::vector<unsigned char> buf(256 * 1024);
+  uLong crc = crc32(0L, Z_NULL, 0);
+  uint64_t size = 0;
+  for (;;) {
+    ssize_t n = read(fd, buf.data(), buf.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int err = errno;
+      close(fd);
+      SetQwkErrno("cannot read " + Name, err);
+      return false;
+    }
+    if (n == 0) break;
+    crc = crc32_z(crc, buf.data(), static_cast<size_t>(n));
+    size += static_cast<uint64_t>(n);
+  }
+  close(fd);
+  Record->Size = size;
+  Record->Crc = static_cast<uint32_t>(crc);
+  return true;
+}

@@ -1,0 +1,22 @@
+// The size and CRC-32 of a ZIP member as the archive's central directory records them, and
+// the same figures for a file on disk: how the archivers' reported success is checked.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct TMemberRecord {
+  uint64_t Size = 0;
+  uint32_t Crc = 0;
+
+  bool operator==(const TMemberRecord&) const = default;
+  // "640 bytes, CRC-32 1a2b3c4d"
+  std::string Describe() const;
+};
+
+// The record of the member spelled exactly Member in Archive (read with libzip). False,
+// with QwkLastError set, when the archive cannot be read or holds no such member.
+bool ReadMemberRecord(const std::string& Archive, const std::string& Member, TMemberRecord* Record);
+
+// Size and CRC-32 (zlib) of the bytes of a file. False, with QwkLastError set, on a read error.
+bool ComputeFileRecord(const std::string& Name, TMemberRecord* Record);

@@ -1,0 +1,107 @@
+#include "qwk/reply_messages.h"
+
+#include <cstdint>
+
+#include "qwk/qwk_error.h"
+#include "qwk/reply_file.h"
+
+namespace {
+bool IsPad(char c) { return c == ' ' || c == '\0'; }
+
+std::string_view TrimEnd(std::string_view s) {
+  while (!s.empty() && IsPad(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// The text of a message without what a reader may add or drop at its end: pad, and the
+// blanks and line ends (0xE3) of its last lines. MultiMail, for one, writes our last line
+// "#DBPOST# \xE3" back as "#DBPOST#\xE3".
+std::string_view TrimText(std::string_view s) {
+  while (!s.empty() && (IsPad(s.back()) || s.back() == '\xE3')) s.remove_suffix(1);
+  return s;
+}
+
+std::string_view Trim(std::string_view s) {
+  s = TrimEnd(s);
+  while (!s.empty() && IsPad(s.front())) s.remove_prefix(1);
+  return s;
+}
+
+// A number field as its value's digits ("0090" and " 90" read alike, a blank field as 0:
+// MultiMail blanks the reference number 0); any other text as it stands without its padding.
+std::string_view NumberKey(std::string_view field) {
+  std::string_view s = Trim(field);
+  if (s.empty()) return "0";
+  for (char c : s)
+    if (c < '0' || c > '9') return s;
+  while (s.size() > 1 && s.front() == '0') s.remove_prefix(1);
+  return s;
+}
+
+std::string_view Field(std::string_view message, size_t offset, size_t width) { return message.substr(offset, width); }
+}  // namespace
+
+long ReadBlockCount(const char* Header, std::string* FieldText) {
+  std::string_view raw(Header + 116, 6);
+  while (!raw.empty() && raw.back() == ' ') raw.remove_suffix(1);
+  if (FieldText) *FieldText = std::string(raw);
+  std::string_view s = raw;
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  if (s.empty()) return -1;
+  long n = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return -1;
+    n = n * 10 + (c - '0');
+  }
+  return n;
+}
+
+bool SplitReplyMessages(std::string_view File, const std::string& Name, std::vector<std::string_view>* Messages) {
+  Messages->clear();
+  const size_t wholeBlocks = File.size() / QwkBlockSize;
+  size_t block = 1;
+  while (block < wholeBlocks) {
+    const char* header = File.data() + block * QwkBlockSize;
+    std::string field;
+    long count = ReadBlockCount(header, &field);
+    std::string where = Name + " is damaged: message " + std::to_string(Messages->size() + 1) + " at block " +
+                        std::to_string(block);
+    if (count <= 0) {
+      SetQwkError(where + (count == 0 ? " has block count 0" : " has no readable block count (\"" + field + "\")"));
+      return false;
+    }
+    if (static_cast<size_t>(count) > wholeBlocks - block) {
+      SetQwkError(where + " has block count " + std::to_string(count) + ", reaching past the end of the file (" +
+                  std::to_string(wholeBlocks) + " whole blocks)");
+      return false;
+    }
+    Messages->push_back(File.substr(block * QwkBlockSize, static_cast<size_t>(count) * QwkBlockSize));
+    block += static_cast<size_t>(count);
+  }
+  return true;
+}
+
+bool SameMessage(std::string_view A, std::string_view B) {
+  if (A.size() < QwkBlockSize || B.size() < QwkBlockSize) return false;
+  struct TField { size_t Offset, Width; bool Number; };
+  static constexpr TField fields[] = {
+      {0, 1, false},    // status
+      {1, 7, true},     // conference
+      {21, 25, false},  // To
+      {46, 25, false},  // From
+      {71, 25, false},  // Subject
+      {108, 8, true},   // reference
+  };
+  for (const TField& f : fields) {
+    std::string_view a = Field(A, f.Offset, f.Width), b = Field(B, f.Offset, f.Width);
+    if (f.Number ? NumberKey(a) != NumberKey(b) : TrimEnd(a) != TrimEnd(b)) return false;
+  }
+  return TrimText(A.substr(QwkBlockSize)) == TrimText(B.substr(QwkBlockSize));
+}
+
+bool MessagesArePrefix(const std::vector<std::string_view>& A, const std::vector<std::string_view>& B) {
+  if (A.size() > B.size()) return false;
+  for (size_t i = 0; i < A.size(); ++i)
+    if (!SameMessage(A[i], B[i])) return false;
+  return true;
+}

@@ -1,0 +1,22 @@
+// Scratch directories in the current directory, named .kormail-<kind>-XXXXXX, in which the
+// archivers do their work so that the reply file and the packet are only replaced once the
+// result has been checked.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Makes a new scratch directory of Kind ("unpack" or "pack"); its name, or empty with
+// QwkLastError set.
+std::string MakeScratchDir(std::string_view Kind);
+
+// Removes a scratch directory and the files in it, never following a link: a link is
+// removed as a link, and a directory inside is left (so the scratch directory stays too).
+void RemoveScratchDir(const std::string& Name);
+
+// Removes the scratch directories that a killed run left in the current directory: only
+// entries named like ours, only directories (not links) owned by this user.
+void RemoveLeftScratchDirs();
+
+// Whether Name is the name of a scratch directory of ours.
+bool IsScratchName(std::string_view Name);
