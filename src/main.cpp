@@ -1,10 +1,14 @@
 #include <cstdio>
 #include <exception>
+#include <iostream>
 #include <memory>
 #include <string>
 
 #include "app/command_line.h"
 #include "app/listing_app.h"
+#include "mailer/settings.h"
+#include "qwk/queue_list.h"
+#include "tui/driver/cp437.h"
 #include "tui/driver/curses_driver.h"
 
 namespace {
@@ -26,6 +30,15 @@ int main(int argc, char** argv) {
     case TCommandAction::Error:
       std::fprintf(stderr, "kormail: %s\n%s", cl.Error.c_str(), UsageHint().c_str());
       return 2;
+    case TCommandAction::List: {
+      int status = ListQueue(cl.Operands.empty() ? std::string(settings::QwkName) + ".REP" : cl.Operands[0],
+                             std::cout, std::cerr, [](std::string_view bytes) { return Cp437ToUtf8(bytes); });
+      if (!std::cout.flush()) {
+        std::fputs("kormail: write error\n", stderr);
+        return 1;
+      }
+      return status;
+    }
     case TCommandAction::Run: break;
   }
 

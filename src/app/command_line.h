@@ -9,17 +9,21 @@ enum class TCommandAction {
   Run,      // start full-screen, opening Operands
   Help,     // print UsageText() to standard output, exit 0
   Version,  // print VersionText() to standard output, exit 0
+  List,     // print the messages queued in Operands[0] (ZRK.REP when none), no terminal
   Error,    // print Error and the usage hint to standard error, exit 2
 };
 
 struct TCommandLine {
   TCommandAction Action = TCommandAction::Run;
-  std::vector<std::string> Operands;  // file names, in the order given
+  std::vector<std::string> Operands;  // the file names, in the order given
   std::string Error;                  // one line, without the program name
 };
 
-// Options: --help (-h), --version (-V); "--" ends the options, and "-" alone or any
-// argument after "--" is a file name. Help and version win over anything after them.
+// Options: --help (-h), --version (-V), --list [FILE]; "--" ends the options, and "-" alone
+// or any argument after "--" is a file name. Help and version win over anything after them;
+// --list takes at most one FILE, after it, and opens no files.
+// A new option is one row in the table in command_line.cpp and, when it acts on its own,
+// one more TCommandAction.
 TCommandLine ParseCommandLine(int argc, const char* const* argv);
 
 std::string UsageText();

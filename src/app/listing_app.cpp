@@ -15,6 +15,7 @@
 #include "app/listing_window.h"
 #include "mailer/listing_mailer.h"
 #include "tui/controls/message_box.h"
+#include "tui/status_line.h"
 #include "tui/editor/editor_dialog.h"
 #include "tui/editor/file_editor.h"
 #include "tui/editor/std_editor_dialog.h"
@@ -128,7 +129,7 @@ TStatusLine* TListingApp::InitStatusLine(TRect r) {
 }
 
 void TListingApp::ToggleVideo() {
-  if (!SetScreenMode(ScreenMode ^ smFont8x8))
+  if (!SetScreenMode(ScreenMode ^ smFont8x8) && Driver)
     MessageBox(mfInformation | mfOKButton,
                "The terminal kept its size of %d rows: it does not take size requests. "
                "Resize its window by hand to get %d rows.",
@@ -157,4 +158,9 @@ void TListingApp::HandleEvent(TEvent& event) {
     default: return;
   }
   ClearEvent(event);
+}
+
+void TListingApp::GetEvent(TEvent& event) {
+  TApplication::GetEvent(event);
+  if (StatusLine && (event.What & (evKeyDown | evMouse))) StatusLine->ClearNotice();
 }

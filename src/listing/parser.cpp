@@ -31,10 +31,10 @@ void ParseListing(TGapBuffer& Editor) {
                                {"AT BBS:", &ModeratorBBS},
                                {"Entry Date:", &EntryDate}};
   char Line[256];
-  uint16_t Pos = Editor.SelStart;
+  TBufPos Pos = Editor.SelStart;
 
   for (;;) {
-    uint16_t LineStart = Pos;
+    TBufPos LineStart = Pos;
     // SelEnd may move below; the end of the text also ends the loop, since no read
     // would move Pos there.
     if (Pos >= Editor.SelEnd || Pos >= Editor.BufLen) break;

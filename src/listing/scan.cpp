@@ -11,7 +11,7 @@ char UpCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 
 
 }  // namespace
 
-void ReadEditorLine(const TGapBuffer& Editor, uint16_t& Pos, char* Line, uint16_t Capacity) {
+void ReadEditorLine(const TGapBuffer& Editor, TBufPos& Pos, char* Line, uint16_t Capacity) {
   if (Pos >= Editor.BufLen || Capacity == 0) return;
   uint16_t Count = 0;
   while (Count < Capacity - 1) {

@@ -17,7 +17,7 @@
 // Pos one past the last character read. At or past the end of the text, or with
 // Capacity 0, neither Line nor Pos changes. Capacity 1 stores an empty line and reads
 // nothing.
-void ReadEditorLine(const TGapBuffer& Editor, uint16_t& Pos, char* Line, uint16_t Capacity);
+void ReadEditorLine(const TGapBuffer& Editor, TBufPos& Pos, char* Line, uint16_t Capacity);
 
 // Number of leading spaces and tabs.
 uint16_t StrSkipBlanks(const char* S);

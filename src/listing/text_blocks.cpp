@@ -2,20 +2,29 @@
 
 #include <algorithm>
 
-void GetTextBlocks(const TGapBuffer& Editor, const char*& Text1, uint16_t& Len1,
-                   const char*& Text2, uint16_t& Len2) {
-  uint16_t Start = 0;
-  uint16_t End = Editor.BufLen;
+void GetTextBlocks(const TGapBuffer& Editor, const char*& Text1, TBufPos& Len1,
+                   const char*& Text2, TBufPos& Len2) {
+  TBufPos Start = 0;
+  TBufPos End = Editor.BufLen;
   if (Editor.SelStart != Editor.SelEnd) {
     End = std::min(Editor.SelEnd, Editor.BufLen);
     Start = std::min(Editor.SelStart, End);
   }
-  const uint16_t Gap = Editor.CurPtr;
+  const TBufPos Gap = Editor.CurPtr;
 
   Text1 = Editor.Buffer + Start;
-  Len1 = Start < Gap ? static_cast<uint16_t>(std::min(End, Gap) - Start) : 0;
+  Len1 = Start < Gap ? std::min(End, Gap) - Start : 0;
 
-  const uint16_t Q = std::max(Start, Gap);
+  const TBufPos Q = std::max(Start, Gap);
   Text2 = Editor.Buffer + Q + Editor.GapLen;
-  Len2 = End > Q ? static_cast<uint16_t>(End - Q) : 0;
+  Len2 = End > Q ? End - Q : 0;
+}
+
+void GetTextBlocks(const TGapBuffer& Editor, const char*& Text1, uint16_t& Len1,
+                   const char*& Text2, uint16_t& Len2) {
+  TBufPos Wide1 = 0, Wide2 = 0;
+  GetTextBlocks(Editor, Text1, Wide1, Text2, Wide2);
+  constexpr TBufPos Most = UINT16_MAX;
+  Len1 = static_cast<uint16_t>(std::min(Wide1, Most));
+  Len2 = static_cast<uint16_t>(std::min(Wide2, Most - Len1));
 }

@@ -8,5 +8,11 @@
 
 #include "tui/editor/gap_buffer.h"
 
+void GetTextBlocks(const TGapBuffer& Editor, const char*& Text1, TBufPos& Len1,
+                   const char*& Text2, TBufPos& Len2);
+
+// The same with 16-bit lengths, for the message writer. A range longer than 65,535
+// bytes is described by its first 65,535: more than one QWK message can carry, so the
+// writer refuses it as too long rather than sending part of it.
 void GetTextBlocks(const TGapBuffer& Editor, const char*& Text1, uint16_t& Len1,
                    const char*& Text2, uint16_t& Len2);

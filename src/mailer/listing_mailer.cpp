@@ -2,9 +2,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "mailer/listing_details.h"
 #include "mailer/settings.h"
+#include "mailer/text_check.h"
 #include "qwk/qwk_text.h"
 #include "tui/program.h"
 
@@ -53,7 +55,7 @@ void TListingMailer::Init() {
   SendOptions.SendWhere = 0;
   SendOptions.HomeBBS = "ZRK";
   SendOptions.Telephone = settings::HomeBoardPhone;
-  SendOptions.QwkName = "ZRK";
+  SendOptions.QwkName = settings::QwkName;
   SendOptions.Conference = "90";
   SendOptions.PublicMsg = 1;
   SendOptions.UserID = Blanks(25);
@@ -72,6 +74,19 @@ uint16_t TListingMailer::EditDetails() {
   SendOptions.UserID = Details.Moderator;
   HeaderLine = UploadHeader;
   return command;
+}
+
+std::string TListingMailer::TextProblem(const char* Text1, uint16_t Len1, const char* Text2, uint16_t Len2) {
+  // Named as the dialogs label them; the entry date comes from the listing alone.
+  const std::pair<const char*, std::string_view> fields[] = {
+      {"Conf. No", Details.ConfNo.View()},          {"Short Name", Details.ShortName.View()},
+      {"Conference Name", Details.ConfName.View()}, {"Moderator", Details.Moderator.View()},
+      {"Moderator's BBS", Details.ModeratorBBS.View()}, {"Entry Date", Details.EntryDate.View()},
+      {"Home BBS", SendOptions.HomeBBS.View()},     {"BBS Telephone", SendOptions.Telephone.View()},
+  };
+  for (const auto& [name, value] : fields)
+    if (value.find(QwkLineEndByte) != std::string_view::npos) return LineEndInFieldMessage(name);
+  return TPacketMailer::TextProblem(Text1, Len1, Text2, Len2);
 }
 
 void TListingMailer::AppendField(char* Body, std::string_view Field) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "mailer/conference_details.h"
@@ -29,6 +30,8 @@ class TListingMailer : public TPacketMailer {
   uint16_t BuildBody(const char* Text1, uint16_t Len1, const char* Text2, uint16_t Len2,
                      char* Body) override;
   virtual TDialog* MakeDetailsDialog();
+  // The details and the home board's name and number go into the text too.
+  std::string TextProblem(const char* Text1, uint16_t Len1, const char* Text2, uint16_t Len2) override;
 
   void SetDetails(const PString<255>& ConfNo, const PString<255>& ShortName,
                   const PString<255>& ConfName, const PString<255>& Moderator,

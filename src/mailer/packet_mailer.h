@@ -9,6 +9,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "mailer/send_options.h"
 #include "tui/group.h"
@@ -32,6 +34,13 @@ void SetBodyAllocator(TBodyAllocator Allocate);
 // only decimal digits; anything else, or a value that does not fit 16 bits, gives 0.
 uint16_t ConferenceNumber(const PString<4>& Conference);
 
+// The warning for missing archivers, with how to install them.
+std::string MissingToolText(const std::vector<const char*>& Tools);
+
+// What a send did: wrote nothing, wrote the message into the reply file but could not pack
+// it (it goes into the packet at the next send), or wrote and packed it.
+enum class TSendResult { NotWritten, Kept, Sent };
+
 class TPacketMailer : public TGroup {
  public:
   TPacketMailer();
@@ -45,18 +54,31 @@ class TPacketMailer : public TGroup {
   void Init();
   virtual void Done() {}
 
+  // False, after telling the user what is missing and how to install it, when zip or unzip
+  // was not found at start-up.
+  bool CheckTools();
+
   // Lets the user edit the message's details; the command that ended that step.
   virtual uint16_t EditDetails() = 0;
   // "Where to send Message" on SendOptions.
   virtual TDialog* MakeSendDialog();
   // The details step, then "Where to send Message"; true when the user confirmed both.
   virtual bool Ask(const char* Text1, uint16_t Len1, const char* Text2, uint16_t Len2);
+  // Why the text or the fields cannot be sent (the QWK line-end byte in them), or empty.
+  virtual std::string TextProblem(const char* Text1, uint16_t Len1, const char* Text2, uint16_t Len2);
+  // When the reply file holds messages but its packet is missing, asks whether to start a
+  // new packet (the old file kept under a free backup name) or add to them. False: cancelled
+  // or the file could not be moved aside (told); nothing is written.
+  virtual bool AskAboutLeftReply();
   // Opens the reply packet named by QwkName; tells the user why when it cannot.
   virtual bool OpenPacket();
   // Closes and packs the reply packet (telling the user when that failed), then repaints.
-  virtual void ClosePacket();
-  // Writes one message: the text is block 1 followed by block 2.
-  virtual void Send(const char* Text1, uint16_t Len1, const char* Text2, uint16_t Len2);
+  // True when the message is in the packet.
+  virtual bool ClosePacket();
+  // Writes one message: the text is block 1 followed by block 2. Nothing is written when the
+  // text is refused or the user cancels; a message that was packed is confirmed on the
+  // status line.
+  virtual TSendResult Send(const char* Text1, uint16_t Len1, const char* Text2, uint16_t Len2);
   // Writes the message text into Body, a block of BodyBlockSize(Len1, Len2) bytes, followed
   // by 127 pad blanks and a zero; returns the text's length (0xFFFF when longer).
   virtual uint16_t BuildBody(const char* Text1, uint16_t Len1, const char* Text2, uint16_t Len2,

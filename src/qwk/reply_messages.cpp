@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "qwk/qwk_error.h"
-#include "qwk/qwk_text.h"
 #include "qwk/reply_file.h"
 
 namespace {
@@ -14,10 +13,11 @@ std::string_view TrimEnd(std::string_view s) {
   return s;
 }
 
-// The text without what may follow its last word: blanks, zeros and line ends (a reader
-// that rewrites a message may drop the blank we put before the last line end).
+// The text of a message without what a reader may add or drop at its end: pad, and the
+// blanks and line ends (0xE3) of its last lines. MultiMail, for one, writes our last line
+// "#DBPOST# \xE3" back as "#DBPOST#\xE3".
 std::string_view TrimText(std::string_view s) {
-  while (!s.empty() && (IsPad(s.back()) || s.back() == QwkLineEnd)) s.remove_suffix(1);
+  while (!s.empty() && (IsPad(s.back()) || s.back() == '\xE3')) s.remove_suffix(1);
   return s;
 }
 
@@ -27,8 +27,8 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-// A number field as its value's digits ("0090" and " 90" read alike, a blank field as 0);
-// any other text as it stands without its padding.
+// A number field as its value's digits ("0090" and " 90" read alike, a blank field as 0:
+// MultiMail blanks the reference number 0); any other text as it stands without its padding.
 std::string_view NumberKey(std::string_view field) {
   std::string_view s = Trim(field);
   if (s.empty()) return "0";

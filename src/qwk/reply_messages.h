@@ -1,8 +1,7 @@
 // Reading the messages of a reply file's bytes, and telling whether two copies hold the same
 // messages. Another offline reader that appends its own reply rewrites the headers of ours
-// in its own way (MultiMail: the conference number one column on, blanks for a reference
-// of 0 and for the ordinal, no blank before the last line end), so messages are compared by
-// what they say, not byte for byte.
+// in its own way (numbers aligned otherwise, blanks where the ordinal was), so messages are
+// compared by what they say, not byte for byte.
 #pragma once
 
 #include <string>
@@ -20,8 +19,8 @@ long ReadBlockCount(const char* Header, std::string* Field = nullptr);
 bool SplitReplyMessages(std::string_view File, const std::string& Name, std::vector<std::string_view>* Messages);
 
 // Whether two messages say the same: status, conference number, To, From, Subject,
-// reference number (a blank number reads as 0), and the text up to its last byte that is
-// neither a blank, a zero nor a line end.
+// reference number, and the text up to its last byte that is neither a blank, a zero nor a
+// line end (0xE3).
 bool SameMessage(std::string_view A, std::string_view B);
 
 // Whether the messages of A are, in order, the first messages of B.

@@ -18,6 +18,7 @@ TDriver* TProgram::Driver = nullptr;
 
 namespace {
 constexpr int FontRows = 50, NormalRows = 25;
+constexpr int PendingWaitMs = 10;
 
 void FollowScreen(int rows) {
   if (rows >= FontRows) ScreenMode |= smFont8x8;
@@ -188,12 +189,15 @@ void TProgram::GetEvent(TEvent& event) {
       Idle();
       // Input that is already waiting (a paste, keys typed ahead) is taken first; the
       // screen is painted once it has been handled, but at least every 64 events.
-      if (!Driver || !Driver->InputPending() || ++SkippedPaints > 64) {
+      bool waiting = Driver && Driver->InputPending();
+      if (!waiting || ++SkippedPaints > 64) {
         SkippedPaints = 0;
         Repaint();
       }
       if (!Driver) { event = TEvent(); return; }
-      if (Driver->GetEvent(event, -1)) break;
+      // While a paint is owed, waiting input that turns out to hold no event (the end of a
+      // paste) must not block: a short wait, then round again to paint.
+      if (Driver->GetEvent(event, waiting ? PendingWaitMs : -1)) break;
     }
     if (event.What == evCommand) {
       if (event.Message.Command == cmDriverResized) {

@@ -1,5 +1,7 @@
 #include "tui/status_line.h"
 
+#include <algorithm>
+
 #include "tui/program.h"
 
 TStatusLine::TStatusLine(const TRect& bounds, std::vector<TStatusDef> defs)
@@ -40,10 +42,26 @@ int TStatusLine::ItemAt(int x) const {
   return -1;
 }
 
+void TStatusLine::SetNotice(std::string text) {
+  NoticeText = std::move(text);
+  DrawView();
+}
+
+void TStatusLine::ClearNotice() {
+  if (NoticeText.empty()) return;
+  NoticeText.clear();
+  DrawView();
+}
+
 void TStatusLine::Draw() {
   TAttr normal = GetColor(crMenuNormal);
   TDrawBuffer b;
   b.MoveChar(0, ' ', normal, Size.X);
+  if (!NoticeText.empty()) {
+    b.MoveStr(1, NoticeText.substr(0, static_cast<size_t>(std::max(0, Size.X - 1))), normal);
+    WriteLine(0, 0, Size.X, 1, b);
+    return;
+  }
   int i = 0;
   if (CurrentItems) {
     for (size_t k = 0; k < CurrentItems->size(); ++k) {

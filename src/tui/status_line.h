@@ -30,11 +30,18 @@ class TStatusLine : public TView {
   virtual std::string Hint(uint16_t helpCtx);
 
   const std::vector<TStatusItem>* Items() const { return CurrentItems; }
+
+  // A short notice shown in place of the items (which keep working) until ClearNotice;
+  // the application clears it at the next key or mouse event.
+  void SetNotice(std::string text);
+  void ClearNotice();
+  const std::string& Notice() const { return NoticeText; }
   int ItemAt(int x) const;  // index into Items() or -1
 
  private:
   const std::vector<TStatusItem>* CurrentItems = nullptr;
   uint16_t CurrentCtx = 0xFFFF;
   int Pressed = -1;
+  std::string NoticeText;
   void FindItems(uint16_t ctx);
 };

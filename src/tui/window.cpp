@@ -49,7 +49,9 @@ void TWindow::Zoom() {
   TPoint mn, mx;
   SizeLimits(mn, mx);
   if (Size != mx || Origin != TPoint{0, 0}) {
-    ZoomRect = GetBounds();
+    // A window squeezed by a small screen un-zooms to the size it wants, not the squeeze.
+    bool squeezed = Placement.Known && GetBounds() == Placement.Placed;
+    ZoomRect = squeezed ? Placement.Own : GetBounds();
     Locate(TRect(0, 0, mx.X, mx.Y));
   } else {
     // Back to the saved bounds, kept on the owner if the screen has shrunk since.

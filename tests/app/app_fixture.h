@@ -1,4 +1,4 @@
-// Runs the whole application on the memory driver, in a scratch start directory.
+// Runs the whole Korla Mail application on the memory driver, in a scratch start directory.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -23,8 +23,8 @@ struct AppTest : ::testing::Test {
     TProgram::Driver = nullptr;
     Scratch.Remove();
   }
-  // Queues the keys that close the welcome dialog, then runs the whole program with the
-  // events the test queued after it.
+  // Runs the whole program on the events the test queued. The welcome dialog is the first
+  // thing on the screen, so a test's first event usually closes it (kbEnter).
   void RunApp() {
     ListingApp.Init();
     ListingApp.Run();

@@ -174,14 +174,14 @@ TEST_F(AppTest, HelpAboutAndPrintDialogs) {
 
 TEST_F(AppTest, SaveAllAndCloseAllDoNothing) {
   Driver.PushKey(kbEnter);
-  std::string before, after;
-  Driver.PushAction([&] { before = Driver.Screen(); });
+  TScreenShot before, after;
+  Driver.PushAction([&] { before = Shot(Driver); });
   Driver.PushCommand(cmSaveAll);
   Driver.PushCommand(cmCloseAll);
-  Driver.PushAction([&] { after = Driver.Screen(); });
+  Driver.PushAction([&] { after = Shot(Driver); });
   Driver.PushKey(kbAltX);
   RunApp();
-  EXPECT_EQ(before, after);
+  ExpectScreen(after, Picture(before));
 }
 
 TEST_F(AppTest, VideoToggleTwiceRestoresHeightAndKeepsWindows) {
@@ -299,33 +299,30 @@ TEST_F(AppTest, DialogsComeBackWholeAfterTheTerminalShrinksAndGrows) {
       {"open dialog", {TEvent::Key(kbF3)}, "Open file", {TEvent::Key(kbEsc)}},
   };
   struct TSeen {
-    std::string Before, AfterSmall, AfterTiny;
-    bool Shown = false;
+    TScreenShot Before, AfterSmall, AfterTiny;
   };
   std::vector<TSeen> seen(std::size(cases));
   Driver.PushKey(kbEnter);
   for (size_t i = 0; i < std::size(cases); ++i) {
     TSeen& s = seen[i];
     for (const TEvent& e : cases[i].Open) Driver.PushEvent(e);
-    Driver.PushAction([&s, &c = cases[i], this] {
-      s.Before = Driver.Screen();
-      s.Shown = Driver.Find(c.Shows);
-    });
+    Driver.PushAction([&s, this] { s.Before = Shot(Driver); });
     Driver.PushResize(60, 18);
     Driver.PushResize(80, 25);
-    Driver.PushAction([&s, this] { s.AfterSmall = Driver.Screen(); });
+    Driver.PushAction([&s, this] { s.AfterSmall = Shot(Driver); });
     Driver.PushResize(40, 15);
     Driver.PushResize(30, 8);
     Driver.PushResize(80, 25);
-    Driver.PushAction([&s, this] { s.AfterTiny = Driver.Screen(); });
+    Driver.PushAction([&s, this] { s.AfterTiny = Shot(Driver); });
     for (const TEvent& e : cases[i].Close) Driver.PushEvent(e);
   }
   Driver.PushKey(kbAltX);
   RunApp();
   for (size_t i = 0; i < std::size(cases); ++i) {
-    EXPECT_TRUE(seen[i].Shown) << cases[i].Name;
-    EXPECT_EQ(seen[i].AfterSmall, seen[i].Before) << cases[i].Name << " after 60x18";
-    EXPECT_EQ(seen[i].AfterTiny, seen[i].Before) << cases[i].Name << " after 40x15 and 30x8";
+    SCOPED_TRACE(cases[i].Name);
+    EXPECT_TRUE(Shows(seen[i].Before, cases[i].Shows));
+    ExpectScreen(seen[i].AfterSmall, Picture(seen[i].Before));  // after 60x18
+    ExpectScreen(seen[i].AfterTiny, Picture(seen[i].Before));   // after 40x15 and 30x8
   }
 }
 

@@ -36,6 +36,14 @@ TEST(CommandLine, ParsesOptionsAndFileNames) {
       {{"-x"}, A::Error, {}, "invalid option -- 'x'"},
       {{"-xh"}, A::Error, {}, "invalid option -- 'x'"},
       {{""}, A::Error, {}, "empty file name"},
+      {{"--list"}, A::List, {}, ""},
+      {{"--list", "old.rep"}, A::List, {"old.rep"}, ""},
+      {{"--list", "--", "-x.REP"}, A::List, {"-x.REP"}, ""},
+      {{"--list", "a", "--help"}, A::Help, {}, ""},
+      {{"--list", "a", "b"}, A::Error, {}, "'--list' takes one FILE, not more"},
+      {{"a.Kor", "--list"}, A::Error, {}, "'--list' opens no files; name the packet after it"},
+      {{"--list", "--list"}, A::Error, {}, "option '--list' given twice"},
+      {{"--list=a"}, A::Error, {}, "option '--list' doesn't allow an argument"},
   };
   for (const Case& c : cases) {
     std::vector<const char*> argv{"kormail"};
@@ -44,7 +52,7 @@ TEST(CommandLine, ParsesOptionsAndFileNames) {
     for (const char* a : c.Args) shown += std::string(" [") + a + "]";
     TCommandLine cl = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
     EXPECT_EQ(cl.Action, c.Action) << shown;
-    if (c.Action == A::Run) {
+    if (c.Action == A::Run || c.Action == A::List) {
       EXPECT_EQ(cl.Operands, c.Operands) << shown;
     }
     EXPECT_EQ(cl.Error, c.Error) << shown;
@@ -53,7 +61,7 @@ TEST(CommandLine, ParsesOptionsAndFileNames) {
 
 TEST(CommandLine, HelpNamesTheOptionsTheToolsAndTheManual) {
   std::string usage = UsageText();
-  for (const char* part : {"Usage: kormail [OPTION]... [FILE]...", "--help", "--version",
+  for (const char* part : {"Usage: kormail [OPTION]... [FILE]...", "--help", "--version", "--list [PACKET]",
                            "'zip'", "'unzip'", "PATH", "man kormail", "KORMAIL.HLP"})
     EXPECT_NE(usage.find(part), std::string::npos) << part;
   EXPECT_EQ(VersionText().rfind("kormail (Korla Mail) ", 0), 0u);

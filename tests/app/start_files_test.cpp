@@ -1,21 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "app/listing_app.h"
 #include "app/listing_window.h"
 #include "app_fixture.h"
+#include "support/files.h"
+#include "support/screen.h"
+#include "tui/editor/gap_buffer.h"
 #include "tui/editor/editor.h"
 
 namespace {
-
-std::string ReadFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::vector<TListingWindow*> VisibleListingWindows() {
   std::vector<TListingWindow*> list;
@@ -66,13 +61,14 @@ TEST_F(StartFilesTest, EachNameOpensInItsOwnCascadedWindow) {
 TEST_F(StartFilesTest, AMissingNameOpensEmptyUnderThatNameAndF2MakesIt) {
   Driver.PushKey(kbEnter);
   std::string title;
-  bool fullDesktop = false, noError = false;
+  bool fullDesktop = false;
+  TScreenShot shown;
   Driver.PushAction([&] {
+    shown = Shot(Driver);
     auto list = VisibleListingWindows();
     if (list.size() != 1) return;
     title = list[0]->GetTitle(255);
     fullDesktop = list[0]->GetBounds() == Desktop->GetExtent();
-    noError = !Driver.Find("Error");
   });
   Driver.PushText("new text");
   Driver.PushKey(kbF2);
@@ -80,11 +76,17 @@ TEST_F(StartFilesTest, AMissingNameOpensEmptyUnderThatNameAndF2MakesIt) {
   RunWith({"new.Kor"});
   EXPECT_EQ(title, (Dir / "new.Kor").string());
   EXPECT_TRUE(fullDesktop);
-  EXPECT_TRUE(noError);
+  EXPECT_FALSE(Shows(shown, "Error"));
   EXPECT_EQ(ReadFile(Dir / "new.Kor"), "new text");
 }
 
 TEST_F(StartFilesTest, UnreadableAndTooBigFilesGiveOpensErrorsAndNoWindow) {
+  // The ceiling lowered, so that a small file stands for one too big to hold.
+  struct TCeiling {
+    TBufPos Old = TGapBuffer::MaxBufSize;
+    TCeiling() { TGapBuffer::MaxBufSize = 65520; }
+    ~TCeiling() { TGapBuffer::MaxBufSize = Old; }
+  } ceiling;
   std::filesystem::create_directory("dir.Kor");
   std::ofstream("big.Kor", std::ios::binary) << std::string(65521, 'x');
   std::ofstream("ok.Kor", std::ios::binary) << "fine";

@@ -1,18 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "app/commands.h"
 #include "app/doc_window.h"
 #include "app/listing_window.h"
 #include "app_fixture.h"
+#include "support/files.h"
+#include "support/screen.h"
 #include "tui/editor/editor.h"
 
 namespace {
-
-void WriteFile(const std::string& name, const std::string& text) {
-  std::ofstream(name, std::ios::binary) << text;
-}
 
 TListingWindow* FrontListingWindow() {
   return Desktop ? dynamic_cast<TListingWindow*>(Desktop->Current) : nullptr;
@@ -22,15 +18,21 @@ TEST_F(AppTest, NewListingFillsTheDesktopAndF8IsNotImplemented) {
   Driver.PushKey(kbEnter);
   Driver.PushCommand(cmNew);
   Driver.PushText("abc");
-  bool full = false, refused = false;
+  TRect bounds, desktop;
+  bool tileable = false;
+  int number = -1;
+  TScreenShot refused;
   std::string text;
   Driver.PushAction([&] {
-    auto* w = FrontListingWindow();
-    full = w && w->GetBounds() == Desktop->GetExtent() && (w->Options & ofTileable) &&
-           w->Number == wnNoNumber;
+    desktop = Desktop->GetExtent();
+    if (auto* w = FrontListingWindow()) {
+      bounds = w->GetBounds();
+      tileable = w->Options & ofTileable;
+      number = w->Number;
+    }
   });
   Driver.PushKey(kbF8);
-  Driver.PushAction([&] { refused = Driver.Find("This feature is not implemented."); });
+  Driver.PushAction([&] { refused = Shot(Driver); });
   Driver.PushKey(kbEnter);
   Driver.PushAction([&] { if (auto* w = FrontListingWindow()) text = w->Editor->Text(); });
   Driver.PushKey(kbEsc);  // Esc does not close a listing window
@@ -40,38 +42,42 @@ TEST_F(AppTest, NewListingFillsTheDesktopAndF8IsNotImplemented) {
   Driver.PushKey('n');  // "Save untitled file?" No
   Driver.PushKey(kbAltX);
   RunApp();
-  EXPECT_TRUE(full);
-  EXPECT_TRUE(refused);
+  EXPECT_EQ(bounds, desktop);
+  EXPECT_TRUE(tileable);
+  EXPECT_EQ(number, wnNoNumber);
+  EXPECT_TRUE(Shows(refused, "This feature is not implemented."));
   EXPECT_EQ(text, "abc");
   EXPECT_TRUE(stillOpen);
 }
 
 TEST_F(AppTest, OpeningAMissingFileOpensNoWindowAndF9IsStillEnabled) {
   Driver.PushKey(kbEnter);
-  bool error = false, noWindow = false;
+  TScreenShot error;
+  bool window = true, f9 = false;
   Driver.PushAction([&] {
     OpenListingWindow((Dir / "missing.Kor").string(), true);
   });
-  Driver.PushAction([&] { error = Driver.Find("Error reading file"); });
+  Driver.PushAction([&] { error = Shot(Driver); });
   Driver.PushKey(kbEnter);
-  Driver.PushAction([&] { noWindow = FrontListingWindow() == nullptr && TView::CommandEnabled(cmWriteQwk); });
+  Driver.PushAction([&] {
+    window = FrontListingWindow() != nullptr;
+    f9 = TView::CommandEnabled(cmWriteQwk);
+  });
   Driver.PushKey(kbAltX);
   RunApp();
-  EXPECT_TRUE(error);
-  EXPECT_TRUE(noWindow);
+  EXPECT_TRUE(Shows(error, "Error reading file"));
+  EXPECT_FALSE(window);
+  EXPECT_TRUE(f9);
 }
 
 TEST_F(AppTest, OpenDialogStartsFromKorEveryTimeAndCancelOpensNothing) {
   WriteFile("a.Kor", "alpha\r\n");
   WriteFile("b.txt", "beta\r\n");
   Driver.PushKey(kbEnter);
-  std::vector<bool> listed;
+  std::vector<TScreenShot> listed;
   for (int i = 0; i < 2; ++i) {
     Driver.PushKey(kbF3);
-    Driver.PushAction([&] {
-      listed.push_back(Driver.Find("Open file") && Driver.Find("*.Kor") && Driver.Find("a.Kor") &&
-                       !Driver.Find("b.txt"));
-    });
+    Driver.PushAction([&] { listed.push_back(Shot(Driver)); });
     Driver.PushText("zz");  // typed over the name, then thrown away
     Driver.PushKey(kbEsc);
   }
@@ -79,38 +85,51 @@ TEST_F(AppTest, OpenDialogStartsFromKorEveryTimeAndCancelOpensNothing) {
   Driver.PushAction([&] { none = FrontListingWindow() == nullptr; });
   Driver.PushKey(kbAltX);
   RunApp();
-  EXPECT_EQ(listed, (std::vector<bool>{true, true}));
+  ASSERT_EQ(listed.size(), 2u);
+  for (const TScreenShot& shot : listed) {
+    EXPECT_TRUE(Shows(shot, "Open file"));
+    EXPECT_TRUE(Shows(shot, "*.Kor"));
+    EXPECT_TRUE(Shows(shot, "a.Kor"));
+    EXPECT_FALSE(Shows(shot, "b.txt"));
+  }
   EXPECT_TRUE(none);
 }
 
 TEST_F(AppTest, ClipboardWindowShowsItsTitleAndHidesOnClose) {
   Driver.PushKey(kbEnter);
   Driver.PushCommand(cmShowClip);
-  bool shown = false, hidden = false, f9Ran = false;
-  Driver.PushAction([&] { shown = Driver.Find("Clipboard") && Desktop->Current == ClipboardWindow; });
+  TScreenShot shown, f9Box, closed;
+  bool front = false, visibleAfterClose = true;
+  Driver.PushAction([&] {
+    shown = Shot(Driver);
+    front = Desktop->Current == ClipboardWindow;
+  });
   Driver.PushKey(kbF9);  // F9 works on the clipboard's editor too: nothing is selected there
-  Driver.PushAction([&] { f9Ran = Driver.Find("You must SELECT text first."); });
+  Driver.PushAction([&] { f9Box = Shot(Driver); });
   Driver.PushKey(kbEnter);
   Driver.PushKey(kbAltF3);
   Driver.PushAction([&] {
-    hidden = !Driver.Find("Clipboard") && ClipboardWindow && !(ClipboardWindow->State & sfVisible);
+    closed = Shot(Driver);
+    visibleAfterClose = !ClipboardWindow || (ClipboardWindow->State & sfVisible);
   });
   Driver.PushKey(kbAltX);
   RunApp();
-  EXPECT_TRUE(shown);
-  EXPECT_TRUE(f9Ran);
-  EXPECT_TRUE(hidden);
+  EXPECT_TRUE(Shows(shown, "Clipboard"));
+  EXPECT_TRUE(front);
+  EXPECT_TRUE(Shows(f9Box, "You must SELECT text first."));
+  EXPECT_FALSE(Shows(closed, "Clipboard"));
+  EXPECT_FALSE(visibleAfterClose) << "hidden, not destroyed";
 }
 
 TEST_F(AppTest, F9WithoutAWindowDoesNothing) {
   Driver.PushKey(kbEnter);
-  std::string before, after;
-  Driver.PushAction([&] { before = Driver.Screen(); });
+  TScreenShot before, after;
+  Driver.PushAction([&] { before = Shot(Driver); });
   Driver.PushKey(kbF9);
-  Driver.PushAction([&] { after = Driver.Screen(); });
+  Driver.PushAction([&] { after = Shot(Driver); });
   Driver.PushKey(kbAltX);
   RunApp();
-  EXPECT_EQ(before, after);
+  ExpectScreen(after, Picture(before));
 }
 
 TEST_F(AppTest, TileArrangesListingWindows) {
@@ -149,7 +168,8 @@ TEST_F(DocTest, KeysThatWouldEditChangeNothingAndMovementWorks) {
   Driver.PushCommand(cmUndo);
   Driver.PushCommand(cmDelLine);
   std::string text;
-  bool modified = true, titled = false;
+  bool modified = true;
+  TScreenShot shown, closed;
   uint16_t cursor = 0;
   Driver.PushKey(kbDown);
   Driver.PushKey(kbEnd);
@@ -159,18 +179,22 @@ TEST_F(DocTest, KeysThatWouldEditChangeNothingAndMovementWorks) {
       modified = d->Editor->Modified;
       cursor = d->Editor->CurPtr;
     }
-    titled = Driver.Find((Dir / "KORMAIL.HLP").string());
+    shown = Shot(Driver);
   });
   Driver.PushKey(kbEsc);
-  bool closed = false;
-  Driver.PushAction([&] { closed = Doc() == nullptr && !Driver.Find("line one"); });
+  bool docAfterEsc = true;
+  Driver.PushAction([&] {
+    docAfterEsc = Doc() != nullptr;
+    closed = Shot(Driver);
+  });
   Driver.PushKey(kbAltX);
   RunApp();
   EXPECT_EQ(text, "line one\r\nline two\r\nline three\r\n");
   EXPECT_FALSE(modified);
   EXPECT_EQ(cursor, 18);  // end of "line two"
-  EXPECT_TRUE(titled);
-  EXPECT_TRUE(closed);
+  EXPECT_TRUE(Shows(shown, (Dir / "KORMAIL.HLP").string())) << "titled with the full name";
+  EXPECT_FALSE(docAfterEsc);
+  EXPECT_FALSE(Shows(closed, "line one"));
 }
 
 TEST_F(DocTest, OpensFromTheStartDirectoryWhateverTheCurrentOne) {
@@ -179,24 +203,31 @@ TEST_F(DocTest, OpensFromTheStartDirectoryWhateverTheCurrentOne) {
   Driver.PushAction([&] { std::filesystem::current_path(Dir / "sub"); });
   Driver.PushCommand(cmBrowseDocs);
   bool open = false;
-  Driver.PushAction([&] { open = Doc() != nullptr && Driver.Find("line two"); });
+  TScreenShot shown;
+  Driver.PushAction([&] {
+    open = Doc() != nullptr;
+    shown = Shot(Driver);
+  });
   Driver.PushKey(kbEsc);
   Driver.PushKey(kbAltX);
   RunApp();
   EXPECT_TRUE(open);
+  EXPECT_TRUE(Shows(shown, "line two"));
 }
 
 TEST_F(DocTest, MissingFileOpensNoWindow) {
   std::filesystem::remove("KORMAIL.HLP");
   Driver.PushKey(kbEnter);
   Driver.PushCommand(cmBrowseDocs);
-  bool error = false, none = false;
-  Driver.PushAction([&] { error = Driver.Find("Error reading file") && Driver.Find("KORMAIL.HLP"); });
+  TScreenShot error;
+  bool none = false;
+  Driver.PushAction([&] { error = Shot(Driver); });
   Driver.PushKey(kbEnter);
   Driver.PushAction([&] { none = Doc() == nullptr; });
   Driver.PushKey(kbAltX);
   RunApp();
-  EXPECT_TRUE(error);
+  EXPECT_TRUE(Shows(error, "Error reading file"));
+  EXPECT_TRUE(Shows(error, "KORMAIL.HLP"));
   EXPECT_TRUE(none);
 }
 
@@ -210,8 +241,8 @@ TEST_F(DocTest, ReplaceMarksItModifiedAndClosingAsks) {
     }
   });
   Driver.PushKey(kbEsc);
-  bool asked = false;
-  Driver.PushAction([&] { asked = Driver.Find("has been modified. Save?"); });
+  TScreenShot asked;
+  Driver.PushAction([&] { asked = Shot(Driver); });
   Driver.PushKey(kbEsc);  // Cancel: the window stays
   bool stays = false;
   Driver.PushAction([&] { stays = Doc() != nullptr; });
@@ -219,7 +250,7 @@ TEST_F(DocTest, ReplaceMarksItModifiedAndClosingAsks) {
   Driver.PushKey('n');
   Driver.PushKey(kbAltX);
   RunApp();
-  EXPECT_TRUE(asked);
+  EXPECT_TRUE(Shows(asked, "has been modified. Save?"));
   EXPECT_TRUE(stays);
 }
 
@@ -241,7 +272,8 @@ TEST_F(AppTest, WithoutAClipboardNothingIsCutAndShowClipboardExplains) {
   Driver.PushCommand(cmNew);
   Driver.PushText("keep me");
   Driver.PushKey(kbHome, kbShift);
-  bool cutOff = false, copyOff = false, explained = false;
+  bool cutOff = false, copyOff = false;
+  TScreenShot explained;
   std::string text;
   Driver.PushAction([&] {
     cutOff = !TView::CommandEnabled(cmCut);
@@ -250,7 +282,7 @@ TEST_F(AppTest, WithoutAClipboardNothingIsCutAndShowClipboardExplains) {
   Driver.PushKey(kbShiftDel);
   Driver.PushAction([&] { if (auto* w = FrontListingWindow()) text = w->Editor->Text(); });
   Driver.PushCommand(cmShowClip);
-  Driver.PushAction([&] { explained = Driver.Find("The clipboard is not available."); });
+  Driver.PushAction([&] { explained = Shot(Driver); });
   Driver.PushKey(kbEnter);
   Driver.PushAction([&] {
     ClipboardWindow = savedWindow;
@@ -263,7 +295,7 @@ TEST_F(AppTest, WithoutAClipboardNothingIsCutAndShowClipboardExplains) {
   EXPECT_TRUE(cutOff);
   EXPECT_TRUE(copyOff);
   EXPECT_EQ(text, "keep me");
-  EXPECT_TRUE(explained);
+  EXPECT_TRUE(Shows(explained, "The clipboard is not available."));
 }
 
 }  // namespace

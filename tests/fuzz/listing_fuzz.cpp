@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
 
   TGapBuffer Editor;
   if (!Editor.SetText(Text)) return 0;
-  const uint16_t Len = Editor.BufLen;
+  const TBufPos Len = Editor.BufLen;
   if (!Raw) {
     SelStart %= Len + 1;
     SelEnd %= Len + 1;
@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   Editor.MoveGap(Gap);
   Editor.SelStart = SelStart;
   Editor.SelEnd = SelEnd;
-  const uint16_t CurPtr = Editor.CurPtr, GapLen = Editor.GapLen;
+  const TBufPos CurPtr = Editor.CurPtr, GapLen = Editor.GapLen;
 
   ParseListing(Editor);
 
@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   Check(Len2 == 0 || (Text2 >= GapEnd && Text2 + Len2 <= End), "block 2 behind the gap");
 
   // The blocks are the range, cut to the text; a start beyond the end holds nothing.
-  uint16_t From = 0, To = Len;
+  TBufPos From = 0, To = Len;
   if (Editor.SelStart != Editor.SelEnd) {
     To = std::min(Editor.SelEnd, Len);
     From = std::min(Editor.SelStart, To);

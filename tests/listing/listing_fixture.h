@@ -9,12 +9,12 @@
 #include "tui/editor/gap_buffer.h"
 
 // Loads the marked text; the cursor (and so the gap) goes to Gap, clamped to the text.
-inline void LoadMarked(TGapBuffer& Editor, std::string_view Marked, uint16_t Gap) {
+inline void LoadMarked(TGapBuffer& Editor, std::string_view Marked, TBufPos Gap) {
   std::string Text;
-  uint16_t SelStart = 0, SelEnd = 0;
+  TBufPos SelStart = 0, SelEnd = 0;
   for (char c : Marked) {
-    if (c == '{') SelStart = static_cast<uint16_t>(Text.size());
-    else if (c == '}') SelEnd = static_cast<uint16_t>(Text.size());
+    if (c == '{') SelStart = static_cast<TBufPos>(Text.size());
+    else if (c == '}') SelEnd = static_cast<TBufPos>(Text.size());
     else if (c == '\n') Text += "\r\n";
     else Text += c;
   }
@@ -26,7 +26,7 @@ inline void LoadMarked(TGapBuffer& Editor, std::string_view Marked, uint16_t Gap
 
 inline std::string RenderMarked(const TGapBuffer& Editor) {
   std::string Out;
-  for (uint16_t p = 0; p <= Editor.BufLen; ++p) {
+  for (TBufPos p = 0; p <= Editor.BufLen; ++p) {
     if (p == Editor.SelStart) Out += '{';
     if (p == Editor.SelEnd) Out += '}';
     if (p == Editor.BufLen) break;

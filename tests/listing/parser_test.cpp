@@ -113,9 +113,9 @@ TEST(ParseListing, NarrowsTheSelectionAndStoresTheDetails) {
     const std::string In = Wrap(c.In, c);
     TGapBuffer Probe;
     LoadMarked(Probe, In, 0);
-    const uint16_t Sel0 = Probe.SelStart, Sel1 = Probe.SelEnd;
+    const TBufPos Sel0 = Probe.SelStart, Sel1 = Probe.SelEnd;
     // The gap before, at the start of, inside, at the end of, and after the selection.
-    for (uint16_t Gap : {uint16_t(0), Sel0, uint16_t((Sel0 + Sel1) / 2), Sel1, Probe.BufLen}) {
+    for (TBufPos Gap : {TBufPos(0), Sel0, TBufPos((Sel0 + Sel1) / 2), Sel1, Probe.BufLen}) {
       SCOPED_TRACE(std::string(c.Name) + ", gap at " + std::to_string(Gap));
       TGapBuffer Editor;
       LoadMarked(Editor, In, Gap);

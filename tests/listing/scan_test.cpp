@@ -36,8 +36,8 @@ TEST(ReadEditorLine, ReadsLineByLine) {
     SCOPED_TRACE(c.Name);
     TGapBuffer Editor;
     ASSERT_TRUE(Editor.SetText(c.Text));
-    Editor.MoveGap(static_cast<uint16_t>(c.Text.size() / 2));
-    uint16_t Pos = 0;
+    Editor.MoveGap(static_cast<TBufPos>(c.Text.size() / 2));
+    TBufPos Pos = 0;
     for (const auto& [Line, PosAfter] : c.Reads) {
       char Buf[256];
       std::memset(Buf, 'Z', sizeof Buf);
@@ -52,7 +52,7 @@ TEST(ReadEditorLine, ReadsLineByLine) {
 TEST(ReadEditorLine, LeavesBufferAndPosAloneWhenNothingToRead) {
   struct TCase {
     const char* Name;
-    uint16_t Pos;
+    TBufPos Pos;
     uint16_t Capacity;
   };
   for (const TCase& c : {TCase{"at the end", 3, 256}, TCase{"past the end", 9, 256},
@@ -61,7 +61,7 @@ TEST(ReadEditorLine, LeavesBufferAndPosAloneWhenNothingToRead) {
     TGapBuffer Editor;
     ASSERT_TRUE(Editor.SetText("abc"));
     char Buf[4] = {'Z', 'Z', 'Z', 0};
-    uint16_t Pos = c.Pos;
+    TBufPos Pos = c.Pos;
     ReadEditorLine(Editor, Pos, Buf, c.Capacity);
     EXPECT_STREQ(Buf, "ZZZ");
     EXPECT_EQ(Pos, c.Pos);
@@ -72,7 +72,7 @@ TEST(ReadEditorLine, CapacityOneNeverWritesPastTheTerminator) {
   TGapBuffer Editor;
   ASSERT_TRUE(Editor.SetText("abc"));
   char Buf[2] = {'Z', 'Z'};
-  uint16_t Pos = 0;
+  TBufPos Pos = 0;
   ReadEditorLine(Editor, Pos, Buf, 1);
   EXPECT_EQ(Buf[0], 0);
   EXPECT_EQ(Buf[1], 'Z');

@@ -36,6 +36,32 @@ TBlocks Blocks(const TGapBuffer& Editor) {
   return {std::string(Text1, Len1), std::string(Text2, Len2)};
 }
 
+TEST(GetTextBlocks, RangesBeyondSixteenBits) {
+  TGapBuffer Editor;
+  std::string Text(200000, 'x');
+  for (size_t i = 0; i < Text.size(); i += 7) Text[i] = static_cast<char>('a' + i % 26);
+  ASSERT_TRUE(Editor.SetText(Text));
+  Editor.MoveGap(70000);
+  Editor.SelStart = 1000;
+  Editor.SelEnd = 150000;
+  const char *T1, *T2;
+  TBufPos L1 = 0, L2 = 0;
+  GetTextBlocks(Editor, T1, L1, T2, L2);
+  EXPECT_EQ(std::string(T1, L1) + std::string(T2, L2), Text.substr(1000, 149000));
+  EXPECT_EQ(L1, 69000u);
+  // The 16-bit form describes at most 65,535 bytes, the first of the range: more than a
+  // message holds, so the range can only be refused, never cut short and sent.
+  uint16_t S1 = 0, S2 = 0;
+  GetTextBlocks(Editor, T1, S1, T2, S2);
+  EXPECT_EQ(S1 + S2, 0xFFFF);
+  EXPECT_EQ(std::string(T1, S1) + std::string(T2, S2), Text.substr(1000, 0xFFFF));
+  Editor.SelStart = 69990;
+  Editor.SelEnd = 70010;
+  GetTextBlocks(Editor, T1, S1, T2, S2);
+  EXPECT_EQ(S1, 10);
+  EXPECT_EQ(std::string(T1, S1) + std::string(T2, S2), Text.substr(69990, 20));
+}
+
 TEST(GetTextBlocks, SplitsTheRangeAtTheGap) {
   struct TCase {
     const char* Marked;
@@ -108,7 +134,7 @@ TEST(GetTextBlocks, NarrowedListingIsOneBlockWhicheverWayItWasSelected) {
   EXPECT_EQ(u.Block2, Body);
 }
 
-TEST(GetTextBlocks, AfterNarrowing) {
+TEST(GetTextBlocks, ListingWithoutABodyNarrowsToTheWholeTextNothingOrTheSelection) {
   struct TCase {
     const char* Name;
     std::string Marked;

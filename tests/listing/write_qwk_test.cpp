@@ -9,7 +9,9 @@
 #include "listing/text_blocks.h"
 #include "listing_fixture.h"
 #include "mailer/mailer_fixture.h"
+#include "support/screen.h"
 #include "qwk/run_tool.h"
+#include "tui/status_line.h"
 
 namespace {
 using namespace mailer_test;
@@ -47,18 +49,24 @@ struct WriteQwkTest : TScratchTest {
 };
 
 TEST_F(WriteQwkTest, EmptySelectionIsRefusedAndNothingChanges) {
-  LoadMarked(Editor, "{}----\n123. GARDEN Garden Talk\n----\n", 5);
+  LoadMarked(Editor, "{}----\n" + example::Header + "----\n", 5);
   const std::string before = RenderMarked(Editor);
   const std::string moderator = ListingMailer.Details.Moderator.Str();
-  TPoint first{-1, -1}, second{-1, -1};
-  Driver.PushAction([&] {
-    Driver.Find("You must SELECT text first.", &first);
-    Driver.Find("(Use Shift and Arrow keys)", &second);
-  });
+  TScreenShot box;
+  Driver.PushAction([&] { box = Shot(Driver); });
   Driver.PushKey(kbEnter);
   WriteQwk(Editor);
-  EXPECT_GE(first.Y, 0) << Driver.Screen();
-  EXPECT_EQ(second.Y, first.Y + 1) << "the second line under the first";
+  ExpectScreen(box, TRect(20, 8, 60, 17), R"(
+╔═[■]═══════════ Error ════════════════╗
+║                                      ║
+║  You must SELECT text first.         ║
+║      (Use Shift and Arrow keys)      ║
+║                                      ║
+║                                      ║
+║                  OK   ▄              ║
+║                ▀▀▀▀▀▀▀▀              ║
+╚══════════════════════════════════════╝
+)");
   EXPECT_EQ(RenderMarked(Editor), before);
   EXPECT_EQ(Editor.CurPtr, 5);
   EXPECT_EQ(ListingMailer.Details.Moderator.Str(), moderator);
@@ -72,24 +80,41 @@ TEST_F(WriteQwkTest, TenCharactersAreTooFewElevenGoOn) {
   } cases[] = {{"12345678\n", false}, {"123456789\n", true}};  // 10 and 11 bytes with the CR LF
   for (const TCase& c : cases) {
     // Header, a body line (CR LF included in the count) and the closing line.
-    std::string marked = std::string("{----\n123. GARDEN Garden Talk\n") + c.Body + "----\n}";
+    std::string marked = "{----\n" + example::Header + c.Body + "----\n}";
     LoadMarked(Editor, marked, 0);
-    bool refused = false, asked = false;
-    Driver.PushAction([&] {
-      refused = Driver.Find("Not enough data in buffer/ marked.");
-      asked = Driver.Find("Conference Details");
-    });
+    TScreenShot shot;
+    Driver.PushAction([&] { shot = Shot(Driver); });
     Driver.PushKey(kbEsc);
     WriteQwk(Editor);
-    const char *t1, *t2;
-    uint16_t l1, l2;
-    GetTextBlocks(Editor, t1, l1, t2, l2);
-    EXPECT_EQ(l1 + l2, std::string(c.Body).size() + 1) << "narrowed to the body";
-    EXPECT_EQ(refused, !c.Asked) << c.Body;
-    EXPECT_EQ(asked, c.Asked) << c.Body;
+    if (c.Asked) {
+      EXPECT_TRUE(Shows(shot, "Conference Details")) << c.Body;
+      EXPECT_FALSE(Shows(shot, "Not enough data in buffer/ marked.")) << c.Body;
+    } else {
+      EXPECT_TRUE(Shows(shot, "Not enough data in buffer/ marked.")) << c.Body;
+      EXPECT_FALSE(Shows(shot, "Conference Details")) << c.Body;
+    }
     EXPECT_EQ(ListingMailer.Details.ShortName.Str(), "GARDEN") << "details stored either way";
+    EXPECT_EQ(RenderMarked(Editor), marked) << "nothing written: the selection is back";
   }
   EXPECT_FALSE(std::filesystem::exists("ZRK.MSG"));
+}
+
+TEST_F(WriteQwkTest, ABodyBeyondOneMessageIsRefusedAsTooLong) {
+  // A body of 200,000 bytes lying across the gap, far beyond 16-bit positions.
+  std::string body = "MODERATOR: Ann Example\nAT BBS: Example Board\n";
+  for (int i = 0; i < 4000; ++i) body += "Line " + std::to_string(i) + std::string(40, '.') + "\n";
+  std::string marked = "{----\n" + example::Header + body + "----\n}";
+  LoadMarked(Editor, marked, 150000);
+  TScreenShot box;
+  Driver.PushKey(kbEnter);  // details confirmed
+  Driver.PushKey(kbEnter);  // where-to-send confirmed
+  Driver.PushAction([&] { box = Shot(Driver); });
+  Driver.PushKey(kbEnter);
+  WriteQwk(Editor);
+  EXPECT_TRUE(Shows(box, "The message is too long"));
+  EXPECT_EQ(ListingMailer.Details.ShortName.Str(), "GARDEN");
+  EXPECT_EQ(RenderMarked(Editor), marked) << "nothing sent: the selection is back";
+  EXPECT_FALSE(std::filesystem::exists("ZRK.REP")) << "nothing sent";
 }
 
 TEST_F(WriteQwkTest, CursorHiddenDuringAskAndShownAfterAsCancelled) {
@@ -120,6 +145,74 @@ TEST_F(WriteQwkTest, SelectedExampleBecomesOneMessage) {
   EXPECT_EQ(packed.substr(128 + 46, 25), "Ann Example" + std::string(14, ' '));
   EXPECT_EQ(packed.substr(256), body + std::string(384 - body.size(), ' '));
   EXPECT_EQ(Editor.Text(), ToCrLf(Example)) << "the text is not changed";
+}
+
+TEST_F(WriteQwkTest, MissingToolIsToldAtOnceAndNoDialogOpens) {
+  const std::string marked = std::string("{") + Example + "}";
+  LoadMarked(Editor, marked, 0);
+  ListingMailer.Details.Moderator = "before";
+  ArchiverSettings.PkunzipPath.clear();
+  std::string box;
+  Driver.PushAction([&] { box = Driver.Screen(); });
+  Driver.PushKey(kbEnter);
+  Driver.PushAction([] {});  // would be taken by a dialog
+  WriteQwk(Editor);
+  EXPECT_NE(box.find("Required utility unzip not found."), std::string::npos) << box;
+  EXPECT_NE(box.find("sudo apt-get install unzip"), std::string::npos) << box;
+  EXPECT_EQ(Driver.QueueSize(), 1u) << "no dialog after the box";
+  EXPECT_EQ(ListingMailer.Details.Moderator.Str(), "before") << "not parsed";
+  EXPECT_EQ(RenderMarked(Editor), marked);
+}
+
+TEST_F(WriteQwkTest, LineEndByteInTheListingIsRefusedWithItsPlace) {
+  struct TCase {
+    std::string Listing;
+    uint16_t Gap;  // where the cursor, and so the gap, lies
+    const char* Place;
+  } cases[] = {
+      {"----\n123. GARDEN Garden Talk\nMODERATOR: Ann\nTips on \xE3 growing.\n----\n", 0,
+       "Line 4, column 9 of the listing"},
+      {"----\n123. GARDEN Garden Talk\nMODERATOR: Ann\nTips on \xE3 growing.\n----\n", 50,
+       "Line 4, column 9 of the listing"},  // the gap inside the body, before the byte
+      {"Note\n----\n123. GARDEN Garden Talk\nMODERATOR: Ann\n\tx\xE3y and more\n----\n", 200,
+       "Line 5, column 10 of the listing"},  // after a tab; the gap behind the text
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Place);
+    std::string marked = c.Listing;
+    marked.insert(c.Listing.find("----"), "{");
+    marked += "}";
+    LoadMarked(Editor, marked, c.Gap);
+    std::string box;
+    Driver.PushAction([&] { box = Driver.Screen(); });
+    Driver.PushKey(kbEnter);  // a dialog after the box would find no key and fail the test
+    WriteQwk(Editor);
+    EXPECT_NE(box.find(c.Place), std::string::npos) << box;
+    EXPECT_EQ(RenderMarked(Editor), marked);
+  }
+  EXPECT_FALSE(std::filesystem::exists("ZRK.MSG"));
+}
+
+TEST_F(WriteQwkTest, CancelPutsTheSelectionBackASendKeepsItNarrowed) {
+  const std::string marked = std::string("{") + Example + "}";
+  LoadMarked(Editor, marked, 0);
+  Driver.PushKey(kbEnter);
+  Driver.PushKey(kbEsc);  // where-to-send cancelled
+  WriteQwk(Editor);
+  EXPECT_EQ(RenderMarked(Editor), marked);
+
+  // F9 again reads the same listing, and this time sends it.
+  std::string details;
+  Driver.PushAction([&] { details = Driver.Screen(); });
+  Driver.PushKey(kbEnter);
+  Driver.PushKey(kbEnter);
+  WriteQwk(Editor);
+  EXPECT_NE(details.find("123"), std::string::npos) << details;
+  EXPECT_EQ(details.find("MODE"), std::string::npos) << details;
+  EXPECT_EQ(Packed().size(), 128u * 5);
+  EXPECT_EQ(RenderMarked(Editor).substr(0, 41), std::string(Example).substr(0, 29) + "{MODERATOR: ")
+      << "narrowed to the body";
+  EXPECT_EQ(StatusLine->Notice(), "Added to ZRK.REP: 1 message queued");
 }
 
 }  // namespace

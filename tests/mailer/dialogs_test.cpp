@@ -34,12 +34,8 @@ struct DialogTest : TAppTest {
     D = Mailer.MakeDetailsDialog();
     return App.ExecuteDialog(D, &Mailer.Details);
   }
-  // Inside an action: where the dialog stands, and the text at a dialog position.
+  // Inside an action: where the dialog stands.
   void Locate() { Org = D->MakeGlobal({0, 0}); }
-  std::string At(int x, int y, size_t n) const {
-    std::string row = Driver.RawLine(Org.Y + y);
-    return Org.X + x < static_cast<int>(row.size()) ? row.substr(static_cast<size_t>(Org.X + x), n) : "";
-  }
   // An input field spans [x0, x1) on row y: its colour starts and ends there.
   bool FieldSpans(int x0, int x1, int y) const {
     TAttr inside = Driver.AttrAt(Org.X + x1 - 1, Org.Y + y);
@@ -267,7 +263,7 @@ TEST_F(DialogTest, BlankUserIdHoldsTheFocusWhenLeft) {
   EXPECT_EQ(focus, "input 25");
 }
 
-TEST_F(DialogTest, TelephonePicture) {
+TEST_F(DialogTest, TelephoneFieldFillsThePictureAndRefusesIncompleteNumbers) {
   struct TCase {
     const char* Typed;
     const char* Shown;  // the field's text after typing

@@ -30,9 +30,9 @@ struct SendTest : TAppTest {
     TAppTest::TearDown();
   }
   bool Ask() { return Mailer.Ask(ExampleBody.data(), 40, ExampleBody.data() + 40, 58); }
-  void Send(const std::string& Text = ExampleBody) {
+  TSendResult Send(const std::string& Text = ExampleBody) {
     const uint16_t half = static_cast<uint16_t>(Text.size() / 2);
-    Mailer.Send(Text.data(), half, Text.data() + half, static_cast<uint16_t>(Text.size() - half));
+    return Mailer.Send(Text.data(), half, Text.data() + half, static_cast<uint16_t>(Text.size() - half));
   }
   // The reply file inside ZRK.REP, as unzip gives it.
   std::string Packed() {
@@ -198,15 +198,20 @@ TEST_F(SendTest, FailedPackIsReportedAndTheMessageIsKept) {
   ArchiverSettings.PkzipPath = Dir + "/failzip";
   TScreenShot box;
   ShotThenEnter(box);
-  Send();
+  EXPECT_EQ(Send(), TSendResult::Kept);
   EXPECT_TRUE(Shows(box, "Unable to write the packet ZRK (.REP)"));
   EXPECT_TRUE(Shows(box, "12"));
+  EXPECT_EQ(StatusLine->Notice(), "") << "nothing is confirmed";
   EXPECT_FALSE(std::filesystem::exists("ZRK.REP"));
   EXPECT_EQ(ReadFile("ZRK.MSG"), "ZRK" + std::string(125, ' ') + ExampleMessage(1));
 
-  // With zip back, the next send packs both messages.
+  // With zip back, the next send asks about the left reply file; Add to them packs both.
   ArchiverSettings.PkzipPath = realZip;
-  Send();
+  TScreenShot question;
+  Driver.PushAction([&] { question = Shot(Driver); });
+  Driver.PushKey(kbAltA);
+  EXPECT_EQ(Send(), TSendResult::Sent);
+  EXPECT_TRUE(Shows(question, "ZRK.MSG holds 1 message, but there is no packet ZRK.REP"));
   std::string packed = Packed();
   ASSERT_EQ(packed.size(), 128u * 9);
   EXPECT_EQ(packed.substr(128 * 5), ExampleMessage(2));
@@ -228,13 +233,17 @@ TEST_F(SendTest, NoMemoryForTheBodyWritesNothing) {
 }
 
 TEST_F(SendTest, TooLongABodyIsRefusedBeforeAnythingIsWritten) {
+  // A reply file left without its packet: the refusal comes before the question about it.
+  const std::string left = "ZRK" + std::string(125, ' ') + ExampleMessage(1);
+  WriteFile("ZRK.MSG", left);
   std::string text(65400, 'x');
   TScreenShot box;
   ShotThenEnter(box);
-  Send(text);
+  EXPECT_EQ(Send(text), TSendResult::NotWritten);
   EXPECT_TRUE(Shows(box, "The message is too long"));
+  EXPECT_EQ(Driver.QueueSize(), 0u);
   EXPECT_FALSE(std::filesystem::exists("ZRK.REP"));
-  EXPECT_LE(std::filesystem::file_size("ZRK.MSG"), 128u) << "no message in the reply file";
+  EXPECT_EQ(ReadFile("ZRK.MSG"), left) << "the reply file is not touched";
 }
 
 TEST_F(SendTest, BothToolsMissingGiveTwoBoxesZipFirst) {

@@ -63,10 +63,18 @@ TEST(SameMessageTest, PaddingAndAlignmentDoNotCountEveryFieldDoes) {
   }
 }
 
+TEST(SameMessageTest, ReaderDropsTheBlankBeforeTheLastLineEndOnly) {
+  // Our lines end in a blank and 0xE3; MultiMail writes the last one back without the blank.
+  const std::string ours = Written("#TEXT# \xE3#DBPOST# \xE3");
+  EXPECT_TRUE(SameMessage(ours, Written("#TEXT# \xE3#DBPOST#\xE3")));
+  EXPECT_FALSE(SameMessage(ours, Written("#TEXT#\xE3#DBPOST# \xE3"))) << "an inner line is text";
+  EXPECT_FALSE(SameMessage(ours, Written("#TEXT# \xE3#DBPOST \xE3")));
+}
+
 TEST(SplitReplyMessagesTest, WalksWholeBlocksAndRefusesDamage) {
   const std::string one = Written(), two = Written(std::string(200, 'x'));
-  std::vector<std::string_view> messages;
-  const std::string file = Block("ZRK") + one + two + "part";  // the views point into it
+  std::vector<std::string_view> messages;  // views into the file's text: keep it alive
+  const std::string file = Block("ZRK") + one + two + "part";
   ASSERT_TRUE(SplitReplyMessages(file, "ZRK.MSG", &messages)) << QwkLastError();
   ASSERT_EQ(messages.size(), 2u);
   EXPECT_EQ(messages[1], two);

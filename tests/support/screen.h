@@ -79,6 +79,10 @@ inline std::vector<std::string> ScreenRows(const TScreenShot& shot, TRect r) {
 // fails at the caller's line, showing both with '!' before each row that differs.
 inline void ExpectScreen(const TScreenShot& shot, TRect r, std::string_view picture,
                          std::source_location at = std::source_location::current()) {
+  if (shot.Rows.empty()) {
+    ADD_FAILURE_AT(at.file_name(), static_cast<int>(at.line())) << "no screen was taken";
+    return;
+  }
   std::vector<std::string> want = screen_test::PictureRows(picture), got = ScreenRows(shot, r);
   if (want == got) return;
   ADD_FAILURE_AT(at.file_name(), static_cast<int>(at.line()))
@@ -94,6 +98,13 @@ inline void ExpectScreen(const TScreenShot& shot, std::string_view picture,
   ExpectScreen(shot, TRect(0, 0, width, static_cast<int>(shot.Rows.size())), picture, at);
 }
 
+// The shot as a picture, for checking that a later screen is the same.
+inline std::string Picture(const TScreenShot& shot) {
+  std::string out;
+  for (const std::string& row : shot.Rows) out += Cp437ToUtf8(row) + "\n";
+  return "\n" + out;
+}
+
 // The same on the driver's last flushed screen.
 inline void ExpectScreen(const TMemoryDriver& driver, TRect r, std::string_view picture,
                          std::source_location at = std::source_location::current()) {
@@ -102,6 +113,16 @@ inline void ExpectScreen(const TMemoryDriver& driver, TRect r, std::string_view 
 inline void ExpectScreen(const TMemoryDriver& driver, std::string_view picture,
                          std::source_location at = std::source_location::current()) {
   ExpectScreen(Shot(driver), picture, at);
+}
+
+// The shot with every run of the bytes `from` replaced by `to` (of the same length), so a
+// picture can show a name that changes from run to run, such as a scratch directory's.
+inline TScreenShot Masked(TScreenShot shot, std::string_view from, std::string_view to) {
+  if (from.empty() || from.size() != to.size()) return shot;
+  for (std::string& row : shot.Rows)
+    for (size_t at = row.find(from); at != std::string::npos; at = row.find(from, at + to.size()))
+      row.replace(at, from.size(), to);
+  return shot;
 }
 
 // Whether the shot shows the text somewhere; either way the message holds the screen.

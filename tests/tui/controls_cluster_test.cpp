@@ -4,6 +4,7 @@
 #include <string>
 
 #include "controls_fixture.h"
+#include "support/screen.h"
 #include "tui/controls/button.h"
 #include "tui/controls/check_boxes.h"
 #include "tui/controls/label.h"
@@ -42,16 +43,16 @@ struct ClusterTest : ControlsTest {
 TEST_F(ClusterTest, OneRowClusterPutsItemsSideBySide) {
   Make();
   EXPECT_EQ(Radio->Column(1), 32);
-  std::string radio, check;
-  Driver.PushAction([&] {
-    radio = Driver.RawLine(9).substr(7, 60);
-    check = Driver.RawLine(11).substr(7, 20);
-  });
+  TScreenShot shot;
+  Driver.PushAction([&] { shot = Shot(Driver); });
   Driver.PushKey(kbEsc);
   Run();
-  EXPECT_EQ(radio.substr(0, 57),
-            " (\x07) Directly to QUENDRAVIK BBS  ( ) Home BBS (on KORLA) ");
-  EXPECT_EQ(check, " [ ] Public Message ");
+  // The radio buttons' row and the check box's, two rows below.
+  ExpectScreen(shot, TRect(7, 9, 67, 12), R"(
+ (•) Directly to QUENDRAVIK BBS  ( ) Home BBS (on KORLA)
+
+ [ ] Public Message
+)");
 }
 
 TEST_F(ClusterTest, ArrowsMoveTheRadioChoiceAndSpaceTogglesTheBox) {

@@ -44,7 +44,7 @@ struct EditCase {
   const char* Expected;
 };
 
-TEST(InputLineEditing, Table) {
+TEST(InputLineEditing, KeysEditAndSelectWithinTheMaximumLength) {
   const EditCase cases[] = {
       {"focus selects all", "abc", {}, "[abc]|"},
       {"typing replaces the selection", "abc", Text("xy"), "xy|"},

@@ -3,7 +3,9 @@
 #include <string>
 
 #include "controls_fixture.h"
+#include "support/screen.h"
 #include "tui/controls/message_box.h"
+#include "tui/controls/static_text.h"
 
 namespace {
 
@@ -16,11 +18,11 @@ TEST_F(MessageBoxTest, TitlesFollowTheKind) {
   } cases[] = {{mfWarning, " Warning "}, {mfError, " Error "}, {mfInformation, " Information "},
                {mfConfirmation, " Confirm "}};
   for (auto& c : cases) {
-    bool found = false;
-    Driver.PushAction([&] { found = Driver.Find(c.Title); });
+    TScreenShot box;
+    Driver.PushAction([&] { box = Shot(Driver); });
     Driver.PushKey(kbEsc);
     EXPECT_EQ(MessageBox("Text", c.Kind | mfOKButton), cmCancel) << c.Title;
-    EXPECT_TRUE(found) << c.Title;
+    EXPECT_TRUE(Shows(box, c.Title));
   }
 }
 
@@ -48,24 +50,22 @@ TEST_F(MessageBoxTest, ButtonsAndTheirResults) {
 }
 
 TEST_F(MessageBoxTest, ClassicBoxIsCentredWithTextAndButtons) {
-  std::vector<std::string> rows;
-  Driver.PushAction([&] {
-    for (int y = 8; y < 17; ++y) rows.push_back(Driver.RawLine(y));
-  });
+  TScreenShot shot;
+  Driver.PushAction([&] { shot = Shot(Driver); });
   Driver.PushKey(kbEsc);
   MessageBox("\x03" "Centred\rleft", mfConfirmation | mfYesNoCancel);
-  // 40x9 on the 80x23 desktop below the menu bar: (20, 8).
-  ASSERT_EQ(rows.size(), 9u);
-  EXPECT_EQ(rows[0].find("Confirm"), 20u + 16u);  // title centred in the frame
-  auto at = [&](int row, const std::string& text) {
-    std::string r = rows[static_cast<size_t>(row)];
-    return r.find(text);
-  };
-  EXPECT_NE(at(2, "              Centred              "), std::string::npos);
-  EXPECT_NE(at(3, "left"), std::string::npos);
-  EXPECT_NE(at(6, "Yes"), std::string::npos);
-  EXPECT_NE(at(6, "No"), std::string::npos);
-  EXPECT_NE(at(6, "Cancel"), std::string::npos);
+  // 40x9 on the 80x23 desktop below the menu bar: (20, 8), the title centred in the frame.
+  ExpectScreen(shot, TRect(20, 8, 60, 17), R"(
+╔═[■]══════════ Confirm ═══════════════╗
+║                                      ║
+║                Centred               ║
+║  left                                ║
+║                                      ║
+║                                      ║
+║     Yes   ▄      No   ▄    Cancel ▄  ║
+║    ▀▀▀▀▀▀▀▀    ▀▀▀▀▀▀▀▀    ▀▀▀▀▀▀▀▀  ║
+╚══════════════════════════════════════╝
+)");
 }
 
 TEST_F(MessageBoxTest, LongTextGrowsTheBoxInsteadOfBeingCut) {
@@ -73,33 +73,83 @@ TEST_F(MessageBoxTest, LongTextGrowsTheBoxInsteadOfBeingCut) {
   for (int i = 0; i < 40; ++i) text += "w" + std::to_string(i) + " ";
   TPoint size = MessageBoxSize(text, mfOKButton, {80, 23});
   EXPECT_GT(size.X * size.Y, 40 * 9);
-  std::string screen;
-  Driver.PushAction([&] { screen = Driver.Screen(); });
+  TScreenShot shot;
+  Driver.PushAction([&] { shot = Shot(Driver); });
   Driver.PushKey(kbEnter);
   EXPECT_EQ(MessageBox(text, mfInformation | mfOKButton), cmOK);
-  for (int i = 0; i < 40; ++i) {
-    std::string w = " w" + std::to_string(i) + " ";
-    EXPECT_NE(screen.find(w), std::string::npos) << w;
-  }
+  for (int i = 0; i < 40; ++i) EXPECT_TRUE(Shows(shot, " w" + std::to_string(i) + " "));
   EXPECT_EQ(MessageBoxSize("short", mfOKButton, {80, 23}), (TPoint{40, 9}));
 }
 
+TEST_F(MessageBoxTest, ToolMessageUsesTheScreenWidthBeforeItIsCut) {
+  // A tool's report: several lines of about 90 characters, as an archiver writes them. At
+  // 76 columns each takes two rows, too many for 25 lines; a wide screen shows it whole.
+  std::string text = "Cannot pack ZRK.REP with zip (exit code 15):\n";
+  for (int i = 0; i < 10; ++i)
+    text += "zip I/O error: No space left on device while writing part " + std::to_string(i) +
+            " of the temporary archive zi" + std::to_string(1000 + i) + "\n";
+  for (TPoint room : {TPoint{80, 23}, TPoint{132, 23}, TPoint{132, 8}}) {
+    TPoint size = MessageBoxSize(text, mfOKButton, room);
+    EXPECT_LE(size.X, room.X);
+    EXPECT_LE(size.Y, std::max(room.Y, 9));
+  }
+  TPoint wide = MessageBoxSize(text, mfOKButton, {132, 23});
+  EXPECT_LE(static_cast<int>(LayoutStaticText(text, wide.X - 5).size()) + 5, wide.Y);
+  std::string screen;
+  Driver.PushResize(132, 25);
+  Driver.PushAction([&] { MessageBox(text, mfError | mfOKButton); });  // runs the two below
+  Driver.PushAction([&] { screen = Driver.Screen(); });
+  Driver.PushKey(kbEnter);
+  Driver.PushCommand(cmQuit);
+  App.Run();
+  for (int i = 0; i < 10; ++i) {
+    std::string tail = "zi" + std::to_string(1000 + i);
+    EXPECT_NE(screen.find(tail), std::string::npos) << tail;
+  }
+}
+
 TEST_F(MessageBoxTest, FormatsItsArguments) {
-  bool found = false;
-  Driver.PushAction([&] { found = Driver.Find("Error reading file /tmp/a.kor."); });
+  TScreenShot shot;
+  Driver.PushAction([&] { shot = Shot(Driver); });
   Driver.PushKey(kbEnter);
   MessageBox(mfError | mfOKButton, "Error reading file %s.", "/tmp/a.kor");
-  EXPECT_TRUE(found);
+  EXPECT_TRUE(Shows(shot, "Error reading file /tmp/a.kor."));
 }
 
 TEST_F(MessageBoxTest, InputBoxReturnsWhatWasTyped) {
   std::string s = "old";
-  bool shown = false;
-  Driver.PushAction([&] { shown = Driver.Find(" Find ") && Driver.Find("Text to find   old"); });
+  TScreenShot shot;
+  Driver.PushAction([&] { shot = Shot(Driver); });
   Driver.PushText("new");
   Driver.PushKey(kbEnter);
   EXPECT_EQ(InputBox("Find", "~T~ext to find", s, 20), cmOK);
-  EXPECT_TRUE(shown);
+  ExpectScreen(shot, R"(
+
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░╔═[■]══════════════════════ Find ══════════════════════════╗░░░░░░░░░░
+░░░░░░░░░░║                                                          ║░░░░░░░░░░
+░░░░░░░░░░║ Text to find   old                                       ║░░░░░░░░░░
+░░░░░░░░░░║                                                          ║░░░░░░░░░░
+░░░░░░░░░░║                                       OK   ▄    Cancel ▄ ║░░░░░░░░░░
+░░░░░░░░░░║                                     ▀▀▀▀▀▀▀▀    ▀▀▀▀▀▀▀▀ ║░░░░░░░░░░
+░░░░░░░░░░║                                                          ║░░░░░░░░░░
+░░░░░░░░░░╚══════════════════════════════════════════════════════════╝░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+ Alt-X Exit
+)");
   EXPECT_EQ(s, "new");
   Driver.PushText("other");
   Driver.PushKey(kbEsc);

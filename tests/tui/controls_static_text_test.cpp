@@ -9,7 +9,7 @@ namespace {
 
 using Rows = std::vector<std::string>;
 
-TEST(StaticTextLayout, Table) {
+TEST(StaticTextLayout, BreaksCentresAndWrapsLines) {
   struct {
     const char* Name;
     std::string Text;

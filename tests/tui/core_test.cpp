@@ -1,7 +1,8 @@
 // Geometry, menu look-ups, command sets and window arrangement of the framework core.
 #include <gtest/gtest.h>
 
-#include "app_fixture.h"
+#include "program_fixture.h"
+#include "support/screen.h"
 #include "tui/driver/memory_driver.h"
 #include "tui/menus.h"
 #include "tui/program.h"
@@ -104,8 +105,9 @@ TEST_F(CoreApp, EmptyStatusItemIsNotDrawnButItsKeyResizesByKeyboard) {
   Driver.PushCommand(cmQuit);
   App.Run();
   EXPECT_EQ(w->GetBounds(), TRect(1, 1, 32, 11));
-  EXPECT_EQ(Driver.Line(24).rfind(" F6 Next ", 0), 0u);
-  EXPECT_EQ(Driver.Line(24).find("Resize"), std::string::npos);
+  ExpectScreen(Driver, TRect(0, 24, 80, 25), R"(
+ F6 Next  F5 Zoom
+)");
 }
 
 TEST_F(CoreApp, CascadeAndTileKeepWindowsOnTheDesktop) {
@@ -186,6 +188,22 @@ TEST_F(CoreApp, ZoomGoesBackToTheBoundsTheWindowWasMadeWith) {
   EXPECT_EQ(steps, (std::vector<TRect>{Desktop->GetExtent(), TRect(5, 3, 45, 15)}));
 }
 
+TEST_F(CoreApp, WindowZoomedWhileSqueezedUnzoomsToItsOwnSize) {
+  TWindow* w = Add("W", TRect(5, 3, 45, 15));
+  TRect zoomedSmall, zoomedLarge;
+  Driver.PushResize(60, 10);  // squeezed to 40x8
+  Driver.PushKey(kbF5);
+  Driver.PushAction([&] { zoomedSmall = w->GetBounds(); });
+  Driver.PushResize(80, 25);
+  Driver.PushAction([&] { zoomedLarge = w->GetBounds(); });
+  Driver.PushKey(kbF5);
+  Driver.PushCommand(cmQuit);
+  App.Run();
+  EXPECT_EQ(zoomedSmall, TRect(0, 0, 60, 8));
+  EXPECT_EQ(zoomedLarge, TRect(0, 0, 80, 23));  // a zoomed window keeps filling the desktop
+  EXPECT_EQ(w->GetBounds(), TRect(5, 3, 45, 15));
+}
+
 TEST(SmallScreen, DialogsLargerThanTheScreenAreClippedNotFatal) {
   TMemoryDriver driver(20, 6);
   TProgram::Driver = &driver;
@@ -193,11 +211,21 @@ TEST(SmallScreen, DialogsLargerThanTheScreenAreClippedNotFatal) {
   app.Init();
   auto* d = new TDialog(TRect(0, 0, 40, 16), "Big");
   d->Options |= ofCentered;
+  TScreenShot shot;
+  driver.PushAction([&] { shot = Shot(driver); });
   driver.PushKey(kbEsc);
   driver.PushCommand(cmQuit);
   EXPECT_EQ(app.ExecuteDialog(d, nullptr), cmCancel);
   app.Run();
-  EXPECT_EQ(driver.Lines().size(), 6u);
+  // The 40x16 dialog does not fit the 20x4 desktop: it starts at the corner, cut off.
+  ExpectScreen(shot, R"(
+
+╔═[■]════════════ Bi
+║
+║
+║
+ F6 Next  F5 Zoom
+)");
   app.Done();
   TProgram::Driver = nullptr;
 }

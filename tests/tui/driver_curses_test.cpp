@@ -153,7 +153,7 @@ TEST_F(CursesDriver, SecondFlushWritesOnlyTheChangedCells) {
   d.Flush(f.Get());
   std::string second = Pty.Read();
   // The rendition is still the indicator's: the indicator first, then the letter.
-  EXPECT_EQ(Show(second), Show("\x1b[25;13H2\x1b[6d\r\x1b[93m\xC3\x9F"));
+  EXPECT_EQ(Show(second), Show("\x1b[25;13H2\x1b[6H\x1b[93m\xC3\x9F"));
   EXPECT_EQ(d.BytesWritten() - before, second.size());
   f.Put(1, 5, "x", 0x1E);
   f.Put(12, 24, "3", 0x1F);

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "escapes.h"
+#include "terminal_model.h"
+#include "tui/driver/cp437.h"
 
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -155,7 +158,7 @@ TEST(ScreenWriter, LastColumnWrapsToTheNextRow) {
   t.Put(79, 2, "x", 0x1E);
   t.Put(0, 3, "y", 0x1E);
   t.Cursor = {1, 3};
-  EXPECT_EQ(Show(Render(noAm, t)), Show("\x1b[3;80Hx\x1b[4;1Hy"));
+  EXPECT_EQ(Show(Render(noAm, t)), Show("\x1b[3;80Hx\x1b[4Hy"));
 }
 
 TEST(ScreenWriter, EightColoursUseBoldForBrightForegrounds) {
@@ -234,6 +237,216 @@ TEST(ScreenWriter, FrameSmallerOrLargerThanTheTerminal) {
   w.Render(s.Frame(), 100, 30, out);  // larger: the rest is blank in the default colour
   EXPECT_NE(out.find('z'), std::string::npos);
   EXPECT_NE(out.find("\x1b[37;40m"), std::string::npos) << Show(out);
+}
+
+// What the model shows, cell by cell, against the frame; "" when they agree.
+std::string Mismatch(const TTermModel& m, const TScreenFrame& f, const TTermCaps& caps) {
+  auto ansi = [](int pc) { return (pc & 2) | ((pc & 1) << 2) | ((pc & 4) >> 2); };
+  for (int y = 0; y < m.Rows; ++y)
+    for (int x = 0; x < m.Cols; ++x) {
+      TScreenCell want = x < f.Width && y < f.Height ? f.Cells[y * f.Width + x] : TScreenCell{' ', 0x07};
+      std::string ch;
+      if (caps.Utf8) {
+        AppendUtf8(ch, Cp437ToUnicode(want.Ch));
+      } else if (char acs = Cp437ToAcs(want.Ch);
+                 acs && want.Ch >= 0x80 && caps.AcsChars.find(acs) != std::string::npos) {
+        TTermModel probe(1, 1, false);
+        probe.Feed(std::string("\x1b(0") + acs);
+        ch = probe.At(0, 0).Ch;
+      } else {
+        ch = Cp437ToAscii(want.Ch);
+      }
+      const TTermModel::TCell& got = m.At(x, y);
+      int fg = ansi(want.Attr & 7) + (want.Attr & 8), bg = ansi((want.Attr >> 4) & 7);
+      bool blank = ch == " ";
+      if (got.Ch != ch || got.Bg != bg || (!blank && got.Fg != fg))
+        return "cell " + std::to_string(x) + "," + std::to_string(y) + ": '" + got.Ch + "' " +
+               std::to_string(got.Fg) + "/" + std::to_string(got.Bg) + " for '" + ch + "' " +
+               std::to_string(fg) + "/" + std::to_string(bg);
+    }
+  if (f.CursorVisible && (m.X != f.Cursor.X || m.Y != f.Cursor.Y))
+    return "cursor at " + std::to_string(m.X) + "," + std::to_string(m.Y);
+  if (!m.Errors.empty()) return "terminal: " + m.Errors.front();
+  return "";
+}
+
+// Screens like the program's: a shaded desktop, menu bar and status line, a window, a
+// dialog with a shadow, then random boxes; some frames at another size.
+struct TScenes {
+  std::vector<TScreen> Frames;
+  TScenes() {
+    TScreen s;
+    for (auto& c : s.Cells) c = {0xB0, 0x71};
+    for (int x = 0; x < 80; ++x) {
+      s.Cells[x] = {' ', 0x70};
+      s.Cells[24 * 80 + x] = {' ', 0x70};
+    }
+    s.Put(2, 0, "File  Edit", 0x70);
+    s.Put(1, 24, "F2", 0x74);
+    s.Put(4, 24, "Save", 0x70);
+    s.Cursor = {0, 0};
+    Frames.push_back(s);
+    // A window with typed lines.
+    for (int y = 1; y < 24; ++y)
+      for (int x = 0; x < 80; ++x)
+        s.Cells[y * 80 + x] = {static_cast<uint8_t>(y == 1 || y == 23 ? 0xCD : x == 0 || x == 79 ? 0xBA : ' '),
+                               static_cast<TAttr>(y == 1 || y == 23 || x == 0 || x == 79 ? 0x1F : 0x1E)};
+    Frames.push_back(s);
+    std::string typed = "Korla listing  line";
+    for (size_t i = 0; i < typed.size(); ++i) {
+      s.Put(1 + static_cast<int>(i), 2, std::string(1, typed[i]), 0x1E);
+      s.Put(10, 23, std::to_string(i + 2) + ":1", 0x1F);
+      s.Cursor = {2 + static_cast<int>(i), 2};
+      Frames.push_back(s);
+    }
+    // A dialog with a shadow, then gone again.
+    TScreen under = s;
+    for (int y = 6; y < 16; ++y)
+      for (int x = 20; x < 60; ++x)
+        s.Cells[y * 80 + x] = {static_cast<uint8_t>(y == 6 || y == 15 ? 0xCD : x == 20 || x == 59 ? 0xBA : ' '), 0x7F};
+    s.Put(24, 8, "Name", 0x70);
+    s.Put(24, 10, "  OK  ", 0x20);
+    for (int y = 7; y < 17; ++y)
+      for (int x = 60; x < 62; ++x) s.Cells[y * 80 + x].Attr = 0x08;
+    for (int x = 22; x < 62; ++x) s.Cells[16 * 80 + x].Attr = 0x08;
+    s.Cursor = {29, 8};
+    Frames.push_back(s);
+    Frames.push_back(under);
+    // Random boxes (a fixed seed) of blanks, letters, shades and lines.
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t n) { seed = seed * 1103515245u + 12345u; return (seed >> 16) % n; };
+    const uint8_t chars[] = {' ', ' ', 'a', '=', 0xB0, 0xCD, 0xDB, 'x'};
+    const TAttr attrs[] = {0x1E, 0x1F, 0x70, 0x71, 0x07, 0x4F, 0x2E};
+    for (int frame = 0; frame < 40; ++frame) {
+      int boxes = 1 + static_cast<int>(next(4));
+      for (int b = 0; b < boxes; ++b) {
+        int x0 = static_cast<int>(next(80)), y0 = static_cast<int>(next(25));
+        int w = 1 + static_cast<int>(next(80 - x0)), h = 1 + static_cast<int>(next(25 - y0));
+        TScreenCell cell{chars[next(sizeof chars)], attrs[next(sizeof attrs)]};
+        for (int y = y0; y < y0 + h; ++y)
+          for (int x = x0; x < x0 + w; ++x) s.Cells[y * 80 + x] = cell;
+      }
+      s.Cursor = {static_cast<int>(next(80)), static_cast<int>(next(25))};
+      Frames.push_back(s);
+    }
+    // Another size: the same picture cut down, then grown into.
+    TScreen small = s;
+    small.W = 60;
+    small.H = 20;
+    small.Cells.resize(60 * 20);
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 60; ++x) small.Cells[y * 60 + x] = s.Cells[y * 80 + x];
+    small.Cursor = {59, 19};
+    Frames.push_back(small);
+    Frames.push_back(s);
+  }
+};
+
+TEST(ScreenWriter, OutputShowsEveryFrameOnTheTerminal) {
+  struct TCase {
+    const char* Name;
+    TTermCaps Caps;
+  };
+  std::vector<TCase> cases;
+  cases.push_back({"xterm", TTermCaps::Xterm()});
+  TTermCaps tmux = TTermCaps::Xterm();  // tmux-256color: no bce, no repeat
+  tmux.BackColorErase = false;
+  tmux.Rep = false;
+  cases.push_back({"tmux", tmux});
+  TTermCaps sparse = TTermCaps::Xterm();  // no save/restore, line feed, CSI moves
+  sparse.SaveRestore = false;
+  sparse.Lf.clear();
+  sparse.Hpa = sparse.Vpa = sparse.Ech = nullptr;
+  sparse.ClrEol.clear();
+  cases.push_back({"sparse", sparse});
+  TTermCaps noXenl = TTermCaps::Xterm();
+  noXenl.EatNewline = false;
+  cases.push_back({"no xenl", noXenl});
+  TTermCaps latin = TTermCaps::Xterm();
+  latin.Utf8 = false;
+  cases.push_back({"line drawing set", latin});
+
+  TScenes scenes;
+  for (const TCase& c : cases) {
+    TScreenWriter w(c.Caps);
+    TTermModel model(80, 25, c.Caps.BackColorErase);
+    int size = 80 * 25;
+    for (size_t i = 0; i < scenes.Frames.size(); ++i) {
+      TScreen& s = scenes.Frames[i];
+      if (s.W * s.H != size) {
+        size = s.W * s.H;
+        model = TTermModel(s.W, s.H, c.Caps.BackColorErase);
+      }
+      std::string out = Render(w, s);
+      model.Feed(out);
+      TScreenFrame f = s.Frame();
+      std::string bad = Mismatch(model, f, c.Caps);
+      // Without xenl the bottom-right cell is never written: it may stay stale.
+      std::string corner = "cell " + std::to_string(s.W - 1) + "," + std::to_string(s.H - 1) + ":";
+      if (!c.Caps.EatNewline && bad.rfind(corner, 0) == 0) bad.clear();
+      ASSERT_EQ(bad, "") << c.Name << ", frame " << i << ": " << Show(out);
+    }
+  }
+}
+
+TEST(ScreenWriter, OutputRules) {
+  // One change to the 80x25 blue screen, and the bytes it must give.
+  struct TCase {
+    const char* Name;
+    std::function<void(TScreen&)> Change;
+    std::string Bytes;
+  };
+  const std::vector<TCase> cases = {
+      {"blanks keep the foreground",
+       [](TScreen& s) { s.Put(3, 4, "ab", 0x1F); s.Put(5, 4, "  ", 0x1A); s.Put(7, 4, "c", 0x1F); s.Cursor = {8, 4}; },
+       "\x1b[5;4H\x1b[97mab  c"},
+      {"blanks to the end of the row erased in colour",
+       [](TScreen& s) { s.Put(70, 4, std::string(10, ' '), 0x70); s.Cursor = {10, 5}; },
+       "\x1b[5;71H\x1b[30;47m\x1b[K\n\x1b[11G"},
+      {"a column of blanks erased row by row, line feeds between",
+       [](TScreen& s) { for (int y = 4; y < 8; ++y) s.Put(20, y, std::string(30, ' '), 0x70); s.Cursor = {0, 0}; },
+       "\x1b[5;21H\x1b[30;47m\x1b[30X\n\x1b[30X\n\x1b[30X\n\x1b[30X\x1b[H"},
+      {"the next row's start: CR LF",
+       [](TScreen& s) { s.Put(40, 5, "x", 0x1E); s.Put(0, 6, "y", 0x1E); s.Cursor = {1, 6}; },
+       "\x1b[41Gx\n\ry"},
+      {"a run of letters repeated",
+       [](TScreen& s) { s.Put(0, 3, std::string(20, '-'), 0x1E); s.Cursor = {20, 3}; },
+       "\x1b[4H-\x1b[19b"},
+  };
+  for (const TCase& c : cases) {
+    TScreenWriter w(TTermCaps::Xterm());
+    TScreen s;
+    s.Cursor = {10, 5};
+    Render(w, s);
+    c.Change(s);
+    std::string out = Render(w, s);
+    EXPECT_EQ(Show(out), Show(c.Bytes)) << c.Name;
+  }
+}
+
+TEST(ScreenWriter, RenditionsAlternatingAlongRowsAreWrittenOneAtATime) {
+  // A window frame with a scroll bar on every row: in screen order the colour would flip
+  // twice per row.
+  TScreenWriter w(TTermCaps::Xterm());
+  TScreen s;
+  s.Cursor = {0, 0};
+  Render(w, s);
+  for (int y = 2; y < 22; ++y) {
+    s.Put(0, y, "\xBA", 0x1F);
+    s.Put(78, y, "\xB1", 0x31);
+    s.Put(79, y, "\xBA", 0x1F);
+  }
+  std::string out = Render(w, s);
+  const std::regex sgrRe("\x1b\\[[0-9;]*m");
+  auto sgr = std::distance(std::sregex_iterator(out.begin(), out.end(), sgrRe), std::sregex_iterator());
+  EXPECT_LE(sgr, 3) << Show(out);
+  TTermModel model(80, 25, true);
+  TScreen blank;
+  blank.Cursor = {0, 0};
+  TScreenWriter fresh(TTermCaps::Xterm());
+  model.Feed(Render(fresh, blank));
+  model.Feed(Render(fresh, s));
+  EXPECT_EQ(Mismatch(model, s.Frame(), TTermCaps::Xterm()), "");
 }
 
 }  // namespace

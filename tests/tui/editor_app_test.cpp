@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "support/screen.h"
 #include "tui/driver/memory_driver.h"
 #include "tui/editor/edit_window.h"
 #include "tui/editor/std_editor_dialog.h"
@@ -44,8 +45,6 @@ struct EditorAppTest : ::testing::Test {
     App.InsertWindow(w);
     return w;
   }
-  // The frame-less text of a row of the desktop-sized window.
-  std::string Row(int y, size_t n) const { return Driver.RawLine(y).substr(1, n); }
   void TearDown() override {
     App.Done();
     TProgram::Driver = nullptr;
@@ -79,21 +78,45 @@ TEST_F(EditorAppTest, TypingShowsTextIndicatorAndCursor) {
   Driver.PushText("Hello\tworld");
   Driver.PushKey(kbEnter);
   Driver.PushText("ab");
-  std::string line1, line2, bottom;
+  TScreenShot shot;
   TPoint cursor;
   Driver.PushAction([&] {
-    line1 = Driver.Line(2);
-    line2 = Driver.Line(3);
-    bottom = Driver.Line(23);
+    shot = Shot(Driver);
     cursor = Driver.Cursor();
   });
   Driver.PushKey(kbIns);
   bool block = false;
   Driver.PushAction([&] { block = Driver.CursorBlock(); });
   Run();
-  EXPECT_EQ(line1.rfind("║Hello   world      ", 0), 0u) << line1;
-  EXPECT_EQ(line2.rfind("║ab ", 0), 0u) << line2;
-  EXPECT_EQ(bottom.rfind("╚═*═════ 2:3 ═════◄■▒", 0), 0u) << bottom;
+  // The tab expanded to the next stop, the modified star and the cursor's line:column in
+  // the bottom frame.
+  ExpectScreen(shot, R"(
+
+╔═[■]══════════════════════════════ Untitled ════════════════════════════1═[↕]═╗
+║Hello   world                                                                 ▲
+║ab                                                                            ■
+║                                                                              ▒
+║                                                                              ▒
+║                                                                              ▒
+║                                                                              ▒
+║                                                                              ▒
+║                                                                              ▒
+║                                                                              ▒
+║                                                                              ▒
+║                                                                              ▒
+║                                                                              ▒
+║                                                                              ▒
+║                                                                              ▒
+║                                                                              ▒
+║                                                                              ▒
+║                                                                              ▒
+║                                                                              ▒
+║                                                                              ▒
+║                                                                              ▒
+║                                                                              ▼
+╚═*═════ 2:3 ═════◄■▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒►─┘
+ Alt-X Exit
+)");
 
   EXPECT_EQ(cursor, (TPoint{3, 3}));
   EXPECT_TRUE(block);
@@ -107,9 +130,9 @@ TEST_F(EditorAppTest, ScrollsBothWaysAndTheBarsFollow) {
   text += std::string(120, 'x');
   w->Editor->SetEditorText(text);
   Driver.PushKey(kbCtrlEnd);
-  std::string top, last;
+  TScreenShot shot;
   TPoint delta;
-  Driver.PushAction([&] { delta = w->Editor->Delta; top = Row(2, 78); last = Row(22, 78); });
+  Driver.PushAction([&] { delta = w->Editor->Delta; shot = Shot(Driver); });
   Driver.PushKey(kbCtrlHome);
   Driver.PushEvent(TEvent::MouseAt(evMouseWheel, {10, 10}, 0));
   Run();
@@ -117,8 +140,30 @@ TEST_F(EditorAppTest, ScrollsBothWaysAndTheBarsFollow) {
   // The view jumps a quarter width (19) past the cursor behind the last x; the last line
   // is at the bottom.
   EXPECT_EQ(delta, (TPoint{120 - 77 + 19, 80}));
-  EXPECT_EQ(top, std::string(78, ' '));  // "line 81" lies left of the view
-  EXPECT_EQ(last, std::string(58, 'x') + std::string(20, ' '));
+  // Rows 2 to 21 are empty: "line 81" to "line 100" lie left of the view.
+  ExpectScreen(shot, TRect(1, 2, 79, 23), R"(
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+)");
   EXPECT_EQ(w->Editor->Delta.X, 0);
   EXPECT_EQ(w->Editor->Delta.Y, 0);   // the wheel event had no direction
   EXPECT_EQ(w->Editor->CurPtr, 0);
@@ -138,12 +183,12 @@ TEST_F(EditorAppTest, ScrollBarAndWheelScrollWithoutMovingTheCursor) {
   // The down arrow of the vertical bar, on the right frame column at the bottom.
   Driver.PushEvent(TEvent::MouseAt(evMouseDown, {79, 22}));
   Driver.PushEvent(TEvent::MouseAt(evMouseUp, {79, 22}));
-  std::string top;
-  Driver.PushAction([&] { top = Row(2, 9); });
+  TScreenShot shot;
+  Driver.PushAction([&] { shot = Shot(Driver); });
   Run();
   EXPECT_EQ(afterWheel, 6);
   EXPECT_EQ(w->Editor->Delta.Y, 7);
-  EXPECT_EQ(top, "line 8   ");
+  ExpectScreen(shot, TRect(1, 2, 79, 3), "line 8");
   EXPECT_EQ(w->Editor->CurPtr, 0);
 }
 
@@ -210,11 +255,11 @@ TEST_F(EditorAppTest, ClipboardRoundTripAndCommandStates) {
 TEST_F(EditorAppTest, ClipboardWindowIsTitledAndHidesOnClose) {
   ClipWindow->Show();
   ClipWindow->Select();
-  bool titled = false;
-  Driver.PushAction([&] { titled = Driver.Find("Clipboard"); });
+  TScreenShot shown;
+  Driver.PushAction([&] { shown = Shot(Driver); });
   Driver.PushCommand(cmClose);
   Run();
-  EXPECT_TRUE(titled);
+  EXPECT_TRUE(Shows(shown, "Clipboard"));
   EXPECT_FALSE(ClipWindow->GetState(sfVisible));
   EXPECT_EQ(ClipWindow->Owner, Desktop);
 }
@@ -223,8 +268,8 @@ TEST_F(EditorAppTest, FindDialogSearchAgainAndNotFound) {
   TEditWindow* w = OpenWindow();
   w->Editor->SetEditorText("a Cat, a cat, a category");
   Driver.PushCommand(cmFind);
-  bool dialog = false;
-  Driver.PushAction([&] { dialog = Driver.Find("Text to find") && Driver.Find("Whole words only"); });
+  TScreenShot dialog;
+  Driver.PushAction([&] { dialog = Shot(Driver); });
   Driver.PushText("cat");
   Driver.PushKey(kbEnter);
   std::string first;
@@ -232,14 +277,15 @@ TEST_F(EditorAppTest, FindDialogSearchAgainAndNotFound) {
   Driver.PushKey(kbCtrlL);
   Driver.PushKey(kbCtrlL);
   Driver.PushKey(kbCtrlL);
-  bool notFound = false;
-  Driver.PushAction([&] { notFound = Driver.Find("Search string not found."); });
+  TScreenShot notFound;
+  Driver.PushAction([&] { notFound = Shot(Driver); });
   Driver.PushKey(kbEnter);
   Run();
-  EXPECT_TRUE(dialog);
+  EXPECT_TRUE(Shows(dialog, "Text to find"));
+  EXPECT_TRUE(Shows(dialog, "Whole words only"));
   EXPECT_EQ(first, "a [Cat|], a cat, a category");
   EXPECT_EQ(EditorState(*w->Editor), "a Cat, a cat, a [cat|]egory");
-  EXPECT_TRUE(notFound);
+  EXPECT_TRUE(Shows(notFound, "Search string not found."));
   EXPECT_EQ(FindStr, "cat");
 }
 
@@ -283,7 +329,7 @@ TEST_F(EditorAppTest, ReplaceAllWithPromptsThatLeaveTheMatchVisible) {
   EXPECT_TRUE(modified);
 }
 
-TEST(EditorSearch, CaseAndWholeWords) {
+TEST(EditorSearch, FindsForwardFoldingOnlyAsciiCaseAndWholeWordsWhenAsked) {
   struct { const char* Text; const char* Find; uint16_t Options; const char* After; } cases[] = {
       {"|a Cat cat", "cat", 0, "a [Cat|] cat"},
       {"|a Cat cat", "cat", efCaseSensitive, "a Cat [cat|]"},
@@ -292,6 +338,11 @@ TEST(EditorSearch, CaseAndWholeWords) {
       {"|x\xE4" "cat cat", "cat", efWholeWordsOnly, "x\xE4" "cat [cat|]"},
       {"|ÄB äb", "äb", 0, "ÄB [äb|]"},  // only a..z fold
       {"ab|c", "ab", 0, "ab|c"},          // searches forward from the cursor
+      // Candidates of either case, the other case found first or last.
+      {"|xab ABc aBC", "abc", 0, "xab [ABc|] aBC"},
+      {"|xAB abC", "abc", 0, "xAB [abC|]"},
+      {"x|abcAbc", "Abc", efCaseSensitive, "xabc[Abc|]"},
+      {"x|ab", "abc", 0, "x|ab"},          // the match would run past the end
   };
   for (auto& c : cases) {
     TEditor e(TRect(0, 0, 40, 10), nullptr, nullptr, nullptr, 4096);
@@ -299,6 +350,41 @@ TEST(EditorSearch, CaseAndWholeWords) {
     e.Search(c.Find, c.Options);
     EXPECT_EQ(EditorState(e), c.After) << c.Text << " / " << c.Find;
   }
+}
+
+TEST_F(EditorAppTest, AHundredThousandLinesScrollSearchAndShowTheirNumbers) {
+  TEditWindow* w = OpenWindow();
+  std::string text;
+  for (int i = 1; i <= 100000; ++i) text += "line " + std::to_string(i) + "\n";
+  text += "needle";
+  w->Editor->SetEditorText(text);
+  TScreenShot atEnd, afterPgUp, afterDrag, found;
+  int thumb = 0;
+  Driver.PushKey(kbCtrlPgDn);
+  Driver.PushAction([&] {
+    atEnd = Shot(Driver);
+    thumb = w->Editor->VScrollBar->ThumbPos();
+  });
+  Driver.PushKey(kbPgUp);
+  Driver.PushAction([&] { afterPgUp = Shot(Driver); });
+  // The thumb dragged to the middle of the bar: the view shows the middle of the text.
+  Driver.PushEvent(TEvent::MouseAt(evMouseDown, {79, 21}));  // the thumb, near the bar's end
+  Driver.PushEvent(TEvent::MouseAt(evMouseMove, {79, 12}));
+  Driver.PushEvent(TEvent::MouseAt(evMouseUp, {79, 12}));
+  Driver.PushAction([&] { afterDrag = Shot(Driver); });
+  Driver.PushKey(kbCtrlHome);
+  Driver.PushAction([&] { FindStr = "NEEDLE"; EditorFlags &= ~(efCaseSensitive | efDoReplace); });
+  Driver.PushKey(kbCtrlL);
+  Driver.PushAction([&] { found = Shot(Driver); });
+  Run();
+  const TRect lastRow(1, 22, 13, 23), firstRow(1, 2, 13, 3);
+  ExpectScreen(atEnd, lastRow, "needle");
+  ExpectScreen(atEnd, TRect(0, 23, 20, 24), "╚══ 100001:7 ═════◄■");
+  EXPECT_EQ(thumb, 19);  // the end of the bar
+  ExpectScreen(afterPgUp, lastRow, "line 99981");
+  ExpectScreen(afterDrag, firstRow, "line 49991");
+  ExpectScreen(found, lastRow, "needle");
+  EXPECT_EQ(w->Editor->CurPos.Y, 100000);
 }
 
 TEST(EditorSearch, ReplacePromptStaysClearOfTheFoundRow) {
@@ -309,6 +395,38 @@ TEST(EditorSearch, ReplacePromptStaysClearOfTheFoundRow) {
     EXPECT_GE(r.A.Y, 0);
     EXPECT_LE(r.B.Y, desk.Y);
     EXPECT_EQ(r.A.X, 20);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EditorAppTest, FileErrorsGiveTheSystemsReasonOnASecondLine) {
+  struct { int Dialog; int Error; const char* First; const char* Second; } cases[] = {
+      {edCreateError, EACCES, "Error creating file /d/x.Kor.", "Permission denied"},
+      {edWriteError, ENOSPC, "Error writing file /d/x.Kor.", "No space left on device"},
+      {edWriteError, EFBIG, "Error writing file /d/x.Kor.", "File too large"},
+      {edReadError, 0, "Error reading file /d/x.Kor.", nullptr},
+  };
+  for (auto& c : cases) {
+    TPoint first{-1, -1}, second{-1, -1};
+    TScreenShot box;
+    Driver.PushAction([&] {
+      box = Shot(Driver);
+      Driver.Find(c.First, &first);
+      if (c.Second) Driver.Find(c.Second, &second);
+    });
+    Driver.PushKey(kbEnter);
+    TEditorFileError e{"/d/x.Kor", c.Error};
+    EditorDialog(c.Dialog, &e);
+    EXPECT_TRUE(Shows(box, c.First));
+    if (c.Second) {
+      EXPECT_TRUE(Shows(box, c.Second));
+      EXPECT_EQ(second.Y, first.Y + 1) << c.Second;
+    } else {
+      EXPECT_FALSE(Shows(box, "Success")) << "errno 0 gives no line of its own";
+    }
   }
 }
 

@@ -25,7 +25,7 @@ namespace {
 struct FileEditorTest : ::testing::Test {
   TScratchDir Scratch;
   fs::path Dir;
-  struct TAsked { int Dialog; std::string Name; };
+  struct TAsked { int Dialog; std::string Name; int Error = 0; };
   std::vector<TAsked> Asked;
   uint16_t Answer = cmCancel;
   std::string SaveAsName;
@@ -40,9 +40,14 @@ struct FileEditorTest : ::testing::Test {
     Saved = EditorDialog;
     EditorDialog = [this](int d, void* info) -> uint16_t {
       std::string name;
-      if (d == edReadError || d == edWriteError || d == edCreateError || d == edSaveModify)
-        name = *static_cast<std::string*>(info);
-      Asked.push_back({d, name});
+      int error = 0;
+      if (d == edReadError || d == edWriteError || d == edCreateError) {
+        auto* e = static_cast<TEditorFileError*>(info);
+        name = e->FileName;
+        error = e->Error;
+      }
+      if (d == edSaveModify) name = *static_cast<std::string*>(info);
+      Asked.push_back({d, name, error});
       if (d == edSaveAs) {
         if (SaveAsName.empty()) return cmCancel;
         *static_cast<std::string*>(info) = SaveAsName;
@@ -101,12 +106,14 @@ TEST_F(FileEditorTest, MissingOrUnreadableFilesMakeAnInvalidEditor) {
 }
 
 TEST_F(FileEditorTest, SizeLimitAndBytesKeptAsTheyAre) {
-  WriteFile(Dir / "big.Kor", std::string(TGapBuffer::MaxBufSize + 1, 'x'));
-  EXPECT_FALSE(Open(Dir / "big.Kor")->Valid(cmValid));
-  EXPECT_EQ(Dialogs(), (std::vector<int>{edOutOfMemory}));
-
-  WriteFile(Dir / "full.Kor", std::string(TGapBuffer::MaxBufSize, 'x'));
-  EXPECT_TRUE(Open(Dir / "full.Kor")->Valid(cmValid));
+  {
+    TCeiling ceiling(100000);
+    WriteFile(Dir / "big.Kor", std::string(TGapBuffer::MaxBufSize + 1, 'x'));
+    EXPECT_FALSE(Open(Dir / "big.Kor")->Valid(cmValid));
+    EXPECT_EQ(Dialogs(), (std::vector<int>{edOutOfMemory}));
+    WriteFile(Dir / "full.Kor", std::string(TGapBuffer::MaxBufSize, 'x'));
+    EXPECT_TRUE(Open(Dir / "full.Kor")->Valid(cmValid));
+  }
 
   std::string bytes = "lf only\nline two\r\nlone\rcr \xE1\xFF\x01 end";
   WriteFile(Dir / "bytes.Kor", bytes);
@@ -117,6 +124,62 @@ TEST_F(FileEditorTest, SizeLimitAndBytesKeptAsTheyAre) {
   e->Modified = true;
   ASSERT_TRUE(e->Save());
   EXPECT_EQ(ReadFile(Dir / "bytes.Kor"), bytes);
+}
+
+TEST_F(FileEditorTest, FilesBeyondSixteenBitsOpenEditAndSave) {
+  // 100,000 lines of 80 columns, with the gap moved into the middle before saving.
+  std::string text;
+  for (int i = 0; i < 100000; ++i) {
+    std::string line = "line " + std::to_string(i);
+    text += line + std::string(78 - line.size(), '.') + "\r\n";
+  }
+  WriteFile(Dir / "master.Kor", text);
+  auto e = Open(Dir / "master.Kor");
+  ASSERT_TRUE(e->Valid(cmValid));
+  EXPECT_EQ(e->BufLen, text.size());
+  EXPECT_EQ(e->Limit.Y, 100001);
+  Feed(*e, {K(kbCtrlPgDn), K(kbUp)});
+  EXPECT_EQ(e->CurPos.Y, 99999);
+  Feed(*e, Typed("end"));
+  e->SetCurPtr(static_cast<TBufPos>(text.size() / 2), false);
+  Feed(*e, Typed("mid"));
+  ASSERT_TRUE(e->Save());
+  std::string expected = text;
+  expected.insert(text.size() - 80, "end");
+  expected.insert(text.size() / 2, "mid");
+  EXPECT_EQ(ReadFile(Dir / "master.Kor"), expected);
+  EXPECT_EQ(ReadFile(Dir / "master.BAK"), text);
+}
+
+TEST_F(FileEditorTest, AFileThatCannotBeAllocatedOpensNoEditor) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
+#else
+  // A sparse file of 512 MB, within the ceiling, in a process that may map only 256 MB more.
+  {
+    int fd = ::open((Dir / "huge.Kor").c_str(), O_CREAT | O_WRONLY, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, off_t{512} << 20), 0);
+    ::close(fd);
+  }
+  pid_t pid = fork();
+  if (pid == 0) {
+    rlimit limit{};
+    getrlimit(RLIMIT_AS, &limit);
+    std::ifstream status("/proc/self/status");
+    std::string word;
+    long vmKb = 0;
+    while (status >> word)
+      if (word == "VmSize:") { status >> vmKb; break; }
+    rlimit lower{static_cast<rlim_t>((vmKb << 10) + (256l << 20)), limit.rlim_max};
+    setrlimit(RLIMIT_AS, &lower);
+    auto e = Open(Dir / "huge.Kor");
+    _exit(!e->Valid(cmValid) && Dialogs() == std::vector<int>{edOutOfMemory} ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+#endif
 }
 
 TEST_F(FileEditorTest, SaveMakesTheOldFileTheBackupAndKeepsPermissions) {
@@ -146,7 +209,7 @@ TEST_F(FileEditorTest, SaveMakesTheOldFileTheBackupAndKeepsPermissions) {
   EXPECT_TRUE(Asked.empty());
 }
 
-TEST_F(FileEditorTest, BackupNames) {
+TEST_F(FileEditorTest, BackupNameReplacesTheLastExtensionOrAddsOne) {
   EXPECT_EQ(TFileEditor::BackupName("/d/list.Kor"), "/d/list.BAK");
   EXPECT_EQ(TFileEditor::BackupName("/d/a.b.txt"), "/d/a.b.BAK");
   EXPECT_EQ(TFileEditor::BackupName("/d.x/README"), "/d.x/README.BAK");
@@ -175,7 +238,8 @@ TEST_F(FileEditorTest, FailedSavesKeepTheEditorModifiedAndTheOldTextSafe) {
   int code = Unprivileged([&] {
     auto e = Open(Dir / "ro" / "list.Kor");
     Feed(*e, Typed("new"));
-    bool ok = !e->Save() && e->Modified && Asked.back().Dialog == edCreateError;
+    bool ok = !e->Save() && e->Modified && Asked.back().Dialog == edCreateError &&
+              Asked.back().Error == EACCES;
     return ok ? 0 : 1;
   });
   EXPECT_EQ(code, 0);
@@ -187,12 +251,13 @@ TEST_F(FileEditorTest, FailedSavesKeepTheEditorModifiedAndTheOldTextSafe) {
   code = Unprivileged([&] {
     auto e = Open(Dir / "locked.Kor");
     Feed(*e, Typed("new"));
-    return !e->Save() && e->Modified ? 0 : 1;
+    return !e->Save() && e->Modified && Asked.back().Error == EACCES ? 0 : 1;
   });
   EXPECT_EQ(code, 0);
   EXPECT_EQ(ReadFile(Dir / "locked.Kor"), "old");
 
-  // The disk fills up while writing: the old file and its backup stay as they were.
+  // The file-size limit is reached while writing: the old file and its backup stay as
+  // they were, and the reason is the system's.
   WriteFile(Dir / "full.Kor", "old text");
   WriteFile(Dir / "full.BAK", "older");
   fs::permissions(Dir / "full.Kor", fs::perms::all);
@@ -202,7 +267,8 @@ TEST_F(FileEditorTest, FailedSavesKeepTheEditorModifiedAndTheOldTextSafe) {
     signal(SIGXFSZ, SIG_IGN);
     rlimit limit{64, 64};
     setrlimit(RLIMIT_FSIZE, &limit);
-    bool ok = !e->Save() && e->Modified && Asked.back().Dialog == edWriteError;
+    bool ok = !e->Save() && e->Modified && Asked.back().Dialog == edWriteError &&
+              Asked.back().Error == EFBIG;
     return ok ? 0 : 1;
   });
   EXPECT_EQ(code, 0);
@@ -211,6 +277,25 @@ TEST_F(FileEditorTest, FailedSavesKeepTheEditorModifiedAndTheOldTextSafe) {
   int files = 0;
   for (auto& f : fs::directory_iterator(Dir)) files += f.path().filename().string()[0] == '.';
   EXPECT_EQ(files, 0) << "temporary file left behind";
+}
+
+TEST_F(FileEditorTest, AFullFileSystemFailsTheSaveWithItsReason) {
+  fs::create_directory(Dir / "small");
+  if (geteuid() != 0 || ::system(("mount -t tmpfs -o size=64k tmpfs " + (Dir / "small").string() +
+                                  " 2>/dev/null").c_str()) != 0)
+    GTEST_SKIP() << "needs root to mount a small file system";
+  WriteFile(Dir / "small" / "list.Kor", "old");
+  auto e = Open(Dir / "small" / "list.Kor");
+  Feed(*e, Typed("x"));
+  e->InsertText(std::string(200000, 'n'), false);
+  EXPECT_FALSE(e->Save());
+  EXPECT_TRUE(e->Modified);
+  ASSERT_FALSE(Asked.empty());
+  EXPECT_EQ(Asked.back().Dialog, edWriteError);
+  EXPECT_EQ(Asked.back().Error, ENOSPC);
+  EXPECT_EQ(ReadFile(Dir / "small" / "list.Kor"), "old");
+  EXPECT_EQ(std::distance(fs::directory_iterator(Dir / "small"), fs::directory_iterator()), 1);
+  ::system(("umount " + (Dir / "small").string()).c_str());
 }
 
 TEST_F(FileEditorTest, UntitledSaveAsksForANameAndTheTitleFollows) {
@@ -273,10 +358,39 @@ TEST_F(FileEditorTest, EmergencySaveWritesEveryModifiedEditor) {
   EXPECT_EQ(ReadFile(Dir / "a.Kor.save"), "edited a");
   EXPECT_FALSE(fs::exists(Dir / "b.Kor.save"));
   EXPECT_EQ(ReadFile(Dir / "untitled.save"), "stale");
-  std::string s2 = ReadFile(Dir / "untitled2.save"), s3 = ReadFile(Dir / "untitled3.save");
-  EXPECT_TRUE((s2 == "one" && s3 == "two") || (s2 == "two" && s3 == "one")) << s2 << "," << s3;
+  std::string s1 = ReadFile(Dir / "untitled.save.1"), s2 = ReadFile(Dir / "untitled.save.2");
+  EXPECT_TRUE((s1 == "one" && s2 == "two") || (s1 == "two" && s2 == "one")) << s1 << "," << s2;
+  EXPECT_EQ(fs::status(Dir / "a.Kor.save").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(ReadFile(Dir / "a.Kor"), "a");
   EXPECT_TRUE(Asked.empty());
+}
+
+TEST_F(FileEditorTest, EmergencySaveNeverFollowsLinksNorOverwrites) {
+  WriteFile(Dir / "G.Kor", "g");
+  WriteFile(Dir / "H.Kor", "h");
+  WriteFile(Dir / "other", "keep");
+  fs::create_symlink(Dir / "other", Dir / "G.Kor.save");
+  fs::create_symlink(Dir / "nowhere", Dir / "G.Kor.save.1");  // a dangling link is taken too
+  WriteFile(Dir / "H.Kor.save", "earlier crash");
+  auto g = Open(Dir / "G.Kor");
+  auto h = Open(Dir / "H.Kor");
+  Feed(*g, Typed("new "));
+  Feed(*h, Typed("new "));
+  const char* gName = g->EmergencySave();
+  ASSERT_NE(gName, nullptr);
+  EXPECT_EQ(std::string(gName), (Dir / "G.Kor.save.2").string());
+  EXPECT_EQ(ReadFile(Dir / "G.Kor.save.2"), "new g");
+  EXPECT_EQ(ReadFile(Dir / "other"), "keep");
+  EXPECT_FALSE(fs::exists(Dir / "nowhere"));
+  const char* hName = h->EmergencySave();
+  ASSERT_NE(hName, nullptr);
+  EXPECT_EQ(std::string(hName), (Dir / "H.Kor.save.1").string());
+  EXPECT_EQ(ReadFile(Dir / "H.Kor.save"), "earlier crash");
+  EXPECT_EQ(ReadFile(Dir / "H.Kor.save.1"), "new h");
+  // A second emergency takes the next number again.
+  ASSERT_NE(h->EmergencySave(), nullptr);
+  EXPECT_EQ(ReadFile(Dir / "H.Kor.save.2"), "new h");
 }
 
 }  // namespace

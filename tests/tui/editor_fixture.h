@@ -9,7 +9,7 @@
 
 inline std::string EditorState(const TEditor& e) {
   std::string out;
-  for (uint16_t p = 0; p <= e.BufLen; ++p) {
+  for (TBufPos p = 0; p <= e.BufLen; ++p) {
     bool sel = e.SelStart != e.SelEnd;
     if (sel && p == e.SelEnd && p != e.CurPtr) out += ']';
     if (sel && p == e.SelStart) out += '[';
@@ -32,9 +32,16 @@ inline void LoadState(TEditor& e, const std::string& state) {
   }
   e.SetEditorText(text);
   if (cur < 0) cur = t >= 0 ? t : static_cast<int>(text.size());
-  e.SetCurPtr(static_cast<uint16_t>(cur), false);
-  if (s >= 0 && t >= 0) { e.SelStart = static_cast<uint16_t>(s); e.SelEnd = static_cast<uint16_t>(t); }
+  e.SetCurPtr(static_cast<TBufPos>(cur), false);
+  if (s >= 0 && t >= 0) { e.SelStart = static_cast<TBufPos>(s); e.SelEnd = static_cast<TBufPos>(t); }
 }
+
+// Lowers the largest text a buffer holds while it lives.
+struct TCeiling {
+  TBufPos Saved = TGapBuffer::MaxBufSize;
+  explicit TCeiling(TBufPos size) { TGapBuffer::MaxBufSize = size; }
+  ~TCeiling() { TGapBuffer::MaxBufSize = Saved; }
+};
 
 inline std::vector<TEvent> Keys(std::initializer_list<TEvent> keys) { return keys; }
 inline TEvent K(uint16_t code, uint16_t shift = 0) { return TEvent::Key(code, shift); }

@@ -30,7 +30,17 @@ std::vector<TKeyCase> KeyCases() {
       {"shift down", "a|b\r\ncd", {K(kbDown, S)}, "a[b\r\nc|]d"},
       {"shift home", "ab|c", {K(kbHome, S)}, "[|ab]c"},
       {"ctrl shift right", "|one two", {K(kbCtrlRight, S)}, "[one |]two"},
-      {"enter auto-indents", "x\r\n  li|ne", {K(kbEnter)}, "x\r\n  li\r\n  |ne"},
+      {"enter does not indent at first", "x\r\n  li|ne", {K(kbEnter)}, "x\r\n  li\r\n|ne"},
+      {"ctrl+o turns auto-indent on", "x\r\n  li|ne", {K(kbCtrlO), K(kbEnter)}, "x\r\n  li\r\n  |ne"},
+      {"ctrl+o twice turns it off", "\tli|ne", {K(kbCtrlO), K(kbCtrlO), K(kbEnter)}, "\tli\r\n|ne"},
+      // A line end the editor adds is of the kind of the text's first line end.
+      {"enter in an LF text", "a\nb|c\r\n", {K(kbEnter)}, "a\nb\n|c\r\n"},
+      {"enter in a CR LF text", "a\r\nb|c\n", {K(kbEnter)}, "a\r\nb\r\n|c\n"},
+      {"enter in an empty text", "|", {K(kbEnter)}, "\r\n|"},
+      {"enter in a text without line ends", "ab|", {K(kbEnter), K(kbEnter)}, "ab\r\n\r\n|"},
+      {"enter before the first LF of an LF text", "|a\nb", {K(kbEnter)}, "\n|a\nb"},
+      {"auto-indent in an LF text", "x\n  a|", {K(kbCtrlO), K(kbEnter)}, "x\n  a\n  |"},
+      {"pasted line ends in an LF text", "a|\n", {K(kbEnter, kbPaste), K('b', kbPaste)}, "a\nb|\n"},
       {"pasted text keeps its own indent",
        "  a|b",
        {K('x', kbPaste), K(kbEnter, kbPaste), K(' ', kbPaste), K('y', kbPaste)},
@@ -59,7 +69,7 @@ std::vector<TKeyCase> KeyCases() {
       {"ctrl+q ctrl+h to line start", "x\r\nab|cd", {K(kbCtrlQ), K(kbCtrlH)}, "x\r\n|cd"},
       {"ctrl+q d and s", "a|bc", {K(kbCtrlQ), K('D'), Typed("!")[0], K(kbCtrlQ), K('s')}, "|abc!"},
       {"ctrl+q with an unknown key drops it", "|x", {K(kbCtrlQ), K('z'), K('a')}, "a|x"},
-      {"ctrl+k b marks, k ends", "|abc", {K(kbCtrlK), K('b'), K(kbRight), K(kbRight), K(kbCtrlK), K('k')}, "[ab|]c"},
+      {"ctrl+k b marks while moving", "|abc", {K(kbCtrlK), K('b'), K(kbRight), K(kbRight)}, "[ab|]c"},
       {"ctrl+k h hides", "[ab|]c", {K(kbCtrlK), K(kbCtrlH)}, "ab|c"},
       {"wordstar diamond",
        "ab\r\ncd|",
@@ -74,16 +84,65 @@ std::vector<TKeyCase> KeyCases() {
       {"undo a deleted line, redo", "a\r\nb|c\r\nd", {K(kbCtrlY), K(kbCtrlU)}, "a\r\n[bc\r\n|]d"},
       {"undo twice redoes", "a\r\nb|c\r\nd", {K(kbCtrlY), K(kbCtrlU), K(kbCtrlU)}, "a\r\n|d"},
       {"undo backspaces into typed text", "ab|", Typed("xy") + Keys({K(kbBack), K(kbBack), K(kbBack), K(kbAltBack)}), "a[b|]"},
+      {"undo backspaces far into the text in front",
+       "abcd|", Typed("x") + Keys({K(kbBack), K(kbBack), K(kbBack), K(kbBack), K(kbCtrlU)}), "a[bcd|]"},
       {"movement closes the undo record", "|", Typed("ab") + Keys({K(kbLeft), K('c'), K(kbCtrlU)}), "a|b"},
   };
 }
 
-TEST(EditorKeys, Table) {
+TEST(EditorKeys, KeysEditMoveSelectAndUndoTheText) {
   for (const TKeyCase& c : KeyCases()) {
     TEditor e(TRect(0, 0, 40, 10), nullptr, nullptr, nullptr, 4096);
     LoadState(e, c.Before);
     Feed(e, c.Keys);
     EXPECT_EQ(EditorState(e), c.After) << c.Name;
+  }
+}
+
+// An editor with a clipboard editor of its own (the global Clipboard is put back after).
+struct EditorClipTest : ::testing::Test {
+  TEditor Clip{TRect(0, 0, 40, 10), nullptr, nullptr, nullptr, 4096};
+  TEditor Ed{TRect(0, 0, 40, 10), nullptr, nullptr, nullptr, 4096};
+  TEditor* Saved = Clipboard;
+  void SetUp() override {
+    Clipboard = &Clip;
+    Clip.CanUndo = false;
+  }
+  void TearDown() override { Clipboard = Saved; }
+};
+
+TEST_F(EditorClipTest, BlockKeysCopyPasteCutAndHide) {
+  LoadState(Ed, "|one two");
+  // Ctrl+K B marks, movement extends, Ctrl+K K copies and ends the marking.
+  Feed(Ed, {K(kbCtrlK), K('b'), K(kbCtrlRight), K(kbCtrlK), K('k')});
+  EXPECT_EQ(EditorState(Ed), "[one |]two");
+  EXPECT_EQ(EditorState(Clip), "[one |]");
+  Feed(Ed, {K(kbEnd)});
+  EXPECT_EQ(EditorState(Ed), "one two|");  // a plain move again
+  Feed(Ed, {K(kbCtrlK), K(kbCtrlC)});  // paste
+  EXPECT_EQ(EditorState(Ed), "one twoone |");
+  // Ctrl+K Y cuts the selection into the clipboard.
+  Feed(Ed, {K(kbCtrlHome), K(kbCtrlRight, kbShift), K(kbCtrlK), K('Y')});
+  EXPECT_EQ(EditorState(Ed), "|twoone ");
+  EXPECT_EQ(Clip.Text(Clip.SelStart, Clip.SelEnd), "one ");
+  // Ctrl+K H drops the selection and the marking.
+  Feed(Ed, {K(kbCtrlK), K('b'), K(kbRight), K(kbCtrlK), K('h'), K(kbRight)});
+  EXPECT_EQ(EditorState(Ed), "tw|oone ");
+}
+
+TEST_F(EditorClipTest, PasteTakesTheLineEndsOfTheText) {
+  struct { const char* Clip; const char* Before; const char* After; } cases[] = {
+      {"a\r\nb\r\n", "x\n|", "x\na\nb\n|"},
+      {"a\nb\r\nc", "x\r\n|", "x\r\na\r\nb\r\nc|"},
+      {"a\nb", "|", "a\r\nb|"},          // no line end yet: CR LF
+      {"lone\rcr", "x\n|", "x\nlone\rcr|"},  // a lone CR is not a line end
+  };
+  for (auto& c : cases) {
+    Clip.SetEditorText(c.Clip);
+    Clip.SetSelect(0, Clip.BufLen, false);
+    LoadState(Ed, c.Before);
+    Feed(Ed, {K(kbShiftIns)});
+    EXPECT_EQ(EditorState(Ed), c.After) << c.Clip;
   }
 }
 
@@ -143,6 +202,7 @@ TEST(EditorKeys, LongPasteInsertsEveryCharacter) {
 }
 
 TEST(EditorKeys, BufferLimitRefusesAndReports) {
+  TCeiling ceiling(100000);
   int reports = 0;
   TEditorDialog saved = EditorDialog;
   EditorDialog = [&](int d, void*) { reports += d == edOutOfMemory; return cmOK; };
@@ -159,6 +219,44 @@ TEST(EditorKeys, UndoIsOffForTheClipboard) {
   e.CanUndo = false;
   Feed(e, Typed("ab") + Keys({K(kbCtrlU)}));
   EXPECT_EQ(EditorState(e), "ab|");
+}
+
+}  // namespace
+
+namespace {
+
+// Line numbers, the line count and line starts are kept as the text changes, from caches
+// and from whichever known line is nearest. A long random run of editing and moving keys
+// checks them against a count from the start after every key.
+TEST(EditorKeys, LinePositionsStayRightThroughRandomEditing) {
+  TEditor e(TRect(0, 0, 40, 10), nullptr, nullptr, nullptr, 4096);
+  std::string text;
+  for (int i = 0; i < 300; ++i) text += "line " + std::to_string(i) + (i % 3 ? "\n" : "\r\n");
+  e.SetEditorText(text);
+  const uint16_t keys[] = {'a', 'b', ' ', kbEnter, kbEnter, kbBack, kbDel, kbCtrlY, kbLeft,
+                           kbRight, kbUp, kbUp, kbDown, kbDown, kbPgDn, kbPgUp, kbCtrlPgDn,
+                           kbCtrlPgUp, kbEnd, kbHome, kbCtrlU, kbCtrlT, kbCtrlO};
+  uint32_t seed = 12345;
+  auto next = [&] { seed = seed * 1103515245u + 12345u; return (seed >> 16) & 0x7FFF; };
+  size_t smallest = text.size();
+  for (int step = 0; step < 3000; ++step) {
+    // Shifted keys select, and typing replaces selections: put lines back now and then.
+    if (e.BufLen < 2000) e.InsertText("x\r\ny\nz\n" + text.substr(0, 500), false);
+    smallest = std::min<size_t>(smallest, e.BufLen);
+    uint16_t key = keys[next() % std::size(keys)];
+    TEvent ev = TEvent::Key(key, next() % 4 == 0 ? kbShift : 0);
+    e.HandleEvent(ev);
+    std::string t = e.Text();
+    int lines = static_cast<int>(std::count(t.begin(), t.end(), '\n'));
+    int curLine = static_cast<int>(std::count(t.begin(), t.begin() + e.CurPtr, '\n'));
+    ASSERT_EQ(e.Limit.Y, lines + 1) << "step " << step << " key " << key;
+    ASSERT_EQ(e.CurPos.Y, curLine) << "step " << step << " key " << key;
+    int probe = static_cast<int>(next() % (lines + 1));
+    size_t start = 0;
+    for (int l = 0; l < probe; ++l) start = t.find('\n', start) + 1;
+    ASSERT_EQ(e.LineStartOf(probe), start) << "step " << step << " line " << probe;
+  }
+  EXPECT_GE(smallest, 200u) << "the text kept lines to walk";
 }
 
 }  // namespace

@@ -28,35 +28,68 @@ struct FileDlgChDir : FileDlgFixture {
 
 TEST_F(FileDlgChDir, ShowsTreeAndOkChangesTheCurrentDirectory) {
   std::string base = Dir.substr(0, Dir.size() - 1);
-  std::string leaf = base.substr(base.rfind('/') + 1);
-  bool tree = false, input = false;
+  TScreenShot tree;
+  std::string input = "(no dialog)";
   Driver.PushAction([&] {
-    tree = Driver.Find("Change Directory") && Driver.Find("└─" + leaf) && Driver.Find("├─alpha") &&
-           Driver.Find("└─beta") && Driver.Find("Chdir") && Driver.Find("Revert");
-    input = Dialog() && Dialog()->DirInput->Data == base;
+    tree = Screen();
+    if (Dialog()) input = Dialog()->DirInput->Data;
   });
   Driver.PushText("beta\r");
   EXPECT_EQ(Run(), cmOK);
-  EXPECT_TRUE(tree);
-  EXPECT_TRUE(input);
+  // The path from the root down to the current directory, then its subdirectories.
+  ExpectScreen(tree, R"(
+
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░╔═[■]═══════════ Change Directory ═══════════════╗░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░║                                                ║░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░║ Directory name                                 ║░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░║   /tmp/kormail-filedlg-XXXXXX             ▐↓▌  ║░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░║                                                ║░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░║ Directory tree                                 ║░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░║   /                           ▲       OK    ▄  ║░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░║   └─tmp                       ▒    ▀▀▀▀▀▀▀▀▀▀  ║░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░║     └─kormail-filedlg-XXXXXX  ▒                ║░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░║       ├─alpha                 ▒     Chdir   ▄  ║░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░║       └─beta                  ■    ▀▀▀▀▀▀▀▀▀▀  ║░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░║                               ▒                ║░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░║                               ▒     Revert  ▄  ║░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░║                               ▒    ▀▀▀▀▀▀▀▀▀▀  ║░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░║                               ▼                ║░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░║                                                ║░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░╚════════════════════════════════════════════════╝░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+ Alt-X Exit
+)");
+  EXPECT_EQ(input, base);
   EXPECT_EQ(CurrentDir(), Dir + "beta/");
   EXPECT_EQ(HistoryStr(0, 0), "beta");
 }
 
 TEST_F(FileDlgChDir, ChdirShowsTheDirectoryAndRevertGoesBack) {
-  bool shown = false, reverted = false;
+  TScreenShot shown, reverted;
+  std::string shownDir, revertedDir;
   Driver.PushText("alpha");
   Driver.PushKey(kbAltC);
   Driver.PushAction([&] {
-    shown = Driver.Find("└─deep") && !Driver.Find("beta") && Dialog() &&
-            Dialog()->DirList->Dir == Dir + "alpha/";
+    shown = Shot(Driver);
+    if (Dialog()) shownDir = Dialog()->DirList->Dir;
   });
   Driver.PushKey(kbAltR);
-  Driver.PushAction([&] { reverted = Driver.Find("└─beta") && Dialog()->DirList->Dir == Dir; });
+  Driver.PushAction([&] {
+    reverted = Shot(Driver);
+    if (Dialog()) revertedDir = Dialog()->DirList->Dir;
+  });
   Driver.PushKey(kbAltO);
   EXPECT_EQ(Run(), cmOK);
-  EXPECT_TRUE(shown);
-  EXPECT_TRUE(reverted);
+  EXPECT_TRUE(Shows(shown, "└─deep"));
+  EXPECT_FALSE(Shows(shown, "beta"));
+  EXPECT_EQ(shownDir, Dir + "alpha/");
+  EXPECT_TRUE(Shows(reverted, "└─beta"));
+  EXPECT_EQ(revertedDir, Dir);
   EXPECT_EQ(CurrentDir(), Dir);
 }
 
@@ -82,17 +115,18 @@ TEST_F(FileDlgChDir, EnterInTheTreeWalksAndOkUsesTheShownDirectory) {
 }
 
 TEST_F(FileDlgChDir, InvalidDirectoryShowsErrorAndKeepsTheDialogOpen) {
-  int errors = 0;
+  TScreenShot byEnter, byChdir;
   Driver.PushText("nowhere\r");
-  Driver.PushAction([&] { errors += Driver.Find("Invalid directory"); });
+  Driver.PushAction([&] { byEnter = Shot(Driver); });
   Driver.PushKey(kbEnter);  // closes the error box
   Driver.PushText("nowhere");
   Driver.PushKey(kbAltC);
-  Driver.PushAction([&] { errors += Driver.Find("Invalid directory"); });
+  Driver.PushAction([&] { byChdir = Shot(Driver); });
   Driver.PushKey(kbEnter);
   Driver.PushKey(kbEsc);
   EXPECT_EQ(Run(), cmCancel);
-  EXPECT_EQ(errors, 2);
+  EXPECT_TRUE(Shows(byEnter, "Invalid directory"));
+  EXPECT_TRUE(Shows(byChdir, "Invalid directory"));
   EXPECT_EQ(CurrentDir(), Dir);
 }
 

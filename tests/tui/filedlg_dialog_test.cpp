@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <utime.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <string>
 
 #include "tui/controls/input_line.h"
 #include "tui/dialogs/dir_search.h"
 #include "tui/dialogs/file_dialog.h"
+#include "tui/dialogs/file_info_pane.h"
 #include "tui/dialogs/file_list.h"
 #include "tui/dialogs/history_list.h"
 #include "tui/driver/memory_driver.h"
@@ -20,13 +23,24 @@ namespace {
 struct FileDlgDialog : FileDlgFixture {
   void File(const std::string& name) { std::ofstream(Dir + name) << "text"; }
   void SubDir(const std::string& name) { ASSERT_EQ(mkdir((Dir + name).c_str(), 0755), 0); }
+  // Gives the file a modification time, in local time, to the minute.
+  void SetLocalTime(const std::string& name, int year, int month, int day, int hour, int minute) {
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    t.tm_isdst = -1;
+    const struct utimbuf times{std::mktime(&t), std::mktime(&t)};
+    ASSERT_EQ(utime((Dir + name).c_str(), &times), 0);
+  }
 
   // Runs an open dialog as the listing window's Open does.
   uint16_t RunOpen(TFileNameRec& rec) {
     rec = "*.Kor";
     return App.ExecuteDialog(new TFileDialog("*.Kor", "Open file", "~N~ame", fdOpenButton, 100), &rec);
   }
-  bool Shows(std::string_view text) const { return Driver.Find(text); }
 };
 
 TEST_F(FileDlgDialog, ListsKorFilesWithoutRegardToCaseAndDirectories) {
@@ -34,35 +48,84 @@ TEST_F(FileDlgDialog, ListsKorFilesWithoutRegardToCaseAndDirectories) {
   File("ORCHARD.KOR");
   File("notes.txt");
   SubDir("sub");
-  bool title = false, files = false, dirs = false, others = true, path = false;
-  Driver.PushAction([&] {
-    title = Shows("Open file") && Shows("Name") && Shows("Open") && Shows("Cancel");
-    files = Shows("garden.kor") && Shows("ORCHARD.KOR");
-    dirs = Shows("sub/") && Shows("../");
-    others = Shows("notes.txt");
-    path = Shows(Dir + "*.Kor");
-  });
+  SetLocalTime("garden.kor", 2024, 3, 5, 9, 7);  // the information pane shows it
+  TScreenShot shot;
+  Driver.PushAction([&] { shot = Screen(); });
   Driver.PushKey(kbEsc);
   TFileNameRec rec;
   EXPECT_EQ(RunOpen(rec), cmCancel);
-  EXPECT_TRUE(title);
-  EXPECT_TRUE(files);
-  EXPECT_TRUE(dirs);
-  EXPECT_FALSE(others);
-  EXPECT_TRUE(path);
+  // The files first, then the way up and the directories; notes.txt is not listed. The
+  // information pane names the directory and wild card.
+  ExpectScreen(shot, R"(
+
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░╔═[■]═══════════════ Open file ════════════════════╗░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░║                                                  ║░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░║ Name                                             ║░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░║   *.Kor                         ▐↓▌     Open   ▄ ║░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░║                                       ▀▀▀▀▀▀▀▀▀▀ ║░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░║ Files                                            ║░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░║   garden.kor    │                      Cancel  ▄ ║░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░║   ORCHARD.KOR   │                     ▀▀▀▀▀▀▀▀▀▀ ║░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░║   ../           │                                ║░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░║   sub/          │                                ║░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░║                 │                                ║░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░║                 │                                ║░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░║                 │                                ║░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░║                 │                                ║░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░║                 │                                ║░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░║  ◄■▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒►                 ║░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░║                                                  ║░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░║ /tmp/kormail-filedlg-XXXXXX/*.Kor                ║░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░║ garden.kor                4  Mar 05, 2024  09:07 ║░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░╚══════════════════════════════════════════════════╝░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+ Alt-X Exit
+)");
   EXPECT_EQ(rec, "*.Kor");  // a cancelled dialog leaves the record alone
+}
+
+TEST_F(FileDlgDialog, InfoLineShowsTheFocusedEntryAndATypedWildCardReadsAgain) {
+  File("garden.kor");  // 4 bytes
+  SubDir("sub");
+  std::string info, infoDir;
+  TScreenShot beforeRetype, afterRetype;
+  Driver.PushKey(kbTab);  // to the list: garden.kor is focused
+  Driver.PushAction([&] { info = Driver.Line(Desktop->Origin.Y + (23 - 20) / 2 + 18); });
+  Driver.PushKey(kbRight);  // the next column: "../"
+  Driver.PushKey(kbDown);   // sub/
+  Driver.PushAction([&] {
+    infoDir = Driver.Line(Desktop->Origin.Y + (23 - 20) / 2 + 18);
+    File("orchard.kor");  // appears only when the directory is read again
+  });
+  Driver.PushKey(kbShiftTab);
+  Driver.PushAction([&] { beforeRetype = Shot(Driver); });
+  Driver.PushText("*.Kor\r");
+  Driver.PushAction([&] { afterRetype = Shot(Driver); });
+  Driver.PushKey(kbEsc);
+  TFileNameRec rec;
+  RunOpen(rec);
+  EXPECT_NE(info.find("garden.kor"), std::string::npos) << info;
+  EXPECT_NE(info.find(" 4  "), std::string::npos) << info;
+  EXPECT_NE(info.find(FormatFileTime(std::time(nullptr)).substr(0, 3)), std::string::npos) << info;
+  EXPECT_NE(infoDir.find("Directory"), std::string::npos) << infoDir;
+  EXPECT_FALSE(Shows(beforeRetype, "orchard.kor"));
+  EXPECT_TRUE(Shows(afterRetype, "orchard.kor"));
 }
 
 TEST_F(FileDlgDialog, TypedWildCardRefiltersAndKeepsTheDialogOpen) {
   File("garden.kor");
   File("notes.txt");
-  bool refiltered = false;
+  TScreenShot refiltered;
   Driver.PushText("*.txt\r");
-  Driver.PushAction([&] { refiltered = Shows("notes.txt") && !Shows("garden.kor") && Shows(Dir + "*.txt"); });
+  Driver.PushAction([&] { refiltered = Shot(Driver); });
   Driver.PushText("notes.txt\r");
   TFileNameRec rec;
   EXPECT_EQ(RunOpen(rec), cmFileOpen);
-  EXPECT_TRUE(refiltered);
+  EXPECT_TRUE(Shows(refiltered, "notes.txt"));
+  EXPECT_FALSE(Shows(refiltered, "garden.kor"));
+  EXPECT_TRUE(Shows(refiltered, Dir + "*.txt"));
   EXPECT_EQ(rec, Dir + "notes.txt");
 }
 
@@ -70,13 +133,15 @@ TEST_F(FileDlgDialog, TypedDirectoryIsEnteredAndItsFileChosenWithFullPath) {
   SubDir("sub");
   File("sub/inner.kor");
   File("top.kor");
-  bool entered = false;
+  TScreenShot entered;
   Driver.PushText("sub\r");
-  Driver.PushAction([&] { entered = Shows("inner.kor") && !Shows("top.kor") && Shows(Dir + "sub/*.Kor"); });
+  Driver.PushAction([&] { entered = Shot(Driver); });
   Driver.PushText("inner.kor\r");
   TFileNameRec rec;
   EXPECT_EQ(RunOpen(rec), cmFileOpen);
-  EXPECT_TRUE(entered);
+  EXPECT_TRUE(Shows(entered, "inner.kor"));
+  EXPECT_FALSE(Shows(entered, "top.kor"));
+  EXPECT_TRUE(Shows(entered, Dir + "sub/*.Kor"));
   EXPECT_EQ(rec, Dir + "sub/inner.kor");
 }
 
@@ -85,30 +150,32 @@ TEST_F(FileDlgDialog, ListWalksIntoDirectoryAndUpAndEnterChoosesFile) {
   File("sub/inner.kor");
   File("a.kor");
   // List: a.kor, ../, sub/. Tab into the list, Down twice to sub/, Enter enters it.
-  bool inSub = false, nameFollows = false;
+  TScreenShot onSub, inSub;
   Driver.PushKey(kbTab);
   Driver.PushKey(kbDown);
   Driver.PushKey(kbDown);
-  Driver.PushAction([&] { nameFollows = Shows("sub/*.Kor"); });
+  Driver.PushAction([&] { onSub = Shot(Driver); });
   Driver.PushKey(kbEnter);
-  Driver.PushAction([&] { inSub = Shows("inner.kor") && !Shows("a.kor"); });
+  Driver.PushAction([&] { inSub = Shot(Driver); });
   Driver.PushKey(kbEnter);  // the first entry, inner.kor
   TFileNameRec rec;
   EXPECT_EQ(RunOpen(rec), cmFileOpen);
-  EXPECT_TRUE(nameFollows);
-  EXPECT_TRUE(inSub);
+  EXPECT_TRUE(Shows(onSub, "sub/*.Kor")) << "the name line follows the list";
+  EXPECT_TRUE(Shows(inSub, "inner.kor"));
+  EXPECT_FALSE(Shows(inSub, "a.kor"));
   EXPECT_EQ(rec, Dir + "sub/inner.kor");
 
   // ".." from the subdirectory goes back up.
   ASSERT_EQ(chdir((Dir + "sub").c_str()), 0);
-  bool up = false;
+  TScreenShot up;
   Driver.PushKey(kbTab);
   Driver.PushKey(kbDown);  // inner.kor, then ../
   Driver.PushKey(kbEnter);
-  Driver.PushAction([&] { up = Shows("a.kor") && Shows("sub/"); });
+  Driver.PushAction([&] { up = Shot(Driver); });
   Driver.PushKey(kbEsc);
   EXPECT_EQ(RunOpen(rec), cmCancel);
-  EXPECT_TRUE(up);
+  EXPECT_TRUE(Shows(up, "a.kor"));
+  EXPECT_TRUE(Shows(up, "sub/"));
 }
 
 TEST_F(FileDlgDialog, DoubleClickChoosesFile) {
@@ -128,28 +195,28 @@ TEST_F(FileDlgDialog, DoubleClickChoosesFile) {
 }
 
 TEST_F(FileDlgDialog, MissingNameClosesAndInvalidDirectoryKeepsItOpen) {
-  bool error = false;
+  TScreenShot error;
   Driver.PushText("nowhere/*.Kor\r");
-  Driver.PushAction([&] { error = Shows("Invalid drive or directory."); });
+  Driver.PushAction([&] { error = Shot(Driver); });
   Driver.PushKey(kbEnter);  // OK on the error box
   Driver.PushText("new.kor\r");
   TFileNameRec rec;
   EXPECT_EQ(RunOpen(rec), cmFileOpen);
-  EXPECT_TRUE(error);
+  EXPECT_TRUE(Shows(error, "Invalid drive or directory."));
   EXPECT_EQ(rec, Dir + "new.kor");
 }
 
 TEST_F(FileDlgDialog, PathTooLongForTheRecordIsRefusedNotCut) {
   // The record holds 255 characters; a longer full path would name another file.
   std::string longName(250, 'n');
-  bool refused = false;
+  TScreenShot refused;
   Driver.PushText(longName + ".kor\r");
-  Driver.PushAction([&] { refused = Shows("File name too long."); });
+  Driver.PushAction([&] { refused = Shot(Driver); });
   Driver.PushKey(kbEnter);
   Driver.PushText("short.kor\r");
   TFileNameRec rec;
   EXPECT_EQ(RunOpen(rec), cmFileOpen);
-  EXPECT_TRUE(refused);
+  EXPECT_TRUE(Shows(refused, "File name too long."));
   EXPECT_EQ(rec, Dir + "short.kor");
 }
 
@@ -161,24 +228,25 @@ TEST_F(FileDlgDialog, HistoryOffersWhatWasTypedBefore) {
   ASSERT_EQ(RunOpen(rec), cmFileOpen);
 
   // The next Open starts from "*.Kor" again; Down opens history 100.
-  bool startsFresh = false, offered = false;
+  bool startsFresh = false;
+  TScreenShot offered;
   Driver.PushAction([&] {
     auto* d = dynamic_cast<TFileDialog*>(Desktop->Current);
     startsFresh = d && d->FileName->Data == "*.Kor";
   });
   Driver.PushKey(kbDown);
-  Driver.PushAction([&] { offered = Driver.Find("garden.kor"); });
+  Driver.PushAction([&] { offered = Shot(Driver); });
   Driver.PushKey(kbEnter);  // picks the most recent entry
   Driver.PushKey(kbEnter);  // and opens it
   EXPECT_EQ(RunOpen(rec), cmFileOpen);
   EXPECT_TRUE(startsFresh);
-  EXPECT_TRUE(offered);
+  EXPECT_TRUE(Shows(offered, "garden.kor"));
   EXPECT_EQ(rec, Dir + "garden.kor");
   EXPECT_EQ(HistoryStr(100, 0), "garden.kor");
   EXPECT_EQ(HistoryCount(101), 0);
 
   // A click on the arrow opens the list too; Esc closes it and keeps the text.
-  bool clickOffered = false;
+  TScreenShot clickOffered;
   std::string kept;
   Driver.PushAction([&] {
     TPoint at;
@@ -187,7 +255,7 @@ TEST_F(FileDlgDialog, HistoryOffersWhatWasTypedBefore) {
     Driver.PushEvent(TEvent::MouseAt(evMouseDown, at));
     Driver.PushEvent(TEvent::MouseAt(evMouseUp, at, 0));
     Driver.PushEvent(TEvent());
-    Driver.PushAction([&] { clickOffered = Driver.Find("garden.kor"); });
+    Driver.PushAction([&] { clickOffered = Shot(Driver); });
     Driver.PushKey(kbEsc);
     Driver.PushAction([&] {
       auto* d = dynamic_cast<TFileDialog*>(Desktop->Current);
@@ -196,49 +264,50 @@ TEST_F(FileDlgDialog, HistoryOffersWhatWasTypedBefore) {
     Driver.PushKey(kbEsc);
   });
   EXPECT_EQ(RunOpen(rec), cmCancel);
-  EXPECT_TRUE(clickOffered);
+  EXPECT_TRUE(Shows(clickOffered, "garden.kor"));
   EXPECT_EQ(kept, "*.Kor");
 }
 
 TEST_F(FileDlgDialog, SaveAsShowsOkButtonAndAllFiles) {
   File("Makefile");
   File("a.kor");
-  bool shown = false;
-  Driver.PushAction([&] { shown = Shows("Save file as") && Shows("OK") && Shows("Makefile") && !Shows("Open"); });
+  TScreenShot shown;
+  Driver.PushAction([&] { shown = Shot(Driver); });
   Driver.PushText("b.txt\r");
   TFileNameRec rec("*.*");
   EXPECT_EQ(App.ExecuteDialog(new TFileDialog("*.*", "Save file as", "~N~ame", fdOKButton, 101), &rec), cmOK);
-  EXPECT_TRUE(shown);
+  EXPECT_TRUE(Shows(shown, "Save file as"));
+  EXPECT_TRUE(Shows(shown, "OK"));
+  EXPECT_TRUE(Shows(shown, "Makefile"));
+  EXPECT_FALSE(Shows(shown, "Open"));
   EXPECT_EQ(rec, Dir + "b.txt");
   EXPECT_EQ(HistoryStr(101, 0), "b.txt");
 }
 
 TEST_F(FileDlgDialog, UnreadableDirectoryShowsErrorLine) {
-  bool error = false;
+  TScreenShot error;
   Driver.PushAction([&] {
     auto* d = dynamic_cast<TFileDialog*>(Desktop->Current);
     ASSERT_NE(d, nullptr);
     EXPECT_FALSE(d->ChangeTo(Dir + "gone", "*.Kor"));
   });
   Driver.PushEvent(TEvent());  // a repaint before the next look
-  Driver.PushAction([&] { error = Shows("Cannot read directory: No such file") && Shows("gone/*.Kor"); });
+  Driver.PushAction([&] { error = Shot(Driver); });
   Driver.PushKey(kbEsc);
   TFileNameRec rec;
   EXPECT_EQ(RunOpen(rec), cmCancel);
-  EXPECT_TRUE(error);
+  EXPECT_TRUE(Shows(error, "Cannot read directory: No such file"));
+  EXPECT_TRUE(Shows(error, "gone/*.Kor"));
 }
 
 TEST_F(FileDlgDialog, NonAsciiNamesShowTheirBytes) {
   File("caf\xC3\xA9.kor");  // UTF-8 bytes are shown as the CP437 cells they are
-  std::string raw;
-  Driver.PushAction([&] {
-    for (int y = 0; y < 25; ++y)
-      if (Driver.RawLine(y).find("caf\xC3\xA9.kor") != std::string::npos) raw = "found";
-  });
+  TScreenShot shot;
+  Driver.PushAction([&] { shot = Shot(Driver); });
   Driver.PushKey(kbEsc);
   TFileNameRec rec;
   RunOpen(rec);
-  EXPECT_EQ(raw, "found");
+  EXPECT_TRUE(Shows(shot, Cp437ToUtf8("caf\xC3\xA9.kor"))) << "one cell per byte";
 }
 
 TEST_F(FileDlgDialog, ThousandsOfFilesAreAllReachable) {

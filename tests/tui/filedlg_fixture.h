@@ -8,9 +8,10 @@
 #include <string>
 
 #include "support/scratch_dir.h"
+#include "support/screen.h"
 #include "tui/dialogs/dir_search.h"
 #include "tui/dialogs/history_list.h"
-#include "app_fixture.h"
+#include "program_fixture.h"
 
 struct FileDlgFixture : AppFixture<> {
   TScratchDir Scratch;
@@ -26,5 +27,10 @@ struct FileDlgFixture : AppFixture<> {
     AppFixture::TearDown();
     ClearHistory();
     Scratch.Remove();
+  }
+  // A shot of the screen with the random part of the scratch directory's name masked, so
+  // that a picture can show it.
+  TScreenShot Screen() const {
+    return Masked(Shot(Driver), Scratch.Path().filename().string(), "kormail-filedlg-XXXXXX");
   }
 };

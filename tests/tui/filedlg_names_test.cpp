@@ -89,6 +89,9 @@ TEST_F(FileDlgNames, ListsMatchingFilesThenUpThenDirectoriesSorted) {
   std::string error;
   ASSERT_TRUE(ReadDirectory(Dir, "*.Kor", list, error)) << error;
   EXPECT_EQ(Names(list), "Alpha.KOR beta.Kor zeta.kor ../ archive.kor/ Sub/ ");
+  // Size and time wait until the entry is shown in detail.
+  EXPECT_FALSE(list[2].HaveStat);
+  StatEntry(Dir, list[2]);
   EXPECT_EQ(list[2].Size, 5u);
   EXPECT_NE(list[2].Time, 0);
   ASSERT_TRUE(ReadDirectory(Dir, "*.txt", list, error));
@@ -99,6 +102,23 @@ TEST_F(FileDlgNames, ListsMatchingFilesThenUpThenDirectoriesSorted) {
   std::vector<std::string> subs;
   ASSERT_TRUE(ReadSubdirectories(Dir, subs, error));
   EXPECT_EQ(subs, (std::vector<std::string>{"archive.kor", "Sub"}));
+}
+
+TEST_F(FileDlgNames, LinksAreListedAsWhatTheyPointTo) {
+  SubDir("real");
+  File("target.kor", "abc");
+  ASSERT_EQ(symlink("real", (Dir + "linked").c_str()), 0);
+  ASSERT_EQ(symlink("target.kor", (Dir + "alias.kor").c_str()), 0);
+  ASSERT_EQ(symlink("nowhere", (Dir + "dangling.kor").c_str()), 0);
+  std::vector<TSearchRec> list;
+  std::string error;
+  ASSERT_TRUE(ReadDirectory(Dir, "*.kor", list, error)) << error;
+  EXPECT_EQ(Names(list), "alias.kor dangling.kor target.kor ../ linked/ real/ ");
+  StatEntry(Dir, list[0]);
+  EXPECT_EQ(list[0].Size, 3u);  // the size of what the link points to
+  StatEntry(Dir, list[1]);      // a dangling link: the link itself
+  EXPECT_TRUE(list[1].HaveStat);
+  EXPECT_NE(list[1].Time, 0);
 }
 
 TEST_F(FileDlgNames, RootHasNoUpEntryAndMissingDirectoryReportsError) {

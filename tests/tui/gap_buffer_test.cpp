@@ -2,30 +2,81 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 TEST(GapBuffer, InsertDeleteAroundTheGap) {
   TGapBuffer b;
   ASSERT_TRUE(b.SetText("hello world"));
   b.MoveGap(5);
   ASSERT_TRUE(b.InsertAtCursor(","));
   EXPECT_EQ(b.Text(), "hello, world");
-  EXPECT_EQ(b.CurPtr, 6);
+  EXPECT_EQ(b.CurPtr, 6u);
   EXPECT_EQ(b.BufChar(6), ' ');
   b.DeleteRange(0, 7);
   EXPECT_EQ(b.Text(), "world");
   EXPECT_EQ(b.BufLen + b.GapLen, b.BufSize);
 }
 
-TEST(GapBuffer, GrowsInStepsUpToTheLimit) {
+TEST(GapBuffer, GrowsGeometricallyUpToTheCeiling) {
+  TBufPos saved = TGapBuffer::MaxBufSize;
+  TGapBuffer::MaxBufSize = 1 << 20;
   TGapBuffer b;
-  EXPECT_EQ(b.BufSize, 4096);
-  std::string big(5000, 'x');
-  ASSERT_TRUE(b.InsertAtCursor(big));
-  EXPECT_EQ(b.BufSize, 8192);
+  EXPECT_EQ(b.BufSize, 4096u);
+  // One byte at a time to 200,000: the buffer is reallocated a few dozen times, not once
+  // per 4 KB.
+  int grown = 0;
+  for (int i = 0; i < 200000; ++i) {
+    TBufPos before = b.BufSize;
+    ASSERT_TRUE(b.InsertAtCursor("x"));
+    grown += b.BufSize != before;
+  }
+  EXPECT_LE(grown, 12);
+  EXPECT_EQ(b.BufLen, 200000u);
+  EXPECT_EQ(b.BufSize % TGapBuffer::BufStep, 0u);
+  // The ceiling holds: a text of exactly it fits, a byte more does not, and a refused
+  // insert changes nothing.
   ASSERT_TRUE(b.SetText(std::string(TGapBuffer::MaxBufSize, 'y')));
-  EXPECT_EQ(b.BufSize, 65520);
+  EXPECT_LE(b.BufSize, TGapBuffer::MaxBufSize);
   EXPECT_FALSE(b.InsertAtCursor("z"));
-  EXPECT_EQ(b.BufLen, 65520);
+  EXPECT_EQ(b.BufLen, TGapBuffer::MaxBufSize);
   EXPECT_FALSE(b.SetText(std::string(TGapBuffer::MaxBufSize + 1, 'y')));
+  TGapBuffer::MaxBufSize = saved;
+}
+
+TEST(GapBuffer, PiecesAndSearchesSkipTheGap) {
+  TGapBuffer b;
+  ASSERT_TRUE(b.SetText("ab\ncd\nef"));
+  for (TBufPos gap : {0u, 3u, 4u, 8u}) {
+    b.MoveGap(gap);
+    SCOPED_TRACE(gap);
+    TGapBuffer::TSpans s = b.Spans(1, 7);
+    EXPECT_EQ(std::string(s.First) + std::string(s.Second), "b\ncd\ne");
+    EXPECT_EQ(b.Text(2, 6), "\ncd\n");
+    EXPECT_EQ(b.Count(0, 8, '\n'), 2u);
+    EXPECT_EQ(b.Count(3, 5, '\n'), 0u);
+    EXPECT_EQ(b.FindForward(0, '\n'), 2u);
+    EXPECT_EQ(b.FindForward(3, '\n'), 5u);
+    EXPECT_EQ(b.FindForward(6, '\n'), 8u);  // none: BufLen
+    EXPECT_EQ(b.FindBackward(8, '\n'), 6u);
+    EXPECT_EQ(b.FindBackward(5, '\n'), 3u);
+    EXPECT_EQ(b.FindBackward(2, '\n'), 0u);
+  }
+}
+
+TEST(GapBuffer, CountsMatchesInLongAndUnalignedRanges) {
+  // Long enough for many rounds of the sixteen-byte count, with a match in every lane.
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += i % 7 == 0 ? '\n' : static_cast<char>('a' + i % 26);
+  TGapBuffer b;
+  ASSERT_TRUE(b.SetText(text));
+  b.MoveGap(8193);
+  struct { TBufPos From, To; } ranges[] = {{0, 20000}, {1, 19999}, {3, 8193}, {8193, 8194},
+                                          {5000, 15003}, {17, 17}};
+  for (auto r : ranges) {
+    auto expected = std::count(text.begin() + r.From, text.begin() + r.To, '\n');
+    EXPECT_EQ(b.Count(r.From, r.To, '\n'), static_cast<TBufPos>(expected)) << r.From << ".." << r.To;
+  }
+  EXPECT_EQ(b.Count(0, 20000, 'a'), static_cast<TBufPos>(std::count(text.begin(), text.end(), 'a')));
 }
 
 TEST(GapBuffer, SelectionFollowsDeletes) {

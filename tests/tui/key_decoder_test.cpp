@@ -305,7 +305,7 @@ const TMouseCase kMouseCases[] = {
   {"X10 wheel", std::string("\x1b[M") + char(32 + 65) + char(40) + char(40), evMouseWheel, {7, 7}, 0, mwDown, 0},
 };
 
-TEST(KeyDecoder, MouseReports) {
+TEST(KeyDecoder, MouseReportsGivePositionButtonsWheelAndShift) {
   for (const auto& c : kMouseCases) {
     auto events = DecodeAll(c.Bytes);
     ASSERT_EQ(events.size(), 1u) << c.What;

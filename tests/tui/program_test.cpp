@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app_fixture.h"
+#include "program_fixture.h"
+#include "support/screen.h"
 #include "tui/driver/memory_driver.h"
 #include "tui/program.h"
 #include "tui/screen.h"
@@ -27,40 +28,94 @@ class TTestApp : public TApplication {
 
 struct ProgramTest : AppFixture<TTestApp> {};
 
+// Every test program that draws links the switch that checks each partial paint.
+TEST(ProgramSettings, PartialPaintsAreCheckedInTests) { EXPECT_TRUE(TProgram::CheckPaint); }
+
 TEST_F(ProgramTest, DrawsMenuBarStatusLineAndDesktop) {
   Driver.PushKey(kbAltX);
   App.Run();
-  EXPECT_EQ(Driver.Line(0).substr(0, 17), "  File  Windows  ");
-  EXPECT_EQ(Driver.Line(24).substr(0, 20), " F2 Save  Alt-X Exit");
-  EXPECT_EQ(Driver.Line(5).rfind("░░░", 0), 0u);
+  ExpectScreen(Driver, R"(
+  File  Windows
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+ F2 Save  Alt-X Exit
+)");
   EXPECT_EQ(Driver.AttrAt(2, 0), 0x74);  // hot key letter red on grey
 }
 
 TEST_F(ProgramTest, MenuOpensWithF10AndRunsACommand) {
-  bool sawBox = false;
+  TScreenShot menu;
   Driver.PushCommand(cmMenu);
   Driver.PushKey(kbDown);
-  Driver.PushAction([&] {
-    sawBox = Driver.Find("Open...") && Driver.Find("F3") && Driver.Find("Alt+X");
-  });
+  Driver.PushAction([&] { menu = Shot(Driver); });
   Driver.PushKey(kbUp);  // wraps to Exit
   Driver.PushKey(kbEnter);
   App.Run();
-  EXPECT_TRUE(sawBox);
+  ExpectScreen(menu, TRect(0, 0, 40, 14), R"(
+  File  Windows
+┌─────────────────┐░░░░░░░░░░░░░░░░░░░░░
+│ New             │░░░░░░░░░░░░░░░░░░░░░
+│ Open...      F3 │░░░░░░░░░░░░░░░░░░░░░
+│ Save         F2 │░░░░░░░░░░░░░░░░░░░░░
+│ Save as...      │░░░░░░░░░░░░░░░░░░░░░
+│ Save all        │░░░░░░░░░░░░░░░░░░░░░
+├─────────────────┤░░░░░░░░░░░░░░░░░░░░░
+│ Change dir...   │░░░░░░░░░░░░░░░░░░░░░
+│ DOS shell       │░░░░░░░░░░░░░░░░░░░░░
+│ Exit      Alt+X │░░░░░░░░░░░░░░░░░░░░░
+└─────────────────┘░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+)");
 }
 
 TEST_F(ProgramTest, WindowOpensCentredAndClosesWithCommand) {
   auto* w = new TWindow(TRect(0, 0, 30, 10), "Hello", 1);
   w->Options |= ofCentered;
   App.InsertWindow(w);
-  std::string seen;
-  Driver.PushAction([&] { TPoint p; if (Driver.Find("Hello", &p)) seen = std::to_string(p.X) + "," + std::to_string(p.Y); });
+  TScreenShot open, closed;
+  Driver.PushAction([&] { open = Shot(Driver); });
   Driver.PushCommand(cmClose);
-  Driver.PushAction([&] { EXPECT_FALSE(Driver.Find("Hello")); });
+  Driver.PushAction([&] { closed = Shot(Driver); });
   Driver.PushKey(kbAltX);
   App.Run();
   // Desktop is rows 1..23 (23 rows); window 30x10 centred: x=25, y=1+6=7; title centred.
-  EXPECT_EQ(seen, "37,7");
+  ExpectScreen(open, TRect(24, 6, 56, 18), R"(
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░╔═[■]══════ Hello ═════1═[↑]═╗░
+░║                            ║░
+░║                            ║░
+░║                            ║░
+░║                            ║░
+░║                            ║░
+░║                            ║░
+░║                            ║░
+░║                            ║░
+░╚═══════════════════════════─┘░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+)");
+  EXPECT_FALSE(Shows(closed, "Hello"));
 }
 
 }  // namespace

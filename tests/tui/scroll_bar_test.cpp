@@ -100,6 +100,19 @@ TEST(ScrollBar, MouseArrowsRepeatPagesStepAndThumbDrags) {
   e = Mouse(evMouseDown, 39, bar->ThumbPos());
   host.HandleEvent(e);
   EXPECT_EQ(bar->Value, 0);
+
+  // The line count of a very big text: positions and drags keep their proportions.
+  const int lines = 1 << 30;
+  bar->SetParams(lines / 2, 0, lines, 20, 1);
+  EXPECT_EQ(bar->ThumbPos(), 1 + 9 / 2 + 1);  // halfway along the nine-cell track, rounded
+  host.Queue = {Mouse(evMouseMove, 39, 10), Mouse(evMouseUp, 39, 10)};
+  e = Mouse(evMouseDown, 39, bar->ThumbPos());
+  host.HandleEvent(e);
+  EXPECT_EQ(bar->Value, lines);
+  host.Queue = {Mouse(evMouseMove, 39, 5), Mouse(evMouseUp, 39, 5)};
+  e = Mouse(evMouseDown, 39, bar->ThumbPos());
+  host.HandleEvent(e);
+  EXPECT_NEAR(bar->Value, lines * 4.0 / 9, 1);  // cell 5 of the track 1..10
 }
 
 }  // namespace

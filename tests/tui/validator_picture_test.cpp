@@ -27,7 +27,7 @@ struct PictureCase {
   const char* After;  // the input after matching (case changes, filled literals)
 };
 
-TEST(PictureValidator, MatchTable) {
+TEST(PictureValidator, MatchesCompletesOrRefusesAndFillsLiterals) {
   const PictureCase cases[] = {
       // the telephone picture
       {"### ###-####", "", false, prEmpty, ""},

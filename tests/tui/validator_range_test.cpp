@@ -7,7 +7,7 @@
 
 namespace {
 
-TEST(RangeValidator, IsValidTable) {
+TEST(RangeValidator, AcceptsOnlyWholeNumbersInTheRange) {
   TRangeValidator v(1, 9000);
   struct {
     const char* Text;

@@ -67,7 +67,12 @@ TPoint MessageBoxSize(std::string_view msg, uint16_t options, TPoint room) {
   // Wider first (up to the room), then taller.
   while (rowsAt(width) > textRows && width < maxWidth) width = std::min(maxWidth, width + 4);
   int height = std::max(kMinHeight, rowsAt(width) + kTextTop + kTextBottomGap);
-  if (room.Y >= kMinHeight) height = std::min(height, room.Y);
+  // Still taller than the screen: the whole width of the screen before anything is cut.
+  while (height > room.Y && width < room.X) {
+    width = std::min(room.X, width + 4);
+    height = std::max(kMinHeight, rowsAt(width) + kTextTop + kTextBottomGap);
+  }
+  height = std::min(height, std::max(room.Y, kMinHeight));
   return {width, height};
 }
 

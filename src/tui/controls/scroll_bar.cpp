@@ -1,6 +1,7 @@
 #include "tui/controls/scroll_bar.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "tui/group.h"
 
@@ -18,8 +19,10 @@ TScrollBar::TScrollBar(const TRect& bounds) : TView(bounds) {
 int TScrollBar::ThumbPos() const {
   int track = Length() - 3;  // positions the thumb can take, minus one
   if (track <= 0 || Max <= Min) return 1;
-  long num = static_cast<long>(Value - Min) * track;
-  return 1 + static_cast<int>((num + (Max - Min) / 2) / (Max - Min));
+  // 64-bit: a range of a billion lines times the track length does not fit in an int.
+  int64_t range = int64_t{Max} - Min;
+  int64_t num = (int64_t{Value} - Min) * track;
+  return 1 + static_cast<int>((num + range / 2) / range);
 }
 
 void TScrollBar::Draw() {
@@ -79,7 +82,8 @@ void TScrollBar::DragThumb(TEvent& event) {
   do {
     TPoint m = MakeLocal(event.Mouse.Where);
     int at = std::clamp(Vertical() ? m.Y : m.X, 1, std::max(1, Length() - 2));
-    if (track > 0) SetValue(Min + ((at - 1) * (Max - Min) + track / 2) / track);
+    if (track > 0)
+      SetValue(static_cast<int>(Min + ((at - 1) * (int64_t{Max} - Min) + track / 2) / track));
   } while (MouseEvent(event, evMouseMove));
 }
 

@@ -124,9 +124,10 @@ bool NameLess(std::string_view a, std::string_view b) {
 
 namespace {
 
-// Calls f(name, stat, statOk) for every entry of dir except "." and "..".
-template <typename F>
-bool ForEachEntry(const std::string& dir, std::string& error, F f) {
+// Calls f(name, isDir) for every entry of dir except "." and "..", and for the names
+// keep(name) accepts. An entry is a directory when it is one or links to one.
+template <typename Keep, typename F>
+bool ForEachEntry(const std::string& dir, std::string& error, Keep keep, F f) {
   DIR* d = opendir(dir.c_str());
   if (!d) {
     error = std::strerror(errno);
@@ -136,10 +137,16 @@ bool ForEachEntry(const std::string& dir, std::string& error, F f) {
   errno = 0;
   while (dirent* e = readdir(d)) {
     const char* n = e->d_name;
-    if (std::strcmp(n, ".") == 0 || std::strcmp(n, "..") == 0) continue;
-    struct stat st{};
-    bool ok = fstatat(fd, n, &st, 0) == 0 || fstatat(fd, n, &st, AT_SYMLINK_NOFOLLOW) == 0;
-    f(std::string_view(n), st, ok);
+    if (std::strcmp(n, ".") == 0 || std::strcmp(n, "..") == 0 || !keep(std::string_view(n))) {
+      errno = 0;
+      continue;
+    }
+    bool isDir = e->d_type == DT_DIR;
+    if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) {
+      struct stat st{};
+      isDir = fstatat(fd, n, &st, 0) == 0 && S_ISDIR(st.st_mode);
+    }
+    f(std::string_view(n), isDir);
     errno = 0;
   }
   bool failed = errno != 0;
@@ -150,21 +157,28 @@ bool ForEachEntry(const std::string& dir, std::string& error, F f) {
 
 }  // namespace
 
+void StatEntry(const std::string& dir, TSearchRec& r) {
+  if (r.HaveStat) return;
+  r.HaveStat = true;
+  struct stat st{};
+  std::string path = WithSlash(dir) + r.Name;
+  if (stat(path.c_str(), &st) != 0 && lstat(path.c_str(), &st) != 0) return;
+  r.Size = r.IsDir ? 0 : static_cast<uint64_t>(st.st_size);
+  r.Time = st.st_mtime;
+}
+
 bool ReadDirectory(const std::string& dir, std::string_view wildCard,
                    std::vector<TSearchRec>& list, std::string& error) {
   list.clear();
   error.clear();
   bool showHidden = !wildCard.empty() && wildCard[0] == '.';
   std::vector<TSearchRec> dirs;
-  bool ok = ForEachEntry(dir, error, [&](std::string_view name, const struct stat& st, bool statOk) {
-    bool isDir = statOk && S_ISDIR(st.st_mode);
-    if (name[0] == '.' && !showHidden) return;
+  auto shown = [&](std::string_view name) { return name[0] != '.' || showHidden; };
+  bool ok = ForEachEntry(dir, error, shown, [&](std::string_view name, bool isDir) {
     if (!isDir && !WildcardMatch(wildCard, name)) return;
     TSearchRec r;
     r.Name = name;
     r.IsDir = isDir;
-    r.Size = statOk && !isDir ? static_cast<uint64_t>(st.st_size) : 0;
-    r.Time = statOk ? st.st_mtime : 0;
     (isDir ? dirs : list).push_back(std::move(r));
   });
   auto less = [](const TSearchRec& a, const TSearchRec& b) { return NameLess(a.Name, b.Name); };
@@ -174,8 +188,6 @@ bool ReadDirectory(const std::string& dir, std::string_view wildCard,
     TSearchRec up;
     up.Name = "..";
     up.IsDir = true;
-    struct stat st{};
-    if (stat((WithSlash(dir) + "..").c_str(), &st) == 0) up.Time = st.st_mtime;
     list.push_back(std::move(up));
   }
   for (auto& d : dirs) list.push_back(std::move(d));
@@ -186,8 +198,9 @@ bool ReadSubdirectories(const std::string& dir, std::vector<std::string>& names,
                         std::string& error) {
   names.clear();
   error.clear();
-  bool ok = ForEachEntry(dir, error, [&](std::string_view name, const struct stat& st, bool statOk) {
-    if (statOk && S_ISDIR(st.st_mode) && name[0] != '.') names.emplace_back(name);
+  auto visible = [](std::string_view name) { return name[0] != '.'; };
+  bool ok = ForEachEntry(dir, error, visible, [&](std::string_view name, bool isDir) {
+    if (isDir) names.emplace_back(name);
   });
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return NameLess(a, b); });
   return ok;

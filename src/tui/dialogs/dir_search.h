@@ -31,9 +31,14 @@ bool IsDirectory(const std::string& path);
 struct TSearchRec {
   std::string Name;   // without any trailing '/'
   bool IsDir = false;
+  // Size and time are read only for an entry that is shown in detail (see StatEntry).
+  bool HaveStat = false;
   uint64_t Size = 0;
   std::time_t Time = 0;
 };
+
+// Fills in the size and modification time of r, an entry of dir, unless known already.
+void StatEntry(const std::string& dir, TSearchRec& r);
 
 // Name order of the lists: ASCII letters folded, ties broken bytewise.
 bool NameLess(std::string_view a, std::string_view b);
@@ -42,6 +47,8 @@ bool NameLess(std::string_view a, std::string_view b);
 // sorted (with ".." first unless dir is the root). Names starting with '.' are left out
 // unless the wildcard itself starts with '.'. On failure returns false with the reason
 // in error; the list then holds what could be read and "..", so the user can go back up.
+// The directory's own entry types say what is a directory; only an entry whose type is
+// not given (or a symbolic link) is looked up, so a large directory costs no call per file.
 bool ReadDirectory(const std::string& dir, std::string_view wildCard,
                    std::vector<TSearchRec>& list, std::string& error);
 

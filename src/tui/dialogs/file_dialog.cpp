@@ -69,15 +69,23 @@ TFileDialog::TFileDialog(std::string_view wildCard, std::string_view title,
   InfoPane = new TFileInfoPane(TRect(1, 17, DialogWidth - 1, 19));
   Insert(InfoPane);
 
-  if (!(options & fdNoLoadDir)) ChangeTo(Directory, WildCard);
+  if (!(options & fdNoLoadDir)) {
+    ChangeTo(Directory, WildCard);
+    JustBuilt = true;
+  }
   FileName->SetText(WildCard);
   FileName->Select();
 }
 
 bool TFileDialog::ChangeTo(const std::string& dir, std::string_view wildCard) {
-  Directory = WithSlash(FExpand(dir));
+  std::string expanded = WithSlash(FExpand(dir));
+  bool same = JustBuilt && expanded == Directory && wildCard == WildCard;
+  JustBuilt = false;
+  if (same) return ListRead;
+  Directory = expanded;
   WildCard = wildCard;
   bool ok = FileList->ReadDirectory(Directory, WildCard);
+  ListRead = ok;
   InfoPane->Path = Directory + WildCard;
   InfoPane->Error = ok ? std::string() : "Cannot read directory: " + FileList->Error;
   InfoPane->DrawView();
@@ -129,6 +137,7 @@ bool TFileDialog::Valid(uint16_t command) {
 }
 
 void TFileDialog::HandleEvent(TEvent& event) {
+  JustBuilt = false;  // from now on a wildcard typed again reads the directory again
   TDialog::HandleEvent(event);
   if (event.What == evCommand) {
     switch (event.Message.Command) {
@@ -170,7 +179,10 @@ void TFileDialog::SetData(const void* rec) {
   TFileNameRec r;
   std::memcpy(&r, rec, sizeof r);
   std::string name = Trimmed(r.View());
-  if (name.empty()) return;
+  if (name.empty()) {
+    JustBuilt = false;
+    return;
+  }
   if (!TakeDirectoryOrWildCard(name)) {
     // A file name: show its directory, keep the name in the input line.
     std::string path = FExpand(name, Directory), dir, base;
@@ -178,5 +190,6 @@ void TFileDialog::SetData(const void* rec) {
     if (IsDirectory(dir) && WithSlash(dir) != Directory) ChangeTo(dir, WildCard);
     FileName->SetText(base);
   }
+  JustBuilt = false;
   FileName->Select();
 }

@@ -52,6 +52,10 @@ class TFileDialog : public TDialog {
 
  private:
   uint16_t DefaultCommand = cmOK;
+  // The list was read by the constructor and nothing has happened since: SetData with
+  // the same directory and wildcard need not read it again.
+  bool JustBuilt = false;
+  bool ListRead = false;  // the last read succeeded
   // Acts on a wildcard or directory name; true when it did (the dialog stays open).
   bool TakeDirectoryOrWildCard(const std::string& name);
 };

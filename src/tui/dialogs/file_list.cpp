@@ -11,6 +11,7 @@ TFileList::TFileList(const TRect& bounds, TScrollBar* hScrollBar)
 
 bool TFileList::ReadDirectory(const std::string& dir, std::string_view wildCard) {
   std::vector<TSearchRec> list;
+  Directory = dir;
   bool ok = ::ReadDirectory(dir, wildCard, list, Error);
   NewList(std::move(list));
   return ok;
@@ -27,9 +28,11 @@ void TFileList::NewList(std::vector<TSearchRec> list) {
   DrawView();
 }
 
-const TSearchRec* TFileList::FocusedRec() const {
-  return Focused >= 0 && Focused < static_cast<int>(List.size()) ? &List[static_cast<size_t>(Focused)]
-                                                                  : nullptr;
+const TSearchRec* TFileList::FocusedRec() {
+  if (Focused < 0 || Focused >= static_cast<int>(List.size())) return nullptr;
+  TSearchRec& r = List[static_cast<size_t>(Focused)];
+  StatEntry(Directory, r);  // only the entry shown in the info pane is looked up
+  return &r;
 }
 
 std::string TFileList::GetText(int item, int maxLen) {

@@ -16,13 +16,14 @@ class TFileList : public TListViewer {
   TFileList(const TRect& bounds, TScrollBar* hScrollBar);
 
   std::vector<TSearchRec> List;
+  std::string Directory;  // the directory List was read from
   std::string Error;  // why the last directory could not be read ("" when it could)
 
   // Reads dir for wildCard and shows it; false (with Error) when it could not be read.
   bool ReadDirectory(const std::string& dir, std::string_view wildCard);
   void NewList(std::vector<TSearchRec> list);
-  // The focused entry, or null when the list is empty.
-  const TSearchRec* FocusedRec() const;
+  // The focused entry with its size and time, or null when the list is empty.
+  const TSearchRec* FocusedRec();
 
   std::string GetText(int item, int maxLen) override;
   void FocusItem(int item) override;

@@ -162,8 +162,7 @@ int EscDelayOf(int wanted) {
 
 termios RawModesOf(const termios& original) {
   termios raw = original;
-  // Bytes as typed: no break or parity marks, no CR/NL translation, all eight bits, and
-  // Ctrl+S and Ctrl+Q reach the program instead of pausing the output.
+  // Bytes as typed: no break, parity or CR/NL handling; Ctrl+S/Ctrl+Q are keys, not flow control.
   raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
   // Output as written: the screen writer places the cursor itself.
   raw.c_oflag &= ~OPOST;

@@ -230,8 +230,8 @@ TKeyDecoder::TResult TKeyDecoder::DecodeEsc(std::string_view in, TEvent& event, 
   }
   if (in[1] == '\x1b') {
     // Esc before a whole sequence is Alt with that key (rxvt, Meta sends Escape). Before
-    // anything else it is an Esc key of its own: a run of Esc bytes is one key each, and
-    // only the next two bytes are ever looked at.
+    // anything else it is an Esc key of its own, so a run of Esc bytes is one key each at
+    // the same small cost per byte.
     TEvent k;
     size_t innerUsed = 0;
     r = DecodeSequence(in.substr(1), k, innerUsed, timedOut);

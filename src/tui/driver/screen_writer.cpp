@@ -50,8 +50,12 @@ TTermCaps TTermCaps::Xterm(int colors) {
   c.Cub1 = "\b";
   c.Lf = "\n";
   c.ClrEol = "\x1b[K";
-  c.Cup = [](int row, int col) {
-    return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H";
+  c.Ech = [](int n) { return Csi(n, 'X'); };
+  c.Cup = [](int row, int col) {  // a parameter of 1 may be left out
+    std::string s = "\x1b[";
+    if (row > 0) s += std::to_string(row + 1);
+    if (col > 0) s += ";" + std::to_string(col + 1);
+    return s + "H";
   };
   c.SetFg = [](int n) { return "\x1b[" + std::to_string(n < 8 ? 30 + n : 82 + n) + "m"; };
   c.SetBg = [](int n) { return "\x1b[" + std::to_string(n < 8 ? 40 + n : 92 + n) + "m"; };
@@ -237,8 +241,16 @@ std::string TScreenWriter::Horizontal(const TState& st, int fromX, int toX, int 
   return best;
 }
 
-void TScreenWriter::MoveTo(TState& st, int x, int y, std::string& out) const {
+void TScreenWriter::MoveTo(TState& st, int x, int y, std::string& out, bool writing) const {
   if (st.X == x && st.Y == y) return;
+  // After the last column of the row above, the next character lands at the start of
+  // this row on every terminal with automatic margins, wrapped or not yet.
+  if (writing && x == 0 && st.WrapRow >= 0 && y == st.WrapRow + 1 && TheCaps.AutoMargin) {
+    st.X = 0;
+    st.Y = y;
+    st.WrapRow = -1;
+    return;
+  }
   const TTermCaps& c = TheCaps;
   std::string best = c.Cup(y, x);
   auto offer = [&](std::string s) { if (s.size() < best.size()) best = std::move(s); };
@@ -261,6 +273,13 @@ void TScreenWriter::MoveTo(TState& st, int x, int y, std::string& out) const {
   st.X = x;
   st.Y = y;
   st.WrapRow = -1;
+}
+
+size_t TScreenWriter::MoveCost(TState st, const TTarget& to) const {
+  if (to.X < 0) return 0;
+  std::string s;
+  MoveTo(st, to.X, to.Y, s, to.Write);
+  return s.size();
 }
 
 TScreenWriter::TVideo TScreenWriter::VideoFor(const TState& st, int x, int y, int end) const {
@@ -286,28 +305,10 @@ int TScreenWriter::RepeatCount(int x, int y, int end) const {
   return k;
 }
 
-bool TScreenWriter::ClearsToEnd(int x, int y, int end) const {
-  const TTermCaps& c = TheCaps;
-  if (!c.BackColorErase || c.ClrEol.empty() || end != Cols) return false;
-  TScreenCell cell = Want(x, y);
-  const TVideo& v = Videos[cell.Attr];
-  if (!Glyphs[cell.Ch].Blank || v.Rev || v.Ul) return false;
-  for (int k = x + 1; k < Cols; ++k)
-    if (!(Want(k, y) == cell)) return false;
-  return true;
-}
-
 void TScreenWriter::WriteCell(TState& st, int x, int y, TVideo video, std::string& out) {
   TScreenCell cell = Want(x, y);
   if (x == Cols - 1 && y == Rows - 1 && TheCaps.AutoMargin && !TheCaps.EatNewline) return;
-  // After the last column of the row above, the next character lands at the start of
-  // this row on every terminal with automatic margins, wrapped or not yet.
-  if (x == 0 && st.WrapRow >= 0 && y == st.WrapRow + 1 && TheCaps.AutoMargin) {
-    st.X = 0;
-    st.Y = y;
-    st.WrapRow = -1;
-  }
-  MoveTo(st, x, y, out);
+  MoveTo(st, x, y, out, true);
   SetVideo(st, video, out);
   const TGlyph& g = Glyphs[cell.Ch];
   SetAcs(st, g.Acs, out);
@@ -320,35 +321,66 @@ void TScreenWriter::WriteCell(TState& st, int x, int y, TVideo video, std::strin
   }
 }
 
-void TScreenWriter::WriteRun(TState& st, const TRun& run, std::string& out) {
+int TScreenWriter::WriteCells(TState& st, int x, int y, int end, std::string& out) {
   const TTermCaps& c = TheCaps;
+  TScreenCell cell = Want(x, y);
+  const TGlyph& g = Glyphs[cell.Ch];
+  WriteCell(st, x, y, VideoFor(st, x, y, end), out);
+  int k = c.Rep && g.Repeatable && st.X == x + 1 ? RepeatCount(x, y, end) : 1;
+  if (k < 2) return 1;
+  std::string rep = "\x1b[" + std::to_string(k - 1) + "b";
+  if (rep.size() >= g.Text.size() * (k - 1)) return 1;
+  out += rep;
+  Remember(x + 1, y, cell, k - 1);
+  st.X += k - 1;
+  if (st.X >= Cols) {
+    st.WrapRow = y;
+    st.X = st.Y = -1;
+  }
+  return k;
+}
+
+bool TScreenWriter::Erase(TState& st, int x, int y, int end, int& differs, std::string& out) {
+  const TTermCaps& c = TheCaps;
+  TScreenCell cell = Want(x, y);
+  TVideo v = Videos[cell.Attr];
+  int n = end - x;
+  bool toEnd = end == Cols && !c.ClrEol.empty();
+  if (!c.BackColorErase || n < 2 || !Glyphs[cell.Ch].Blank || v.Rev || v.Ul) return false;
+  if (!toEnd && !c.Ech) return false;
+  for (int k = x + 1; k < end; ++k)
+    if (!(Want(k, y) == cell)) {
+      differs = k;  // no cell before this one can be erased up to the end either
+      return false;
+    }
+  MoveTo(st, x, y, out);
+  SetVideo(st, VideoFor(st, x, y, end), out);
+  out += toEnd ? c.ClrEol : c.Ech(n);
+  Remember(x, y, cell, n);
+  return true;
+}
+
+void TScreenWriter::WriteRun(TState& st, const TRun& run, const TTarget& next, std::string& out) {
+  int differs = run.X0;  // before this cell no erase reaches the end of the run
   for (int x = run.X0; x < run.X1;) {
-    TScreenCell cell = Want(x, run.Y);
-    TVideo video = VideoFor(st, x, run.Y, run.X1);
-    const TGlyph& g = Glyphs[cell.Ch];
-    int k = c.Rep && g.Repeatable ? RepeatCount(x, run.Y, run.X1) : 1;
-    std::string rep = "\x1b[" + std::to_string(k - 1) + "b";
-    if (k > 4 && ClearsToEnd(x, run.Y, run.X1) &&
-        (st.X == x && st.Y == run.Y) && c.ClrEol.size() < 1 + std::min<size_t>(rep.size(), k - 1)) {
-      // Blanks to the end of the row: erase them in the background colour.
-      SetVideo(st, video, out);
-      out += c.ClrEol;
-      Remember(x, run.Y, cell, Cols - x);
-      break;
-    }
-    WriteCell(st, x, run.Y, video, out);
-    if (k > 1 && st.X == x + 1 && rep.size() < g.Text.size() * (k - 1)) {
-      out += rep;
-      Remember(x + 1, run.Y, cell, k - 1);
-      st.X += k - 1;
-      if (st.X >= Cols) {
-        st.WrapRow = run.Y;
-        st.X = st.Y = -1;
+    // Blanks up to the end of the run may be erased in their colour (the cursor stays),
+    // when that and the move to what comes next are shorter than writing them.
+    TState es = st;
+    std::string e;
+    if (x >= differs && Erase(es, x, run.Y, run.X1, differs, e)) {
+      TState ws = st;
+      std::string w;
+      for (int wx = x; wx < run.X1;) wx += WriteCells(ws, wx, run.Y, run.X1, w);
+      if (e.size() + MoveCost(es, next) < w.size() + MoveCost(ws, next)) {
+        out += e;
+        st = es;
+      } else {
+        out += w;
+        st = ws;
       }
-    } else {
-      k = 1;
+      return;
     }
-    x += k;
+    x += WriteCells(st, x, run.Y, run.X1, out);
   }
 }
 
@@ -424,26 +456,73 @@ void TScreenWriter::WriteOrder(const std::vector<TRun>& runs, int order, int las
   const TScreenFrame& frame = *Frame;
   bool cursorShown = frame.CursorVisible && frame.Cursor.X >= 0 && frame.Cursor.Y >= 0 &&
                      frame.Cursor.X < Cols && frame.Cursor.Y < Rows;
-  auto others = [&] {
-    for (size_t r = 0; r < runs.size(); ++r)
-      if (static_cast<int>(r) != last || order == 0) WriteRun(State, runs[r], out);
+  TTarget cursor;
+  if (cursorShown) cursor = {frame.Cursor.X, frame.Cursor.Y, false};
+  std::vector<const TRun*> others;
+  for (size_t r = 0; r < runs.size(); ++r)
+    if (static_cast<int>(r) != last || order == 0) others.push_back(&runs[r]);
+  // Each run is written knowing where the output goes next.
+  auto writeAll = [&](const TTarget& after) {
+    for (size_t i = 0; i < others.size(); ++i) {
+      TTarget next = after;
+      if (i + 1 < others.size()) next = {others[i + 1]->X0, others[i + 1]->Y, true};
+      WriteRun(State, *others[i], next, out);
+    }
   };
   if (order == 0) {
-    others();
+    writeAll(cursor);
     if (cursorShown) MoveTo(State, frame.Cursor.X, frame.Cursor.Y, out);
   } else if (order == 1) {
-    others();
-    WriteRun(State, runs[last], out);
+    writeAll({runs[last].X0, runs[last].Y, true});
+    WriteRun(State, runs[last], cursor, out);
     MoveTo(State, frame.Cursor.X, frame.Cursor.Y, out);
   } else {
-    WriteRun(State, runs[last], out);
+    WriteRun(State, runs[last], cursor, out);
     MoveTo(State, frame.Cursor.X, frame.Cursor.Y, out);
     TState saved = State;
     out += "\x1b" "7";
-    others();
+    writeAll({});
     out += "\x1b" "8";
     State = saved;
   }
+}
+
+std::vector<TScreenWriter::TRun> TScreenWriter::ByColour(const std::vector<TRun>& runs) const {
+  // Pieces of one rendition (blanks join the piece they can share it with).
+  struct TPiece {
+    TRun Run;
+    TVideo Video;
+  };
+  std::vector<TPiece> pieces;
+  for (const TRun& r : runs)
+    for (int x = r.X0; x < r.X1; ++x) {
+      TScreenCell cell = Want(x, r.Y);
+      bool joins = !pieces.empty() && pieces.back().Run.Y == r.Y && pieces.back().Run.X1 == x &&
+                   Looks(cell, pieces.back().Video);
+      if (joins) {
+        ++pieces.back().Run.X1;
+      } else {
+        pieces.push_back({{r.Y, x, x + 1}, Videos[cell.Attr]});
+      }
+    }
+  // One rendition after the other: the one in effect first, then that of the earliest piece
+  // left; within one, screen order.
+  std::vector<TRun> order;
+  std::vector<uint8_t> done(pieces.size(), 0);
+  TVideo video = State.VideoKnown ? State.Video : pieces.empty() ? TVideo{} : pieces[0].Video;
+  while (order.size() < pieces.size()) {
+    for (size_t i = 0; i < pieces.size(); ++i)
+      if (!done[i] && pieces[i].Video == video) {
+        order.push_back(pieces[i].Run);
+        done[i] = 1;
+      }
+    for (size_t i = 0; i < pieces.size(); ++i)
+      if (!done[i]) {
+        video = pieces[i].Video;
+        break;
+      }
+  }
+  return order;
 }
 
 void TScreenWriter::WriteRuns(const std::vector<TRun>& runs, std::string& out) {
@@ -454,8 +533,20 @@ void TScreenWriter::WriteRuns(const std::vector<TRun>& runs, std::string& out) {
   if (cursorShown)
     for (size_t r = 0; r < runs.size(); ++r)
       if (runs[r].Y == frame.Cursor.Y && runs[r].X1 == frame.Cursor.X) last = static_cast<int>(r);
-  int orders = last < 0 || runs.size() < 2 ? 1 : TheCaps.SaveRestore ? 3 : 2;
-  if (orders == 1) {
+  struct TTry {
+    const std::vector<TRun>* Runs;
+    int Order, Last;
+  };
+  std::vector<TTry> tries;
+  // The cursor's run out of screen order saves a move at most: worth trying on small updates.
+  int orders = last < 0 || runs.size() < 2 || runs.size() > 16 ? 1 : TheCaps.SaveRestore ? 3 : 2;
+  for (int order = 0; order < orders; ++order) tries.push_back({&runs, order, last});
+  // Where renditions alternate along the rows (a frame, a scroll bar, a window's text),
+  // writing one rendition at a time may save more colour changes than it costs in moves.
+  std::vector<TRun> pieces;
+  if (runs.size() > 1) pieces = ByColour(runs);
+  if (pieces.size() >= runs.size() + 4) tries.push_back({&pieces, 0, -1});
+  if (tries.size() == 1) {
     WriteOrder(runs, 0, last, out);
     return;
   }
@@ -475,19 +566,19 @@ void TScreenWriter::WriteRuns(const std::vector<TRun>& runs, std::string& out) {
   const TState start = State;
   std::string bestOut;
   TState bestState;
-  int bestOrder = -1;
-  for (int order = 0; order < orders; ++order) {
+  bool have = false;
+  for (const TTry& t : tries) {
     State = start;
     for (const TSaved& c : restore) {
       Shadow[c.Index] = c.Cell;
       Known[c.Index] = c.Known;
     }
     std::string s;
-    WriteOrder(runs, order, last, s);
-    if (bestOrder < 0 || s.size() < bestOut.size()) {
+    WriteOrder(*t.Runs, t.Order, t.Last, s);
+    if (!have || s.size() < bestOut.size()) {
       bestOut = std::move(s);
-      bestOrder = order;
       bestState = State;
+      have = true;
     }
   }
   out += bestOut;

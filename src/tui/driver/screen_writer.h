@@ -30,6 +30,7 @@ struct TTermCaps {
   std::function<std::string(int row, int col)> Cup;
   std::function<std::string(int)> SetFg, SetBg;  // ANSI colour numbers 0..15
   std::function<std::string(int)> Hpa, Vpa, Cuf, Cub, Cuu, Cud;
+  std::function<std::string(int)> Ech;  // erases n cells from the cursor, which stays
 
   // The strings of xterm and its kin (tmux, screen, VTE, Konsole).
   static TTermCaps Xterm(int colors = 16);
@@ -73,6 +74,10 @@ class TScreenWriter {
   struct TRun {
     int Y, X0, X1;  // cells [X0, X1) of row Y
   };
+  struct TTarget {  // where the output goes next: a cell to write, or the cursor
+    int X = -1, Y = -1;  // -1: nowhere
+    bool Write = false;
+  };
 
   // The steps of Render.
   void Fit(int cols, int rows);
@@ -82,14 +87,20 @@ class TScreenWriter {
   void ShowCursor(std::string& out);
 
   void WriteOrder(const std::vector<TRun>& runs, int order, int last, std::string& out);
-  void WriteRun(TState& st, const TRun& run, std::string& out);
+  std::vector<TRun> ByColour(const std::vector<TRun>& runs) const;
+  void WriteRun(TState& st, const TRun& run, const TTarget& next, std::string& out);
+  int WriteCells(TState& st, int x, int y, int end, std::string& out);
+  // Erases blanks from x to end when they are all alike; else false, and `differs` is
+  // the first cell unlike x's.
+  bool Erase(TState& st, int x, int y, int end, int& differs, std::string& out);
   void WriteCell(TState& st, int x, int y, TVideo video, std::string& out);
   int RepeatCount(int x, int y, int end) const;
-  bool ClearsToEnd(int x, int y, int end) const;
   TVideo VideoFor(const TState& st, int x, int y, int end) const;
   void SetVideo(TState& st, TVideo want, std::string& out) const;
   void SetAcs(TState& st, bool on, std::string& out) const;
-  void MoveTo(TState& st, int x, int y, std::string& out) const;
+  // `writing`: a character is written there next (it may follow a pending wrap).
+  void MoveTo(TState& st, int x, int y, std::string& out, bool writing = false) const;
+  size_t MoveCost(TState st, const TTarget& to) const;
   std::string Horizontal(const TState& st, int fromX, int toX, int y) const;
   bool Looks(const TScreenCell& cell, const TVideo& video) const;
   bool ScreenHas(int x, int y) const;

@@ -2,6 +2,7 @@
 #include "tui/screen.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "tui/group.h"
 
@@ -36,62 +37,57 @@ bool TEditor::Valid(uint16_t command) { return command != cmValid || IsValid; }
 
 // ---- positions
 
-uint16_t TEditor::LineStart(uint16_t p) const {
-  p = std::min(p, BufLen);
-  while (p > 0 && BufChar(p - 1) != '\n') --p;
-  return p;
-}
+TBufPos TEditor::LineStart(TBufPos p) const { return FindBackward(p, '\n'); }
 
-uint16_t TEditor::LineEnd(uint16_t p) const {
-  uint16_t q = std::min(p, BufLen);
-  while (q < BufLen && BufChar(q) != '\n') ++q;
+TBufPos TEditor::LineEnd(TBufPos p) const {
+  p = std::min(p, BufLen);
+  TBufPos q = FindForward(p, '\n');
   if (q < BufLen && q > p && BufChar(q - 1) == '\r') --q;
   return q;
 }
 
-uint16_t TEditor::NextLine(uint16_t p) const {
-  uint16_t q = std::min(p, BufLen);
-  while (q < BufLen && BufChar(q) != '\n') ++q;
+TBufPos TEditor::NextLine(TBufPos p) const {
+  TBufPos q = FindForward(p, '\n');
   return q < BufLen ? q + 1 : q;
 }
 
-uint16_t TEditor::PrevLine(uint16_t p) const {
-  uint16_t s = LineStart(p);
+TBufPos TEditor::PrevLine(TBufPos p) const {
+  TBufPos s = LineStart(p);
   return s == 0 ? 0 : LineStart(PrevChar(s));
 }
 
-uint16_t TEditor::NextChar(uint16_t p) const {
+TBufPos TEditor::NextChar(TBufPos p) const {
   if (p >= BufLen) return BufLen;
   if (BufChar(p) == '\r' && p + 1 < BufLen && BufChar(p + 1) == '\n') return p + 2;
   return p + 1;
 }
 
-uint16_t TEditor::PrevChar(uint16_t p) const {
+TBufPos TEditor::PrevChar(TBufPos p) const {
   if (p == 0) return 0;
   if (p >= 2 && BufChar(p - 1) == '\n' && BufChar(p - 2) == '\r') return p - 2;
   return p - 1;
 }
 
-uint16_t TEditor::NextWord(uint16_t p) const {
+TBufPos TEditor::NextWord(TBufPos p) const {
   while (p < BufLen && IsWordChar(BufChar(p))) ++p;
   while (p < BufLen && !IsWordChar(BufChar(p))) ++p;
   return p;
 }
 
-uint16_t TEditor::PrevWord(uint16_t p) const {
+TBufPos TEditor::PrevWord(TBufPos p) const {
   while (p > 0 && !IsWordChar(BufChar(p - 1))) --p;
   while (p > 0 && IsWordChar(BufChar(p - 1))) --p;
   return p;
 }
 
-int TEditor::CharPos(uint16_t lineStart, uint16_t p) const {
+int TEditor::CharPos(TBufPos lineStart, TBufPos p) const {
   int col = 0;
-  for (uint16_t q = lineStart; q < p; ++q) col = BufChar(q) == '\t' ? (col | 7) + 1 : col + 1;
+  for (TBufPos q = lineStart; q < p; ++q) col = BufChar(q) == '\t' ? (col | 7) + 1 : col + 1;
   return col;
 }
 
-uint16_t TEditor::CharPtr(uint16_t lineStart, int col) const {
-  uint16_t end = LineEnd(lineStart), q = lineStart;
+TBufPos TEditor::CharPtr(TBufPos lineStart, int col) const {
+  TBufPos end = LineEnd(lineStart), q = lineStart;
   int pos = 0;
   while (q < end) {
     int next = BufChar(q) == '\t' ? (pos | 7) + 1 : pos + 1;
@@ -102,44 +98,78 @@ uint16_t TEditor::CharPtr(uint16_t lineStart, int col) const {
   return q;
 }
 
-uint16_t TEditor::LfPos(uint16_t p) const {
-  uint16_t q = std::min(p, BufLen);
-  while (q < BufLen && BufChar(q) != '\n') ++q;
-  return q;
-}
+TBufPos TEditor::LfPos(TBufPos p) const { return FindForward(p, '\n'); }
 
-uint16_t TEditor::LineMove(uint16_t p, int count) const {
-  uint16_t s = LineStart(p);
+TBufPos TEditor::LineMove(TBufPos p, int count) const {
+  TBufPos s = LineStart(p);
   int col = CharPos(s, p);
   for (; count > 0 && LfPos(s) < BufLen; --count) s = LfPos(s) + 1;
   for (; count < 0 && s > 0; ++count) s = PrevLine(s);
   return CharPtr(s, col);
 }
 
-uint16_t TEditor::LineStartOf(int line) const {
-  if (line <= 0) return 0;
-  int from = CurPos.Y;
-  uint16_t s = LineStart(CurPtr);
-  // Walk from the cursor or from the start of the text, whichever is nearer.
-  if (line < from / 2) { s = 0; from = 0; }
+TBufPos TEditor::LineStartOf(int line) const {
+  int last = std::max(0, Limit.Y - 1);
+  line = std::clamp(line, 0, last);
+  // Start from whichever known line start is nearest.
+  struct { int Line; TBufPos Ptr; bool Valid; } known[] = {
+      {0, 0, true},
+      {CurPos.Y, 0, true},
+      {KnownLine, KnownLinePtr, KnownLine >= 0},
+      {last, 0, true},
+  };
+  int best = 0;
+  for (int i = 1; i < 4; ++i)
+    if (known[i].Valid && std::abs(known[i].Line - line) < std::abs(known[best].Line - line)) best = i;
+  int from = known[best].Line;
+  TBufPos s = best == 1 ? LineStart(CurPtr) : best == 3 ? LineStart(BufLen) : known[best].Ptr;
   for (; from < line && LfPos(s) < BufLen; ++from) s = LfPos(s) + 1;
   for (; from > line && s > 0; --from) s = PrevLine(s);
+  KnownLine = from;
+  KnownLinePtr = s;
   return s;
 }
 
-int TEditor::CountLines(uint16_t from, uint16_t to) const {
-  int n = 0;
-  for (uint16_t p = from; p < to; ++p) n += BufChar(p) == '\n';
-  return n;
+int TEditor::CountLines(TBufPos from, TBufPos to) const {
+  return static_cast<int>(Count(from, to, '\n'));
+}
+
+std::string_view TEditor::LineBreak() const {
+  if (!FirstLfKnown) {
+    FirstLf = FindForward(0, '\n');
+    FirstLfKnown = true;
+  }
+  if (FirstLf >= BufLen) return "\r\n";
+  return FirstLf > 0 && BufChar(FirstLf - 1) == '\r' ? "\r\n" : "\n";
+}
+
+std::string TEditor::WithLineBreaks(std::string_view text) const {
+  std::string_view br = LineBreak();
+  std::string out;
+  out.reserve(text.size());
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t lf = text.find('\n', i);
+    if (lf == std::string_view::npos) { out.append(text.substr(i)); break; }
+    size_t end = lf > i && text[lf - 1] == '\r' ? lf - 1 : lf;
+    out.append(text.substr(i, end - i)).append(br);
+    i = lf + 1;
+  }
+  return out;
 }
 
 // ---- cursor, selection, scrolling
 
-void TEditor::SetCurPtr(uint16_t p, bool extend) {
+void TEditor::SetCurPtr(TBufPos p, bool extend) {
   p = std::min(p, BufLen);
-  uint16_t anchor = !HasSelection() ? CurPtr : CurPtr == SelStart ? SelEnd : SelStart;
-  if (p > CurPtr) CurPos.Y += CountLines(CurPtr, p);
-  else if (p < CurPtr) CurPos.Y -= CountLines(p, CurPtr);
+  TBufPos anchor = !HasSelection() ? CurPtr : CurPtr == SelStart ? SelEnd : SelStart;
+  // The line number is counted from the cursor or from either end of the text (whose line
+  // is known), whichever is nearest.
+  TBufPos distance = p > CurPtr ? p - CurPtr : CurPtr - p;
+  if (p < distance) CurPos.Y = CountLines(0, p);
+  else if (BufLen - p < distance) CurPos.Y = Limit.Y - 1 - CountLines(p, BufLen);
+  else if (p > CurPtr) CurPos.Y += CountLines(CurPtr, p);
+  else CurPos.Y -= CountLines(p, CurPtr);
   MoveGap(p);
   CurPos.X = CharPos(LineStart(CurPtr), CurPtr);
   if (extend) {
@@ -150,7 +180,7 @@ void TEditor::SetCurPtr(uint16_t p, bool extend) {
   }
 }
 
-void TEditor::SetSelect(uint16_t from, uint16_t to, bool curStart) {
+void TEditor::SetSelect(TBufPos from, TBufPos to, bool curStart) {
   from = std::min(from, BufLen);
   to = std::clamp(to, from, BufLen);
   SetCurPtr(curStart ? from : to, false);
@@ -238,15 +268,15 @@ void TEditor::Draw() {
   PaintedDelta = Delta;
   PaintedSelection = HasSelection();
   if (onlyRow >= Size.Y) return;
-  uint16_t p = LineStartOf(onlyRow >= 0 ? Delta.Y + onlyRow : Delta.Y);
+  TBufPos p = LineStartOf(onlyRow >= 0 ? Delta.Y + onlyRow : Delta.Y);
   bool more = true;
   TDrawBuffer b;
   for (int y = onlyRow >= 0 ? onlyRow : 0; y < (onlyRow >= 0 ? onlyRow + 1 : Size.Y); ++y) {
     b.MoveChar(0, ' ', normal, Size.X);
     if (more) {
-      uint16_t end = LineEnd(p);
+      TBufPos end = LineEnd(p);
       int col = 0;
-      for (uint16_t q = p; q < end && col < Delta.X + Size.X; ++q) {
+      for (TBufPos q = p; q < end && col < Delta.X + Size.X; ++q) {
         char c = BufChar(q);
         TAttr a = (q >= SelStart && q < SelEnd) ? selected : normal;
         int next = c == '\t' ? (col | 7) + 1 : col + 1;
@@ -255,7 +285,7 @@ void TEditor::Draw() {
             b.MoveChar(x - Delta.X, c == '\t' ? ' ' : static_cast<uint8_t>(c), a, 1);
         col = next;
       }
-      uint16_t n = NextLine(p);
+      TBufPos n = NextLine(p);
       more = n > p && end < BufLen;
       p = n;
     }
@@ -265,41 +295,50 @@ void TEditor::Draw() {
 
 // ---- editing
 
-void TEditor::RecordUndo(uint16_t from, uint16_t to, uint16_t insLen) {
+void TEditor::RecordUndo(TBufPos from, TBufPos to, TBufPos insLen) {
   if (!CanUndo) return;
-  uint16_t regionEnd = UndoPos + UndoInsLen;
+  TBufPos regionEnd = UndoPos + UndoInsLen;
   if (UndoOpen && from <= regionEnd && to >= UndoPos) {
-    // The edit touches the open record: widen it.
-    std::string before = from < UndoPos ? Text(from, UndoPos) : std::string();
-    std::string after = to > regionEnd ? Text(regionEnd, to) : std::string();
-    uint16_t start = std::min(from, UndoPos);
-    uint16_t end = std::max(to, regionEnd);
-    UndoDeleted = before + UndoDeleted + after;
-    UndoInsLen = static_cast<uint16_t>(end - start - (to - from) + insLen);
+    // The edit touches the open record: widen it by what it takes on either side.
+    if (from < UndoPos) {
+      std::string before = Text(from, UndoPos);
+      UndoHead.append(before.rbegin(), before.rend());
+    }
+    if (to > regionEnd) {
+      TSpans after = Spans(regionEnd, to);
+      UndoDeleted.append(after.First).append(after.Second);
+    }
+    TBufPos start = std::min(from, UndoPos);
+    TBufPos end = std::max(to, regionEnd);
+    UndoInsLen = end - start - (to - from) + insLen;
     UndoPos = start;
   } else {
     UndoPos = from;
+    UndoHead.clear();
     UndoDeleted = Text(from, to);
     UndoInsLen = insLen;
   }
   UndoOpen = true;
 }
 
-bool TEditor::ReplaceRange(uint16_t from, uint16_t to, std::string_view text) {
+bool TEditor::ReplaceRange(TBufPos from, TBufPos to, std::string_view text) {
   from = std::min(from, BufLen);
   to = std::clamp(to, from, BufLen);
-  uint32_t need = static_cast<uint32_t>(BufLen) - (to - from) + text.size();
+  uint64_t need = uint64_t{BufLen} - (to - from) + text.size();
   if (need > MaxBufSize || (need > BufSize && !SetBufSize(need))) {
     EditorDialog(edOutOfMemory, nullptr);
     return false;
   }
-  RecordUndo(from, to, static_cast<uint16_t>(text.size()));
+  RecordUndo(from, to, static_cast<TBufPos>(text.size()));
   SetCurPtr(from, false);
-  bool lineBreaks = text.find_first_of("\r\n") != std::string_view::npos;
-  for (uint16_t q = from; q < to && !lineBreaks; ++q)
-    lineBreaks = BufChar(q) == '\n' || BufChar(q) == '\r';
+  TSpans gone = Spans(from, to);
+  bool lineBreaks = text.find_first_of("\r\n") != std::string_view::npos ||
+                    gone.First.find_first_of("\r\n") != std::string_view::npos ||
+                    gone.Second.find_first_of("\r\n") != std::string_view::npos;
   if (lineBreaks || (ChangedLine >= 0 && ChangedLine != CurPos.Y)) ChangedAll = true;
   else ChangedLine = CurPos.Y;
+  if (from <= KnownLinePtr) KnownLine = -1;
+  if (FirstLfKnown && from <= FirstLf) FirstLfKnown = false;
   Limit.Y -= CountLines(from, to);
   DeleteRange(from, to);
   InsertAtCursor(text);  // fits: checked above
@@ -314,20 +353,28 @@ bool TEditor::ReplaceRange(uint16_t from, uint16_t to, std::string_view text) {
 
 bool TEditor::SetEditorText(std::string_view text) {
   if (!SetText(text)) return false;
+  TextLoaded();
+  return true;
+}
+
+void TEditor::TextLoaded() {
   ChangedAll = true;
   CurPos = {0, 0};
   Delta = {0, 0};
-  Limit.Y = CountLF(text) + 1;
+  Limit.Y = CountLines(0, BufLen) + 1;
+  KnownLine = 0;
+  KnownLinePtr = 0;
+  FirstLfKnown = false;
+  UndoHead.clear();
   UndoDeleted.clear();
   UndoInsLen = 0;
   UndoOpen = false;
   Modified = false;
   DoUpdate();
-  return true;
 }
 
 bool TEditor::InsertText(std::string_view text, bool selectText) {
-  uint16_t start = HasSelection() ? SelStart : CurPtr, end = HasSelection() ? SelEnd : CurPtr;
+  TBufPos start = HasSelection() ? SelStart : CurPtr, end = HasSelection() ? SelEnd : CurPtr;
   if (!ReplaceRange(start, end, text)) return false;
   if (selectText) SelStart = start;
   TrackCursor(false);
@@ -363,19 +410,21 @@ void TEditor::ClipCut() {
 void TEditor::ClipPaste() {
   if (!Clipboard || IsClipboard() || !Clipboard->HasSelection()) return;
   CloseUndo();
-  InsertFrom(Clipboard);
+  // Pasted line ends become this text's kind, so a paste never mixes the two.
+  InsertText(WithLineBreaks(Clipboard->Text(Clipboard->SelStart, Clipboard->SelEnd)), false);
   CloseUndo();
 }
 
 void TEditor::Undo() {
   if (!CanUndo || !HasUndo()) return;
-  uint16_t pos = UndoPos, len = UndoInsLen;
-  std::string restore = UndoDeleted;
+  TBufPos pos = UndoPos, len = UndoInsLen;
+  std::string restore(UndoHead.rbegin(), UndoHead.rend());
+  restore += UndoDeleted;
   UndoOpen = false;
   // The record becomes its own inverse, so a second undo redoes.
-  ReplaceRange(pos, static_cast<uint16_t>(pos + len), restore);
+  ReplaceRange(pos, pos + len, restore);
   UndoOpen = false;
-  SetSelect(pos, static_cast<uint16_t>(pos + restore.size()), false);
+  SetSelect(pos, pos + static_cast<TBufPos>(restore.size()), false);
   TrackCursor(false);
   DoUpdate();
 }
@@ -389,16 +438,16 @@ void TEditor::InsertChar(char c) {
 }
 
 void TEditor::NewLine() {
-  std::string text = "\r\n";
+  std::string text(LineBreak());
   if (AutoIndent) {
-    uint16_t s = LineStart(CurPtr);
-    for (uint16_t q = s; q < CurPtr && (BufChar(q) == ' ' || BufChar(q) == '\t'); ++q)
+    TBufPos s = LineStart(CurPtr);
+    for (TBufPos q = s; q < CurPtr && (BufChar(q) == ' ' || BufChar(q) == '\t'); ++q)
       text.push_back(BufChar(q));
   }
   InsertText(text, false);
 }
 
-void TEditor::DeleteRangeCmd(uint16_t from, uint16_t to, bool delSelect) {
+void TEditor::DeleteRangeCmd(TBufPos from, TBufPos to, bool delSelect) {
   if (delSelect && HasSelection()) { DeleteSelect(); return; }
   if (from >= to) return;
   ReplaceRange(from, to, {});
@@ -407,6 +456,51 @@ void TEditor::DeleteRangeCmd(uint16_t from, uint16_t to, bool delSelect) {
 }
 
 // ---- events
+
+namespace {
+// The key tables: what each key, or second key of a prefix, does in the editor.
+struct TKeyCommand {
+  uint16_t Key;
+  uint16_t Command;
+};
+
+// Keys without a character: the cursor block and the function keys.
+constexpr TKeyCommand SpecialKeys[] = {
+    {kbLeft, cmCharLeft},      {kbRight, cmCharRight},     {kbCtrlLeft, cmWordLeft},
+    {kbCtrlRight, cmWordRight}, {kbHome, cmLineStart},     {kbEnd, cmLineEnd},
+    {kbUp, cmLineUp},          {kbDown, cmLineDown},       {kbPgUp, cmPageUp},
+    {kbPgDn, cmPageDown},      {kbCtrlHome, cmTextStart},  {kbCtrlPgUp, cmTextStart},
+    {kbCtrlEnd, cmTextEnd},    {kbCtrlPgDn, cmTextEnd},    {kbIns, cmInsMode},
+    {kbDel, cmDelChar},        {kbShiftDel, cmCut},        {kbCtrlIns, cmCopy},
+    {kbShiftIns, cmPaste},     {kbCtrlDel, cmClear},       {kbAltBack, cmUndo},
+};
+
+// Control characters. Ctrl+Q and Ctrl+K are prefixes (below); Tab (Ctrl+I) is typed.
+constexpr TKeyCommand ControlKeys[] = {
+    {kbCtrlA, cmWordLeft},  {kbCtrlC, cmPageDown},    {kbCtrlD, cmCharRight},
+    {kbCtrlE, cmLineUp},    {kbCtrlF, cmWordRight},   {kbCtrlG, cmDelChar},
+    {kbCtrlH, cmBackSpace}, {kbCtrlL, cmSearchAgain}, {kbCtrlM, cmNewLine},
+    {kbCtrlO, cmIndentMode}, {kbCtrlR, cmPageUp},     {kbCtrlS, cmCharLeft},
+    {kbCtrlT, cmDelWord},   {kbCtrlU, cmUndo},        {kbCtrlV, cmInsMode},
+    {kbCtrlX, cmLineDown},  {kbCtrlY, cmDelLine},
+};
+
+// Second keys, by letter (typed plain, shifted or with Ctrl).
+constexpr TKeyCommand CtrlQKeys[] = {
+    {'A', cmReplace},   {'F', cmFind},      {'H', cmDelStart}, {'Y', cmDelEnd},
+    {'S', cmLineStart}, {'D', cmLineEnd},   {'R', cmTextStart}, {'C', cmTextEnd},
+};
+constexpr TKeyCommand CtrlKKeys[] = {
+    {'B', cmStartSelect}, {'K', cmCopy}, {'C', cmPaste}, {'Y', cmCut}, {'H', cmHideSelect},
+};
+
+template <size_t N>
+uint16_t Lookup(const TKeyCommand (&table)[N], uint16_t key) {
+  for (const TKeyCommand& k : table)
+    if (k.Key == key) return k.Command;
+  return 0;
+}
+}  // namespace
 
 bool TEditor::ConvertKey(TEvent& event) {
   uint16_t code = event.KeyDown.KeyCode;
@@ -418,75 +512,20 @@ bool TEditor::ConvertKey(TEvent& event) {
     char letter = GetCtrlChar(code);
     if (!letter && ch >= 'a' && ch <= 'z') letter = static_cast<char>(ch - 'a' + 'A');
     if (!letter && ch >= 'A' && ch <= 'Z') letter = static_cast<char>(ch);
-    if (prefix == kbCtrlQ) {
-      switch (letter) {
-        case 'A': cmd = cmReplace; break;
-        case 'F': cmd = cmFind; break;
-        case 'H': cmd = cmDelStart; break;
-        case 'Y': cmd = cmDelEnd; break;
-        case 'S': cmd = cmLineStart; break;
-        case 'D': cmd = cmLineEnd; break;
-        case 'R': cmd = cmTextStart; break;
-        case 'C': cmd = cmTextEnd; break;
-      }
-    } else {
-      switch (letter) {
-        case 'B': cmd = cmStartSelect; break;
-        case 'K': cmd = cmEndSelect; break;
-        case 'H': cmd = cmHideSelect; break;
-      }
-    }
+    cmd = prefix == kbCtrlQ ? Lookup(CtrlQKeys, static_cast<uint8_t>(letter))
+                            : Lookup(CtrlKKeys, static_cast<uint8_t>(letter));
     if (!cmd) { ClearEvent(event); return true; }  // an unknown second key is dropped
   } else if (ch == 0) {
-    switch (code) {
-      case kbLeft: cmd = cmCharLeft; break;
-      case kbRight: cmd = cmCharRight; break;
-      case kbCtrlLeft: cmd = cmWordLeft; break;
-      case kbCtrlRight: cmd = cmWordRight; break;
-      case kbHome: cmd = cmLineStart; break;
-      case kbEnd: cmd = cmLineEnd; break;
-      case kbUp: cmd = cmLineUp; break;
-      case kbDown: cmd = cmLineDown; break;
-      case kbPgUp: cmd = cmPageUp; break;
-      case kbPgDn: cmd = cmPageDown; break;
-      case kbCtrlHome: case kbCtrlPgUp: cmd = cmTextStart; break;
-      case kbCtrlEnd: case kbCtrlPgDn: cmd = cmTextEnd; break;
-      case kbIns: cmd = cmInsMode; break;
-      case kbDel: cmd = cmDelChar; break;
-      case kbShiftDel: cmd = cmCut; break;
-      case kbCtrlIns: cmd = cmCopy; break;
-      case kbShiftIns: cmd = cmPaste; break;
-      case kbCtrlDel: cmd = cmClear; break;
-      case kbAltBack: cmd = cmUndo; break;
-      default: return false;
-    }
+    cmd = Lookup(SpecialKeys, code);
   } else if (ch < 0x20 && !(event.KeyDown.ControlKeyState & kbPaste)) {
-    switch (ch) {
-      case kbCtrlA: cmd = cmWordLeft; break;
-      case kbCtrlC: cmd = cmPageDown; break;
-      case kbCtrlD: cmd = cmCharRight; break;
-      case kbCtrlE: cmd = cmLineUp; break;
-      case kbCtrlF: cmd = cmWordRight; break;
-      case kbCtrlG: cmd = cmDelChar; break;
-      case kbCtrlH: cmd = cmBackSpace; break;
-      case kbCtrlL: cmd = cmSearchAgain; break;
-      case kbCtrlM: cmd = cmNewLine; break;
-      case kbCtrlR: cmd = cmPageUp; break;
-      case kbCtrlS: cmd = cmCharLeft; break;
-      case kbCtrlT: cmd = cmDelWord; break;
-      case kbCtrlU: cmd = cmUndo; break;
-      case kbCtrlV: cmd = cmInsMode; break;
-      case kbCtrlX: cmd = cmLineDown; break;
-      case kbCtrlY: cmd = cmDelLine; break;
-      case kbCtrlQ: case kbCtrlK:
-        KeyState = ch;
-        ClearEvent(event);
-        return true;
-      default: return false;  // Tab (9) is typed below; Esc and the rest go on
+    if (ch == kbCtrlQ || ch == kbCtrlK) {
+      KeyState = ch;
+      ClearEvent(event);
+      return true;
     }
-  } else {
-    return false;
+    cmd = Lookup(ControlKeys, ch);  // Tab (9) is typed; Esc and the rest go on
   }
+  if (!cmd) return false;
   KeyShift = event.KeyDown.ControlKeyState & kbShift;
   event.What = evCommand;
   event.Message.Command = cmd;
@@ -495,7 +534,7 @@ bool TEditor::ConvertKey(TEvent& event) {
 }
 
 bool TEditor::DoCommand(uint16_t command, bool extend) {
-  auto move = [&](uint16_t p) {
+  auto move = [&](TBufPos p) {
     CloseUndo();
     SetCurPtr(p, extend);
     TrackCursor(false);
@@ -512,7 +551,7 @@ bool TEditor::DoCommand(uint16_t command, bool extend) {
     case cmLineDown: move(LineMove(CurPtr, 1)); break;
     case cmPageUp: case cmPageDown: {
       int page = std::max(1, Size.Y - 1) * (command == cmPageUp ? -1 : 1);
-      uint16_t p = LineMove(CurPtr, page);
+      TBufPos p = LineMove(CurPtr, page);
       ScrollTo(Delta.X, Delta.Y + page);
       move(p);
       break;
@@ -532,10 +571,11 @@ bool TEditor::DoCommand(uint16_t command, bool extend) {
     case cmEndSelect: Selecting = false; break;
     case cmHideSelect: Selecting = false; SetCurPtr(CurPtr, false); DoUpdate(); break;
     case cmSelectAll: SetSelect(0, BufLen, false); TrackCursor(false); DoUpdate(); break;
-    case cmCut: ClipCut(); break;
-    case cmCopy: ClipCopy(); break;
-    case cmPaste: ClipPaste(); break;
-    case cmClear: CloseUndo(); DeleteSelect(); CloseUndo(); break;
+    // The clipboard commands end a block being marked with Ctrl+K B.
+    case cmCut: Selecting = false; ClipCut(); break;
+    case cmCopy: Selecting = false; ClipCopy(); break;
+    case cmPaste: Selecting = false; ClipPaste(); break;
+    case cmClear: Selecting = false; CloseUndo(); DeleteSelect(); CloseUndo(); break;
     case cmUndo: Undo(); break;
     case cmFind: Find(); break;
     case cmReplace: Replace(); break;
@@ -545,7 +585,7 @@ bool TEditor::DoCommand(uint16_t command, bool extend) {
   return true;
 }
 
-uint16_t TEditor::PosAt(TPoint local) const {
+TBufPos TEditor::PosAt(TPoint local) const {
   int line = std::clamp(Delta.Y + local.Y, 0, std::max(0, Limit.Y - 1));
   return CharPtr(LineStartOf(line), std::max(0, Delta.X + local.X));
 }
@@ -554,8 +594,8 @@ void TEditor::HandleMouse(TEvent& event) {
   bool extend = event.Mouse.ControlKeyState & kbShift;
   CloseUndo();
   if (event.Mouse.EventFlags & meDoubleClick) {
-    uint16_t p = PosAt(MakeLocal(event.Mouse.Where));
-    uint16_t a = p, b = p;
+    TBufPos p = PosAt(MakeLocal(event.Mouse.Where));
+    TBufPos a = p, b = p;
     while (a > 0 && IsWordChar(BufChar(a - 1))) --a;
     while (b < BufLen && IsWordChar(BufChar(b))) ++b;
     SetSelect(a, b, false);
@@ -605,7 +645,7 @@ void TEditor::HandleEvent(TEvent& event) {
         uint8_t ch = event.KeyDown.CharCode();
         bool paste = event.KeyDown.ControlKeyState & kbPaste;
         if (paste && event.KeyDown.KeyCode == kbEnter) {
-          InsertText("\r\n", false);  // pasted text keeps its own indentation
+          InsertText(LineBreak(), false);  // pasted text keeps its own indentation
         } else if (ch == 9 || (ch >= 0x20 && ch != 0x7F)) {
           InsertChar(static_cast<char>(ch));
         } else {

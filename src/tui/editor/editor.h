@@ -1,6 +1,7 @@
-// TEditor: a text editing view on a gap buffer. Lines end with LF or CR LF (a typed
-// line break is CR LF); the file's bytes are kept as they are. Columns count tabs to
-// the next multiple of 8.
+// TEditor: a text editing view on a gap buffer. Lines end with LF or CR LF; a line end
+// the editor adds (Enter, auto-indent, paste) is the kind the text's first line end has,
+// CR LF in a text without one. The file's bytes are kept as they are. Columns count tabs
+// to the next multiple of 8. No key does work in proportion to the size of the text.
 #pragma once
 
 #include <string>
@@ -32,9 +33,9 @@ class TEditor : public TView, public TGapBuffer {
   TPoint Limit;   // scroll range: X columns, Y lines of text
   TPoint CurPos;  // cursor: X column, Y line
   bool Modified = false;
-  bool Selecting = false;  // Ctrl+K B: movement extends the selection until Ctrl+K K
+  bool Selecting = false;  // Ctrl+K B: movement extends the selection until Ctrl+K K or H
   bool Overwrite = false;
-  bool AutoIndent = true;
+  bool AutoIndent = false;  // Ctrl+O
   bool CanUndo = true;
   bool IsValid = true;
 
@@ -49,26 +50,30 @@ class TEditor : public TView, public TGapBuffer {
 
   // Replaces the whole text (cursor, selection, undo and scrolling reset).
   bool SetEditorText(std::string_view text);
+  // After the buffer was filled directly (PrepareText): resets as SetEditorText does.
+  void TextLoaded();
+  // The line end an added line break gets: "\n" or "\r\n".
+  std::string_view LineBreak() const;
   // Replaces the selection with text; selectText leaves the new text selected.
   // False (nothing changed, "Not enough memory" reported) when it does not fit.
   bool InsertText(std::string_view text, bool selectText);
   // Inserts the source editor's selection.
   bool InsertFrom(TEditor* source);
   // Replaces the logical range [from, to) with text: the one editing primitive.
-  bool ReplaceRange(uint16_t from, uint16_t to, std::string_view text);
+  bool ReplaceRange(TBufPos from, TBufPos to, std::string_view text);
   void DeleteSelect();
   bool ClipCopy();
   void ClipCut();
   void ClipPaste();
   void Undo();
-  bool HasUndo() const { return UndoInsLen > 0 || !UndoDeleted.empty(); }
+  bool HasUndo() const { return UndoInsLen > 0 || !UndoDeleted.empty() || !UndoHead.empty(); }
 
   bool HasSelection() const { return SelStart != SelEnd; }
   bool IsClipboard() const { return Clipboard == this; }
   // Selects [from, to); the cursor goes to from when curStart, else to to.
-  void SetSelect(uint16_t from, uint16_t to, bool curStart);
+  void SetSelect(TBufPos from, TBufPos to, bool curStart);
   // Moves the cursor; extend keeps the other end of the selection as the anchor.
-  void SetCurPtr(uint16_t p, bool extend);
+  void SetCurPtr(TBufPos p, bool extend);
   void ScrollTo(int x, int y);
   // Scrolls so that the cursor is visible (centred when center).
   void TrackCursor(bool center);
@@ -81,21 +86,22 @@ class TEditor : public TView, public TGapBuffer {
   void DoSearchReplace();
 
   // Positions in the text (all logical, never between CR and LF).
-  uint16_t LineStart(uint16_t p) const;
-  uint16_t LineEnd(uint16_t p) const;
-  uint16_t NextLine(uint16_t p) const;
-  uint16_t PrevLine(uint16_t p) const;
-  uint16_t NextChar(uint16_t p) const;
-  uint16_t PrevChar(uint16_t p) const;
-  uint16_t NextWord(uint16_t p) const;
-  uint16_t PrevWord(uint16_t p) const;
+  TBufPos LineStart(TBufPos p) const;
+  TBufPos LineEnd(TBufPos p) const;
+  TBufPos NextLine(TBufPos p) const;
+  TBufPos PrevLine(TBufPos p) const;
+  TBufPos NextChar(TBufPos p) const;
+  TBufPos PrevChar(TBufPos p) const;
+  TBufPos NextWord(TBufPos p) const;
+  TBufPos PrevWord(TBufPos p) const;
   // The position count lines away (negative: up) in the same column.
-  uint16_t LineMove(uint16_t p, int count) const;
+  TBufPos LineMove(TBufPos p, int count) const;
   // Column of p in the line that starts at lineStart, and the inverse.
-  int CharPos(uint16_t lineStart, uint16_t p) const;
-  uint16_t CharPtr(uint16_t lineStart, int col) const;
-  // Start of the line with the given number (clamped to the text).
-  uint16_t LineStartOf(int line) const;
+  int CharPos(TBufPos lineStart, TBufPos p) const;
+  TBufPos CharPtr(TBufPos lineStart, int col) const;
+  // Start of the line with the given number (clamped to the text). Walks from the nearest
+  // known line start: the text's start or end, the cursor's line, the last one found.
+  TBufPos LineStartOf(int line) const;
 
  protected:
   // Runs one editor command; false when the command is not an editor command.
@@ -109,9 +115,12 @@ class TEditor : public TView, public TGapBuffer {
  private:
   uint8_t KeyState = 0;  // 0, or the prefix key (Ctrl+Q, Ctrl+K) awaiting its second key
   bool KeyShift = false; // Shift held on the key that became the current command
-  // Undo: the range [UndoPos, UndoPos + UndoInsLen) holds text that replaced UndoDeleted.
-  uint16_t UndoPos = 0;
-  uint16_t UndoInsLen = 0;
+  // Undo: the range [UndoPos, UndoPos + UndoInsLen) holds text that replaced the deleted
+  // text, which is UndoHead reversed followed by UndoDeleted (the head grows at its end as
+  // backspacing takes characters in front of the record, so no key copies the record).
+  TBufPos UndoPos = 0;
+  TBufPos UndoInsLen = 0;
+  std::string UndoHead;
   std::string UndoDeleted;
   bool UndoOpen = false;  // the next adjacent edit joins the record
 
@@ -124,14 +133,23 @@ class TEditor : public TView, public TGapBuffer {
   TPoint PaintedDelta{-1, -1};
   bool PaintedSelection = true;
 
+  // The last line start LineStartOf found; an edit at or before it forgets it.
+  mutable TBufPos KnownLinePtr = 0;
+  mutable int KnownLine = 0;
+  // Where the first LF of the text is (BufLen: none), while FirstLfKnown.
+  mutable TBufPos FirstLf = 0;
+  mutable bool FirstLfKnown = false;
+
   // Position of the first LF at or after p (BufLen when there is none).
-  uint16_t LfPos(uint16_t p) const;
-  int CountLines(uint16_t from, uint16_t to) const;
-  void RecordUndo(uint16_t from, uint16_t to, uint16_t insLen);
+  TBufPos LfPos(TBufPos p) const;
+  int CountLines(TBufPos from, TBufPos to) const;
+  void RecordUndo(TBufPos from, TBufPos to, TBufPos insLen);
   void NewLine();
+  // text with each of its line ends (LF or CR LF) turned into LineBreak().
+  std::string WithLineBreaks(std::string_view text) const;
   void InsertChar(char c);
-  void DeleteRangeCmd(uint16_t from, uint16_t to, bool delSelect);
-  uint16_t PosAt(TPoint local) const;
+  void DeleteRangeCmd(TBufPos from, TBufPos to, bool delSelect);
+  TBufPos PosAt(TPoint local) const;
   void HandleMouse(TEvent& event);
-  bool MatchAt(uint16_t p, std::string_view s, uint16_t options) const;
+  bool MatchAt(TBufPos p, std::string_view s, uint16_t options) const;
 };

@@ -8,12 +8,19 @@
 
 #include "base/pstring.h"
 
+// A file that could not be read, created or written, and why (an errno value; 0 when
+// the system gave no reason).
+struct TEditorFileError {
+  std::string FileName;
+  int Error = 0;
+};
+
 // Dialog codes and what their info argument points to.
 enum : int {
   edOutOfMemory = 0,    // null
-  edReadError = 1,      // const std::string* file name
-  edWriteError = 2,     // const std::string* file name
-  edCreateError = 3,    // const std::string* file name
+  edReadError = 1,      // const TEditorFileError*
+  edWriteError = 2,     // const TEditorFileError*
+  edCreateError = 3,    // const TEditorFileError*
   edSaveModify = 4,     // const std::string* file name; cmYes / cmNo / cmCancel
   edSaveUntitled = 5,   // null; cmYes / cmNo / cmCancel
   edSaveAs = 6,         // std::string* file name, in and out; cmCancel to give up

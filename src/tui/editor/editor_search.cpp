@@ -13,14 +13,14 @@ bool IsWordChar(char c) {
 }
 }  // namespace
 
-bool TEditor::MatchAt(uint16_t p, std::string_view s, uint16_t options) const {
-  if (p + s.size() > BufLen) return false;
+bool TEditor::MatchAt(TBufPos p, std::string_view s, uint16_t options) const {
+  if (uint64_t{p} + s.size() > BufLen) return false;
   for (size_t i = 0; i < s.size(); ++i) {
-    char c = BufChar(static_cast<uint16_t>(p + i));
+    char c = BufChar(p + static_cast<TBufPos>(i));
     if (options & efCaseSensitive ? c != s[i] : FoldCase(c) != FoldCase(s[i])) return false;
   }
   if (options & efWholeWordsOnly) {
-    uint16_t end = static_cast<uint16_t>(p + s.size());
+    TBufPos end = p + static_cast<TBufPos>(s.size());
     if (p > 0 && IsWordChar(BufChar(p - 1))) return false;
     if (end < BufLen && IsWordChar(BufChar(end))) return false;
   }
@@ -28,18 +28,32 @@ bool TEditor::MatchAt(uint16_t p, std::string_view s, uint16_t options) const {
 }
 
 bool TEditor::Search(std::string_view findStr, uint16_t options) {
-  if (findStr.empty() || findStr.size() > BufLen) return false;
-  uint16_t last = static_cast<uint16_t>(BufLen - findStr.size());
-  for (uint32_t p = CurPtr; p <= last; ++p) {
-    if (MatchAt(static_cast<uint16_t>(p), findStr, options)) {
+  if (findStr.empty() || findStr.size() > BufLen - CurPtr) return false;
+  // The text from the cursor on lies in one piece behind the gap.
+  const char* base = Buffer + GapLen;  // logical position q is at base + q
+  std::string_view rest(base + CurPtr, BufLen - CurPtr);
+  bool exact = options & efCaseSensitive;
+  char first = FoldCase(findStr[0]);
+  char other = first >= 'A' && first <= 'Z' ? static_cast<char>(first - 'A' + 'a') : first;
+  constexpr size_t none = std::string_view::npos;
+  // Candidates are the places of the first character (in either case, when case does not
+  // matter); each kind's next place is looked for again only once it has been taken.
+  size_t nextFirst = exact ? rest.find(findStr) : rest.find(first);
+  size_t nextOther = exact || other == first ? none : rest.find(other);
+  for (;;) {
+    size_t at = std::min(nextFirst, nextOther);
+    if (at == none || at + findStr.size() > rest.size()) return false;
+    auto p = CurPtr + static_cast<TBufPos>(at);
+    if (MatchAt(p, findStr, options)) {
       CloseUndo();
-      SetSelect(static_cast<uint16_t>(p), static_cast<uint16_t>(p + findStr.size()), false);
+      SetSelect(p, p + static_cast<TBufPos>(findStr.size()), false);
       TrackCursor(true);
       DoUpdate();
       return true;
     }
+    if (at == nextFirst) nextFirst = exact ? rest.find(findStr, at + 1) : rest.find(first, at + 1);
+    if (at == nextOther) nextOther = rest.find(other, at + 1);
   }
-  return false;
 }
 
 void TEditor::Find() {

@@ -15,13 +15,32 @@ std::string EmergencyDir;
 namespace {
 namespace fs = std::filesystem;
 
-bool WriteAll(int fd, const std::string& data) {
+// Writes all of data; false with errno set when the system refuses.
+bool WriteAll(int fd, std::string_view data) {
   size_t done = 0;
   while (done < data.size()) {
     ssize_t n = ::write(fd, data.data() + done, data.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
+    if (n < 0) return false;
+    if (n == 0) { errno = EIO; return false; }
     done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Writes the text in pieces and has the system start writing each piece to disk while the
+// next is copied, so that the fsync at the end does not wait for all of it.
+bool WriteText(int fd, const TGapBuffer& text) {
+  constexpr size_t Piece = size_t{4} << 20;
+  TGapBuffer::TSpans s = text.Spans(0, text.BufLen);
+  off_t done = 0;
+  for (std::string_view span : {s.First, s.Second}) {
+    for (size_t at = 0; at < span.size(); at += Piece) {
+      std::string_view piece = span.substr(at, Piece);
+      if (!WriteAll(fd, piece)) return false;
+      ::sync_file_range(fd, done, static_cast<off_t>(piece.size()), SYNC_FILE_RANGE_WRITE);
+      done += static_cast<off_t>(piece.size());
+    }
   }
   return true;
 }
@@ -35,6 +54,26 @@ mode_t CurrentUmask() {
 uint16_t Ask(int dialog, const std::string& fileName) {
   std::string name = fileName;
   return EditorDialog(dialog, &name);
+}
+
+// Appends the zero-terminated s to the buffer [at, end); false when it does not fit.
+bool Append(char*& at, char* end, const char* s) {
+  while (*s) {
+    if (at + 1 >= end) return false;
+    *at++ = *s++;
+  }
+  *at = 0;
+  return true;
+}
+
+bool AppendNumber(char*& at, char* end, unsigned n) {
+  char digits[12];
+  int i = 0;
+  do { digits[i++] = static_cast<char>('0' + n % 10); n /= 10; } while (n);
+  char s[12];
+  for (int j = 0; j < i; ++j) s[j] = digits[i - 1 - j];
+  s[i] = 0;
+  return Append(at, end, s);
 }
 }  // namespace
 
@@ -64,35 +103,74 @@ std::string TFileEditor::BackupName(const std::string& fileName) {
   return (p.parent_path() / base).string();
 }
 
+void TFileEditor::ReportFileError(int dialog, int err) {
+  TEditorFileError e{FileName, err};
+  EditorDialog(dialog, &e);
+}
+
+TFileEditor::TReadResult TFileEditor::ReadInto(int fd, uint64_t size) {
+  char* at = PrepareText(size);
+  if (!at) return TReadResult::NoMemory;
+  uint64_t done = 0;
+  while (done < size) {
+    ssize_t n = ::read(fd, at + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<uint64_t>(n);
+  }
+  char extra;
+  if (done == size && ::read(fd, &extra, 1) == 0) return TReadResult::Loaded;
+  SetText({});
+  return TReadResult::Changed;
+}
+
 bool TFileEditor::LoadFile() {
   int fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    Ask(edReadError, FileName);
+    ReportFileError(edReadError, errno);
     return false;
   }
   struct stat st{};
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > static_cast<off_t>(MaxBufSize)) {
+  bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (regular && static_cast<uint64_t>(st.st_size) > MaxBufSize) {
     ::close(fd);
     EditorDialog(edOutOfMemory, nullptr);
     return false;
   }
+  if (regular) {
+    switch (ReadInto(fd, static_cast<uint64_t>(st.st_size))) {
+      case TReadResult::Loaded:
+        ::close(fd);
+        TextLoaded();
+        return true;
+      case TReadResult::NoMemory:
+        ::close(fd);
+        EditorDialog(edOutOfMemory, nullptr);
+        return false;
+      case TReadResult::Changed:
+        ::lseek(fd, 0, SEEK_SET);
+        break;
+    }
+  }
+  // Not a regular file, or one that changed size while it was read: read it as a stream.
   std::string data;
-  char chunk[8192];
+  char chunk[65536];
   for (;;) {
     ssize_t n = ::read(fd, chunk, sizeof chunk);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
+      int err = errno;
       ::close(fd);
-      Ask(edReadError, FileName);
+      ReportFileError(edReadError, err);
       return false;
     }
     if (n == 0) break;
-    data.append(chunk, static_cast<size_t>(n));
-    if (data.size() > MaxBufSize) {  // grew while being read, or not a regular file
+    if (data.size() + static_cast<size_t>(n) > MaxBufSize) {
       ::close(fd);
       EditorDialog(edOutOfMemory, nullptr);
       return false;
     }
+    data.append(chunk, static_cast<size_t>(n));
   }
   ::close(fd);
   if (!SetEditorText(data)) {
@@ -125,7 +203,7 @@ bool TFileEditor::SaveFile() {
   struct stat old{};
   bool exists = ::stat(path.c_str(), &old) == 0;
   if (exists && ::access(path.c_str(), W_OK) != 0) {
-    Ask(edCreateError, FileName);
+    ReportFileError(edCreateError, errno);
     return false;
   }
   std::string dir = target.parent_path().string();
@@ -133,17 +211,22 @@ bool TFileEditor::SaveFile() {
   std::string tmpl = dir + "/." + target.filename().string() + ".XXXXXX";
   int fd = ::mkstemp(tmpl.data());
   if (fd < 0) {
-    Ask(edCreateError, FileName);
+    ReportFileError(edCreateError, errno);
     return false;
   }
   ::fchmod(fd, exists ? (old.st_mode & 07777) : (0666 & ~CurrentUmask()));
   if (exists && (old.st_uid != ::geteuid() || old.st_gid != ::getegid()))
     (void)!::fchown(fd, old.st_uid, old.st_gid);  // best effort: keep the owner where allowed
-  bool written = WriteAll(fd, Text()) && ::fsync(fd) == 0;
-  if (::close(fd) != 0) written = false;
+  // Written from the buffer itself: a big text is not copied to be saved.
+  bool written = WriteText(fd, *this) && ::fsync(fd) == 0;
+  int err = written ? 0 : errno;
+  if (::close(fd) != 0 && written) {
+    written = false;
+    err = errno;
+  }
   if (!written) {
     ::unlink(tmpl.c_str());
-    Ask(edWriteError, FileName);
+    ReportFileError(edWriteError, err);
     return false;
   }
   std::string backup;
@@ -153,9 +236,10 @@ bool TFileEditor::SaveFile() {
     if (::rename(path.c_str(), backup.c_str()) != 0) backup.clear();
   }
   if (::rename(tmpl.c_str(), path.c_str()) != 0) {
+    err = errno;
     if (!backup.empty()) ::rename(backup.c_str(), path.c_str());
     ::unlink(tmpl.c_str());
-    Ask(edCreateError, FileName);
+    ReportFileError(edCreateError, err);
     return false;
   }
   Modified = false;
@@ -163,29 +247,36 @@ bool TFileEditor::SaveFile() {
   return true;
 }
 
-std::string TFileEditor::EmergencySave() {
-  if (!Modified || IsClipboard()) return {};
-  std::string text = Text();
-  auto tryWrite = [&](const std::string& name, int flags) {
-    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0600);
-    if (fd < 0) return false;
-    bool ok = WriteAll(fd, text);
-    if (::close(fd) != 0) ok = false;
-    return ok;
-  };
+const char* TFileEditor::EmergencySave() {
+  if (!Modified || IsClipboard()) return nullptr;
+  // The name is built in place: "<file>.save", or "<dir>/untitled.save".
+  char* end = EmergencyName + sizeof EmergencyName;
+  char* at = EmergencyName;
+  *at = 0;
+  bool fits;
   if (!FileName.empty()) {
-    std::string name = FileName + ".save";
-    return tryWrite(name, O_TRUNC) ? name : std::string();
+    fits = Append(at, end, FileName.c_str());
+  } else {
+    const char* dir = EmergencyDir.empty() ? "." : EmergencyDir.c_str();
+    fits = Append(at, end, dir) &&
+           (at[-1] == '/' || Append(at, end, "/")) && Append(at, end, "untitled");
   }
-  std::string dir = EmergencyDir.empty() ? std::string("./") : EmergencyDir;
-  if (dir.back() != '/') dir += '/';
-  // Never overwrite an earlier emergency file: the next free number is taken.
-  for (int i = 1; i < 1000; ++i) {
-    std::string name = dir + (i == 1 ? "untitled.save" : "untitled" + std::to_string(i) + ".save");
-    if (tryWrite(name, O_EXCL)) return name;
-    if (errno != EEXIST) break;
+  if (!fits || !Append(at, end, ".save")) return nullptr;
+  char* numberAt = at;
+  for (unsigned i = 0; i < 1000; ++i) {
+    at = numberAt;
+    *at = 0;
+    if (i > 0 && !(Append(at, end, ".") && AppendNumber(at, end, i))) return nullptr;
+    int fd = ::open(EmergencyName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      if (errno == EEXIST || errno == ELOOP) continue;  // taken (a link counts as taken)
+      return nullptr;
+    }
+    bool ok = WriteText(fd, *this);
+    if (::close(fd) != 0) ok = false;
+    return ok ? EmergencyName : nullptr;
   }
-  return {};
+  return nullptr;
 }
 
 void TFileEditor::UpdateCommands() {

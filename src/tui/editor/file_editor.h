@@ -33,12 +33,23 @@ class TFileEditor : public TEditor {
   bool Save();
   bool SaveAs();
   bool SaveFile();
-  // Writes the text of a modified editor to "<name>.save" (untitled: a file in
-  // EmergencyDir) with plain writes, no dialogs. Returns the file written, or "".
-  std::string EmergencySave();
+  // Writes the text of a modified editor to "<name>.save" (untitled: "untitled.save" in
+  // EmergencyDir) with plain writes, no dialogs and no allocation, so that a fatal-signal
+  // handler may call it. The file is made new, never through a link and never over an
+  // earlier one: a name that is taken gives way to "<name>.save.1", ".save.2", ...
+  // Returns the name written (valid until the next call), or null.
+  const char* EmergencySave();
 
   // "dir/name.ext" -> "dir/name.BAK" (".BAK" appended when there is no extension).
   static std::string BackupName(const std::string& fileName);
   // A full, normalised path for a name typed by the user.
   static std::string ExpandName(std::string_view fileName);
+
+ private:
+  char EmergencyName[4096] = {};
+  // Asks dialog (edReadError, edWriteError, edCreateError) about FileName with errno err.
+  void ReportFileError(int dialog, int err);
+  // Reads the file open on fd, of the given size, straight into the buffer.
+  enum class TReadResult { Loaded, NoMemory, Changed };
+  TReadResult ReadInto(int fd, uint64_t size);
 };

@@ -4,82 +4,169 @@
 #include <cstring>
 #include <new>
 
+namespace {
+TBufPos RoundUp(uint64_t size) {
+  uint64_t r = (size + TGapBuffer::BufStep - 1) / TGapBuffer::BufStep * TGapBuffer::BufStep;
+  return static_cast<TBufPos>(std::min<uint64_t>(r, TGapBuffer::MaxBufSize));
+}
+}  // namespace
+
 TGapBuffer::TGapBuffer() {
   SetBufSize(InitialBufSize);
 }
 
-bool TGapBuffer::SetBufSize(uint32_t size) {
-  if (size > MaxBufSize) return false;
-  uint32_t rounded = std::max<uint32_t>(InitialBufSize, (size + BufStep - 1) / BufStep * BufStep);
-  rounded = std::min(rounded, MaxBufSize);
-  if (rounded < BufLen) return false;
-  if (Buffer && rounded == BufSize) return true;
-  std::unique_ptr<char[]> fresh(new (std::nothrow) char[rounded]);
+bool TGapBuffer::Reallocate(TBufPos size) {
+  std::unique_ptr<char[]> fresh(new (std::nothrow) char[size]);
   if (!fresh) return false;
-  uint16_t tail = BufLen - CurPtr;
+  TBufPos tail = BufLen - CurPtr;
   if (Buffer) {
     std::memcpy(fresh.get(), Buffer, CurPtr);
-    std::memcpy(fresh.get() + rounded - tail, Buffer + CurPtr + GapLen, tail);
+    std::memcpy(fresh.get() + size - tail, Buffer + CurPtr + GapLen, tail);
   }
   Storage = std::move(fresh);
   Buffer = Storage.get();
-  BufSize = static_cast<uint16_t>(rounded);
-  GapLen = static_cast<uint16_t>(BufSize - BufLen);
+  BufSize = size;
+  GapLen = BufSize - BufLen;
   return true;
+}
+
+bool TGapBuffer::SetBufSize(uint64_t size) {
+  if (size > MaxBufSize || size < BufLen) return false;
+  if (Buffer && size <= BufSize) return true;
+  uint64_t grown = std::max<uint64_t>(size, uint64_t{BufSize} + BufSize / 2);
+  return Reallocate(RoundUp(std::max<uint64_t>(InitialBufSize, grown)));
+}
+
+char* TGapBuffer::PrepareText(uint64_t len) {
+  if (len > MaxBufSize) return nullptr;
+  // A little room to type in, without doubling the memory of a big file.
+  uint64_t want = RoundUp(std::max<uint64_t>(InitialBufSize, len + std::max<uint64_t>(BufStep, len / 64)));
+  if (!Buffer || want > BufSize || BufSize - want > want) {
+    std::unique_ptr<char[]> fresh(new (std::nothrow) char[want]);
+    if (!fresh) return nullptr;
+    Storage = std::move(fresh);
+    Buffer = Storage.get();
+    BufSize = static_cast<TBufPos>(want);
+  }
+  BufLen = static_cast<TBufPos>(len);
+  CurPtr = 0;
+  GapLen = BufSize - BufLen;
+  SelStart = SelEnd = 0;
+  return Buffer + GapLen;
 }
 
 bool TGapBuffer::SetText(std::string_view text) {
-  if (text.size() > MaxBufSize) return false;
-  BufLen = 0; CurPtr = 0; GapLen = BufSize;
-  if (!SetBufSize(static_cast<uint32_t>(text.size()))) return false;
-  // Text goes behind the gap so that the cursor at 0 needs no move.
-  GapLen = static_cast<uint16_t>(BufSize - text.size());
-  std::memcpy(Buffer + GapLen, text.data(), text.size());
-  BufLen = static_cast<uint16_t>(text.size());
-  SelStart = SelEnd = 0;
+  char* at = PrepareText(text.size());
+  if (!at) return false;
+  if (!text.empty()) std::memcpy(at, text.data(), text.size());
   return true;
 }
 
-void TGapBuffer::MoveGap(uint16_t p) {
+void TGapBuffer::MoveGap(TBufPos p) {
   p = std::min(p, BufLen);
-  if (p < CurPtr) {
-    uint16_t n = CurPtr - p;
-    std::memmove(Buffer + p + GapLen, Buffer + p, n);
-  } else if (p > CurPtr) {
-    uint16_t n = p - CurPtr;
-    std::memmove(Buffer + CurPtr, Buffer + CurPtr + GapLen, n);
-  }
+  if (p < CurPtr) std::memmove(Buffer + p + GapLen, Buffer + p, CurPtr - p);
+  else if (p > CurPtr) std::memmove(Buffer + CurPtr, Buffer + CurPtr + GapLen, p - CurPtr);
   CurPtr = p;
 }
 
 bool TGapBuffer::InsertAtCursor(std::string_view text) {
   if (text.empty()) return true;
-  uint32_t need = static_cast<uint32_t>(BufLen) + text.size();
+  uint64_t need = uint64_t{BufLen} + text.size();
   if (need > MaxBufSize) return false;
   if (text.size() > GapLen && !SetBufSize(need)) return false;
   std::memcpy(Buffer + CurPtr, text.data(), text.size());
-  uint16_t n = static_cast<uint16_t>(text.size());
+  auto n = static_cast<TBufPos>(text.size());
   CurPtr += n; BufLen += n; GapLen -= n;
   return true;
 }
 
-void TGapBuffer::DeleteRange(uint16_t from, uint16_t to) {
+void TGapBuffer::DeleteRange(TBufPos from, TBufPos to) {
   to = std::min(to, BufLen);
   if (from >= to) { MoveGap(std::min(from, BufLen)); return; }
   MoveGap(from);
-  uint16_t n = to - from;
+  TBufPos n = to - from;
   GapLen += n; BufLen -= n;
-  auto adjust = [&](uint16_t& pos) {
+  auto adjust = [&](TBufPos& pos) {
     if (pos >= to) pos -= n; else if (pos > from) pos = from;
   };
   adjust(SelStart); adjust(SelEnd);
 }
 
-std::string TGapBuffer::Text(uint16_t from, uint16_t to) const {
+TGapBuffer::TSpans TGapBuffer::Spans(TBufPos from, TBufPos to) const {
   to = std::min(to, BufLen);
+  from = std::min(from, to);
+  TSpans s;
+  if (from < CurPtr) s.First = {Buffer + from, std::min(to, CurPtr) - from};
+  TBufPos q = std::max(from, CurPtr);
+  if (to > q) {
+    std::string_view behind(Buffer + q + GapLen, to - q);
+    if (s.First.empty()) s.First = behind; else s.Second = behind;
+  }
+  return s;
+}
+
+std::string TGapBuffer::Text(TBufPos from, TBufPos to) const {
+  TSpans s = Spans(from, to);
   std::string out;
-  if (from >= to) return out;
-  out.reserve(to - from);
-  for (uint16_t p = from; p < to; ++p) out.push_back(BufChar(p));
+  out.reserve(s.First.size() + s.Second.size());
+  out.append(s.First).append(s.Second);
   return out;
+}
+
+namespace {
+// Counts c in s sixteen bytes at a time: each compare gives -1 per match in a byte lane,
+// summed per lane for up to 255 rounds before the lanes are added up.
+TBufPos CountChar(std::string_view s, char c) {
+  using TLanes = unsigned char __attribute__((vector_size(16)));
+  const char* p = s.data();
+  size_t n = s.size();
+  TBufPos total = 0;
+  TLanes want;
+  for (int i = 0; i < 16; ++i) want[i] = static_cast<unsigned char>(c);
+  while (n >= 16) {
+    TLanes sum = {};
+    size_t rounds = std::min<size_t>(n / 16, 255);
+    for (size_t i = 0; i < rounds; ++i, p += 16) {
+      TLanes block;
+      std::memcpy(&block, p, 16);
+      sum -= reinterpret_cast<TLanes>(block == want);
+    }
+    n -= rounds * 16;
+    for (int i = 0; i < 16; ++i) total += sum[i];
+  }
+  for (; n > 0; --n, ++p) total += *p == c;
+  return total;
+}
+}  // namespace
+
+TBufPos TGapBuffer::Count(TBufPos from, TBufPos to, char c) const {
+  TSpans s = Spans(from, to);
+  return CountChar(s.First, c) + CountChar(s.Second, c);
+}
+
+TBufPos TGapBuffer::FindForward(TBufPos p, char c) const {
+  p = std::min(p, BufLen);
+  if (p < CurPtr) {
+    if (const void* hit = std::memchr(Buffer + p, c, CurPtr - p))
+      return static_cast<TBufPos>(static_cast<const char*>(hit) - Buffer);
+    p = CurPtr;
+  }
+  const char* tail = Buffer + GapLen;  // logical position q lies at tail + q here
+  if (const void* hit = std::memchr(tail + p, c, BufLen - p))
+    return static_cast<TBufPos>(static_cast<const char*>(hit) - tail);
+  return BufLen;
+}
+
+TBufPos TGapBuffer::FindBackward(TBufPos p, char c) const {
+  p = std::min(p, BufLen);
+  if (p > CurPtr) {
+    const char* tail = Buffer + GapLen;
+    if (const void* hit = ::memrchr(tail + CurPtr, c, p - CurPtr))
+      return static_cast<TBufPos>(static_cast<const char*>(hit) - tail) + 1;
+    p = CurPtr;
+  }
+  if (p > 0)
+    if (const void* hit = ::memrchr(Buffer, c, p))
+      return static_cast<TBufPos>(static_cast<const char*>(hit) - Buffer) + 1;
+  return 0;
 }

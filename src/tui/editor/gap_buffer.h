@@ -1,7 +1,7 @@
 // The editor's text model: a gap buffer. Buffer holds BufLen characters of text and a
 // gap of GapLen bytes at the logical position CurPtr; text before CurPtr lies at the
-// start of Buffer, the rest behind the gap. Positions are 16-bit, as is the file
-// interface: at most MaxBufSize bytes of text.
+// start of Buffer, the rest behind the gap. Positions are 32-bit: the text may be as
+// large as memory allows, up to MaxBufSize bytes.
 #pragma once
 
 #include <cstdint>
@@ -9,11 +9,14 @@
 #include <string>
 #include <string_view>
 
+using TBufPos = uint32_t;
+
 class TGapBuffer {
  public:
-  static constexpr uint32_t InitialBufSize = 4096;
-  static constexpr uint32_t BufStep = 4096;
-  static constexpr uint32_t MaxBufSize = 65520;
+  static constexpr TBufPos InitialBufSize = 4096;
+  static constexpr TBufPos BufStep = 4096;  // sizes are rounded up to this
+  // The largest text held: 1 GB (a variable so that tests can reach it cheaply).
+  static inline TBufPos MaxBufSize = TBufPos{1} << 30;
 
   TGapBuffer();
   virtual ~TGapBuffer() = default;
@@ -21,35 +24,53 @@ class TGapBuffer {
   TGapBuffer& operator=(const TGapBuffer&) = delete;
 
   char* Buffer = nullptr;
-  uint16_t BufSize = 0;
-  uint16_t BufLen = 0;
-  uint16_t GapLen = 0;
-  uint16_t CurPtr = 0;
-  uint16_t SelStart = 0;
-  uint16_t SelEnd = 0;
+  TBufPos BufSize = 0;
+  TBufPos BufLen = 0;
+  TBufPos GapLen = 0;
+  TBufPos CurPtr = 0;
+  TBufPos SelStart = 0;
+  TBufPos SelEnd = 0;
 
   // The character at logical position p, the gap skipped.
-  char BufChar(uint16_t p) const { return Buffer[p < CurPtr ? p : p + GapLen]; }
+  char BufChar(TBufPos p) const { return Buffer[p < CurPtr ? p : p + GapLen]; }
   // Index into Buffer of logical position p.
-  uint16_t BufPtr(uint16_t p) const { return p < CurPtr ? p : static_cast<uint16_t>(p + GapLen); }
+  TBufPos BufPtr(TBufPos p) const { return p < CurPtr ? p : p + GapLen; }
 
-  // Makes room for at least size bytes (rounded up to the step, at most MaxBufSize).
-  // False when more than MaxBufSize is asked for or memory runs out; the text stays.
-  bool SetBufSize(uint32_t size);
+  // Makes room for at least size bytes. Growth is geometric (at least half the present
+  // size again), so a run of inserts costs amortised constant time per byte. False when
+  // more than MaxBufSize is asked for or memory runs out; the text stays.
+  bool SetBufSize(uint64_t size);
   // Replaces the whole text; cursor and selection go to 0. False when it does not fit.
   bool SetText(std::string_view text);
+  // Empties the buffer and makes room for a text of len bytes behind the gap, which the
+  // caller fills through the returned pointer (null, text unchanged, when it does not
+  // fit). Cursor and selection are at 0; BufLen is len.
+  char* PrepareText(uint64_t len);
   // Moves the gap to logical position p (clamped to BufLen).
-  void MoveGap(uint16_t p);
+  void MoveGap(TBufPos p);
   // Inserts at CurPtr; the cursor ends behind the text. False (nothing changed) when the
-  // result would exceed MaxBufSize.
+  // result would exceed MaxBufSize or memory runs out.
   bool InsertAtCursor(std::string_view text);
   // Deletes the logical range [from, to); the cursor ends at from. Selection positions
   // behind the range move with the text.
-  void DeleteRange(uint16_t from, uint16_t to);
-  // A copy of the logical range [from, to) (for tests, clipboard and saving).
-  std::string Text(uint16_t from, uint16_t to) const;
+  void DeleteRange(TBufPos from, TBufPos to);
+  // A copy of the logical range [from, to) (clipboard, undo, tests).
+  std::string Text(TBufPos from, TBufPos to) const;
   std::string Text() const { return Text(0, BufLen); }
+
+  // The logical range [from, to) as at most two contiguous pieces of Buffer.
+  struct TSpans {
+    std::string_view First, Second;
+  };
+  TSpans Spans(TBufPos from, TBufPos to) const;
+  // Number of c in [from, to).
+  TBufPos Count(TBufPos from, TBufPos to, char c) const;
+  // Position of the first c at or after p (BufLen when there is none).
+  TBufPos FindForward(TBufPos p, char c) const;
+  // One past the position of the last c before p (0 when there is none).
+  TBufPos FindBackward(TBufPos p, char c) const;
 
  private:
   std::unique_ptr<char[]> Storage;
+  bool Reallocate(TBufPos size);
 };

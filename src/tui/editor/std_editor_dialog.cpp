@@ -1,6 +1,7 @@
 #include "tui/editor/std_editor_dialog.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "tui/controls/button.h"
@@ -26,6 +27,14 @@ TInputLine* AddInput(TDialog* d, int y, int width, std::string_view label, int l
   d->Insert(new TLabel(TRect(2, y - 1, 2 + labelWidth, y), label, line));
   d->Insert(new THistory(TRect(3 + width, y, 6 + width, y + 1), line, historyId));
   return line;
+}
+
+// "<what><name>." and, on a second line, the system's reason.
+uint16_t FileErrorBox(const char* what, void* info) {
+  const auto* e = static_cast<const TEditorFileError*>(info);
+  std::string msg = std::string(what) + (e ? e->FileName : std::string()) + ".";
+  if (e && e->Error) msg += std::string("\x0D") + std::strerror(e->Error);
+  return MessageBox(msg, mfError | mfOKButton);
 }
 
 uint16_t Exec(TDialog* d, void* data) {
@@ -87,11 +96,11 @@ uint16_t StdEditorDialog(int dialog, void* info) {
     case edOutOfMemory:
       return MessageBox("Not enough memory for this operation.", mfError | mfOKButton);
     case edReadError:
-      return MessageBox(mfError | mfOKButton, "Error reading file %s.", NameOf(info));
+      return FileErrorBox("Error reading file ", info);
     case edWriteError:
-      return MessageBox(mfError | mfOKButton, "Error writing file %s.", NameOf(info));
+      return FileErrorBox("Error writing file ", info);
     case edCreateError:
-      return MessageBox(mfError | mfOKButton, "Error creating file %s.", NameOf(info));
+      return FileErrorBox("Error creating file ", info);
     case edSaveModify:
       return MessageBox(mfInformation | mfYesNoCancel, "%s has been modified. Save?", NameOf(info));
     case edSaveUntitled:

@@ -1,5 +1,6 @@
-// An application of type TApp on the memory driver, initialised for each test and shut
-// down after it.
+// A framework application of type TApp (a bare TApplication unless given) on the memory
+// driver, initialised for each test and shut down after it. The Korla Mail application
+// itself runs in tests/app/app_fixture.h.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -1,0 +1,251 @@
+#!/usr/bin/env python3
+"""Big files in kormail, side by side with nano and vim.tiny when they are installed.
+
+Writes files of 1, 10 and 50 MB of 80-column lines (each "L0000001 " and filler, LF line
+ends, a marker a few lines before the end), starts each program in an 80x25
+pseudo-terminal with the file named on the command line (the pty harness of
+terminal_cost.py), and measures:
+
+  open          start to the first screen of the file's text; for kormail the welcome
+                dialog comes first: start to the dialog plus Enter to the text
+  to end        the key for the end of the text (kormail Ctrl+PgDn, nano M-/, vim G)
+                to the last line on screen
+  PgDn          median of 10 PgDn from the top, key to the last byte of its output
+  search        the marker searched from the top (kormail Ctrl+Q F, nano Ctrl+W, vim /):
+                Enter to the marker's line on screen
+  typing        median per-key latency of 30 characters typed at the top
+  save          the save key (kormail F2, nano Ctrl+S, vim :w) to the file on disk at
+                its new size and the program's output done
+  peak RSS      VmHWM of the program's process after all of the above
+
+vim.tiny runs as "vim.tiny -u NONE -N -n -i NONE" (no vimrc, no swap or viminfo file),
+nano as "nano --ignorercfiles". Runs alternate between the programs; the table shows
+medians. This is a measurement, not a test: it checks no figure.
+
+    bench/bigfile.py [build/kormail] [--sizes 1,10,50] [--runs 3]
+"""
+
+import argparse
+import os
+import shutil
+import statistics
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from terminal_cost import Screen, Session  # noqa: E402  the shared pty harness
+
+MARKER = "NEEDLE-KORLA-MARK"
+MARKER_FROM_END = 3
+CTRL_HOME, PGDN = b"\x1b[1;5H", b"\x1b[6~"
+
+
+class XtermScreen(Screen):
+    """The shared emulator, except that colour changes keep a pending wrap as xterm does:
+    a row written to its last column and followed by a colour change and more text
+    continues on the next row."""
+
+    def _csi(self, seq, final):
+        pending = self.wrap_pending
+        super()._csi(seq, final)
+        if final == "m":
+            self.wrap_pending = pending
+
+
+def label(n):
+    return f"L{n:07d}"
+
+
+def write_file(path, size_mb):
+    lines = size_mb * 1024 * 1024 // 80
+    filler = "abcdefghij klmnopqrst uvwxyz 0123456789 ABCDEFGHIJ KLMNOPQRST UVWXYZ abcdefghijk"
+    with open(path, "w") as f:
+        for n in range(1, lines + 1):
+            head = label(n) + " "
+            body = MARKER + " " if n == lines - MARKER_FROM_END else ""
+            f.write((head + body + filler)[:79] + "\n")
+    return lines
+
+
+class Editor:
+    """How one program is started and driven."""
+
+    def __init__(self, name, argv, end, top, find, typing, save, welcome=None):
+        self.name, self.argv = name, argv
+        self.end, self.top, self.find = end, top, find
+        self.typing, self.save, self.welcome = typing, save, welcome
+
+
+def editors(kormail, nano, vim):
+    out = [Editor("kormail", [kormail], end=[b"\x1b[6;5~"], top=[CTRL_HOME],
+                  find=(b"\x11f", b"\r"), typing=[], save=[b"\x1bOQ"],
+                  welcome="program is the tool we use.")]
+    if nano:
+        out.append(Editor("nano", [nano, "--ignorercfiles"], end=[b"\x1b/"], top=[b"\x1b\\"],
+                          find=(b"\x17", b"\r"), typing=[], save=[b"\x13"]))
+    if vim:
+        out.append(Editor("vim.tiny", [vim, "-u", "NONE", "-N", "-n", "-i", "NONE"], end=[b"G"],
+                          top=[b"g", b"g"], find=(b"/", b"\r"), typing=[b"i"],
+                          save=[b"\x1b", b":", b"w"] + [b"\r"]))
+    return out
+
+
+def wait_file(s, path, size, sent, quiet, timeout=60.0):
+    """Reads output until the file has the given size and the output has been quiet for
+    quiet seconds; returns seconds from sent to the later of the two."""
+    file_done = last_out = None
+    deadline = time.perf_counter() + timeout
+    while time.perf_counter() < deadline and s.exited is None:
+        for t, data in s._read_ready(0.001):
+            s.screen.feed(data)
+            last_out = t
+        now = time.perf_counter()
+        if file_done is None:
+            try:
+                if os.stat(path).st_size == size:
+                    file_done = now
+            except OSError:
+                pass
+        if file_done is not None and now - max(file_done, last_out or 0) >= quiet:
+            return max(file_done, last_out or 0) - sent
+    return None
+
+
+def measure(ed, path, lines, args):
+    workdir = os.path.dirname(path)
+    size0 = os.path.getsize(path)
+    s = Session(ed.argv + [path], 80, 25, workdir)
+    s.screen = XtermScreen(80, 25)
+    r = {}
+    try:
+        first = label(1)
+        if ed.welcome:
+            shown = s.wait_for_text(ed.welcome, args.timeout, args.quiet)
+            if shown is None:
+                return {"error": f"{ed.name}: no welcome dialog"}
+            sent = time.perf_counter()
+            os.write(s.fd, b"\r")
+            end = s.wait_for_text(first, args.timeout, args.quiet)
+            r["open_ms"] = (shown - s.t0 + end - sent) * 1000 if end else None
+        else:
+            end = s.wait_for_text(first, args.timeout, args.quiet)
+            r["open_ms"] = (end - s.t0) * 1000 if end else None
+        if r["open_ms"] is None:
+            return {"error": f"{ed.name}: the file's text never showed"}
+
+        sent = time.perf_counter()
+        for k in ed.end:
+            os.write(s.fd, k)
+        end = s.wait_for_text(label(lines), args.timeout, args.quiet)
+        r["end_ms"] = (end - sent) * 1000 if end else None
+
+        for k in ed.top:
+            s.key(k, args.quiet)
+        pgdn = []
+        for _ in range(10):
+            _, dt = s.key(PGDN, args.quiet)
+            if dt is not None:
+                pgdn.append(dt * 1000)
+        r["pgdn_ms"] = statistics.median(pgdn) if pgdn else None
+
+        for k in ed.top:
+            s.key(k, args.quiet)
+        s.key(ed.find[0], args.quiet)
+        for ch in MARKER:
+            s.key(ch.encode(), args.quiet)
+        sent = time.perf_counter()
+        os.write(s.fd, ed.find[1])
+        end = s.wait_for_text(label(lines - MARKER_FROM_END), args.timeout, args.quiet)
+        r["search_ms"] = (end - sent) * 1000 if end else None
+
+        for k in ed.top:
+            s.key(k, args.quiet)
+        for k in ed.typing:
+            s.key(k, args.quiet)
+        typed, latency = "korla", []
+        for i in range(30):
+            _, dt = s.key(typed[i % len(typed)].encode(), args.quiet)
+            if dt is not None:
+                latency.append(dt * 1000)
+        r["typing_ms"] = statistics.median(latency) if latency else None
+
+        for k in ed.save[:-1]:
+            s.key(k, args.quiet)
+        sent = time.perf_counter()
+        os.write(s.fd, ed.save[-1])
+        dt = wait_file(s, path, size0 + 30, sent, args.quiet)
+        r["save_ms"] = dt * 1000 if dt is not None else None
+
+        r["peak_rss_mb"] = (s.status("VmHWM") or 0) / 1024
+        if s.exited is not None:
+            r["note"] = f"{ed.name} ended during the run (status {s.exited})"
+        return r
+    finally:
+        s.close()
+
+
+ROWS = [("open_ms", "open to first screen (ms)"), ("end_ms", "to the end (ms)"),
+        ("pgdn_ms", "PgDn (ms)"), ("search_ms", "search near the end (ms)"),
+        ("typing_ms", "typing at the top, per key (ms)"), ("save_ms", "save (ms)"),
+        ("peak_rss_mb", "peak RSS (MB)")]
+
+
+def fmt(v):
+    if v is None:
+        return "-"
+    return f"{v:.2f}" if v < 10 else f"{v:.1f}" if v < 100 else f"{v:.0f}"
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    ap.add_argument("kormail_path", nargs="?", default="build/kormail")
+    ap.add_argument("--sizes", default="1,10,50", help="file sizes in MB (default 1,10,50)")
+    ap.add_argument("--runs", type=int, default=3)
+    ap.add_argument("--nano", default=shutil.which("nano") or "")
+    ap.add_argument("--vim", default=shutil.which("vim.tiny") or "")
+    ap.add_argument("--quiet", type=float, default=0.025,
+                    help="seconds without output that end a burst (default 0.025)")
+    ap.add_argument("--timeout", type=float, default=60.0)
+    args = ap.parse_args()
+
+    eds = editors(os.path.abspath(args.kormail_path), args.nano, args.vim)
+    names = [e.name for e in eds]
+    for size in [int(x) for x in args.sizes.split(",")]:
+        results = {n: [] for n in names}
+        for _ in range(args.runs):
+            for ed in eds:
+                workdir = tempfile.mkdtemp(prefix=f"bigfile-{ed.name}-")
+                try:
+                    path = os.path.join(workdir, "MASTER.Kor")
+                    lines = write_file(path, size)
+                    r = measure(ed, path, lines, args)
+                finally:
+                    shutil.rmtree(workdir, ignore_errors=True)
+                if "error" in r:
+                    print(f"note: {r['error']}", file=sys.stderr)
+                else:
+                    results[ed.name].append(r)
+                    if "note" in r:
+                        print(f"note: {r['note']}", file=sys.stderr)
+
+        def med(name, key):
+            vals = [r[key] for r in results[name] if r.get(key) is not None]
+            return statistics.median(vals) if vals else None
+
+        print(f"\n{size} MB ({lines} lines of 80 columns), medians of {args.runs} runs")
+        print(f"{'':34}" + "".join(f"{n:>10}" for n in names) + ("   best peer" if len(names) > 1 else ""))
+        for key, text in ROWS:
+            vals = [med(n, key) for n in names]
+            line = f"{text:34}" + "".join(f"{fmt(v):>10}" for v in vals)
+            peers = [v for v in vals[1:] if v is not None]
+            if peers and vals[0] is not None:
+                best = min(peers)
+                line += f"   {fmt(best):>6} {'met' if vals[0] <= best else 'MISSED'}"
+            print(line)
+        sys.stdout.flush()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,45 @@
+#include "mailer/text_check.h"
+
+namespace {
+void Advance(TTextPlace& place, std::string_view text) {
+  for (char c : text) {
+    if (c == '\n') {
+      ++place.Line;
+      place.Column = 1;
+    } else if (c == '\t') {
+      place.Column = (place.Column - 1) / 8 * 8 + 9;
+    } else if (c != '\r') {
+      ++place.Column;
+    }
+  }
+}
+}  // namespace
+
+TTextPlace PlaceAfter(std::string_view Before) {
+  TTextPlace place;
+  Advance(place, Before);
+  return place;
+}
+
+std::optional<TTextPlace> FindQwkLineEnd(std::string_view A, std::string_view B) {
+  TTextPlace place;
+  for (std::string_view part : {A, B}) {
+    size_t at = part.find(QwkLineEndByte);
+    Advance(place, part.substr(0, at));
+    if (at != std::string_view::npos) return place;
+  }
+  return std::nullopt;
+}
+
+namespace {
+const char Why[] =
+    " holds the character \xE3 (byte 0xE3), which QWK reads as a line end: the board would break the "
+    "message there. Nothing was written; change it and send again.";
+}
+
+std::string LineEndInTextMessage(TTextPlace Place, std::string_view Where) {
+  return "Line " + std::to_string(Place.Line) + ", column " + std::to_string(Place.Column) + " " +
+         std::string(Where) + Why;
+}
+
+std::string LineEndInFieldMessage(std::string_view Field) { return "The field \"" + std::string(Field) + "\"" + Why; }

@@ -1,0 +1,119 @@
+#include "qwk/queue.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#include <iterator>
+
+#include "qwk/file_names.h"
+#include "qwk/qwk_error.h"
+#include "qwk/reply_file.h"
+#include "qwk/reply_messages.h"
+
+uint16_t TQueuedMessage::Conference() const {
+  if (Header.size() < QwkBlockSize) return 0;
+  return static_cast<uint16_t>(static_cast<uint8_t>(Header[123]) | static_cast<uint8_t>(Header[124]) << 8);
+}
+
+std::string TQueuedMessage::Field(unsigned Offset, unsigned Width) const {
+  if (Header.size() < Offset + Width) return {};
+  std::string_view f(Header.data() + Offset, Width);
+  while (!f.empty() && f.back() == ' ') f.remove_suffix(1);
+  return std::string(f);
+}
+
+std::string_view TQueuedMessage::Body() const {
+  std::string_view t(Text);
+  while (!t.empty() && (t.back() == ' ' || t.back() == '\0')) t.remove_suffix(1);
+  return t;
+}
+
+std::string_view TQueuedMessage::FirstLine() const {
+  std::string_view b = Body();
+  size_t end = b.find('\xE3');
+  std::string_view line = b.substr(0, end);
+  if (end != std::string_view::npos && !line.empty() && line.back() == ' ') line.remove_suffix(1);
+  return line;
+}
+
+bool ReadReplyMessages(std::string_view Bytes, const std::string& Name, std::vector<TQueuedMessage>* Messages,
+                       uint32_t* Count) {
+  std::vector<std::string_view> spans;
+  if (!SplitReplyMessages(Bytes, Name, &spans)) return false;
+  if (Count) *Count = static_cast<uint32_t>(spans.size());
+  if (!Messages) return true;
+  Messages->clear();
+  for (std::string_view span : spans) {
+    TQueuedMessage m;
+    m.Number = static_cast<uint32_t>(Messages->size() + 1);
+    m.Block = static_cast<uint32_t>((span.data() - Bytes.data()) / QwkBlockSize);
+    m.Header = std::string(span.substr(0, QwkBlockSize));
+    m.Text = std::string(span.substr(QwkBlockSize));
+    Messages->push_back(std::move(m));
+  }
+  return true;
+}
+
+namespace {
+bool ReadWhole(const std::string& FileName, std::string* bytes) {
+  std::ifstream in(FileName, std::ios::binary);
+  struct stat st;
+  if (!in || stat(FileName.c_str(), &st) != 0) {
+    SetQwkErrno("cannot read " + FileName, errno ? errno : EIO);
+    return false;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    SetQwkError(FileName + " is a directory");
+    return false;
+  }
+  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (in.bad()) {
+    SetQwkErrno("cannot read " + FileName, EIO);
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
+bool ReadReplyFile(const std::string& FileName, std::vector<TQueuedMessage>* Messages) {
+  std::string bytes;
+  return ReadWhole(FileName, &bytes) && ReadReplyMessages(bytes, FileName, Messages);
+}
+
+std::optional<uint32_t> CountReplyMessages(const std::string& FileName) {
+  std::string bytes;
+  uint32_t count = 0;
+  if (!ReadWhole(FileName, &bytes) || !ReadReplyMessages(bytes, FileName, nullptr, &count)) return std::nullopt;
+  return count;
+}
+
+std::string FreeBackupName(const std::string& FileName) {
+  for (unsigned n = 1;; ++n) {
+    std::string name = FileName + "." + std::to_string(n);
+    if (!FileExists(name)) return name;
+  }
+}
+
+bool MoveAside(const std::string& From, const std::string& To) {
+  // renameat2 with RENAME_NOREPLACE never replaces an entry that appeared meanwhile; where
+  // the file system lacks it, a hard link does the same.
+  if (renameat2(AT_FDCWD, From.c_str(), AT_FDCWD, To.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) {
+    SetQwkErrno("cannot rename " + From + " to " + To, errno);
+    return false;
+  }
+  if (link(From.c_str(), To.c_str()) != 0) {
+    SetQwkErrno("cannot rename " + From + " to " + To, errno);
+    return false;
+  }
+  if (unlink(From.c_str()) != 0) {
+    SetQwkErrno("cannot remove " + From + " after keeping it as " + To, errno);
+    unlink(To.c_str());
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,45 @@
+// What a reply file holds: its messages, walked from block 1 by their block counts as the
+// send walks them, and the names a kept-aside reply file gets.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct TQueuedMessage {
+  uint32_t Number = 0;  // ordinal in the file, from 1
+  uint32_t Block = 0;   // block of its header
+  std::string Header;   // the 128 header bytes
+  std::string Text;     // its text blocks, pad included
+
+  // Header fields with their trailing blanks removed.
+  std::string To() const { return Field(21, 25); }
+  std::string From() const { return Field(46, 25); }
+  std::string Subject() const { return Field(71, 25); }
+  // Bytes 123-124, little-endian.
+  uint16_t Conference() const;
+  // The text without the pad: up to its last byte that is neither a blank nor a zero.
+  std::string_view Body() const;
+  // The body's first line (up to the first 0xE3, without the blank a CR became).
+  std::string_view FirstLine() const;
+
+ private:
+  std::string Field(unsigned Offset, unsigned Width) const;
+};
+
+// Walks the bytes of a reply file named Name. False for a damaged file, with QwkLastError
+// naming what is wrong and where (the same reasons the send gives). A file shorter than one
+// block holds no messages. Messages may be null when only the count is wanted.
+bool ReadReplyMessages(std::string_view Bytes, const std::string& Name, std::vector<TQueuedMessage>* Messages,
+                       uint32_t* Count = nullptr);
+// Reads and walks the file. nullopt when it cannot be read or is damaged (QwkLastError says
+// why); else the number of messages in it.
+std::optional<uint32_t> CountReplyMessages(const std::string& FileName);
+bool ReadReplyFile(const std::string& FileName, std::vector<TQueuedMessage>* Messages);
+
+// "<FileName>.1", ".2", ...: the first that matches no entry of its directory in any case.
+std::string FreeBackupName(const std::string& FileName);
+// Moves From to To unless To exists (then false, EEXIST). False with QwkLastError on failure.
+bool MoveAside(const std::string& From, const std::string& To);

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# A dialog survives the terminal shrinking and growing back; the video toggle says so when
+# the terminal (tmux) keeps its size.
+source "$(dirname "$0")/lib.sh"
+
+resize() { tmux -L "$E2E_SOCK" resize-window -t main -x "$1" -y "$2"; }
+rows_are() { local s; s=$(e2e_screen); [ "$(echo "$s" | wc -l)" = "$1" ] && echo "$s" | tail -1 | grep -q "^ F2 Save"; }
+
+e2e_start 80 25
+e2e_wait "Welcome to Korla Mail"
+e2e_keys Enter
+e2e_wait_gone "Welcome to Korla Mail"
+e2e_keys F1
+e2e_wait "What Korla Mail Does"
+before=$(e2e_screen)
+resize 60 18
+e2e_until "no layout at 60x18" rows_are 18
+resize 40 15
+e2e_until "no layout at 40x15" rows_are 15
+resize 80 25
+e2e_until "no layout at 80x25" rows_are 25
+e2e_until "the dialog did not come back as it was" test "$(e2e_screen)" = "$before"
+e2e_keys Escape
+e2e_wait_gone "What Korla Mail Does"
+
+e2e_keys M-t
+e2e_wait "Toggle video mode"
+e2e_keys t
+e2e_wait "The terminal kept its size"
+e2e_keys Enter
+e2e_wait_gone "The terminal kept its size"
+e2e_keys M-x
+code=$(e2e_wait_exit)
+[ "$code" = 0 ] || fail "exit code $code"
+echo "PASS"

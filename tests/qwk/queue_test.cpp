@@ -1,0 +1,187 @@
+// What a reply file holds, read as the send reads it, and the listing of a packet's queue.
+#include "qwk/queue.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "qwk/qwk_error.h"
+#include "qwk/queue_list.h"
+#include "qwk/run_tool.h"
+#include "qwk_fixture.h"
+
+namespace {
+using namespace qwk_test;
+
+// A message as the program writes it: a header and Body padded to whole blocks.
+std::string Upload(const std::string& body, const std::string& subject = "##Korla Conf List Update", uint16_t conf = 90) {
+  char h[QwkBlockSize];
+  BuildMsgHeader(h, "QUENDRAVIK @ 555 014-7200", "Ann Example", subject, " ", static_cast<uint16_t>(body.size()), conf,
+                 "03-05-24", "09:07", std::string(12, ' '), 0, false, false, 1);
+  size_t padded = (body.size() + QwkBlockSize - 1) / QwkBlockSize * QwkBlockSize;
+  return std::string(h, QwkBlockSize) + body + std::string(padded - body.size(), ' ');
+}
+
+const std::string Block0 = Block("ZRK");
+
+TEST_F(TQwkDirTest, WalkAgreesWithTheSend) {
+  struct TCase {
+    const char* Name;
+    std::string Bytes;
+    long Count;  // -1: damaged
+    const char* Why = "";
+  } cases[] = {
+      {"empty", "", 0},
+      {"shorter than a block", std::string(100, 'x'), 0},
+      {"packet block alone", Block0, 0},
+      {"counts 3 and 5", Block0 + Message(3) + Message(5), 2},
+      {"count aligned right", Block0 + HeaderWithCount("     2") + Block("t"), 1},
+      {"part-block at the end", Block0 + Message(2) + "tail", 1},
+      {"count not a number", Block0 + HeaderWithCount("ab    "), -1, "message 1 at block 1 has no readable block count"},
+      {"count 0", Block0 + Message(3) + HeaderWithCount("0"), -1, "message 2 at block 4 has block count 0"},
+      {"count past the end", Block0 + Message(2) + HeaderWithCount("9"), -1, "message 2 at block 3 has block count 9"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    WriteFile("ZRK.MSG", c.Bytes);
+    std::vector<TQueuedMessage> messages;
+    bool ok = ReadReplyFile("ZRK.MSG", &messages);
+    const std::string why = QwkLastError();
+    EXPECT_EQ(ok, c.Count >= 0) << why;
+    EXPECT_EQ(CountReplyMessages("ZRK.MSG"), c.Count >= 0 ? std::optional<uint32_t>(c.Count) : std::nullopt);
+    if (ok) {
+      EXPECT_EQ(messages.size(), static_cast<size_t>(c.Count));
+    } else {
+      EXPECT_NE(why.find(c.Why), std::string::npos) << why;
+    }
+    // The send opens the same files and refuses the same ones, for the same reason.
+    bool opened = OpenReplyFile("ZRK");
+    EXPECT_EQ(opened, ok);
+    if (opened) {
+      CloseReplyFile();
+    } else {
+      EXPECT_EQ(QwkLastError(), why);
+    }
+  }
+  WriteFile("ZRK.MSG", Block0 + Message(3) + Message(5));
+  std::vector<TQueuedMessage> messages;
+  ASSERT_TRUE(ReadReplyFile("ZRK.MSG", &messages));
+  EXPECT_EQ(messages[1].Number, 2u);
+  EXPECT_EQ(messages[1].Block, 4u);
+  EXPECT_EQ(messages[1].Text.size(), 4 * QwkBlockSize);
+}
+
+TEST_F(TQwkDirTest, MessageFieldsAndBody) {
+  std::vector<TQueuedMessage> m;
+  ASSERT_TRUE(ReadReplyMessages(Block0 + Upload("First line \xE3second \xE3", "Subj", 1234), "ZRK.MSG", &m));
+  ASSERT_EQ(m.size(), 1u);
+  EXPECT_EQ(m[0].To(), "QUENDRAVIK @ 555 014-7200");
+  EXPECT_EQ(m[0].From(), "Ann Example");
+  EXPECT_EQ(m[0].Subject(), "Subj");
+  EXPECT_EQ(m[0].Conference(), 1234);
+  EXPECT_EQ(m[0].Body(), "First line \xE3second \xE3");
+  EXPECT_EQ(m[0].FirstLine(), "First line");
+  ASSERT_TRUE(ReadReplyMessages(Block0 + Upload("no line end"), "ZRK.MSG", &m));
+  EXPECT_EQ(m[0].FirstLine(), "no line end");
+}
+
+struct QueueListTest : TQwkDirTest {
+  std::string Out, Err;
+  int List(const std::string& path, TShowBytes show = nullptr) {
+    std::ostringstream out, err;
+    int rc = ListQueue(path, out, err, show);
+    Out = out.str();
+    Err = err.str();
+    return rc;
+  }
+  // Packs Reply as ZRK.MSG into Packet with zip, as the send does.
+  void Pack(const std::string& packet, const std::string& reply) {
+    std::filesystem::create_directory("src");
+    WriteFile("src/ZRK.MSG", reply);
+    TToolOutput out;
+    ASSERT_EQ(RunToolArgs(ArchiverSettings.PkzipPath, {"-j", packet, "src/ZRK.MSG"}, &out), 0) << out.Stderr;
+  }
+};
+
+TEST_F(QueueListTest, PacketAndReplyFileListTheSame) {
+  const std::string reply = Block0 + Upload("#DBMAIL#KORMAIL# Upload \xE3#TEXT# \xE3") + Upload(std::string(130, 'x'));
+  Pack("zrk.rep", reply);
+  WriteFile("zrk.msg", reply);
+  const std::string want =
+      "#1  conference 90  body 33 bytes\n"
+      "    To:      QUENDRAVIK @ 555 014-7200\n"
+      "    Subject: ##Korla Conf List Update\n"
+      "    From:    Ann Example\n"
+      "    Text:    #DBMAIL#KORMAIL# Upload\n"
+      "#2  conference 90  body 130 bytes\n"
+      "    To:      QUENDRAVIK @ 555 014-7200\n"
+      "    Subject: ##Korla Conf List Update\n"
+      "    From:    Ann Example\n"
+      "    Text:    " + std::string(130, 'x') + "\n";
+  EXPECT_EQ(List("ZRK.REP"), 0) << Err;
+  EXPECT_EQ(Out, want + "2 messages in zrk.rep\n");
+  EXPECT_EQ(Err, "");
+  EXPECT_EQ(List("ZRK.MSG"), 0) << Err;
+  EXPECT_EQ(Out, want + "2 messages in zrk.msg\n");
+  // Kept copies are told apart by their first bytes.
+  std::filesystem::copy_file("zrk.rep", "ZRK.REP.1");
+  std::filesystem::copy_file("zrk.msg", "ZRK.MSG.1");
+  EXPECT_EQ(List("ZRK.REP.1"), 0) << Err;
+  EXPECT_EQ(Out, want + "2 messages in ZRK.REP.1\n");
+  EXPECT_EQ(List("ZRK.MSG.1"), 0) << Err;
+  EXPECT_EQ(Out, want + "2 messages in ZRK.MSG.1\n");
+  EXPECT_EQ(List(Dir + "/zrk.REP"), 0) << Err;
+  EXPECT_EQ(Out.substr(Out.rfind('\n', Out.size() - 2) + 1), "2 messages in " + Dir + "/zrk.rep\n");
+}
+
+TEST_F(QueueListTest, FailuresSayWhatAndWhere) {
+  struct TCase {
+    const char* Name;
+    std::function<void()> Make;
+    std::string Path, Why;
+  } cases[] = {
+      {"damaged packet", [&] { Pack("ZRK.REP", Block0 + Message(3) + HeaderWithCount("0")); }, "ZRK.REP",
+       "kormail: ZRK.REP: ZRK.MSG is damaged: message 2 at block 4 has block count 0\n"},
+      {"damaged reply file", [] { WriteFile("ZRK.MSG", Block0 + HeaderWithCount("x")); }, "ZRK.MSG",
+       "kormail: ZRK.MSG is damaged: message 1 at block 1 has no readable block count (\"x\")\n"},
+      {"not an archive", [] { WriteFile("ZRK.REP", "not a zip"); }, "ZRK.REP", "kormail: unzip ended with exit code"},
+      {"no member", [&] { Pack("ZRK.REP", Block0); std::filesystem::rename("ZRK.REP", "ABC.REP"); }, "ABC.REP",
+       "kormail: unzip"},
+      {"missing", [] {}, "ZRK.REP", "kormail: ZRK.REP: no such file\n"},
+      {"directory", [] { std::filesystem::create_directory("ZRK.REP"); }, "ZRK.REP",
+       "kormail: ZRK.REP is not a regular file\n"},
+  };
+  // The scratch directories of the unpack go to TMPDIR and are removed on every path.
+  const char* oldTmp = getenv("TMPDIR");
+  const std::string saved = oldTmp ? oldTmp : "";
+  std::filesystem::create_directory(Dir + "/tmp");
+  setenv("TMPDIR", (Dir + "/tmp").c_str(), 1);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    for (const char* f : {"ZRK.REP", "ZRK.MSG", "ABC.REP", "src"}) std::filesystem::remove_all(f);
+    c.Make();
+    EXPECT_EQ(List(c.Path), 1);
+    EXPECT_EQ(Out, "");
+    EXPECT_EQ(Err.substr(0, c.Why.size()), c.Why);
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(Dir + "/tmp"));
+  if (oldTmp) {
+    setenv("TMPDIR", saved.c_str(), 1);
+  } else {
+    unsetenv("TMPDIR");
+  }
+}
+
+TEST_F(QueueListTest, BytesAreShownThroughTheConverterControlsNever) {
+  WriteFile("ZRK.MSG", Block0 + Upload("caf\x82 \x1B[2J \xE3", "Caf\x82"));
+  EXPECT_EQ(List("ZRK.MSG", [](std::string_view s) {
+              std::string r;
+              for (char c : s) r += c == '\x82' ? std::string("\xC3\xA9") : std::string(1, c);
+              return r;
+            }),
+            0);
+  EXPECT_NE(Out.find("Subject: Caf\xC3\xA9\n"), std::string::npos) << Out;
+  EXPECT_NE(Out.find("Text:    caf\xC3\xA9 ?[2J\n"), std::string::npos) << Out;
+}
+
+}  // namespace

@@ -1,0 +1,174 @@
+// A small model of an xterm-like terminal for checking what output shows: printing with
+// a pending wrap at the last column, the cursor moves, SGR colours, erasing in the
+// background colour (when bce), save and restore, and the line-drawing set. The repeat
+// (CSI n b) repeats only a single-byte character, as tmux does; anything it does not
+// know is recorded as an error.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class TTermModel {
+ public:
+  struct TCell {
+    std::string Ch = " ";
+    int Fg = -1, Bg = -1;  // -1: default
+    bool Bold = false, Rev = false, Ul = false;
+  };
+
+  TTermModel(int cols, int rows, bool bce) : Cols(cols), Rows(rows), Bce(bce), Grid(cols * rows) {}
+
+  int Cols, Rows;
+  bool Bce;
+  std::vector<TCell> Grid;
+  int X = 0, Y = 0;
+  std::vector<std::string> Errors;
+
+  const TCell& At(int x, int y) const { return Grid[y * Cols + x]; }
+
+  void Feed(const std::string& s) {
+    for (size_t i = 0; i < s.size();) {
+      unsigned char c = static_cast<unsigned char>(s[i]);
+      if (c == 0x1b) {
+        i = Escape(s, i + 1);
+      } else if (c < 0x20) {
+        Control(c);
+        ++i;
+      } else {
+        size_t n = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+        Print(s.substr(i, n));
+        i += n;
+      }
+    }
+  }
+
+ private:
+  TCell Pen;  // the rendition of new characters and erased cells
+  bool Wrap = false;
+  bool Acs = false;
+  std::string Last;  // the last single-byte character printed ("" after others)
+  int SavedX = 0, SavedY = 0;
+  TCell SavedPen;
+  bool SavedAcs = false;
+
+  TCell Blank() const {
+    TCell b;
+    if (Bce) b.Bg = Pen.Bg;
+    return b;
+  }
+
+  void Print(std::string ch) {
+    if (Acs && ch.size() == 1) {
+      static const char* const kAcs[][2] = {
+          {"q", "─"}, {"x", "│"}, {"l", "┌"}, {"k", "┐"}, {"m", "└"}, {"j", "┘"},
+          {"t", "├"}, {"u", "┤"}, {"v", "┴"}, {"w", "┬"}, {"n", "┼"}, {"a", "▒"},
+          {"h", "░"}, {"0", "█"}, {"`", "◆"}, {"~", "·"}};
+      for (const auto& m : kAcs)
+        if (ch == m[0]) { ch = m[1]; break; }
+    }
+    if (Wrap) {
+      Wrap = false;
+      X = 0;
+      if (++Y >= Rows) {
+        Errors.push_back("scrolled");
+        Y = Rows - 1;
+      }
+    }
+    TCell cell = Pen;
+    cell.Ch = ch;
+    Grid[Y * Cols + X] = cell;
+    Last = (ch.size() == 1 && !Acs) ? ch : "";
+    if (X == Cols - 1) Wrap = true;
+    else ++X;
+  }
+
+  void Control(unsigned char c) {
+    switch (c) {
+      case '\r': X = 0; Wrap = false; break;
+      case '\n': if (Y < Rows - 1) ++Y; else Errors.push_back("scrolled"); Wrap = false; break;
+      case '\b': if (X > 0) --X; Wrap = false; break;
+      case 0x0E: case 0x0F: break;  // shifts: G0 is the one used
+      default: Errors.push_back("control " + std::to_string(c)); break;
+    }
+  }
+
+  size_t Escape(const std::string& s, size_t i) {
+    if (i >= s.size()) { Errors.push_back("lone ESC"); return i; }
+    char c = s[i];
+    if (c == '7') { SavedX = X; SavedY = Y; SavedPen = Pen; SavedAcs = Acs; Wrap = false; return i + 1; }
+    if (c == '8') { X = SavedX; Y = SavedY; Pen = SavedPen; Acs = SavedAcs; Wrap = false; return i + 1; }
+    if (c == '(' && i + 1 < s.size()) { Acs = s[i + 1] == '0'; return i + 2; }
+    if (c != '[') { Errors.push_back(std::string("ESC ") + c); return i + 1; }
+    size_t j = i + 1;
+    std::string params;
+    while (j < s.size() && (s[j] < 0x40 || s[j] > 0x7E)) params += s[j++];
+    if (j >= s.size()) { Errors.push_back("cut CSI"); return j; }
+    Csi(params, s[j]);
+    return j + 1;
+  }
+
+  static std::vector<int> Numbers(const std::string& p) {
+    std::vector<int> v;
+    int n = -1;
+    for (char c : p) {
+      if (c >= '0' && c <= '9') n = (n < 0 ? 0 : n * 10) + (c - '0');
+      else if (c == ';') { v.push_back(n); n = -1; }
+    }
+    v.push_back(n);
+    return v;
+  }
+
+  void Csi(const std::string& params, char final) {
+    if (!params.empty() && (params[0] == '?' || params.back() == ' ')) return;  // modes, cursor shape
+    std::vector<int> p = Numbers(params);
+    int n = p[0] < 1 ? 1 : p[0];
+    auto clampX = [&](int x) { X = x < 0 ? 0 : x >= Cols ? Cols - 1 : x; Wrap = false; };
+    auto clampY = [&](int y) { Y = y < 0 ? 0 : y >= Rows ? Rows - 1 : y; Wrap = false; };
+    switch (final) {
+      case 'H': clampY(n - 1); clampX((p.size() > 1 && p[1] > 0 ? p[1] : 1) - 1); break;
+      case 'G': clampX(n - 1); break;
+      case 'd': clampY(n - 1); break;
+      case 'A': clampY(Y - n); break;
+      case 'B': clampY(Y + n); break;
+      case 'C': clampX(X + n); break;
+      case 'D': clampX(X - n); break;
+      case 'J':
+        if (p[0] != 2) Errors.push_back("ED " + params);
+        for (auto& c : Grid) c = Blank();
+        break;
+      case 'K':
+        if (p[0] > 0) Errors.push_back("EL " + params);
+        for (int x = X; x < Cols; ++x) Grid[Y * Cols + x] = Blank();
+        Wrap = false;
+        break;
+      case 'X':
+        for (int x = X; x < Cols && x < X + n; ++x) Grid[Y * Cols + x] = Blank();
+        Wrap = false;
+        break;
+      case 'b':
+        if (!Last.empty()) {
+          std::string ch = Last;
+          for (int k = 0; k < n; ++k) Print(ch);
+        }
+        break;
+      case 'm':
+        for (int v : p) Sgr(v < 0 ? 0 : v);
+        break;
+      default: Errors.push_back(std::string("CSI ") + params + final); break;
+    }
+  }
+
+  void Sgr(int v) {
+    if (v == 0) Pen = TCell{};
+    else if (v == 1) Pen.Bold = true;
+    else if (v == 4) Pen.Ul = true;
+    else if (v == 7) Pen.Rev = true;
+    else if (v >= 30 && v <= 37) Pen.Fg = v - 30;
+    else if (v >= 40 && v <= 47) Pen.Bg = v - 40;
+    else if (v >= 90 && v <= 97) Pen.Fg = v - 90 + 8;
+    else if (v >= 100 && v <= 107) Pen.Bg = v - 100 + 8;
+    else if (v == 39) Pen.Fg = -1;
+    else if (v == 49) Pen.Bg = -1;
+    else Errors.push_back("SGR " + std::to_string(v));
+  }
+};
