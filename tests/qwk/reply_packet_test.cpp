@@ -155,7 +155,8 @@ TEST_F(ReplyPacketTest, FailingZipLosesNothingAcrossLaterSends) {
   const std::string packet = ReadFile("ZRK.REP");
   FailingFake("zip");
   EXPECT_FALSE(Send("ZRK", "B"));
-  EXPECT_EQ(QwkLastError(), "zip ended with exit code 12: zip error: fake failure; the message is kept in ZRK.MSG");
+  EXPECT_EQ(QwkLastError(), "zip ended with exit code 12: zip error: fake failure; the message is kept in ZRK.MSG and "
+            "goes into the packet with the next send");
   EXPECT_EQ(ReadFile("ZRK.REP"), packet);
   EXPECT_EQ(Bodies(ReadFile("ZRK.MSG")), (TBodies{"A", "B"}));
 
