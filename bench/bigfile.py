@@ -192,7 +192,9 @@ ROWS = [("open_ms", "open to first screen (ms)"), ("end_ms", "to the end (ms)"),
 
 
 def fmt(v):
-    return "-" if v is None else (f"{v:.1f}" if v < 100 else f"{v:.0f}")
+    if v is None:
+        return "-"
+    return f"{v:.2f}" if v < 10 else f"{v:.1f}" if v < 100 else f"{v:.0f}"
 
 
 def main():

@@ -3,10 +3,11 @@
 // The frames come from the real application on the memory driver: the welcome dialog,
 // the desktop, a new window, 60 typed characters, the File menu, the Open dialog and a
 // resize to 100x40. Each frame goes through TScreenWriter (xterm strings, as the curses
-// driver uses them for xterm-256color) and through ncursesw (newterm on xterm-256color,
-// output to a file, one doupdate per frame). Both repaint everything after the resize.
+// driver uses them for xterm-256color, less what the entry lacks) and through ncursesw
+// (newterm on the same entry, output to a file, one doupdate per frame). Both repaint
+// everything after the resize.
 //
-//     build-bench/bench/output_vs_ncurses [--frames | --dump FRAME]
+//     build-bench/bench/output_vs_ncurses [--term NAME] [--frames | --dump FRAME]
 //
 // Prints bytes per step for both and the frames where ours is larger. A measurement,
 // not a test: the exit code is 0 whenever it ran.
@@ -140,10 +141,10 @@ std::vector<TFrameCopy> RecordFrames() {
 // ncursesw drawing the same cells, output into a file whose size is read after each update.
 class TNcurses {
  public:
-  TNcurses(int cols, int rows) {
+  TNcurses(const char* term, int cols, int rows) {
     Out = std::tmpfile();
     In = std::fopen("/dev/null", "r");
-    Screen = newterm("xterm-256color", Out, In);
+    Screen = newterm(term, Out, In);
     if (!Screen) throw std::runtime_error("newterm failed");
     set_term(Screen);
     start_color();
@@ -202,6 +203,23 @@ class TNcurses {
   size_t Mark = 0;
 };
 
+// The xterm strings, less what the loaded entry lacks (the terminals compared here all
+// spell the rest as xterm does).
+TTermCaps CapsOf() {
+  TTermCaps c = TTermCaps::Xterm(16);
+  auto has = [](const char* name) {
+    char* s = tigetstr(const_cast<char*>(name));
+    return s && s != reinterpret_cast<char*>(-1);
+  };
+  c.BackColorErase = tigetflag(const_cast<char*>("bce")) > 0;
+  c.Rep = has("rep");
+  if (!has("hpa")) c.Hpa = nullptr;
+  if (!has("vpa")) c.Vpa = nullptr;
+  if (!has("ech")) c.Ech = nullptr;
+  c.SaveRestore = has("sc") && has("rc");
+  return c;
+}
+
 // ESC shown as "^[", other controls as ^X.
 std::string Readable(const std::string& s) {
   std::string r;
@@ -219,17 +237,25 @@ std::string Readable(const std::string& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool perFrame = argc > 1 && std::strcmp(argv[1], "--frames") == 0;
-  int dump = argc > 2 && std::strcmp(argv[1], "--dump") == 0 ? std::atoi(argv[2]) : -1;
+  bool perFrame = false;
+  int dump = -1;
+  const char* term = "xterm-256color";
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--frames") == 0) perFrame = true;
+    else if (std::strcmp(argv[i], "--dump") == 0 && i + 1 < argc) dump = std::atoi(argv[++i]);
+    else if (std::strcmp(argv[i], "--term") == 0 && i + 1 < argc) term = argv[++i];
+  }
   std::setlocale(LC_ALL, "C.UTF-8");
-  setenv("TERM", "xterm-256color", 1);
+  setenv("TERM", term, 1);
   std::vector<TFrameCopy> frames = RecordFrames();
   if (frames.empty()) {
     std::fprintf(stderr, "no frames recorded\n");
     return 1;
   }
-  TScreenWriter writer(TTermCaps::Xterm(16));
-  TNcurses curses(frames[0].Width, frames[0].Height);
+  TNcurses curses(term, frames[0].Width, frames[0].Height);
+  const TTermCaps caps = CapsOf();
+  TScreenWriter writer(caps);
+  std::printf("TERM=%s\n", term);
 
   struct TRow {
     std::string Step;
@@ -270,18 +296,23 @@ int main(int argc, char** argv) {
   std::printf("%-14s %6zu %9zu %9zu %7.2f %d\n", "all", frames.size(), ours, theirs,
               theirs ? static_cast<double>(ours) / theirs : 0.0, larger);
 
-  // Time per frame of our writer over the whole sequence (many rounds).
-  auto t0 = std::chrono::steady_clock::now();
+  // Time per frame of our writer, per step (many rounds of the whole sequence).
   const int rounds = 200;
+  std::vector<double> spent(frames.size());
   for (int r = 0; r < rounds; ++r) {
-    TScreenWriter w(TTermCaps::Xterm(16));
-    for (const TFrameCopy& f : frames) {
+    TScreenWriter w(caps);
+    for (size_t i = 0; i < frames.size(); ++i) {
       std::string out;
-      w.Render(f.View(), f.Width, f.Height, out);
+      auto t0 = std::chrono::steady_clock::now();
+      w.Render(frames[i].View(), frames[i].Width, frames[i].Height, out);
+      spent[i] += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
     }
   }
-  double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
-  std::printf("our writer: %.1f us per frame (mean over %zu frames x %d)\n", us / (rounds * frames.size()),
-              frames.size(), rounds);
+  std::printf("\nour writer, microseconds per frame (mean of %d rounds):\n", rounds);
+  for (size_t i = 0, n = 0; i < frames.size(); i += n) {
+    double sum = 0;
+    for (n = 0; i + n < frames.size() && frames[i + n].Step == frames[i].Step; ++n) sum += spent[i + n];
+    std::printf("%-14s %8.1f\n", frames[i].Step.c_str(), sum / rounds / static_cast<double>(n));
+  }
   return 0;
 }

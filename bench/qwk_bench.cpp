@@ -29,15 +29,32 @@ TScratch& Scratch() {
 }
 
 
+// Text of words from a small vocabulary in a fixed pseudo-random order: it compresses about
+// as well as real mail, where one repeated byte would make zip's work look far cheaper.
+std::string VariedText(unsigned& seed, size_t length) {
+  static const char* const words[] = {"conference", "moderator", "board", "garden", "the", "of", "and",
+                                      "tips", "growing", "weekly", "members", "topics", "reply", "mail",
+                                      "network", "list", "update", "sysop", "questions", "answers"};
+  std::string text;
+  while (text.size() < length) {
+    seed = seed * 1103515245u + 12345u;
+    text += words[(seed >> 16) % (sizeof words / sizeof *words)];
+    text += (seed >> 8) % 9 == 0 ? '\xE3' : ' ';
+  }
+  text.resize(length);
+  return text;
+}
+
 // A reply file of Count messages of 1 to 3 text blocks each, as the mailer writes them.
 std::string MakeReplyFile(int count) {
   std::string file(128, ' ');
   file.replace(0, 3, "ZRK");
+  unsigned seed = 2024;
   for (int i = 0; i < count; ++i) {
     std::string h(128, ' ');
     std::string blocks = std::to_string(2 + i % 3);
     h.replace(116, blocks.size(), blocks);
-    file += h + std::string((1 + i % 3) * 128, 'x');
+    file += h + VariedText(seed, (1 + i % 3) * 128);
   }
   return file;
 }
@@ -68,7 +85,8 @@ void BM_WalkAndAppend(benchmark::State& state) {
 }
 BENCHMARK(BM_WalkAndAppend)->RangeMultiplier(2)->Range(625, 10000)->Complexity(benchmark::oN);
 
-// The bare reads the walk cannot avoid: one 128-byte pread at each message header.
+// One 128-byte pread at each message header, as the walk once read them: what its reads
+// through a window are measured against.
 void BM_HeaderReadsOnly(benchmark::State& state) {
   Scratch();
   const int count = static_cast<int>(state.range(0));

@@ -12,7 +12,7 @@ std::string LeftReplyText(std::string_view Reply, uint32_t Count, std::string_vi
 }
 
 TDialog* MakeLeftReplyDialog(std::string_view Text) {
-  constexpr int Width = 66, Height = 13;
+  constexpr int Width = 66, Height = 11;
   auto* d = new TDialog(TRect(0, 0, Width, Height), "Confirm");
   d->Options |= ofCentered;
   d->Insert(new TStaticText(TRect(3, 2, Width - 2, Height - 4), Text));

@@ -136,30 +136,28 @@ bool TPacketMailer::AskAboutLeftReply() {
 }
 
 TSendResult TPacketMailer::Send(const char* Text1, uint16_t Len1, const char* Text2, uint16_t Len2) {
+  // Every refusal comes before the reply file is touched.
   if (std::string problem = TextProblem(Text1, Len1, Text2, Len2); !problem.empty()) {
     ShowError(problem);
     return TSendResult::NotWritten;
   }
-  if (!AskAboutLeftReply()) return TSendResult::NotWritten;
-  if (!OpenPacket()) return TSendResult::NotWritten;
-  const std::string reply = ReplyFile.Name;
-  const off_t headerBlock = ReplyFile.Position / QwkBlockSize;
-
   const size_t size = BodyBlockSize(Len1, Len2);
   std::unique_ptr<char[]> body(BodyAllocator(size));
   if (!body) {
-    CloseReplyFile();  // nothing was written: the reply file stays as it was
     ShowError("Unable to allocate memory");
     return TSendResult::NotWritten;
   }
   std::fill(body.get(), body.get() + size, '\0');
   const uint16_t bodyLength = BuildBody(Text1, Len1, Text2, Len2, body.get());
   if (bodyLength > QwkMaxBodyLength) {
-    CloseReplyFile();
     ShowError("The message is too long: at most " + std::to_string(QwkMaxBodyLength) +
               " bytes fit one QWK message. Select less text.");
     return TSendResult::NotWritten;
   }
+  if (!AskAboutLeftReply()) return TSendResult::NotWritten;
+  if (!OpenPacket()) return TSendResult::NotWritten;
+  const std::string reply = ReplyFile.Name;
+  const off_t headerBlock = ReplyFile.Position / QwkBlockSize;
 
   const PString<8> date = DateStamp();
   const PString<5> time = TimeStamp();

@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <vector>
 
 #include "qwk/qwk_error.h"
 
@@ -45,17 +44,25 @@ bool ReadMemberRecord(const std::string& Archive, const std::string& Member, TMe
   return ok;
 }
 
+TMemberRecord RecordOf(std::string_view Bytes) {
+  TMemberRecord r;
+  r.Size = Bytes.size();
+  r.Crc = static_cast<uint32_t>(
+      crc32_z(crc32(0L, Z_NULL, 0), reinterpret_cast<const unsigned char*>(Bytes.data()), Bytes.size()));
+  return r;
+}
+
 bool ComputeFileRecord(const std::string& Name, TMemberRecord* Record) {
   int fd = open(Name.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     SetQwkErrno("cannot read " + Name, errno);
     return false;
   }
-  std::vector<unsigned char> buf(256 * 1024);
+  unsigned char buf[64 * 1024];
   uLong crc = crc32(0L, Z_NULL, 0);
   uint64_t size = 0;
   for (;;) {
-    ssize_t n = read(fd, buf.data(), buf.size());
+    ssize_t n = read(fd, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       int err = errno;
@@ -64,7 +71,7 @@ bool ComputeFileRecord(const std::string& Name, TMemberRecord* Record) {
       return false;
     }
     if (n == 0) break;
-    crc = crc32_z(crc, buf.data(), static_cast<size_t>(n));
+    crc = crc32_z(crc, buf, static_cast<size_t>(n));
     size += static_cast<uint64_t>(n);
   }
   close(fd);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 struct TMemberRecord {
   uint64_t Size = 0;
@@ -17,6 +18,9 @@ struct TMemberRecord {
 // The record of the member spelled exactly Member in Archive (read with libzip). False,
 // with QwkLastError set, when the archive cannot be read or holds no such member.
 bool ReadMemberRecord(const std::string& Archive, const std::string& Member, TMemberRecord* Record);
+
+// Size and CRC-32 (zlib) of bytes in memory.
+TMemberRecord RecordOf(std::string_view Bytes);
 
 // Size and CRC-32 (zlib) of the bytes of a file. False, with QwkLastError set, on a read error.
 bool ComputeFileRecord(const std::string& Name, TMemberRecord* Record);

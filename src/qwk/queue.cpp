@@ -12,24 +12,7 @@
 #include "qwk/file_names.h"
 #include "qwk/qwk_error.h"
 #include "qwk/reply_file.h"
-
-namespace {
-// Block count of a header: bytes 116-121 without trailing blanks, leading blanks skipped,
-// decimal digits only. -1 when the field does not read as a number.
-long BlockCount(std::string_view header, std::string* field) {
-  std::string_view raw = header.substr(116, 6);
-  while (!raw.empty() && raw.back() == ' ') raw.remove_suffix(1);
-  *field = std::string(raw);
-  while (!raw.empty() && raw.front() == ' ') raw.remove_prefix(1);
-  if (raw.empty()) return -1;
-  long n = 0;
-  for (char c : raw) {
-    if (c < '0' || c > '9') return -1;
-    n = n * 10 + (c - '0');
-  }
-  return n;
-}
-}  // namespace
+#include "qwk/reply_messages.h"
 
 uint16_t TQueuedMessage::Conference() const {
   if (Header.size() < QwkBlockSize) return 0;
@@ -59,40 +42,19 @@ std::string_view TQueuedMessage::FirstLine() const {
 
 bool ReadReplyMessages(std::string_view Bytes, const std::string& Name, std::vector<TQueuedMessage>* Messages,
                        uint32_t* Count) {
-  if (Messages) Messages->clear();
-  const size_t wholeBlocks = Bytes.size() / QwkBlockSize;
-  size_t block = 1;
-  uint32_t number = 0;
-  while (block < wholeBlocks) {
-    ++number;
-    std::string_view header = Bytes.substr(block * QwkBlockSize, QwkBlockSize);
-    std::string field;
-    long count = BlockCount(header, &field);
-    std::string where = Name + " is damaged: message " + std::to_string(number) + " at block " + std::to_string(block);
-    if (count < 0) {
-      SetQwkError(where + " has no readable block count (\"" + field + "\")");
-      return false;
-    }
-    if (count == 0) {
-      SetQwkError(where + " has block count 0");
-      return false;
-    }
-    if (block + static_cast<size_t>(count) > wholeBlocks) {
-      SetQwkError(where + " has block count " + std::to_string(count) + ", reaching past the end of the file (" +
-                  std::to_string(wholeBlocks) + " whole blocks)");
-      return false;
-    }
-    if (Messages) {
-      TQueuedMessage m;
-      m.Number = number;
-      m.Block = static_cast<uint32_t>(block);
-      m.Header = std::string(header);
-      m.Text = std::string(Bytes.substr((block + 1) * QwkBlockSize, (static_cast<size_t>(count) - 1) * QwkBlockSize));
-      Messages->push_back(std::move(m));
-    }
-    block += static_cast<size_t>(count);
+  std::vector<std::string_view> spans;
+  if (!SplitReplyMessages(Bytes, Name, &spans)) return false;
+  if (Count) *Count = static_cast<uint32_t>(spans.size());
+  if (!Messages) return true;
+  Messages->clear();
+  for (std::string_view span : spans) {
+    TQueuedMessage m;
+    m.Number = static_cast<uint32_t>(Messages->size() + 1);
+    m.Block = static_cast<uint32_t>((span.data() - Bytes.data()) / QwkBlockSize);
+    m.Header = std::string(span.substr(0, QwkBlockSize));
+    m.Text = std::string(span.substr(QwkBlockSize));
+    Messages->push_back(std::move(m));
   }
-  if (Count) *Count = number;
   return true;
 }
 

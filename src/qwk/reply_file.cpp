@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include "qwk/file_names.h"
 #include "qwk/qwk_error.h"
@@ -198,33 +199,43 @@ bool SeekReplyEnd() {
   const off_t wholeBlocks = st.st_size / QwkBlockSize;
   off_t block = 1;
   uint32_t messages = 0;
-  char header[QwkBlockSize];
+  // Headers are read through a window of the file: one read serves the many headers of
+  // short messages.
+  constexpr size_t WindowSize = 64 * 1024;
+  std::unique_ptr<char[]> window(new char[WindowSize]);
+  off_t windowStart = 0;
+  size_t windowFill = 0;
   while (block < wholeBlocks) {
-    size_t got = 0;
-    if (int err = ReadAll(ReplyFile.Fd, header, sizeof header, block * QwkBlockSize, &got)) {
-      SetQwkErrno("cannot read " + name, err);
-      return false;
+    const off_t at = block * QwkBlockSize;
+    if (at < windowStart || at + static_cast<off_t>(QwkBlockSize) > windowStart + static_cast<off_t>(windowFill)) {
+      const size_t want = static_cast<size_t>(std::min<off_t>(WindowSize, wholeBlocks * QwkBlockSize - at));
+      size_t got = 0;
+      if (int err = ReadAll(ReplyFile.Fd, window.get(), want, at, &got)) {
+        SetQwkErrno("cannot read " + name, err);
+        return false;
+      }
+      if (got < QwkBlockSize) {
+        SetQwkError("cannot read " + name + ": it shrank while being read");
+        return false;
+      }
+      windowStart = at;
+      windowFill = got;
     }
-    if (got != sizeof header) {
-      SetQwkError("cannot read " + name + ": it shrank while being read");
-      return false;
-    }
+    const char* header = window.get() + (at - windowStart);
     ++messages;
-    std::string field;
-    long count = ReadBlockCount(header, &field);
-    std::string where = name + " is damaged: message " + std::to_string(messages) + " at block " +
-                        std::to_string(block);
-    if (count < 0) {
-      SetQwkError(where + " has no readable block count (\"" + field + "\")");
-      return false;
-    }
-    if (count == 0) {
-      SetQwkError(where + " has block count 0");
-      return false;
-    }
-    if (block + count > wholeBlocks) {
-      SetQwkError(where + " has block count " + std::to_string(count) +
-                  ", reaching past the end of the file (" + std::to_string(wholeBlocks) + " whole blocks)");
+    long count = ReadBlockCount(header);
+    if (count <= 0 || block + count > wholeBlocks) {
+      std::string field;
+      ReadBlockCount(header, &field);
+      std::string where = name + " is damaged: message " + std::to_string(messages) + " at block " +
+                          std::to_string(block);
+      if (count < 0)
+        SetQwkError(where + " has no readable block count (\"" + field + "\")");
+      else if (count == 0)
+        SetQwkError(where + " has block count 0");
+      else
+        SetQwkError(where + " has block count " + std::to_string(count) + ", reaching past the end of the file (" +
+                    std::to_string(wholeBlocks) + " whole blocks)");
       return false;
     }
     block += count;

@@ -13,16 +13,25 @@ std::string_view TrimEnd(std::string_view s) {
   return s;
 }
 
+// The text of a message without what a reader may add or drop at its end: pad, and the
+// blanks and line ends (0xE3) of its last lines. MultiMail, for one, writes our last line
+// "#DBPOST# \xE3" back as "#DBPOST#\xE3".
+std::string_view TrimText(std::string_view s) {
+  while (!s.empty() && (IsPad(s.back()) || s.back() == '\xE3')) s.remove_suffix(1);
+  return s;
+}
+
 std::string_view Trim(std::string_view s) {
   s = TrimEnd(s);
   while (!s.empty() && IsPad(s.front())) s.remove_prefix(1);
   return s;
 }
 
-// A number field as its value's digits ("0090" and " 90" read alike); any other text as
-// it stands without its padding.
+// A number field as its value's digits ("0090" and " 90" read alike, a blank field as 0:
+// MultiMail blanks the reference number 0); any other text as it stands without its padding.
 std::string_view NumberKey(std::string_view field) {
   std::string_view s = Trim(field);
+  if (s.empty()) return "0";
   for (char c : s)
     if (c < '0' || c > '9') return s;
   while (s.size() > 1 && s.front() == '0') s.remove_prefix(1);
@@ -87,7 +96,7 @@ bool SameMessage(std::string_view A, std::string_view B) {
     std::string_view a = Field(A, f.Offset, f.Width), b = Field(B, f.Offset, f.Width);
     if (f.Number ? NumberKey(a) != NumberKey(b) : TrimEnd(a) != TrimEnd(b)) return false;
   }
-  return TrimEnd(A.substr(QwkBlockSize)) == TrimEnd(B.substr(QwkBlockSize));
+  return TrimText(A.substr(QwkBlockSize)) == TrimText(B.substr(QwkBlockSize));
 }
 
 bool MessagesArePrefix(const std::vector<std::string_view>& A, const std::vector<std::string_view>& B) {

@@ -19,7 +19,8 @@ long ReadBlockCount(const char* Header, std::string* Field = nullptr);
 bool SplitReplyMessages(std::string_view File, const std::string& Name, std::vector<std::string_view>* Messages);
 
 // Whether two messages say the same: status, conference number, To, From, Subject,
-// reference number, and the text up to its last byte that is neither a blank nor a zero.
+// reference number, and the text up to its last byte that is neither a blank, a zero nor a
+// line end (0xE3).
 bool SameMessage(std::string_view A, std::string_view B);
 
 // Whether the messages of A are, in order, the first messages of B.

@@ -97,23 +97,19 @@ bool ReadWholeFile(const std::string& name, std::string* bytes) {
   return true;
 }
 
-// Whether the messages of the file A are the first messages of the file B: 1 or 0, -1 when
-// a file cannot be read or is damaged (QwkLastError says which).
-int MessagesOfFileArePrefix(const std::string& a, const std::string& aName, const std::string& b,
-                            const std::string& bName) {
-  std::string bytesA, bytesB;
-  if (!ReadWholeFile(a, &bytesA)) {
-    SetQwkErrno("cannot read " + aName, errno);
+// Whether the messages of the local file are the first messages of the packet's copy
+// (bytes in memory): 1; whether the packet's are the first of the local file's: 0; neither:
+// 2; -1 when the local file cannot be read or either is damaged (QwkLastError says which).
+int CompareMessages(const std::string& local, std::string_view packetCopy, const std::string& packetName) {
+  std::string bytes;
+  if (!ReadWholeFile(local, &bytes)) {
+    SetQwkErrno("cannot read " + local, errno);
     return -1;
   }
-  if (!ReadWholeFile(b, &bytesB)) {
-    SetQwkErrno("cannot read " + bName, errno);
-    return -1;
-  }
-  std::vector<std::string_view> messagesA, messagesB;
-  if (!SplitReplyMessages(bytesA, aName, &messagesA) || !SplitReplyMessages(bytesB, bName, &messagesB)) return -1;
-  if (MessagesArePrefix(messagesA, messagesB)) return 1;
-  return MessagesArePrefix(messagesB, messagesA) ? 0 : 2;
+  std::vector<std::string_view> ours, theirs;
+  if (!SplitReplyMessages(bytes, local, &ours) || !SplitReplyMessages(packetCopy, packetName, &theirs)) return -1;
+  if (MessagesArePrefix(ours, theirs)) return 1;
+  return MessagesArePrefix(theirs, ours) ? 0 : 2;
 }
 
 bool EntryExists(const std::string& name) {
@@ -128,9 +124,9 @@ bool RenameOrFail(const std::string& from, const std::string& to) {
 }
 
 // Keeps one copy, as the comment at the top says. Extracted is the packet's copy inside the
-// scratch directory, Member its spelling.
-bool ChooseReplyCopy(std::string_view QwkName, const std::string& Extracted, const std::string& Member,
-                     const std::string& Packet, std::string* ReplyName) {
+// scratch directory, ExtractedBytes its bytes, Member its spelling.
+bool ChooseReplyCopy(std::string_view QwkName, const std::string& Extracted, std::string_view ExtractedBytes,
+                     const std::string& Member, const std::string& Packet, std::string* ReplyName) {
   std::string wanted = std::string(QwkName) + ".MSG";
   auto local = FindEntry(wanted);
   if (!local) {
@@ -145,8 +141,11 @@ bool ChooseReplyCopy(std::string_view QwkName, const std::string& Extracted, con
   }
   // 1: the local messages are all in the packet's copy; 0: the packet's are all in the local
   // file, which has more; 2: neither.
-  int order = MessagesOfFileArePrefix(*local, *local, Extracted, "the copy in " + Packet);
-  if (order < 0) return false;
+  int order = CompareMessages(*local, ExtractedBytes, "the copy in " + Packet);
+  if (order < 0) {
+    SetQwkError(QwkLastError() + "; " + *local + " and " + Packet + " are left as they are");
+    return false;
+  }
   bool localInPacket = order == 1, packetInLocal = order == 0;
   // Where a local spelling differs from the member's and the member's name is free, the
   // file moves to the member's spelling.
@@ -168,14 +167,15 @@ bool ChooseReplyCopy(std::string_view QwkName, const std::string& Extracted, con
               "are. Move one of them away and send again");
   return false;
 }
-// Whether unzip's file has the size and CRC-32 that the packet records for the member.
-bool ExtractedAsRecorded(const std::string& extracted, const std::string& packet, const std::string& member) {
-  TMemberRecord recorded, got;
+// Whether unzip's file (its bytes) has the size and CRC-32 that the packet records for the
+// member.
+bool ExtractedAsRecorded(std::string_view extracted, const std::string& packet, const std::string& member) {
+  TMemberRecord recorded;
   if (!ReadMemberRecord(packet, member, &recorded)) {
     SetQwkError(std::string(qwk_tools::UnzipProgram) + " reported success, but " + QwkLastError());
     return false;
   }
-  if (!ComputeFileRecord(extracted, &got)) return false;
+  const TMemberRecord got = RecordOf(extracted);
   if (got == recorded) return true;
   SetQwkError(std::string(qwk_tools::UnzipProgram) + " reported success, but took " + member + " out of " + packet +
               " with " + got.Describe() + " where the packet records " + recorded.Describe() +
@@ -217,11 +217,13 @@ bool UnpackReply(std::string_view QwkName, std::string* ReplyName) {
     SetQwkError(std::string(qwk_tools::UnzipProgram) + " found no " + UpperAscii(QwkName) + ".MSG in " + packet);
   } else {
     struct stat st;
-    std::string spelling = member->substr(scratch.size() + 1);
+    std::string spelling = member->substr(scratch.size() + 1), bytes;
     if (lstat(member->c_str(), &st) != 0 || !S_ISREG(st.st_mode))
       SetQwkError(spelling + " in " + packet + " is not a regular file");
-    else if (ExtractedAsRecorded(*member, packet, spelling))
-      ok = ChooseReplyCopy(QwkName, *member, spelling, packet, &reply);
+    else if (!ReadWholeFile(*member, &bytes))
+      SetQwkErrno("cannot read the unpacked " + spelling, errno);
+    else if (ExtractedAsRecorded(bytes, packet, spelling))
+      ok = ChooseReplyCopy(QwkName, *member, bytes, spelling, packet, &reply);
   }
   RemoveScratchDir(scratch);
   if (ok && ReplyName) *ReplyName = reply;

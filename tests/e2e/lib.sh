@@ -5,7 +5,8 @@ set -euo pipefail
 E2E_BIN=${1:?usage: test.sh KORMAIL_BINARY SOURCE_DIR}
 E2E_SRC=${2:?usage: test.sh KORMAIL_BINARY SOURCE_DIR}
 E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/kormail-e2e.XXXXXX")
-E2E_SOCK="kormail-e2e-$$"
+# Named after the scratch directory, so it is unique even when a process id comes round again.
+E2E_SOCK="kormail-e2e-${E2E_DIR##*.}"
 E2E_TIMEOUT=${E2E_TIMEOUT:-30}
 export LC_ALL=C.UTF-8
 

@@ -72,30 +72,41 @@ same_cell() {
   [ -n "$alt" ] && [[ "$alt" == *"$2"* ]]
 }
 
-failures=0
-# compare STEP: every session's screen against session 0's, cell by cell
-compare() {
-  local step=$1 n y x ref other rl ol
+# mismatch N: the first cell where session N's screen differs from session 0's ("" if none)
+mismatch() {
+  local n=$1 y x ref other rl ol
   local -a refl othl
   mapfile -t refl < <(capture 0)
+  mapfile -t othl < <(capture "$n")
+  for y in "${!refl[@]}"; do
+    rl=${refl[$y]}
+    ol=${othl[$y]-}
+    [ "$rl" = "$ol" ] && continue
+    if [ ${#rl} != ${#ol} ]; then
+      echo "row $((y + 1)): '$ol' for '$rl'"
+      return
+    fi
+    for ((x = 0; x < ${#rl}; x++)); do
+      ref=${rl:x:1}
+      other=${ol:x:1}
+      if ! same_cell "$ref" "$other"; then
+        echo "row $((y + 1)) column $((x + 1)): '$other' for '$ref'"
+        echo "  got:  $ol"
+        echo "  want: $rl"
+        return
+      fi
+    done
+  done
+}
+
+failures=0
+# compare STEP: every session's screen against session 0's, cell by cell; sessions still
+# catching up get ten seconds together
+compare() {
+  local step=$1 n bad deadline=$((SECONDS + 10))
   for n in "${!names[@]}"; do
     [ "$n" = 0 ] && continue
-    mapfile -t othl < <(capture "$n")
-    local bad=""
-    for y in "${!refl[@]}"; do
-      rl=${refl[$y]}
-      ol=${othl[$y]-}
-      [ "$rl" = "$ol" ] && continue
-      if [ ${#rl} != ${#ol} ]; then bad="row $((y + 1)): '$ol' for '$rl'"; break; fi
-      for ((x = 0; x < ${#rl}; x++)); do
-        ref=${rl:x:1}
-        other=${ol:x:1}
-        if ! same_cell "$ref" "$other"; then
-          bad="row $((y + 1)) column $((x + 1)): '$other' for '$ref'"$'\n'"  got:  $ol"$'\n'"  want: $rl"
-          break 2
-        fi
-      done
-    done
+    while bad=$(mismatch "$n") && [ -n "$bad" ] && [ $SECONDS -lt $deadline ]; do sleep 0.1; done
     if [ -n "$bad" ]; then
       echo "FAIL: ${names[$n]}, $step: $bad" >&2
       failures=$((failures + 1))

@@ -2,8 +2,8 @@
 # Upload cycles as a moderator makes them: send, upload (ZRK.REP removed, ZRK.MSG left),
 # send again and start a new packet (the old ZRK.MSG kept under its backup name byte for
 # byte); then a send whose zip fails, and the next send that adds to the left reply file
-# and packs both. Every send is confirmed on the status line, a failed one is not, and
-# kormail --list shows what is queued.
+# and packs both. A typed pi is refused first. Every send is confirmed on the status line,
+# a failed one is not, and kormail --list shows what is queued.
 source "$(dirname "$0")/lib.sh"
 
 # A zip that fails while $E2E_DIR/.zipfail exists; the real one otherwise.
@@ -47,9 +47,30 @@ for line in "----" "123. GARDEN Garden Talk" "MODERATOR: Ann Example" "AT BBS: E
 done
 e2e_wait "Tips on growing vegetables."
 
-# Cycle 1: the send is confirmed until the next key.
+# A typed pi is the QWK line end (0xE3): refused, naming the field; nothing is written and
+# the selection is as it was, so F9 at once reads the same listing again.
 select_listing
-confirm_dialogs
+e2e_keys F9
+e2e_wait "Conference Details"
+e2e_keys Tab Tab
+e2e_type "π"
+e2e_keys Enter
+e2e_wait "Where to send Message"
+e2e_keys Enter
+e2e_wait 'The field "Conference Name" holds the character'
+e2e_shows "π (byte 0xE3)" || fail "the box does not show the character"
+e2e_keys Enter
+e2e_wait_gone "Conference Name"
+[ ! -e "$E2E_DIR/ZRK.MSG" ] && [ ! -e "$E2E_DIR/ZRK.REP" ] || fail "a refused message was written"
+
+# Cycle 1: the send is confirmed until the next key.
+e2e_keys F9
+e2e_wait "Conference Details"
+e2e_shows "GARDEN" || fail "F9 again did not read the listing's header"
+e2e_keys Enter
+e2e_wait "Where to send Message"
+e2e_keys Enter
+e2e_wait_gone "Where to send Message"
 e2e_wait "Added to ZRK.REP: 1 message queued"
 e2e_lacks "F9 QWK" || fail "the notice stands in place of the key hints"
 e2e_keys Left

@@ -233,13 +233,17 @@ TEST_F(SendTest, NoMemoryForTheBodyWritesNothing) {
 }
 
 TEST_F(SendTest, TooLongABodyIsRefusedBeforeAnythingIsWritten) {
+  // A reply file left without its packet: the refusal comes before the question about it.
+  const std::string left = "ZRK" + std::string(125, ' ') + ExampleMessage(1);
+  WriteFile("ZRK.MSG", left);
   std::string text(65400, 'x');
   TScreenShot box;
   ShotThenEnter(box);
-  Send(text);
+  EXPECT_EQ(Send(text), TSendResult::NotWritten);
   EXPECT_TRUE(Shows(box, "The message is too long"));
+  EXPECT_EQ(Driver.QueueSize(), 0u);
   EXPECT_FALSE(std::filesystem::exists("ZRK.REP"));
-  EXPECT_LE(std::filesystem::file_size("ZRK.MSG"), 128u) << "no message in the reply file";
+  EXPECT_EQ(ReadFile("ZRK.MSG"), left) << "the reply file is not touched";
 }
 
 TEST_F(SendTest, BothToolsMissingGiveTwoBoxesZipFirst) {

@@ -37,8 +37,10 @@ TEST(SameMessageTest, PaddingAndAlignmentDoNotCountEveryFieldDoes) {
       {"binary conference and flags", With(ours, 122, std::string("\xE2\x00\x00", 3)), true},
       {"date and time", With(ours, 8, "12-31-9923:59"), true},
       {"reference zero-filled", With(ours, 108, "00000000"), true},
+      {"reference 0 blanked", With(ours, 108, "        "), true},
       {"body padded with zeros", ours.substr(0, QwkBlockSize) + With(ours.substr(QwkBlockSize), 20, std::string(108, '\0')), true},
       {"body one block longer", With(ours + std::string(QwkBlockSize, ' '), 116, "3     "), true},
+      {"last line end dropped", Written("Line one\xE3Line two"), true},
       {"status", With(ours, 0, "*"), false},
       {"conference", With(ours, 1, "91     "), false},
       {"conference text", With(ours, 1, "9O     "), false},
@@ -55,6 +57,14 @@ TEST(SameMessageTest, PaddingAndAlignmentDoNotCountEveryFieldDoes) {
     EXPECT_EQ(SameMessage(ours, c.Other), c.Same) << c.Name;
     EXPECT_EQ(SameMessage(c.Other, ours), c.Same) << c.Name;
   }
+}
+
+TEST(SameMessageTest, ReaderDropsTheBlankBeforeTheLastLineEndOnly) {
+  // Our lines end in a blank and 0xE3; MultiMail writes the last one back without the blank.
+  const std::string ours = Written("#TEXT# \xE3#DBPOST# \xE3");
+  EXPECT_TRUE(SameMessage(ours, Written("#TEXT# \xE3#DBPOST#\xE3")));
+  EXPECT_FALSE(SameMessage(ours, Written("#TEXT#\xE3#DBPOST# \xE3"))) << "an inner line is text";
+  EXPECT_FALSE(SameMessage(ours, Written("#TEXT# \xE3#DBPOST \xE3")));
 }
 
 TEST(SplitReplyMessagesTest, WalksWholeBlocksAndRefusesDamage) {

@@ -192,6 +192,14 @@ TEST_F(ReplyPacketTest, ReplyFilesWithDifferentMessagesAreBothKept) {
   EXPECT_NE(QwkLastError().find("hold different messages"), std::string::npos) << QwkLastError();
   EXPECT_EQ(ReadFile("ZRK.MSG"), local);
   EXPECT_EQ(ReadFile("ZRK.REP"), packet);
+
+  const std::string damaged = Block("ZRK") + HeaderWithCount("0");
+  WriteFile("ZRK.MSG", damaged);
+  EXPECT_FALSE(OpenReplyPacket("ZRK"));
+  EXPECT_EQ(QwkLastError(), "ZRK.MSG is damaged: message 1 at block 1 has block count 0; ZRK.MSG and ZRK.REP are "
+                            "left as they are");
+  EXPECT_EQ(ReadFile("ZRK.MSG"), damaged);
+  EXPECT_EQ(ReadFile("ZRK.REP"), packet);
 }
 
 TEST_F(ReplyPacketTest, LowerCasePacketIsUpdatedUnderItsOwnNames) {

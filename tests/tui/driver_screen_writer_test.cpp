@@ -424,4 +424,29 @@ TEST(ScreenWriter, OutputRules) {
   }
 }
 
+TEST(ScreenWriter, RenditionsAlternatingAlongRowsAreWrittenOneAtATime) {
+  // A window frame with a scroll bar on every row: in screen order the colour would flip
+  // twice per row.
+  TScreenWriter w(TTermCaps::Xterm());
+  TScreen s;
+  s.Cursor = {0, 0};
+  Render(w, s);
+  for (int y = 2; y < 22; ++y) {
+    s.Put(0, y, "\xBA", 0x1F);
+    s.Put(78, y, "\xB1", 0x31);
+    s.Put(79, y, "\xBA", 0x1F);
+  }
+  std::string out = Render(w, s);
+  const std::regex sgrRe("\x1b\\[[0-9;]*m");
+  auto sgr = std::distance(std::sregex_iterator(out.begin(), out.end(), sgrRe), std::sregex_iterator());
+  EXPECT_LE(sgr, 3) << Show(out);
+  TTermModel model(80, 25, true);
+  TScreen blank;
+  blank.Cursor = {0, 0};
+  TScreenWriter fresh(TTermCaps::Xterm());
+  model.Feed(Render(fresh, blank));
+  model.Feed(Render(fresh, s));
+  EXPECT_EQ(Mismatch(model, s.Frame(), TTermCaps::Xterm()), "");
+}
+
 }  // namespace

@@ -222,3 +222,41 @@ TEST(EditorKeys, UndoIsOffForTheClipboard) {
 }
 
 }  // namespace
+
+namespace {
+
+// Line numbers, the line count and line starts are kept as the text changes, from caches
+// and from whichever known line is nearest. A long random run of editing and moving keys
+// checks them against a count from the start after every key.
+TEST(EditorKeys, LinePositionsStayRightThroughRandomEditing) {
+  TEditor e(TRect(0, 0, 40, 10), nullptr, nullptr, nullptr, 4096);
+  std::string text;
+  for (int i = 0; i < 300; ++i) text += "line " + std::to_string(i) + (i % 3 ? "\n" : "\r\n");
+  e.SetEditorText(text);
+  const uint16_t keys[] = {'a', 'b', ' ', kbEnter, kbEnter, kbBack, kbDel, kbCtrlY, kbLeft,
+                           kbRight, kbUp, kbUp, kbDown, kbDown, kbPgDn, kbPgUp, kbCtrlPgDn,
+                           kbCtrlPgUp, kbEnd, kbHome, kbCtrlU, kbCtrlT, kbCtrlO};
+  uint32_t seed = 12345;
+  auto next = [&] { seed = seed * 1103515245u + 12345u; return (seed >> 16) & 0x7FFF; };
+  size_t smallest = text.size();
+  for (int step = 0; step < 3000; ++step) {
+    // Shifted keys select, and typing replaces selections: put lines back now and then.
+    if (e.BufLen < 2000) e.InsertText("x\r\ny\nz\n" + text.substr(0, 500), false);
+    smallest = std::min<size_t>(smallest, e.BufLen);
+    uint16_t key = keys[next() % std::size(keys)];
+    TEvent ev = TEvent::Key(key, next() % 4 == 0 ? kbShift : 0);
+    e.HandleEvent(ev);
+    std::string t = e.Text();
+    int lines = static_cast<int>(std::count(t.begin(), t.end(), '\n'));
+    int curLine = static_cast<int>(std::count(t.begin(), t.begin() + e.CurPtr, '\n'));
+    ASSERT_EQ(e.Limit.Y, lines + 1) << "step " << step << " key " << key;
+    ASSERT_EQ(e.CurPos.Y, curLine) << "step " << step << " key " << key;
+    int probe = static_cast<int>(next() % (lines + 1));
+    size_t start = 0;
+    for (int l = 0; l < probe; ++l) start = t.find('\n', start) + 1;
+    ASSERT_EQ(e.LineStartOf(probe), start) << "step " << step << " line " << probe;
+  }
+  EXPECT_GE(smallest, 200u) << "the text kept lines to walk";
+}
+
+}  // namespace

@@ -326,9 +326,10 @@ int TScreenWriter::WriteCells(TState& st, int x, int y, int end, std::string& ou
   TScreenCell cell = Want(x, y);
   const TGlyph& g = Glyphs[cell.Ch];
   WriteCell(st, x, y, VideoFor(st, x, y, end), out);
-  int k = c.Rep && g.Repeatable ? RepeatCount(x, y, end) : 1;
+  int k = c.Rep && g.Repeatable && st.X == x + 1 ? RepeatCount(x, y, end) : 1;
+  if (k < 2) return 1;
   std::string rep = "\x1b[" + std::to_string(k - 1) + "b";
-  if (k < 2 || st.X != x + 1 || rep.size() >= g.Text.size() * (k - 1)) return 1;
+  if (rep.size() >= g.Text.size() * (k - 1)) return 1;
   out += rep;
   Remember(x + 1, y, cell, k - 1);
   st.X += k - 1;
@@ -339,7 +340,7 @@ int TScreenWriter::WriteCells(TState& st, int x, int y, int end, std::string& ou
   return k;
 }
 
-bool TScreenWriter::Erase(TState& st, int x, int y, int end, std::string& out) {
+bool TScreenWriter::Erase(TState& st, int x, int y, int end, int& differs, std::string& out) {
   const TTermCaps& c = TheCaps;
   TScreenCell cell = Want(x, y);
   TVideo v = Videos[cell.Attr];
@@ -348,7 +349,10 @@ bool TScreenWriter::Erase(TState& st, int x, int y, int end, std::string& out) {
   if (!c.BackColorErase || n < 2 || !Glyphs[cell.Ch].Blank || v.Rev || v.Ul) return false;
   if (!toEnd && !c.Ech) return false;
   for (int k = x + 1; k < end; ++k)
-    if (!(Want(k, y) == cell)) return false;
+    if (!(Want(k, y) == cell)) {
+      differs = k;  // no cell before this one can be erased up to the end either
+      return false;
+    }
   MoveTo(st, x, y, out);
   SetVideo(st, VideoFor(st, x, y, end), out);
   out += toEnd ? c.ClrEol : c.Ech(n);
@@ -357,12 +361,13 @@ bool TScreenWriter::Erase(TState& st, int x, int y, int end, std::string& out) {
 }
 
 void TScreenWriter::WriteRun(TState& st, const TRun& run, const TTarget& next, std::string& out) {
+  int differs = run.X0;  // before this cell no erase reaches the end of the run
   for (int x = run.X0; x < run.X1;) {
     // Blanks up to the end of the run may be erased in their colour (the cursor stays),
     // when that and the move to what comes next are shorter than writing them.
     TState es = st;
     std::string e;
-    if (Erase(es, x, run.Y, run.X1, e)) {
+    if (x >= differs && Erase(es, x, run.Y, run.X1, differs, e)) {
       TState ws = st;
       std::string w;
       for (int wx = x; wx < run.X1;) wx += WriteCells(ws, wx, run.Y, run.X1, w);
@@ -482,6 +487,44 @@ void TScreenWriter::WriteOrder(const std::vector<TRun>& runs, int order, int las
   }
 }
 
+std::vector<TScreenWriter::TRun> TScreenWriter::ByColour(const std::vector<TRun>& runs) const {
+  // Pieces of one rendition (blanks join the piece they can share it with).
+  struct TPiece {
+    TRun Run;
+    TVideo Video;
+  };
+  std::vector<TPiece> pieces;
+  for (const TRun& r : runs)
+    for (int x = r.X0; x < r.X1; ++x) {
+      TScreenCell cell = Want(x, r.Y);
+      bool joins = !pieces.empty() && pieces.back().Run.Y == r.Y && pieces.back().Run.X1 == x &&
+                   Looks(cell, pieces.back().Video);
+      if (joins) {
+        ++pieces.back().Run.X1;
+      } else {
+        pieces.push_back({{r.Y, x, x + 1}, Videos[cell.Attr]});
+      }
+    }
+  // One rendition after the other: the one in effect first, then that of the earliest piece
+  // left; within one, screen order.
+  std::vector<TRun> order;
+  std::vector<uint8_t> done(pieces.size(), 0);
+  TVideo video = State.VideoKnown ? State.Video : pieces.empty() ? TVideo{} : pieces[0].Video;
+  while (order.size() < pieces.size()) {
+    for (size_t i = 0; i < pieces.size(); ++i)
+      if (!done[i] && pieces[i].Video == video) {
+        order.push_back(pieces[i].Run);
+        done[i] = 1;
+      }
+    for (size_t i = 0; i < pieces.size(); ++i)
+      if (!done[i]) {
+        video = pieces[i].Video;
+        break;
+      }
+  }
+  return order;
+}
+
 void TScreenWriter::WriteRuns(const std::vector<TRun>& runs, std::string& out) {
   const TScreenFrame& frame = *Frame;
   bool cursorShown = frame.CursorVisible && frame.Cursor.X >= 0 && frame.Cursor.Y >= 0 &&
@@ -490,8 +533,20 @@ void TScreenWriter::WriteRuns(const std::vector<TRun>& runs, std::string& out) {
   if (cursorShown)
     for (size_t r = 0; r < runs.size(); ++r)
       if (runs[r].Y == frame.Cursor.Y && runs[r].X1 == frame.Cursor.X) last = static_cast<int>(r);
-  int orders = last < 0 || runs.size() < 2 ? 1 : TheCaps.SaveRestore ? 3 : 2;
-  if (orders == 1) {
+  struct TTry {
+    const std::vector<TRun>* Runs;
+    int Order, Last;
+  };
+  std::vector<TTry> tries;
+  // The cursor's run out of screen order saves a move at most: worth trying on small updates.
+  int orders = last < 0 || runs.size() < 2 || runs.size() > 16 ? 1 : TheCaps.SaveRestore ? 3 : 2;
+  for (int order = 0; order < orders; ++order) tries.push_back({&runs, order, last});
+  // Where renditions alternate along the rows (a frame, a scroll bar, a window's text),
+  // writing one rendition at a time may save more colour changes than it costs in moves.
+  std::vector<TRun> pieces;
+  if (runs.size() > 1) pieces = ByColour(runs);
+  if (pieces.size() >= runs.size() + 4) tries.push_back({&pieces, 0, -1});
+  if (tries.size() == 1) {
     WriteOrder(runs, 0, last, out);
     return;
   }
@@ -511,19 +566,19 @@ void TScreenWriter::WriteRuns(const std::vector<TRun>& runs, std::string& out) {
   const TState start = State;
   std::string bestOut;
   TState bestState;
-  int bestOrder = -1;
-  for (int order = 0; order < orders; ++order) {
+  bool have = false;
+  for (const TTry& t : tries) {
     State = start;
     for (const TSaved& c : restore) {
       Shadow[c.Index] = c.Cell;
       Known[c.Index] = c.Known;
     }
     std::string s;
-    WriteOrder(runs, order, last, s);
-    if (bestOrder < 0 || s.size() < bestOut.size()) {
+    WriteOrder(*t.Runs, t.Order, t.Last, s);
+    if (!have || s.size() < bestOut.size()) {
       bestOut = std::move(s);
-      bestOrder = order;
       bestState = State;
+      have = true;
     }
   }
   out += bestOut;

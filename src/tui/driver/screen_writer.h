@@ -87,9 +87,12 @@ class TScreenWriter {
   void ShowCursor(std::string& out);
 
   void WriteOrder(const std::vector<TRun>& runs, int order, int last, std::string& out);
+  std::vector<TRun> ByColour(const std::vector<TRun>& runs) const;
   void WriteRun(TState& st, const TRun& run, const TTarget& next, std::string& out);
   int WriteCells(TState& st, int x, int y, int end, std::string& out);
-  bool Erase(TState& st, int x, int y, int end, std::string& out);
+  // Erases blanks from x to end when they are all alike; else false, and `differs` is
+  // the first cell unlike x's.
+  bool Erase(TState& st, int x, int y, int end, int& differs, std::string& out);
   void WriteCell(TState& st, int x, int y, TVideo video, std::string& out);
   int RepeatCount(int x, int y, int end) const;
   TVideo VideoFor(const TState& st, int x, int y, int end) const;

@@ -28,9 +28,21 @@ bool WriteAll(int fd, std::string_view data) {
   return true;
 }
 
+// Writes the text in pieces and has the system start writing each piece to disk while the
+// next is copied, so that the fsync at the end does not wait for all of it.
 bool WriteText(int fd, const TGapBuffer& text) {
+  constexpr size_t Piece = size_t{4} << 20;
   TGapBuffer::TSpans s = text.Spans(0, text.BufLen);
-  return WriteAll(fd, s.First) && WriteAll(fd, s.Second);
+  off_t done = 0;
+  for (std::string_view span : {s.First, s.Second}) {
+    for (size_t at = 0; at < span.size(); at += Piece) {
+      std::string_view piece = span.substr(at, Piece);
+      if (!WriteAll(fd, piece)) return false;
+      ::sync_file_range(fd, done, static_cast<off_t>(piece.size()), SYNC_FILE_RANGE_WRITE);
+      done += static_cast<off_t>(piece.size());
+    }
+  }
+  return true;
 }
 
 mode_t CurrentUmask() {

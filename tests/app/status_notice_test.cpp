@@ -1,0 +1,43 @@
+// The confirmation of a send on the status line lasts until the next key or mouse event.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/commands.h"
+#include "app_fixture.h"
+#include "tui/status_line.h"
+
+namespace {
+
+TEST_F(AppTest, StatusNoticeLastsUntilTheNextKeyOrMouseEvent) {
+  struct TCase {
+    const char* Name;
+    TEvent Event;
+  } cases[] = {
+      {"key", TEvent::Key(kbLeft)},
+      {"mouse move", TEvent::MouseAt(evMouseMove, {40, 12}, 0)},
+      {"click on the desktop", TEvent::MouseAt(evMouseDown, {40, 12})},
+  };
+  std::vector<std::string> shown, after;
+  Driver.PushKey(kbEnter);  // the welcome dialog
+  for (const TCase& c : cases) {
+    Driver.PushAction([&] { StatusLine->SetNotice(std::string("Added ") + c.Name); });
+    Driver.PushAction([&] {
+      ListingApp.Repaint();
+      shown.push_back(Driver.Find(std::string("Added ") + c.Name) ? "shown" : "missing");
+    });
+    Driver.PushEvent(c.Event);
+    if (c.Event.What == evMouseDown) Driver.PushEvent(TEvent::MouseAt(evMouseUp, c.Event.Mouse.Where));
+    Driver.PushAction([&] {
+      ListingApp.Repaint();
+      after.push_back(Driver.Find("Added ") ? "kept" : "gone");
+    });
+  }
+  Driver.PushCommand(cmQuit);
+  RunApp();
+  EXPECT_EQ(shown, std::vector<std::string>(3, "shown"));
+  EXPECT_EQ(after, std::vector<std::string>(3, "gone"));
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# Beside a second QWK reader: MultiMail (mm, Debian package multimail) opens a small QWK
+# packet of the board, finds the reply packet Korla Mail made, adds a letter of its own and
+# writes the packet again; Korla Mail then sends into that packet, which ends with three
+# messages, and MultiMail reads all three. Skipped (77) without MultiMail.
+source "$(dirname "$0")/lib.sh"
+command -v mm >/dev/null || { echo "SKIP: MultiMail (mm) is not installed"; exit 77; }
+
+home="$E2E_DIR/home"
+mkdir -p "$home"
+field() { printf '%-*.*s' "$2" "$2" "$1"; }
+
+# The board's packet ZRK.QWK: CONTROL.DAT naming conference 90, MESSAGES.DAT with one message.
+mkdir "$E2E_DIR/qwk"
+printf '%s\r\n' "Korla Test Board" "Testville" "555 019-3377" "Sysop" "00000,ZRK" "12-20-2026,11:30:00" \
+  "ANN EXAMPLE" "" "0" "1" "0" "90" "KORLA CONF LIST" "HELLO" "NEWS" "GOODBYE" > "$E2E_DIR/qwk/CONTROL.DAT"
+{
+  field "Produced by Qmail...Copyright (c) 1987 by Sparkware.  All Rights Reserved" 128
+  printf ' '; field 1 7; printf '12-20-2611:30'; field ALL 25; field SYSOP 25; field Welcome 25
+  field "" 12; field "" 8; field 2 6; printf '\341Z\000\001\000 '
+  printf 'Welcome to the list conference.\343'; field "" 96
+} > "$E2E_DIR/qwk/MESSAGES.DAT"
+[ "$(wc -c < "$E2E_DIR/qwk/MESSAGES.DAT")" = 384 ] || fail "MESSAGES.DAT is not three blocks"
+(cd "$E2E_DIR/qwk" && zip -q ../ZRK.QWK CONTROL.DAT MESSAGES.DAT) || fail "could not pack ZRK.QWK"
+
+# MultiMail's editor: appends a line to the letter it is given.
+printf '#!/bin/sh\nprintf "A letter written in MultiMail.\\n" >> "$1"\n' > "$E2E_DIR/edit.sh"
+chmod +x "$E2E_DIR/edit.sh"
+
+mm_screen() { tmux -L "$E2E_SOCK" capture-pane -p -t mm; }
+mm_shows() { mm_screen | grep -qE -- "$1"; }
+mm_wait() { e2e_until "MultiMail did not show: $1" mm_shows "$1"; }
+mm_keys() { tmux -L "$E2E_SOCK" send-keys -t mm "$@"; }
+# Runs MultiMail on ZRK.QWK with the reply packet zrk.rep in its reply directory, and waits
+# until its area list shows REPLIES letters of ours; its first run writes its .mmailrc.
+mm_open() {
+  rm -f "$E2E_DIR/.mm-exit"
+  tmux -L "$E2E_SOCK" new-session -d -x 80 -y 25 -s mm \
+    "cd '$E2E_DIR' && HOME='$home' TERM=xterm mm -editor '$E2E_DIR/edit.sh' -UseTaglines No '$E2E_DIR/ZRK.QWK'; echo \$? > '$E2E_DIR/.mm-exit'; sleep 600"
+  local deadline=$((SECONDS + E2E_TIMEOUT))
+  until mm_shows "Existing replies found"; do
+    if mm_shows "Edit .mmailrc now"; then mm_keys n Enter; sleep 0.2; fi
+    [ $SECONDS -lt $deadline ] || { mm_screen >&2; fail "MultiMail found no replies"; }
+    sleep 0.05
+  done
+  mm_keys Enter  # Save: keep them
+  mm_wait "REPLY +Letters written by you +$1 "
+}
+mm_quit() {
+  mm_keys q
+  e2e_until "MultiMail did not end" test -s "$E2E_DIR/.mm-exit"
+  tmux -L "$E2E_SOCK" kill-session -t mm
+}
+hand_to_mm() { mkdir -p "$home/mmail/up" && cp "$E2E_DIR/ZRK.REP" "$home/mmail/up/zrk.rep"; }
+listed() { (cd "$E2E_DIR" && "$E2E_BIN" --list) | tail -n 1; }
+
+# Korla Mail's first message.
+e2e_start 80 25
+e2e_wait "Welcome to Korla Mail"
+e2e_keys Enter
+e2e_wait_gone "Welcome to Korla Mail"
+e2e_keys M-f
+e2e_wait "Change dir..."
+e2e_keys n
+e2e_wait "Untitled"
+for line in "----" "123. GARDEN Garden Talk" "MODERATOR: Ann Example" "AT BBS: Example Board" \
+            "Entry Date: 03-15-95" "Tips on growing vegetables." "----"; do
+  e2e_type "$line"
+  e2e_keys Enter
+done
+e2e_wait "Tips on growing vegetables."
+send_listing() {
+  for _ in 1 2 3 4 5 6 7 8 9; do e2e_keys Down; done
+  for _ in 1 2 3 4 5 6 7; do e2e_keys S-Up; done
+  e2e_keys F9
+  e2e_wait "Conference Details"
+  e2e_keys Enter
+  e2e_wait "Where to send Message"
+  e2e_keys Enter
+  e2e_wait_gone "Where to send Message"
+}
+send_listing
+e2e_wait "Added to ZRK.REP: 1 message queued"
+
+# MultiMail adds a letter in conference 90 and writes its reply packet again.
+hand_to_mm
+mm_open 1
+mm_keys Down e
+mm_wait "Subj:"
+tmux -L "$E2E_SOCK" send-keys -t mm -l "From MultiMail"
+mm_keys Enter
+mm_wait "Make letter private"
+mm_keys Enter  # No
+mm_wait "REPLY +Letters written by you +2 "
+mm_keys '!'
+mm_wait "overwrite the existing reply packet"
+mm_keys Enter
+mm_quit
+cp "$home/mmail/up/zrk.rep" "$E2E_DIR/ZRK.REP"
+[ "$(listed)" = "2 messages in ZRK.REP" ] || fail "MultiMail's packet: $(listed)"
+
+# Korla Mail sends into the packet MultiMail touched.
+e2e_keys Left
+send_listing
+e2e_wait "Added to ZRK.REP: 3 messages queued"
+[ "$(listed)" = "3 messages in ZRK.REP" ] || fail "after the send: $(listed)"
+
+# MultiMail reads all three.
+hand_to_mm
+mm_open 3
+mm_keys Up Enter
+mm_wait "From MultiMail"
+[ "$(mm_screen | grep -c "##Korla Conf List Update")" = 2 ] || { mm_screen >&2; fail "MultiMail does not list both uploads"; }
+echo "PASS"
