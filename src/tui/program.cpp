@@ -375,8 +375,12 @@ void TApplication::DosShell() {
   TProcessOptions options;
   options.IgnoreKeyboardSignals = true;
   TProcessResult r = RunProcess(shell, {}, options);
-  if (r.End == TProcessEnd::NotStarted) std::fprintf(stderr, "Cannot start %s: %s\n", shell, std::strerror(r.Code));
   if (Driver) Driver->Resume();
   ResizeToScreen();
   TScreen::Dirty = true;
+  if (r.End == TProcessEnd::NotStarted) ShellNotStarted(shell, r.Code);
+}
+
+void TApplication::ShellNotStarted(const char* shell, int error) {
+  std::fprintf(stderr, "Cannot start %s: %s\n", shell, std::strerror(error));
 }

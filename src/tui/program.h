@@ -87,6 +87,9 @@ class TApplication : public TProgram {
   virtual void DosShell();
   // Printed on the plain terminal before the shell starts.
   virtual void WriteShellMsg();
+  // The shell could not be started (error is an errno value); called once the screen is
+  // back, so that the user sees why nothing happened.
+  virtual void ShellNotStarted(const char* shell, int error);
   virtual void Tile();
   virtual void Cascade();
   virtual TRect GetTileRect();
