@@ -21,12 +21,36 @@ std::string FirstLineOf(const std::string& text) {
   return {};
 }
 
+std::string OneLine(const std::string& text) {
+  std::string out;
+  bool blank = false;
+  for (char c : text) {
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+      blank = !out.empty();
+      continue;
+    }
+    if (blank) out += ' ';
+    blank = false;
+    out += c;
+  }
+  return out;
+}
+
 int TimeLimitSeconds = -1;  // -1: not read from the environment yet
 }  // namespace
 
 std::string TToolOutput::FirstLine() const {
   std::string line = FirstLineOf(Stderr);
   return line.empty() ? FirstLineOf(Stdout) : line;
+}
+
+std::string TToolOutput::Message() const {
+  std::string text = OneLine(Stderr);
+  if (text.empty()) text = OneLine(Stdout);
+  if (text.size() <= MaxMessage) return text;
+  size_t cut = text.rfind(' ', MaxMessage);
+  if (cut == std::string::npos || cut == 0) cut = MaxMessage;
+  return text.substr(0, cut) + "...";
 }
 
 std::vector<std::string> SplitTail(std::string_view Tail) {
@@ -97,7 +121,7 @@ std::string DescribeToolResult(std::string_view ToolName, int Result, const TToo
   }
   if (Result == 0) return {};
   std::string text = name + " ended with exit code " + std::to_string(ToolExitCode(Result));
-  std::string line = Output.FirstLine();
-  if (!line.empty()) text += ": " + line;
+  std::string message = Output.Message();
+  if (!message.empty()) text += ": " + message;
   return text;
 }

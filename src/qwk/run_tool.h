@@ -23,6 +23,11 @@ struct TToolOutput {
 
   // The first non-blank line of the error output, else of the normal output.
   std::string FirstLine() const;
+  // The whole error output, else the normal output, as one line for a message: lines
+  // trimmed and joined by one blank, runs of blanks made one; cut at a word past
+  // MaxMessage characters, the cut marked with "...".
+  std::string Message() const;
+  static constexpr size_t MaxMessage = 480;
 };
 
 // The command tail split on blanks (spaces and tabs); empty pieces are dropped.
@@ -42,7 +47,7 @@ void SetToolTimeLimitSeconds(int Seconds);
 int RunTool(std::string_view Path, std::string_view Tail, TToolOutput* Output = nullptr);
 int RunToolArgs(std::string_view Path, const std::vector<std::string>& Args, TToolOutput* Output = nullptr);
 
-// "zip ended with exit code 12: <first line>", "zip was ended by signal 9 (Killed)",
+// "zip ended with exit code 12: <message>", "zip was ended by signal 9 (Killed)",
 // "zip could not be started: No such file or directory", "zip did not finish within 120
 // seconds and was stopped."; empty for exit code 0.
 std::string DescribeToolResult(std::string_view ToolName, int Result, const TToolOutput& Output);

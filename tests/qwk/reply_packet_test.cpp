@@ -155,8 +155,8 @@ TEST_F(ReplyPacketTest, FailingZipLosesNothingAcrossLaterSends) {
   const std::string packet = ReadFile("ZRK.REP");
   FailingFake("zip");
   EXPECT_FALSE(Send("ZRK", "B"));
-  EXPECT_EQ(QwkLastError(), "zip ended with exit code 12: zip error: fake failure; the message is kept in ZRK.MSG and "
-            "goes into the packet with the next send");
+  EXPECT_EQ(QwkLastError(), "zip ended with exit code 12: zip error: fake failure more; the message is kept in "
+            "ZRK.MSG and goes into the packet with the next send");
   EXPECT_EQ(ReadFile("ZRK.REP"), packet);
   EXPECT_EQ(Bodies(ReadFile("ZRK.MSG")), (TBodies{"A", "B"}));
 
@@ -176,7 +176,7 @@ TEST_F(ReplyPacketTest, FailingUnzipStopsTheSendBeforeAnythingIsWritten) {
   const std::string packet = ReadFile("ZRK.REP"), local = ReadFile("ZRK.MSG");
   FailingFake("unzip");
   EXPECT_FALSE(OpenReplyPacket("ZRK"));
-  EXPECT_EQ(QwkLastError(), "unzip ended with exit code 12: unzip error: fake failure");
+  EXPECT_EQ(QwkLastError(), "unzip ended with exit code 12: unzip error: fake failure more");
   EXPECT_FALSE(ReplyFile.IsOpen());
   EXPECT_EQ(ReadFile("ZRK.REP"), packet);
   EXPECT_EQ(ReadFile("ZRK.MSG"), local);

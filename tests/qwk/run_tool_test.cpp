@@ -57,6 +57,43 @@ TEST_F(RunToolTest, OutputIsCapturedAndStdinIsEmpty) {
   EXPECT_EQ(DescribeToolResult("zip", 0, out), "");
 }
 
+TEST(ToolMessage, TheWholeOutputIsOneLineCutOnlyWhenLong) {
+  const std::string unzip =
+      "  End-of-central-directory signature not found.  Either this file is not\n"
+      "  a zipfile, or it constitutes one disk of a multi-part archive.\n"
+      "unzip:  cannot find zipfile directory in one of ZRK.REP or\n"
+      "        ZRK.REP.zip, and cannot find ZRK.REP.ZIP, period.\n";
+  const std::string word = "word ";
+  std::string longText;
+  while (longText.size() < TToolOutput::MaxMessage + 40) longText += word;
+  struct Case { std::string out, err, message; } cases[] = {
+      {"Archive:  ZRK.REP\n", unzip,
+       "End-of-central-directory signature not found. Either this file is not a zipfile, or it "
+       "constitutes one disk of a multi-part archive. unzip: cannot find zipfile directory in one "
+       "of ZRK.REP or ZRK.REP.zip, and cannot find ZRK.REP.ZIP, period."},
+      {"out1\r\n\n  out2\n", " \n\t\n", "out1 out2"},  // blank error output: the normal one
+      {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    TToolOutput out;
+    out.Stdout = c.out;
+    out.Stderr = c.err;
+    EXPECT_EQ(out.Message(), c.message) << c.err;
+  }
+  TToolOutput big;
+  big.Stderr = longText;
+  std::string m = big.Message();
+  EXPECT_LE(m.size(), TToolOutput::MaxMessage + 3);
+  ASSERT_GE(m.size(), 3u);
+  EXPECT_EQ(m.substr(m.size() - 3), "...");
+  EXPECT_EQ(m.substr(m.size() - 7), "word...");  // cut between words, not inside one
+  TToolOutput failed;
+  failed.Stderr = unzip;
+  std::string described = DescribeToolResult("unzip", 9, failed);
+  EXPECT_EQ(described.rfind("unzip ended with exit code 9: End-of-central-directory", 0), 0u) << described;
+  EXPECT_EQ(described.substr(described.size() - 7), "period.") << described;
+}
+
 TEST_F(RunToolTest, ALargeOutputDoesNotBlockTheChild) {
   WriteScript("flood", "i=0; while [ $i -lt 3000 ]; do echo 'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx' >&2; "
                        "echo yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy; i=$((i+1)); done");
