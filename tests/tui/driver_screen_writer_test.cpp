@@ -50,6 +50,20 @@ TEST(ScreenWriter, UnchangedFrameWritesNothing) {
   EXPECT_FALSE(Render(w, s).empty());
 }
 
+TEST(ScreenWriter, AfterInvalidateAHiddenCursorIsHiddenAgain) {
+  // Between the two frames the terminal was left (Reset shows the cursor) and entered.
+  TScreenWriter w(TTermCaps::Xterm());
+  TScreen s;
+  TScreenFrame f = s.Frame();
+  f.CursorVisible = false;
+  std::string first, again;
+  w.Render(f, s.W, s.H, first);
+  EXPECT_NE(first.find("\x1b[?25l"), std::string::npos) << Show(first);
+  w.Invalidate();
+  w.Render(f, s.W, s.H, again);
+  EXPECT_NE(again.find("\x1b[?25l"), std::string::npos) << Show(again);
+}
+
 TEST(ScreenWriter, FirstFrameClearsAndSkipsTheCommonBlank) {
   TScreenWriter w(TTermCaps::Xterm());
   TScreen s;

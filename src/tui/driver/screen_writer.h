@@ -43,8 +43,13 @@ class TScreenWriter {
   // Appends to `out` what turns the terminal's screen (cols x rows) into `frame`.
   // The first call after construction or Invalidate repaints everything.
   void Render(const TScreenFrame& frame, int cols, int rows, std::string& out);
-  // The terminal's content is unknown (resumed, resized, redraw asked).
-  void Invalidate() { Valid = false; }
+  // The terminal's content is unknown (resumed, resized, redraw asked), and so are its
+  // cursor's visibility and shape: leaving the screen for a shell shows the cursor.
+  void Invalidate() {
+    Valid = false;
+    CursorShown = -1;
+    CursorShapeBlock = -1;
+  }
   // What leaves the terminal as it was before the first frame: default rendition,
   // normal cursor shape, cursor shown. Used on exit and before a suspend.
   std::string Reset() const;
