@@ -241,6 +241,23 @@ TEST_F(CursesDriver, LostTerminalEndsWithoutHanging) {
   d.Flush(f.Get());  // returns: nothing to write to
 }
 
+TEST_F(CursesDriver, WithoutAnAlternateScreenTheLastScreenIsCleared) {
+  // vt220 and linux have no smcup/rmcup: the frame would stay under the shell's prompt.
+  struct Case { const char* Term; bool Cleared; } cases[] = {
+      {"vt220", true}, {"linux", true}, {"xterm-256color", false}};
+  for (const Case& c : cases) {
+    {
+      TCursesDriver d(Pty.Options(c.Term));
+      TFrame f(80, 25);
+      f.Put(0, 24, "F10 Menu", 0x70);
+      d.Flush(f.Get());
+      Pty.Read();
+    }
+    std::string out = Pty.Read();
+    EXPECT_EQ(Has(out, "\x1b[H\x1b[J") || Has(out, "\x1b[H\x1b[2J"), c.Cleared) << c.Term << ": " << Show(out);
+  }
+}
+
 TEST_F(CursesDriver, SuspendGivesTheTerminalBackAndResumeRepaints) {
   TCursesDriver d(Pty.Options());
   TFrame f(80, 25);

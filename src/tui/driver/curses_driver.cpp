@@ -225,10 +225,13 @@ void TCursesDriver::BuildModeStrings() {
   EnterSeq = TerminfoString("smcup") + (IsUtf8 ? "" : TerminfoString("enacs")) + TerminfoString("smkx") +
              "\x1b[?1000h\x1b[?1002h\x1b[?1006h\x1b[?2004h" +
              (xterm ? "\x1b[?1036s\x1b[?1036h" : "");
+  // Without an alternate screen (linux, vt100, vt220) the program's last screen would stay,
+  // the shell's prompt in the middle of it: leave a clear screen instead.
+  const std::string rmcup = TerminfoString("rmcup");
   LeaveSeq = "\x1b[?2004l\x1b[?1006l\x1b[?1002l\x1b[?1000l" + caps.Sgr0 +
-             (IsUtf8 ? "" : caps.Rmacs) + (caps.CursorShape ? "\x1b[0 q" : "") +
-             caps.CursorNormal + (xterm ? "\x1b[?1036r" : "") + TerminfoString("rmkx") +
-             TerminfoString("rmcup");
+             (rmcup.empty() ? caps.Clear : "") + (IsUtf8 ? "" : caps.Rmacs) +
+             (caps.CursorShape ? "\x1b[0 q" : "") + caps.CursorNormal +
+             (xterm ? "\x1b[?1036r" : "") + TerminfoString("rmkx") + rmcup;
 }
 
 void TCursesDriver::BuildKeyTable() {
