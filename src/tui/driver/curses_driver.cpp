@@ -35,7 +35,7 @@ constexpr TStringCap kStringCaps[] = {
   {"rev", &TTermCaps::Reverse}, {"smul", &TTermCaps::Underline},
   {"civis", &TTermCaps::CursorInvisible}, {"cnorm", &TTermCaps::CursorNormal},
   {"smacs", &TTermCaps::Smacs}, {"rmacs", &TTermCaps::Rmacs}, {"acsc", &TTermCaps::AcsChars},
-  {"cr", &TTermCaps::Cr}, {"cub1", &TTermCaps::Cub1}};
+  {"cr", &TTermCaps::Cr}, {"cub1", &TTermCaps::Cub1}, {"el", &TTermCaps::ClrEol}};
 
 struct TFlagCap {
   const char* Name;
@@ -62,6 +62,7 @@ constexpr TMoveCap kMoveCaps[] = {
   {"cub", nullptr, &TTermCaps::Cub, "\x1b[%p1%dD", nullptr},
   {"cuu", "cuu1", &TTermCaps::Cuu, "\x1b[%p1%dA", "\x1b[A"},
   {"cud", nullptr, &TTermCaps::Cud, "\x1b[%p1%dB", nullptr},  // cud1 is a line feed on xterm
+  {"ech", nullptr, &TTermCaps::Ech, "\x1b[%p1%dX", nullptr},
 };
 constexpr const char* kAnsiCup = "\x1b[%i%p1%d;%p2%dH";
 // xterm-256color's and xterm's spellings of the colour strings.
