@@ -208,6 +208,29 @@ TEST_F(CursesDriver, DecodesKeysAndMouseFromTheTerminal) {
   }
 }
 
+// Input pending means an event can be taken now: keys typed ahead in one read are, the
+// start of an escape sequence that only its time-out can complete is not (the screen
+// must not wait for it to show the key before).
+TEST_F(CursesDriver, InputPendingOnlyForEventsThatCanBeTakenNow) {
+  TCursesDriver d(Pty.Options());
+  struct {
+    std::string Bytes;
+    uint16_t Second;  // the key after 'a'
+    bool PendingAfterFirst;
+  } cases[] = {{"ab", 'b', true}, {"a\x1b", kbEsc, false}, {"a\x1bx", kbAltX, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Show(c.Bytes));
+    Pty.Type(c.Bytes);
+    TEvent e;
+    ASSERT_TRUE(d.GetEvent(e, 2000));
+    EXPECT_EQ(e.KeyDown.CharCode(), 'a');
+    EXPECT_EQ(d.InputPending(), c.PendingAfterFirst);
+    ASSERT_TRUE(d.GetEvent(e, 2000));
+    EXPECT_EQ(e.KeyDown.KeyCode, c.Second);
+    EXPECT_FALSE(d.InputPending());
+  }
+}
+
 TEST_F(CursesDriver, ResizeHangupAndTermination) {
   TCursesDriver d(Pty.Options());
   Pty.SetSize(100, 40);

@@ -372,7 +372,13 @@ bool TCursesDriver::GetEvent(TEvent& event, int timeoutMs) {
       return true;
     }
     bool timedOut = Decoder.Pending() && now - LastInputMs >= EscDelay;
-    while (Decoder.Next(event, timedOut)) {
+    auto next = [&] {
+      if (!HavePeeked) return Decoder.Next(event, timedOut);
+      event = Peeked;
+      HavePeeked = false;
+      return true;
+    };
+    while (next()) {
       if (event.What & evMouse) {
         if (!Mouse.Translate(event, now)) continue;
       } else {
@@ -424,7 +430,13 @@ bool TCursesDriver::GetEvent(TEvent& event, int timeoutMs) {
 
 bool TCursesDriver::InputPending() {
   if (!Active || HungUp()) return false;
-  if (Decoder.Pending()) return true;
+  if (HavePeeked) return true;
+  // Bytes that only a time-out can complete (a lone Esc) are no input to take now: the
+  // screen is painted meanwhile rather than after the time-out.
+  if (Decoder.Pending() && Decoder.Next(Peeked)) {
+    HavePeeked = true;
+    return true;
+  }
   // Typing comes a few bytes at a time: only after a large read (a paste, keys typed
   // ahead) is it worth a system call to look for more.
   if (LastReadBytes < 64) return false;
