@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "app/commands.h"
@@ -141,6 +142,10 @@ void TListingApp::OutOfMemory() {
 }
 
 void TListingApp::WriteShellMsg() { std::fputs("Type exit to return to Korla Mail...\n", stdout); }
+
+void TListingApp::ShellNotStarted(const char* shell, int error) {
+  MessageBox(mfError | mfOKButton, "Cannot start the shell %s.\x0D%s", shell, std::strerror(error));
+}
 
 void TListingApp::HandleEvent(TEvent& event) {
   TApplication::HandleEvent(event);

@@ -22,6 +22,7 @@ class TListingApp : public TApplication {
   TStatusLine* InitStatusLine(TRect r) override;
   void OutOfMemory() override;
   void WriteShellMsg() override;
+  void ShellNotStarted(const char* shell, int error) override;
 
  private:
   // Asks for 25 rows on a screen of 50 or more, else for 50; says so when the terminal

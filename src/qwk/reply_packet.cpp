@@ -292,7 +292,8 @@ bool PackReplyNamed(std::string_view QwkName, const std::string& reply) {
   if (!CheckQwkName(QwkName)) return false;
   std::string packet = PacketName(QwkName);
   if (MissingTool(ArchiverSettings.PkzipPath, qwk_tools::ZipProgram, "pack " + packet)) return false;
-  const std::string kept = "; the message is kept in " + reply;
+  // Said after every failure: the message is safe, and a second send of it would double it.
+  const std::string kept = "; the message is kept in " + reply + " and goes into the packet with the next send";
   const std::string scratch = MakeScratchDir("pack");
   if (scratch.empty()) {
     SetQwkError(QwkLastError() + kept);
@@ -307,7 +308,7 @@ bool PackReplyNamed(std::string_view QwkName, const std::string& reply) {
     TMemberRecord local, packed;
     if (result != 0) {
       std::string why = DescribeToolResult(qwk_tools::ZipProgram, result, output);
-      SetQwkError(why.back() == '.' ? why + " The message is kept in " + reply + "." : why + kept);
+      SetQwkError(why.back() == '.' ? why + " The message is kept in " + reply + " and goes into the packet with the next send." : why + kept);
     } else if (!ComputeFileRecord(reply, &local)) {
       SetQwkError(QwkLastError() + kept);
     } else if (!ReadMemberRecord(work, reply, &packed)) {

@@ -1,5 +1,6 @@
 #include "tui/program.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -65,6 +66,42 @@ void TProgram::Done() {
   Desktop = nullptr;
   MenuBar = nullptr;
   StatusLine = nullptr;
+  Layout.clear();
+}
+
+void TProgram::ChangeBounds(const TRect& bounds) {
+  TPoint delta = bounds.Size() - Size;
+  SetBounds(bounds);
+  if (delta.X == 0 && delta.Y == 0) {
+    DrawView();
+    return;
+  }
+  std::vector<TLayout> next;
+  ForEach([&](TView* p) {
+    if (p->GrowMode & gfGrowRel) {
+      TRect r;
+      p->CalcBounds(r, delta);
+      p->ChangeBounds(r);
+      return;
+    }
+    // Grown from where it wanted to be, unless something moved it since.
+    TRect r = p->GetBounds();
+    for (const TLayout& l : Layout)
+      if (l.View == p && l.Given == r) r = l.Wanted;
+    if (p->GrowMode & gfGrowLoX) r.A.X += delta.X;
+    if (p->GrowMode & gfGrowLoY) r.A.Y += delta.Y;
+    if (p->GrowMode & gfGrowHiX) r.B.X += delta.X;
+    if (p->GrowMode & gfGrowHiY) r.B.Y += delta.Y;
+    TPoint mn, mx;
+    p->SizeLimits(mn, mx);
+    TRect given = r;
+    given.B.X = given.A.X + std::clamp(r.B.X - r.A.X, mn.X, std::max(mn.X, mx.X));
+    given.B.Y = given.A.Y + std::clamp(r.B.Y - r.A.Y, mn.Y, std::max(mn.Y, mx.Y));
+    p->ChangeBounds(given);
+    next.push_back({p, r, p->GetBounds()});
+  });
+  Layout = std::move(next);
+  DrawView();
 }
 
 void TProgram::Run() { Execute(); }
@@ -338,8 +375,12 @@ void TApplication::DosShell() {
   TProcessOptions options;
   options.IgnoreKeyboardSignals = true;
   TProcessResult r = RunProcess(shell, {}, options);
-  if (r.End == TProcessEnd::NotStarted) std::fprintf(stderr, "Cannot start %s: %s\n", shell, std::strerror(r.Code));
   if (Driver) Driver->Resume();
   ResizeToScreen();
   TScreen::Dirty = true;
+  if (r.End == TProcessEnd::NotStarted) ShellNotStarted(shell, r.Code);
+}
+
+void TApplication::ShellNotStarted(const char* shell, int error) {
+  std::fprintf(stderr, "Cannot start %s: %s\n", shell, std::strerror(error));
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "tui/desktop.h"
 #include "tui/dialog.h"
@@ -38,6 +39,9 @@ class TProgram : public TGroup {
   virtual TStatusLine* InitStatusLine(TRect r);
   virtual TMenuBar* InitMenuBar(TRect r);
 
+  // Lays out the desktop, status line and menu bar on the new size from where they would be
+  // had the screen never been smaller than they can be, so a tiny screen loses no room.
+  void ChangeBounds(const TRect& bounds) override;
   void GetEvent(TEvent& event) override;
   void PutEvent(const TEvent& event) override;
   void HandleEvent(TEvent& event) override;
@@ -65,6 +69,12 @@ class TProgram : public TGroup {
   void VerifyPartialPaint();
 
  private:
+  struct TLayout {
+    TView* View;
+    TRect Wanted;  // the bounds before clamping to a size of at least zero
+    TRect Given;   // the bounds the view was given
+  };
+  std::vector<TLayout> Layout;
   TEvent Pending;
   bool HavePending = false;
   int SkippedPaints = 0;
@@ -77,6 +87,9 @@ class TApplication : public TProgram {
   virtual void DosShell();
   // Printed on the plain terminal before the shell starts.
   virtual void WriteShellMsg();
+  // The shell could not be started (error is an errno value); called once the screen is
+  // back, so that the user sees why nothing happened.
+  virtual void ShellNotStarted(const char* shell, int error);
   virtual void Tile();
   virtual void Cascade();
   virtual TRect GetTileRect();

@@ -2,7 +2,8 @@
 # Archivers that fail, lie, die or hang, as fake zip and unzip first on PATH: every send
 # that cannot finish says why, the packet stays as it was, no earlier message is lost, the
 # listing stays in its window, and the next send with working tools packs everything. A
-# termination while a tool hangs ends the program at once with the unsaved text saved.
+# termination or a closed terminal while a tool hangs ends the program at once with the
+# unsaved text saved.
 source "$(dirname "$0")/lib.sh"
 
 fake="$E2E_DIR/fake"
@@ -189,4 +190,21 @@ e2e_wait "Save untitled file?"
 e2e_keys n
 code=$(e2e_wait_exit)
 [ "$code" = 0 ] || fail "exit code $code"
+
+# 4. A closed terminal while unzip hangs ends the program at once too.
+tmux -L "$E2E_SOCK" kill-server 2>/dev/null || true
+export E2E_SOCK="${E2E_SOCK%-b}-c"
+rm -f "$fake"/*.sleeping
+cp "$E2E_DIR/ZRK.MSG" "$E2E_DIR/msg.kept"
+start 600
+mode unzip sleep
+send_keys
+e2e_wait_file "$fake/unzip.sleeping"
+pid=$(e2e_pid)
+tmux -L "$E2E_SOCK" kill-server
+ended() { ! kill -0 "$pid" 2>/dev/null; }
+e2e_until "the program did not end when its terminal closed" ended
+expect_stopped unzip
+cmp -s "$E2E_DIR/ZRK.MSG" "$E2E_DIR/msg.kept" || fail "ZRK.MSG changed"
+grep -q "Tips on growing vegetables." "$E2E_DIR/untitled.save" || fail "the listing was not saved"
 echo "PASS"

@@ -55,6 +55,7 @@ class TQwkDirTest : public ::testing::Test {
   void TearDown() override {
     if (ReplyFile.IsOpen()) CloseReplyFile();
     SetReplyWriteFunction(nullptr);
+    SetReplyFsyncFunction(nullptr);
     SetStampClock(nullptr);
     setenv("PATH", OldPath.c_str(), 1);
     InitArchiverSettings();

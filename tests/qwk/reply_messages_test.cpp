@@ -11,8 +11,9 @@
 namespace {
 using namespace qwk_test;
 
-// A message as the mailer writes it: header and the body padded with blanks to whole blocks.
-std::string Written(const std::string& body = "Line one\xE3Line two\xE3", uint16_t conf = 90, uint16_t ordinal = 1) {
+// A message as the mailer writes it: header, lines that end in a blank and 0xE3, the body
+// padded with blanks to whole blocks.
+std::string Written(const std::string& body = "Line one \xE3Line two \xE3", uint16_t conf = 90, uint16_t ordinal = 1) {
   char header[QwkBlockSize];
   BuildMsgHeader(header, "QUENDRAVIK @ 555 014-7200", "Ann Example", "##Korla Conf List Update", " ",
                  static_cast<uint16_t>(body.size()), conf, "03-05-24", "09:07", std::string(12, ' '), 0, false,
@@ -33,14 +34,15 @@ TEST(SameMessageTest, PaddingAndAlignmentDoNotCountEveryFieldDoes) {
       {"conference right-aligned", With(ours, 1, "     90"), true},
       {"conference zero-filled", With(ours, 1, "0000090"), true},
       {"ordinal blanked", With(ours, 125, "  "), true},
-      {"another ordinal", Written("Line one\xE3Line two\xE3", 90, 7), true},
+      {"another ordinal", Written("Line one \xE3Line two \xE3", 90, 7), true},
       {"binary conference and flags", With(ours, 122, std::string("\xE2\x00\x00", 3)), true},
       {"date and time", With(ours, 8, "12-31-9923:59"), true},
       {"reference zero-filled", With(ours, 108, "00000000"), true},
-      {"reference 0 blanked", With(ours, 108, "        "), true},
+      {"reference 0 as blanks", With(ours, 108, "        "), true},
+      {"no blank before the last line end", With(ours, QwkBlockSize + 18, "\xE3 "), true},
+      {"last line end dropped", With(ours, QwkBlockSize + 19, " "), true},
       {"body padded with zeros", ours.substr(0, QwkBlockSize) + With(ours.substr(QwkBlockSize), 20, std::string(108, '\0')), true},
       {"body one block longer", With(ours + std::string(QwkBlockSize, ' '), 116, "3     "), true},
-      {"last line end dropped", Written("Line one\xE3Line two"), true},
       {"status", With(ours, 0, "*"), false},
       {"conference", With(ours, 1, "91     "), false},
       {"conference text", With(ours, 1, "9O     "), false},
@@ -49,8 +51,10 @@ TEST(SameMessageTest, PaddingAndAlignmentDoNotCountEveryFieldDoes) {
       {"Subject", With(ours, 71, "##Other"), false},
       {"reference", With(ours, 108, "5       "), false},
       {"body byte", With(ours, QwkBlockSize + 3, "X"), false},
+      {"line end inside the text", With(ours, QwkBlockSize + 9, " "), false},
+      {"reference 0 as text", With(ours, 108, "O       "), false},
       {"body longer", With(ours, QwkBlockSize + 20, "more"), false},
-      {"body shorter", Written("Line one\xE3"), false},
+      {"body shorter", Written("Line one \xE3"), false},
       {"leading blank in To", With(ours, 21, " QUENDRAVIK"), false},
   };
   for (const auto& c : cases) {

@@ -155,7 +155,8 @@ TEST_F(ReplyPacketTest, FailingZipLosesNothingAcrossLaterSends) {
   const std::string packet = ReadFile("ZRK.REP");
   FailingFake("zip");
   EXPECT_FALSE(Send("ZRK", "B"));
-  EXPECT_EQ(QwkLastError(), "zip ended with exit code 12: zip error: fake failure; the message is kept in ZRK.MSG");
+  EXPECT_EQ(QwkLastError(), "zip ended with exit code 12: zip error: fake failure; the message is kept in ZRK.MSG and "
+            "goes into the packet with the next send");
   EXPECT_EQ(ReadFile("ZRK.REP"), packet);
   EXPECT_EQ(Bodies(ReadFile("ZRK.MSG")), (TBodies{"A", "B"}));
 
@@ -281,25 +282,24 @@ TEST_F(ReplyPacketTest, AWriteFailureIsReportedAndNothingIsPacked) {
   EXPECT_EQ(ReadFile("ZRK.MSG"), local);
 }
 
-// Another offline reader that appends its own reply rewrites our headers its own way.
-TEST_F(ReplyPacketTest, PacketTouchedByAnotherReaderIsUsed) {
-  ASSERT_TRUE(Send("ZRK", "A"));
-  ASSERT_TRUE(Send("ZRK", "B"));
-  std::string touched = ReadFile("ZRK.MSG");
-  for (size_t at : {size_t{128}, size_t{3 * 128}}) {
-    touched.replace(at + 1, 7, "     90");  // conference aligned right
-    touched.replace(at + 125, 2, "  ");    // no ordinal
-  }
-  touched += Message(2, 'z');  // its own reply
-  WriteFile("ZRK.MSG", touched);
-  std::remove("ZRK.REP");
+// MultiMail 0.52, given a packet of two of our messages, added its own reply and wrote the
+// packet anew: data/sent.msg is what it was given, data/rewritten_by_multimail.msg what it
+// wrote (our conference numbers one column on, blanks for reference 0 and the ordinals, no
+// blank before the last line end).
+TEST_F(ReplyPacketTest, PacketRewrittenByAnotherReaderIsUsed) {
+  const std::string data = std::string(KORMAIL_SOURCE_DIR) + "/tests/qwk/data/";
+  const std::string rewritten = ReadFile(data + "rewritten_by_multimail.msg");
+  ASSERT_EQ(rewritten.size(), 7u * 128);
+  WriteFile("ZRK.MSG", rewritten);
   ASSERT_EQ(RunTool(ArchiverSettings.PkzipPath, " ZRK.REP ZRK.MSG"), 0);
-  WriteFile("ZRK.MSG", MemberBytes("ZRK.REP", "ZRK.MSG").substr(0, 128 * 5));  // our copy, as we left it
+  WriteFile("ZRK.MSG", ReadFile(data + "sent.msg"));  // our copy, as we left it
 
   ASSERT_TRUE(Send("ZRK", "C")) << QwkLastError();
-  std::string packed = MemberBytes("ZRK.REP", "ZRK.MSG");
-  EXPECT_EQ(Bodies(packed), (TBodies{"A", "B", std::string(128, 'z'), "C"}));
-  EXPECT_EQ(packed.substr(0, touched.size()), touched);
+  const std::string packed = MemberBytes("ZRK.REP", "ZRK.MSG");
+  EXPECT_EQ(packed.substr(0, rewritten.size()), rewritten);
+  ASSERT_EQ(Bodies(packed).size(), 4u);
+  EXPECT_EQ(Bodies(packed).back(), "C");
+  EXPECT_EQ(static_cast<unsigned char>(packed[7 * 128 + 125]), 4);  // numbered on
 }
 
 TEST_F(ReplyPacketTest, UnzipThatReportsSuccessWithoutTheFileLosesNothing) {

@@ -136,6 +136,22 @@ TEST_F(CoreApp, ResizeLaysOutAgainAndKeepsWindowsReachable) {
   EXPECT_LE(r.B.Y, 10);
 }
 
+TEST_F(CoreApp, ScreenShorterThanTheBarsLosesNoRoomWhenItGrows) {
+  TWindow* w = Add("W", Desktop->GetExtent());
+  Driver.PushResize(80, 1);  // no room for the desktop between the two bars
+  Driver.PushResize(30, 2);
+  Driver.PushResize(80, 25);
+  Driver.PushCommand(cmQuit);
+  App.Run();
+  EXPECT_EQ(Desktop->GetBounds(), TRect(0, 1, 80, 24));
+  EXPECT_EQ(StatusLine->GetBounds(), TRect(0, 24, 80, 25));
+  EXPECT_EQ(w->GetBounds(), TRect(0, 0, 80, 23));
+  ExpectScreen(Driver, TRect(0, 23, 80, 25), R"(
+╚═════════════════════════════════════════════════════════════════════════════─┘
+ F6 Next  F5 Zoom
+)");
+}
+
 TEST_F(CoreApp, WindowsKeepTheirOwnBoundsAcrossResizes) {
   // Desktop bounds after each step; the windows' bounds are checked after the last one.
   TWindow* plain = Add("Plain", TRect(50, 10, 80, 20));
