@@ -226,7 +226,10 @@ class Screen:
             elif final == "c" and private == ">":
                 self.replies.append(b"\x1b[>0;0;0c")
             return
-        self.wrap_pending = False
+        # As in xterm, a pending wrap survives renditions, reports and repeats (REP prints
+        # through the wrap like any character); moves and edits clear it.
+        if final not in "mncbtq":
+            self.wrap_pending = False
         if final == "A":
             self.y = max(self.top if self.y >= self.top else 0, self.y - p1)
         elif final in "Be":

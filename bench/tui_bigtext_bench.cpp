@@ -1,7 +1,7 @@
 // The editor's per-key work on texts of 1, 10 and 50 MB of 80-column lines, without a
 // terminal: a key typed at the top, a page down, a draw of the view, the cursor to the
-// end and back, a search that runs to the end. The first three should not grow with the
-// text.
+// end and back, a draw of a text without line ends, a search that runs to the end, keys
+// typed at both ends in turn. Only the last two should grow with the text.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -54,7 +54,20 @@ void BM_ToTheEndAndBack(benchmark::State& state) {
     b.Key(kbCtrlPgUp);
   }
 }
-BENCHMARK(BM_ToTheEndAndBack)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ToTheEndAndBack)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMicrosecond);
+
+// A key typed at the end, then one at the top: the first edit after a jump brings the gap
+// along, so this one does grow with the text (two moves of all of it per round).
+void BM_TypeAtBothEnds(benchmark::State& state) {
+  TBigEditor b(state.range(0));
+  for (auto _ : state) {
+    b.Key(kbCtrlPgDn);
+    b.Key('x');
+    b.Key(kbCtrlPgUp);
+    b.Key('x');
+  }
+}
+BENCHMARK(BM_TypeAtBothEnds)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
 
 void BM_DrawAtTheEnd(benchmark::State& state) {
   TBigEditor b(state.range(0));
@@ -62,6 +75,13 @@ void BM_DrawAtTheEnd(benchmark::State& state) {
   for (auto _ : state) b.Editor.Draw();
 }
 BENCHMARK(BM_DrawAtTheEnd)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMicrosecond);
+
+void BM_DrawOneLongLine(benchmark::State& state) {
+  TEditor e(TRect(0, 0, 78, 21), nullptr, nullptr, nullptr, 0);
+  e.SetEditorText(std::string(static_cast<size_t>(state.range(0)) << 20, 'x'));
+  for (auto _ : state) e.Draw();
+}
+BENCHMARK(BM_DrawOneLongLine)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMicrosecond);
 
 void BM_SearchToTheEnd(benchmark::State& state) {
   TBigEditor b(state.range(0));

@@ -10,7 +10,7 @@ void GetTextBlocks(const TGapBuffer& Editor, const char*& Text1, TBufPos& Len1,
     End = std::min(Editor.SelEnd, Editor.BufLen);
     Start = std::min(Editor.SelStart, End);
   }
-  const TBufPos Gap = Editor.CurPtr;
+  const TBufPos Gap = Editor.GapPos();
 
   Text1 = Editor.Buffer + Start;
   Len1 = Start < Gap ? std::min(End, Gap) - Start : 0;

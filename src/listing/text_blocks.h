@@ -1,7 +1,8 @@
 // The text a command hands on, described in place as the two parts of the gap buffer
-// that the range covers: block 1 before the gap, block 2 behind it. The range is the
-// selection, or the whole text when nothing is selected. A selection whose start lies
-// beyond its end holds no text. Blocks never reach outside the text.
+// that the range covers: block 1 before the gap, block 2 behind it, wherever the gap lies
+// (a caller that wants the split at the cursor puts the gap there first: GapToCursor).
+// The range is the selection, or the whole text when nothing is selected. A selection
+// whose start lies beyond its end holds no text. Blocks never reach outside the text.
 #pragma once
 
 #include <cstdint>

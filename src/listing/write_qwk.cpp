@@ -26,6 +26,8 @@ std::optional<TTextPlace> LineEndInRange(const TGapBuffer& Editor, TBufPos Lengt
 // Runs the road from the parse on; true when a message was written.
 bool ParseAndSend(TGapBuffer& Editor) {
   ParseListing(Editor);
+  // The blocks are the text before and behind the gap, which lies at the cursor.
+  Editor.GapToCursor();
   const char* Text1 = nullptr;
   const char* Text2 = nullptr;
   uint16_t Len1 = 0, Len2 = 0;

@@ -2,13 +2,13 @@
 
 #include <fcntl.h>
 #include <unistd.h>
-#include <zip.h>
 #include <zlib.h>
 
 #include <cerrno>
 #include <cstdio>
 
 #include "qwk/qwk_error.h"
+#include "qwk/zip_library.h"
 
 std::string TMemberRecord::Describe() const {
   char crc[9];
@@ -17,22 +17,24 @@ std::string TMemberRecord::Describe() const {
 }
 
 bool ReadMemberRecord(const std::string& Archive, const std::string& Member, TMemberRecord* Record) {
+  const TZipLibrary* zip = ZipLibrary();
+  if (!zip) return false;
   int code = 0;
-  zip_t* archive = zip_open(Archive.c_str(), ZIP_RDONLY, &code);
+  zip_t* archive = zip->Open(Archive.c_str(), ZIP_RDONLY, &code);
   if (!archive) {
     zip_error_t error;
-    zip_error_init_with_code(&error, code);
-    SetQwkError(Archive + " cannot be read as a ZIP archive: " + zip_error_strerror(&error));
-    zip_error_fini(&error);
+    zip->ErrorInitWithCode(&error, code);
+    SetQwkError(Archive + " cannot be read as a ZIP archive: " + zip->ErrorStrerror(&error));
+    zip->ErrorFini(&error);
     return false;
   }
   bool ok = false;
   zip_stat_t st;
-  zip_stat_init(&st);
-  zip_int64_t index = zip_name_locate(archive, Member.c_str(), 0);
+  zip->StatInit(&st);
+  zip_int64_t index = zip->NameLocate(archive, Member.c_str(), 0);
   if (index < 0) {
     SetQwkError(Archive + " holds no " + Member);
-  } else if (zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &st) != 0 ||
+  } else if (zip->StatIndex(archive, static_cast<zip_uint64_t>(index), 0, &st) != 0 ||
              (st.valid & (ZIP_STAT_SIZE | ZIP_STAT_CRC)) != (ZIP_STAT_SIZE | ZIP_STAT_CRC)) {
     SetQwkError("the directory of " + Archive + " records no size and CRC-32 for " + Member);
   } else {
@@ -40,7 +42,7 @@ bool ReadMemberRecord(const std::string& Archive, const std::string& Member, TMe
     Record->Crc = st.crc;
     ok = true;
   }
-  zip_discard(archive);
+  zip->Discard(archive);
   return ok;
 }
 

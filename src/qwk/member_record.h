@@ -16,7 +16,8 @@ struct TMemberRecord {
 };
 
 // The record of the member spelled exactly Member in Archive (read with libzip). False,
-// with QwkLastError set, when the archive cannot be read or holds no such member.
+// with QwkLastError set, when libzip cannot be loaded, the archive cannot be read or it
+// holds no such member.
 bool ReadMemberRecord(const std::string& Archive, const std::string& Member, TMemberRecord* Record);
 
 // Size and CRC-32 (zlib) of bytes in memory.

@@ -40,6 +40,7 @@
 #include "qwk/run_tool.h"
 #include "qwk/scratch_dir.h"
 #include "qwk/tool_names.h"
+#include "qwk/zip_library.h"
 
 TArchiverSettings ArchiverSettings;
 
@@ -197,6 +198,7 @@ bool UnpackReply(std::string_view QwkName, std::string* ReplyName) {
   if (MissingTool(ArchiverSettings.PkunzipPath, qwk_tools::UnzipProgram,
                   "take " + UpperAscii(QwkName) + ".MSG out of " + packet))
     return false;
+  if (!ZipLibrary()) return false;
 
   RemoveLeftScratchDirs();
   const std::string scratch = MakeScratchDir("unpack");
@@ -294,6 +296,10 @@ bool PackReplyNamed(std::string_view QwkName, const std::string& reply) {
   if (MissingTool(ArchiverSettings.PkzipPath, qwk_tools::ZipProgram, "pack " + packet)) return false;
   // Said after every failure: the message is safe, and a second send of it would double it.
   const std::string kept = "; the message is kept in " + reply + " and goes into the packet with the next send";
+  if (!ZipLibrary()) {
+    SetQwkError(QwkLastError() + kept);
+    return false;
+  }
   const std::string scratch = MakeScratchDir("pack");
   if (scratch.empty()) {
     SetQwkError(QwkLastError() + kept);
@@ -342,6 +348,7 @@ bool OpenReplyPacket(std::string_view QwkName) {
   if (!CheckQwkName(QwkName)) return false;
   std::string packet = PacketName(QwkName);
   if (MissingTool(ArchiverSettings.PkzipPath, qwk_tools::ZipProgram, "pack " + packet)) return false;
+  if (!ZipLibrary()) return false;
   if (!FileExists(packet)) {
     RemoveLeftScratchDirs();
     return OpenReplyFile(QwkName);

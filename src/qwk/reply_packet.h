@@ -29,7 +29,8 @@ void InitArchiverSettings();
 
 // Takes <QWK name>.MSG out of an existing packet (unzip), then opens or creates the reply
 // file behind its last message. Refuses, before any file is touched, an unsafe QWK name, a
-// missing zip, or a missing unzip while a packet exists. False: QwkLastError says why.
+// missing zip, a ZIP library that cannot be loaded, or a missing unzip while a packet
+// exists. False: QwkLastError says why.
 bool OpenReplyPacket(std::string_view QwkName);
 // Closes the reply file and, when every write succeeded, packs it into <QWK name>.REP.
 // False when the reply file failed (nothing packed) or the pack failed (the packet is as it

@@ -207,4 +207,25 @@ e2e_until "the program did not end when its terminal closed" ended
 expect_stopped unzip
 cmp -s "$E2E_DIR/ZRK.MSG" "$E2E_DIR/msg.kept" || fail "ZRK.MSG changed"
 grep -q "Tips on growing vegetables." "$E2E_DIR/untitled.save" || fail "the listing was not saved"
+tmux -L "$E2E_SOCK" kill-server 2>/dev/null || true
+
+# 5. A ZIP library that cannot be loaded (a damaged libzip found first): the program starts
+# without it, and the send is refused before any file is touched.
+export E2E_SOCK="${E2E_SOCK%-c}-d"
+soname=$(objdump -p "$E2E_BIN" 2>/dev/null | sed -n 's/.*NEEDED *\(libzip[^ ]*\).*/\1/p')
+[ -z "$soname" ] || fail "the program is linked against $soname at start-up"
+mkdir -p "$E2E_DIR/badlib"
+echo "not a library" > "$E2E_DIR/badlib/libzip.so.4"
+keep_packet
+cp "$E2E_DIR/ZRK.MSG" "$E2E_DIR/msg.kept"
+LD_LIBRARY_PATH="$E2E_DIR/badlib" start 2
+send
+refused "Unable to open ZRK (.MSG)" "The ZIP library libzip.so.4 could not be loaded:"
+expect_packet_kept
+cmp -s "$E2E_DIR/ZRK.MSG" "$E2E_DIR/msg.kept" || fail "ZRK.MSG was changed"
+e2e_keys M-x
+e2e_wait "Save untitled file?"
+e2e_keys n
+code=$(e2e_wait_exit)
+[ "$code" = 0 ] || fail "exit code $code"
 echo "PASS"

@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   uint16_t Len1 = 0, Len2 = 0;
   GetTextBlocks(Editor, Text1, Len1, Text2, Len2);
   const char* Begin = Editor.Buffer;
-  const char* GapBegin = Begin + Editor.CurPtr;
+  const char* GapBegin = Begin + Editor.GapPos();
   const char* GapEnd = GapBegin + Editor.GapLen;
   const char* End = Begin + Editor.BufSize;
   Check(Text1 >= Begin && Text1 <= End && Text2 >= Begin && Text2 <= End,

@@ -23,7 +23,7 @@ TBlocks Blocks(const TGapBuffer& Editor) {
   GetTextBlocks(Editor, Text1, Len1, Text2, Len2);
   const char* Begin = Editor.Buffer;
   const char* End = Begin + Editor.BufSize;
-  const char* Gap = Begin + Editor.CurPtr;
+  const char* Gap = Begin + Editor.GapPos();
   EXPECT_TRUE(Text1 >= Begin && Text1 <= End);
   EXPECT_TRUE(Text2 >= Begin && Text2 <= End);
   if (Len1 > 0) {

@@ -15,6 +15,7 @@
 #include "base/termination.h"
 #include "escapes.h"
 #include "tui/driver/signals.h"
+#include "tui/driver/terminfo.h"
 
 #include <sys/resource.h>
 
@@ -207,6 +208,29 @@ TEST_F(CursesDriver, DecodesKeysAndMouseFromTheTerminal) {
   }
 }
 
+// Input pending means an event can be taken now: keys typed ahead in one read are, the
+// start of an escape sequence that only its time-out can complete is not (the screen
+// must not wait for it to show the key before).
+TEST_F(CursesDriver, InputPendingOnlyForEventsThatCanBeTakenNow) {
+  TCursesDriver d(Pty.Options());
+  struct {
+    std::string Bytes;
+    uint16_t Second;  // the key after 'a'
+    bool PendingAfterFirst;
+  } cases[] = {{"ab", 'b', true}, {"a\x1b", kbEsc, false}, {"a\x1bx", kbAltX, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Show(c.Bytes));
+    Pty.Type(c.Bytes);
+    TEvent e;
+    ASSERT_TRUE(d.GetEvent(e, 2000));
+    EXPECT_EQ(e.KeyDown.CharCode(), 'a');
+    EXPECT_EQ(d.InputPending(), c.PendingAfterFirst);
+    ASSERT_TRUE(d.GetEvent(e, 2000));
+    EXPECT_EQ(e.KeyDown.KeyCode, c.Second);
+    EXPECT_FALSE(d.InputPending());
+  }
+}
+
 TEST_F(CursesDriver, ResizeHangupAndTermination) {
   TCursesDriver d(Pty.Options());
   Pty.SetSize(100, 40);
@@ -285,6 +309,39 @@ TEST_F(CursesDriver, NonUtf8LocaleDrawsFramesWithLineDrawing) {
   d.Flush(f.Get());
   std::string out = Pty.Read();
   EXPECT_TRUE(Has(out, "\x1b(0lqk")) << Show(out);
+}
+
+// Blanks in colour are erased with the entry's own el and ech; an entry without ech (screen-bce)
+// gets the blanks written instead of xterm's erase.
+TEST_F(CursesDriver, ErasesBlanksOnlyWithTheEntrysStrings) {
+  struct {
+    const char* Term;
+    bool Ech;
+  } cases[] = {{"xterm-256color", true}, {"screen-bce", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Term);
+    std::string why;
+    if (!TerminfoLoad(c.Term, -1, why)) {
+      std::printf("skipped %s: %s\n", c.Term, why.c_str());
+      continue;
+    }
+    TCursesDriver d(Pty.Options(c.Term));
+    TFrame f(80, 25);
+    const std::string text(40, 'x');
+    f.Put(10, 5, text, 0x1E);  // middle of the row
+    f.Put(40, 7, text, 0x1E);  // up to the end of the row
+    d.Flush(f.Get());
+    Pty.Read();
+    f.Put(10, 5, std::string(40, ' '), 0x1E);
+    f.Put(40, 7, std::string(40, ' '), 0x1E);
+    d.Flush(f.Get());
+    std::string out = Pty.Read();
+    EXPECT_EQ(Has(out, "\x1b[40X"), c.Ech) << Show(out);
+    EXPECT_TRUE(Has(out, "\x1b[K")) << Show(out);
+    if (!c.Ech) {
+      EXPECT_TRUE(Has(out, std::string(40, ' '))) << Show(out);
+    }
+  }
 }
 
 // Runs `child` in a process of its own on the pty; returns its wait status and output.

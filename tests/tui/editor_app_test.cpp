@@ -344,11 +344,18 @@ TEST(EditorSearch, FindsForwardFoldingOnlyAsciiCaseAndWholeWordsWhenAsked) {
       {"x|abcAbc", "Abc", efCaseSensitive, "xabc[Abc|]"},
       {"x|ab", "abc", 0, "x|ab"},          // the match would run past the end
   };
+  // The gap at every place, matches straddling it included; the cursor where the case has it.
   for (auto& c : cases) {
-    TEditor e(TRect(0, 0, 40, 10), nullptr, nullptr, nullptr, 4096);
-    LoadState(e, c.Text);
-    e.Search(c.Find, c.Options);
-    EXPECT_EQ(EditorState(e), c.After) << c.Text << " / " << c.Find;
+    for (TBufPos gap = 0;; ++gap) {
+      TEditor e(TRect(0, 0, 40, 10), nullptr, nullptr, nullptr, 4096);
+      LoadState(e, c.Text);
+      if (gap > e.BufLen) break;
+      TBufPos cur = e.CurPtr;
+      e.MoveGap(gap);
+      e.SetCurPtr(cur, false);
+      e.Search(c.Find, c.Options);
+      EXPECT_EQ(EditorState(e), c.After) << c.Text << " / " << c.Find << ", gap at " << gap;
+    }
   }
 }
 

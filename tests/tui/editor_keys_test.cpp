@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tui/editor_fixture.h"
 
 namespace {
@@ -226,27 +228,92 @@ TEST(EditorKeys, UndoIsOffForTheClipboard) {
 namespace {
 
 // Line numbers, the line count and line starts are kept as the text changes, from caches
-// and from whichever known line is nearest. A long random run of editing and moving keys
-// checks them against a count from the start after every key.
-TEST(EditorKeys, LinePositionsStayRightThroughRandomEditing) {
+// and from whichever known line is nearest; the gap follows the last edit, not the cursor.
+// A long random run of editing keys, moving keys, cursor jumps and edits at random places
+// checks them after every step against a count from the start, and the text against a
+// plain string that gets the same edits.
+TEST(EditorKeys, LinePositionsAndTextStayRightThroughRandomEditing) {
   TEditor e(TRect(0, 0, 40, 10), nullptr, nullptr, nullptr, 4096);
   std::string text;
   for (int i = 0; i < 300; ++i) text += "line " + std::to_string(i) + (i % 3 ? "\n" : "\r\n");
   e.SetEditorText(text);
+  std::string model = text;
   const uint16_t keys[] = {'a', 'b', ' ', kbEnter, kbEnter, kbBack, kbDel, kbCtrlY, kbLeft,
                            kbRight, kbUp, kbUp, kbDown, kbDown, kbPgDn, kbPgUp, kbCtrlPgDn,
                            kbCtrlPgUp, kbEnd, kbHome, kbCtrlU, kbCtrlT, kbCtrlO};
+  // The long one makes the buffer grow now and then, with the gap away from the cursor.
+  const std::string inserts[] = {"", "q", "\r\n", "\n", "two\nlines", "tail\r\n", text.substr(0, 3000)};
   uint32_t seed = 12345;
   auto next = [&] { seed = seed * 1103515245u + 12345u; return (seed >> 16) & 0x7FFF; };
+  auto nextPos = [&] { return static_cast<TBufPos>((next() << 15 | next()) % (e.BufLen + 1)); };
+  // What replacing the selection (or inserting at the cursor) with s does to the model.
+  auto replaceSelection = [&](const std::string& s) {
+    TBufPos from = e.HasSelection() ? e.SelStart : e.CurPtr, to = e.HasSelection() ? e.SelEnd : e.CurPtr;
+    model.replace(from, to - from, s);
+  };
+  auto erase = [&](TBufPos from, TBufPos to) { if (from < to) model.erase(from, to - from); };
   size_t smallest = text.size();
-  for (int step = 0; step < 3000; ++step) {
+  int grown = 0;
+  for (int step = 0; step < 4000; ++step) {
+    const TBufPos size = e.BufSize;
     // Shifted keys select, and typing replaces selections: put lines back now and then.
-    if (e.BufLen < 2000) e.InsertText("x\r\ny\nz\n" + text.substr(0, 500), false);
+    if (e.BufLen < 2000) {
+      replaceSelection("x\r\ny\nz\n" + text.substr(0, 500));
+      e.InsertText("x\r\ny\nz\n" + text.substr(0, 500), false);
+    } else if (e.BufLen > 60000) {
+      TBufPos from = nextPos() % 30000;
+      erase(from, from + 30000);
+      ASSERT_TRUE(e.ReplaceRange(from, from + 30000, ""));
+    }
     smallest = std::min<size_t>(smallest, e.BufLen);
-    uint16_t key = keys[next() % std::size(keys)];
-    TEvent ev = TEvent::Key(key, next() % 4 == 0 ? kbShift : 0);
-    e.HandleEvent(ev);
+    uint16_t key = 0;
+    switch (next() % 8) {
+      case 0:  // a jump, selecting now and then: the gap stays behind
+        e.SetCurPtr(nextPos(), next() % 4 == 0);
+        break;
+      case 1: {  // an edit somewhere else than the cursor
+        TBufPos from = nextPos(), to = std::min<TBufPos>(e.BufLen, from + next() % 40);
+        const std::string& s = inserts[next() % std::size(inserts)];
+        model.replace(from, to - from, s);
+        ASSERT_TRUE(e.ReplaceRange(from, to, s));
+        ASSERT_EQ(e.CurPtr, from + s.size()) << "step " << step;
+        break;
+      }
+      default: {
+        key = keys[next() % std::size(keys)];
+        TBufPos cur = e.CurPtr;
+        bool sel = e.HasSelection();
+        switch (key) {
+          case 'a': case 'b': case ' ': replaceSelection(std::string(1, static_cast<char>(key))); break;
+          case kbEnter: {
+            std::string br(e.LineBreak());
+            if (e.AutoIndent)
+              for (TBufPos q = e.LineStart(cur); q < cur && (model[q] == ' ' || model[q] == '\t'); ++q)
+                br += model[q];
+            replaceSelection(br);
+            break;
+          }
+          case kbBack: if (sel) replaceSelection(""); else erase(e.PrevChar(cur), cur); break;
+          case kbDel: if (sel) replaceSelection(""); else erase(cur, e.NextChar(cur)); break;
+          case kbCtrlY: erase(e.LineStart(cur), e.NextLine(cur)); break;
+          case kbCtrlT: erase(cur, e.NextWord(cur)); break;
+          default: break;  // moves the cursor only, or undo (below)
+        }
+        TEvent ev = TEvent::Key(key, next() % 4 == 0 ? kbShift : 0);
+        e.HandleEvent(ev);
+        if (key == kbCtrlU) model = e.Text();  // undo is checked on its own elsewhere
+      }
+    }
     std::string t = e.Text();
+    if (t != model) {
+      size_t at = std::mismatch(t.begin(), t.end(), model.begin(), model.end()).first - t.begin();
+      FAIL() << "step " << step << " key " << key << ": texts of " << t.size() << " and "
+             << model.size() << " bytes differ from " << at;
+    }
+    if (e.BufLen > 0) {
+      TBufPos probe = nextPos() % e.BufLen;
+      ASSERT_EQ(e.BufChar(probe), model[probe]) << "step " << step << " at " << probe;
+    }
     int lines = static_cast<int>(std::count(t.begin(), t.end(), '\n'));
     int curLine = static_cast<int>(std::count(t.begin(), t.begin() + e.CurPtr, '\n'));
     ASSERT_EQ(e.Limit.Y, lines + 1) << "step " << step << " key " << key;
@@ -255,8 +322,10 @@ TEST(EditorKeys, LinePositionsStayRightThroughRandomEditing) {
     size_t start = 0;
     for (int l = 0; l < probe; ++l) start = t.find('\n', start) + 1;
     ASSERT_EQ(e.LineStartOf(probe), start) << "step " << step << " line " << probe;
+    grown += e.BufSize != size;
   }
   EXPECT_GE(smallest, 200u) << "the text kept lines to walk";
+  EXPECT_GE(grown, 3) << "the buffer grew under edits";
 }
 
 }  // namespace

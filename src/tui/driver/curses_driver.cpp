@@ -35,7 +35,7 @@ constexpr TStringCap kStringCaps[] = {
   {"rev", &TTermCaps::Reverse}, {"smul", &TTermCaps::Underline},
   {"civis", &TTermCaps::CursorInvisible}, {"cnorm", &TTermCaps::CursorNormal},
   {"smacs", &TTermCaps::Smacs}, {"rmacs", &TTermCaps::Rmacs}, {"acsc", &TTermCaps::AcsChars},
-  {"cr", &TTermCaps::Cr}, {"cub1", &TTermCaps::Cub1}};
+  {"cr", &TTermCaps::Cr}, {"cub1", &TTermCaps::Cub1}, {"el", &TTermCaps::ClrEol}};
 
 struct TFlagCap {
   const char* Name;
@@ -62,6 +62,7 @@ constexpr TMoveCap kMoveCaps[] = {
   {"cub", nullptr, &TTermCaps::Cub, "\x1b[%p1%dD", nullptr},
   {"cuu", "cuu1", &TTermCaps::Cuu, "\x1b[%p1%dA", "\x1b[A"},
   {"cud", nullptr, &TTermCaps::Cud, "\x1b[%p1%dB", nullptr},  // cud1 is a line feed on xterm
+  {"ech", nullptr, &TTermCaps::Ech, "\x1b[%p1%dX", nullptr},
 };
 constexpr const char* kAnsiCup = "\x1b[%i%p1%d;%p2%dH";
 // xterm-256color's and xterm's spellings of the colour strings.
@@ -374,7 +375,13 @@ bool TCursesDriver::GetEvent(TEvent& event, int timeoutMs) {
       return true;
     }
     bool timedOut = Decoder.Pending() && now - LastInputMs >= EscDelay;
-    while (Decoder.Next(event, timedOut)) {
+    auto next = [&] {
+      if (!HavePeeked) return Decoder.Next(event, timedOut);
+      event = Peeked;
+      HavePeeked = false;
+      return true;
+    };
+    while (next()) {
       if (event.What & evMouse) {
         if (!Mouse.Translate(event, now)) continue;
       } else {
@@ -426,7 +433,13 @@ bool TCursesDriver::GetEvent(TEvent& event, int timeoutMs) {
 
 bool TCursesDriver::InputPending() {
   if (!Active || HungUp()) return false;
-  if (Decoder.Pending()) return true;
+  if (HavePeeked) return true;
+  // Bytes that only a time-out can complete (a lone Esc) are no input to take now: the
+  // screen is painted meanwhile rather than after the time-out.
+  if (Decoder.Pending() && Decoder.Next(Peeked)) {
+    HavePeeked = true;
+    return true;
+  }
   // Typing comes a few bytes at a time: only after a large read (a paste, keys typed
   // ahead) is it worth a system call to look for more.
   if (LastReadBytes < 64) return false;

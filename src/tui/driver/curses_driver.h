@@ -65,6 +65,9 @@ class TCursesDriver : public TDriver {
   void BuildModeStrings();
   void BuildKeyTable();
   ssize_t LastReadBytes = 0;
+  // An event InputPending took out of the decoder, for GetEvent to return next.
+  bool HavePeeked = false;
+  TEvent Peeked;
 
   TCursesOptions Options;
   std::unique_ptr<TScreenWriter> Writer;

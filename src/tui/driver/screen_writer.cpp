@@ -10,8 +10,26 @@
 
 namespace {
 
+// Decimal digits of n (at least 0) put before `end`; returns where they begin.
+char* Digits(int n, char* end) {
+  unsigned u = n > 0 ? static_cast<unsigned>(n) : 0;
+  do {
+    *--end = static_cast<char>('0' + u % 10);
+    u /= 10;
+  } while (u);
+  return end;
+}
+
+// Every cursor move of every frame is spelled here, several times over while the cheapest
+// is looked for: built in place, the string fits the small-string buffer.
 std::string Csi(int n, char final) {
-  return n == 1 ? std::string("\x1b[") + final : "\x1b[" + std::to_string(n) + final;
+  char buf[16];
+  char* end = buf + sizeof buf;
+  *--end = final;
+  char* p = n == 1 ? end : Digits(n, end);
+  *--p = '[';
+  *--p = '\x1b';
+  return std::string(p, buf + sizeof buf);
 }
 
 // The parameters of a plain "CSI params m", or false for anything else.
@@ -52,10 +70,18 @@ TTermCaps TTermCaps::Xterm(int colors) {
   c.ClrEol = "\x1b[K";
   c.Ech = [](int n) { return Csi(n, 'X'); };
   c.Cup = [](int row, int col) {  // a parameter of 1 may be left out
-    std::string s = "\x1b[";
-    if (row > 0) s += std::to_string(row + 1);
-    if (col > 0) s += ";" + std::to_string(col + 1);
-    return s + "H";
+    char buf[32];
+    char* end = buf + sizeof buf;
+    char* p = end;
+    *--p = 'H';
+    if (col > 0) {
+      p = Digits(col + 1, p);
+      *--p = ';';
+    }
+    if (row > 0) p = Digits(row + 1, p);
+    *--p = '[';
+    *--p = '\x1b';
+    return std::string(p, end);
   };
   c.SetFg = [](int n) { return "\x1b[" + std::to_string(n < 8 ? 30 + n : 82 + n) + "m"; };
   c.SetBg = [](int n) { return "\x1b[" + std::to_string(n < 8 ? 40 + n : 92 + n) + "m"; };
@@ -259,13 +285,15 @@ void TScreenWriter::MoveTo(TState& st, int x, int y, std::string& out, bool writ
     std::string v;
     if (dy < 0 && c.Cuu) v = c.Cuu(-dy);
     else if (dy > 0 && c.Cud) v = c.Cud(dy);
-    if (dy == 0 || !v.empty()) offer(v + Horizontal(st, st.X, x, y));
-    if (dy != 0 && c.Vpa) offer(c.Vpa(y) + Horizontal(st, st.X, x, y));
+    // The same move along the row follows each way of changing rows.
+    const std::string h = Horizontal(st, st.X, x, y);
+    if (dy == 0 || !v.empty()) offer(v + h);
+    if (dy != 0 && c.Vpa) offer(c.Vpa(y) + h);
     // Line feeds, from the same column or from the start of the row (CR LF).
     if (dy > 0 && dy <= 4 && !c.Lf.empty()) {
       std::string lf;
       for (int i = 0; i < dy; ++i) lf += c.Lf;
-      offer(lf + Horizontal(st, st.X, x, y));
+      offer(lf + h);
       if (!c.Cr.empty()) offer(c.Cr + lf + Horizontal(st, 0, x, y));
     }
   }
@@ -436,9 +464,14 @@ std::vector<TScreenWriter::TRun> TScreenWriter::ChangedRuns() const {
                     sizeof(TScreenCell) * Cols) == 0 &&
         std::memchr(&Known[row], 0, Cols) == nullptr)
       continue;
+    // What ScreenHas says, without its checks per cell.
+    const TScreenCell* want =
+        y < frame.Height && frame.Cells ? &frame.Cells[static_cast<size_t>(y) * frame.Width] : nullptr;
+    const int inFrame = want ? std::min(Cols, frame.Width) : 0;
+    const TScreenCell blank{' ', 0x07};
     int start = -1;
     for (int x = 0; x <= Cols; ++x) {
-      bool changed = x < Cols && !ScreenHas(x, y);
+      bool changed = x < Cols && (!Known[row + x] || !(Shadow[row + x] == (x < inFrame ? want[x] : blank)));
       if (changed && start < 0) start = x;
       if (!changed && start >= 0) {
         runs.push_back({y, start, x});

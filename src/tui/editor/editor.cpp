@@ -170,7 +170,7 @@ void TEditor::SetCurPtr(TBufPos p, bool extend) {
   else if (BufLen - p < distance) CurPos.Y = Limit.Y - 1 - CountLines(p, BufLen);
   else if (p > CurPtr) CurPos.Y += CountLines(CurPtr, p);
   else CurPos.Y -= CountLines(p, CurPtr);
-  MoveGap(p);
+  CurPtr = p;  // the gap stays: the next edit brings it here
   CurPos.X = CharPos(LineStart(CurPtr), CurPtr);
   if (extend) {
     SelStart = std::min(anchor, p);
@@ -274,7 +274,10 @@ void TEditor::Draw() {
   for (int y = onlyRow >= 0 ? onlyRow : 0; y < (onlyRow >= 0 ? onlyRow + 1 : Size.Y); ++y) {
     b.MoveChar(0, ' ', normal, Size.X);
     if (more) {
-      TBufPos end = LineEnd(p);
+      // The last line runs to the end of the text: no need to look for its end, which on
+      // a text without line ends would mean scanning all of it for each paint.
+      bool lastLine = Delta.Y + y >= Limit.Y - 1;
+      TBufPos end = lastLine ? BufLen : LineEnd(p);
       int col = 0;
       for (TBufPos q = p; q < end && col < Delta.X + Size.X; ++q) {
         char c = BufChar(q);
@@ -285,9 +288,13 @@ void TEditor::Draw() {
             b.MoveChar(x - Delta.X, c == '\t' ? ' ' : static_cast<uint8_t>(c), a, 1);
         col = next;
       }
-      TBufPos n = NextLine(p);
-      more = n > p && end < BufLen;
-      p = n;
+      if (lastLine) {
+        more = false;
+      } else {
+        TBufPos n = NextLine(p);
+        more = n > p && end < BufLen;
+        p = n;
+      }
     }
     WriteLine(0, y, Size.X, 1, b);
   }

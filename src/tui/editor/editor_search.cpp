@@ -29,21 +29,18 @@ bool TEditor::MatchAt(TBufPos p, std::string_view s, uint16_t options) const {
 
 bool TEditor::Search(std::string_view findStr, uint16_t options) {
   if (findStr.empty() || findStr.size() > BufLen - CurPtr) return false;
-  // The text from the cursor on lies in one piece behind the gap.
-  const char* base = Buffer + GapLen;  // logical position q is at base + q
-  std::string_view rest(base + CurPtr, BufLen - CurPtr);
   bool exact = options & efCaseSensitive;
-  char first = FoldCase(findStr[0]);
-  char other = first >= 'A' && first <= 'Z' ? static_cast<char>(first - 'A' + 'a') : first;
-  constexpr size_t none = std::string_view::npos;
+  char first = exact ? findStr[0] : FoldCase(findStr[0]);
+  char other = !exact && first >= 'A' && first <= 'Z' ? static_cast<char>(first - 'A' + 'a') : first;
   // Candidates are the places of the first character (in either case, when case does not
-  // matter); each kind's next place is looked for again only once it has been taken.
-  size_t nextFirst = exact ? rest.find(findStr) : rest.find(first);
-  size_t nextOther = exact || other == first ? none : rest.find(other);
+  // matter); each kind's next place is looked for again only once it has been taken. The
+  // scans skip the gap wherever it lies, so a match may straddle it.
+  TBufPos last = BufLen - static_cast<TBufPos>(findStr.size());
+  TBufPos nextFirst = FindForward(CurPtr, first);
+  TBufPos nextOther = other == first ? BufLen : FindForward(CurPtr, other);
   for (;;) {
-    size_t at = std::min(nextFirst, nextOther);
-    if (at == none || at + findStr.size() > rest.size()) return false;
-    auto p = CurPtr + static_cast<TBufPos>(at);
+    TBufPos p = std::min(nextFirst, nextOther);
+    if (p > last) return false;
     if (MatchAt(p, findStr, options)) {
       CloseUndo();
       SetSelect(p, p + static_cast<TBufPos>(findStr.size()), false);
@@ -51,8 +48,8 @@ bool TEditor::Search(std::string_view findStr, uint16_t options) {
       DoUpdate();
       return true;
     }
-    if (at == nextFirst) nextFirst = exact ? rest.find(findStr, at + 1) : rest.find(first, at + 1);
-    if (at == nextOther) nextOther = rest.find(other, at + 1);
+    if (p == nextFirst) nextFirst = FindForward(p + 1, first);
+    if (p == nextOther) nextOther = FindForward(p + 1, other);
   }
 }
 

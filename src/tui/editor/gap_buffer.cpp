@@ -18,10 +18,10 @@ TGapBuffer::TGapBuffer() {
 bool TGapBuffer::Reallocate(TBufPos size) {
   std::unique_ptr<char[]> fresh(new (std::nothrow) char[size]);
   if (!fresh) return false;
-  TBufPos tail = BufLen - CurPtr;
+  TBufPos tail = BufLen - GapAt;
   if (Buffer) {
-    std::memcpy(fresh.get(), Buffer, CurPtr);
-    std::memcpy(fresh.get() + size - tail, Buffer + CurPtr + GapLen, tail);
+    std::memcpy(fresh.get(), Buffer, GapAt);
+    std::memcpy(fresh.get() + size - tail, Buffer + GapAt + GapLen, tail);
   }
   Storage = std::move(fresh);
   Buffer = Storage.get();
@@ -49,7 +49,7 @@ char* TGapBuffer::PrepareText(uint64_t len) {
     BufSize = static_cast<TBufPos>(want);
   }
   BufLen = static_cast<TBufPos>(len);
-  CurPtr = 0;
+  CurPtr = GapAt = 0;
   GapLen = BufSize - BufLen;
   SelStart = SelEnd = 0;
   return Buffer + GapLen;
@@ -64,9 +64,9 @@ bool TGapBuffer::SetText(std::string_view text) {
 
 void TGapBuffer::MoveGap(TBufPos p) {
   p = std::min(p, BufLen);
-  if (p < CurPtr) std::memmove(Buffer + p + GapLen, Buffer + p, CurPtr - p);
-  else if (p > CurPtr) std::memmove(Buffer + CurPtr, Buffer + CurPtr + GapLen, p - CurPtr);
-  CurPtr = p;
+  if (p < GapAt) std::memmove(Buffer + p + GapLen, Buffer + p, GapAt - p);
+  else if (p > GapAt) std::memmove(Buffer + GapAt, Buffer + GapAt + GapLen, p - GapAt);
+  CurPtr = GapAt = p;
 }
 
 bool TGapBuffer::InsertAtCursor(std::string_view text) {
@@ -74,9 +74,10 @@ bool TGapBuffer::InsertAtCursor(std::string_view text) {
   uint64_t need = uint64_t{BufLen} + text.size();
   if (need > MaxBufSize) return false;
   if (text.size() > GapLen && !SetBufSize(need)) return false;
-  std::memcpy(Buffer + CurPtr, text.data(), text.size());
+  GapToCursor();
+  std::memcpy(Buffer + GapAt, text.data(), text.size());
   auto n = static_cast<TBufPos>(text.size());
-  CurPtr += n; BufLen += n; GapLen -= n;
+  GapAt += n; CurPtr = GapAt; BufLen += n; GapLen -= n;
   return true;
 }
 
@@ -96,8 +97,8 @@ TGapBuffer::TSpans TGapBuffer::Spans(TBufPos from, TBufPos to) const {
   to = std::min(to, BufLen);
   from = std::min(from, to);
   TSpans s;
-  if (from < CurPtr) s.First = {Buffer + from, std::min(to, CurPtr) - from};
-  TBufPos q = std::max(from, CurPtr);
+  if (from < GapAt) s.First = {Buffer + from, std::min(to, GapAt) - from};
+  TBufPos q = std::max(from, GapAt);
   if (to > q) {
     std::string_view behind(Buffer + q + GapLen, to - q);
     if (s.First.empty()) s.First = behind; else s.Second = behind;
@@ -146,10 +147,10 @@ TBufPos TGapBuffer::Count(TBufPos from, TBufPos to, char c) const {
 
 TBufPos TGapBuffer::FindForward(TBufPos p, char c) const {
   p = std::min(p, BufLen);
-  if (p < CurPtr) {
-    if (const void* hit = std::memchr(Buffer + p, c, CurPtr - p))
+  if (p < GapAt) {
+    if (const void* hit = std::memchr(Buffer + p, c, GapAt - p))
       return static_cast<TBufPos>(static_cast<const char*>(hit) - Buffer);
-    p = CurPtr;
+    p = GapAt;
   }
   const char* tail = Buffer + GapLen;  // logical position q lies at tail + q here
   if (const void* hit = std::memchr(tail + p, c, BufLen - p))
@@ -159,11 +160,11 @@ TBufPos TGapBuffer::FindForward(TBufPos p, char c) const {
 
 TBufPos TGapBuffer::FindBackward(TBufPos p, char c) const {
   p = std::min(p, BufLen);
-  if (p > CurPtr) {
+  if (p > GapAt) {
     const char* tail = Buffer + GapLen;
-    if (const void* hit = ::memrchr(tail + CurPtr, c, p - CurPtr))
+    if (const void* hit = ::memrchr(tail + GapAt, c, p - GapAt))
       return static_cast<TBufPos>(static_cast<const char*>(hit) - tail) + 1;
-    p = CurPtr;
+    p = GapAt;
   }
   if (p > 0)
     if (const void* hit = ::memrchr(Buffer, c, p))

@@ -1,7 +1,10 @@
 // The editor's text model: a gap buffer. Buffer holds BufLen characters of text and a
-// gap of GapLen bytes at the logical position CurPtr; text before CurPtr lies at the
-// start of Buffer, the rest behind the gap. Positions are 32-bit: the text may be as
-// large as memory allows, up to MaxBufSize bytes.
+// gap of GapLen bytes at the logical position GapPos(); text before the gap lies at the
+// start of Buffer, the rest behind it. CurPtr is the cursor. Edits happen at the cursor
+// and bring the gap there; moving the cursor leaves the gap where it is, so a jump costs
+// nothing however big the text. Code that hands out pointers into Buffer split at the
+// cursor calls GapToCursor first. Positions are 32-bit: the text may be as large as
+// memory allows, up to MaxBufSize bytes.
 #pragma once
 
 #include <cstdint>
@@ -32,9 +35,11 @@ class TGapBuffer {
   TBufPos SelEnd = 0;
 
   // The character at logical position p, the gap skipped.
-  char BufChar(TBufPos p) const { return Buffer[p < CurPtr ? p : p + GapLen]; }
+  char BufChar(TBufPos p) const { return Buffer[p < GapAt ? p : p + GapLen]; }
   // Index into Buffer of logical position p.
-  TBufPos BufPtr(TBufPos p) const { return p < CurPtr ? p : p + GapLen; }
+  TBufPos BufPtr(TBufPos p) const { return p < GapAt ? p : p + GapLen; }
+  // Logical position of the gap: the text before it lies at Buffer[0, GapPos()).
+  TBufPos GapPos() const { return GapAt; }
 
   // Makes room for at least size bytes. Growth is geometric (at least half the present
   // size again), so a run of inserts costs amortised constant time per byte. False when
@@ -46,12 +51,14 @@ class TGapBuffer {
   // caller fills through the returned pointer (null, text unchanged, when it does not
   // fit). Cursor and selection are at 0; BufLen is len.
   char* PrepareText(uint64_t len);
-  // Moves the gap to logical position p (clamped to BufLen).
+  // Moves the gap and the cursor to logical position p (clamped to BufLen).
   void MoveGap(TBufPos p);
-  // Inserts at CurPtr; the cursor ends behind the text. False (nothing changed) when the
+  // Moves the gap to the cursor (nothing to do when it is there already).
+  void GapToCursor() { MoveGap(CurPtr); }
+  // Inserts at CurPtr (the gap moves there); the cursor ends behind the text. False (nothing changed) when the
   // result would exceed MaxBufSize or memory runs out.
   bool InsertAtCursor(std::string_view text);
-  // Deletes the logical range [from, to); the cursor ends at from. Selection positions
+  // Deletes the logical range [from, to); the cursor and the gap end at from. Selection positions
   // behind the range move with the text.
   void DeleteRange(TBufPos from, TBufPos to);
   // A copy of the logical range [from, to) (clipboard, undo, tests).
@@ -72,5 +79,6 @@ class TGapBuffer {
 
  private:
   std::unique_ptr<char[]> Storage;
+  TBufPos GapAt = 0;
   bool Reallocate(TBufPos size);
 };
