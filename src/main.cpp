@@ -1,7 +1,6 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "app/command_line.h"
@@ -31,14 +30,13 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "kormail: %s\n%s", cl.Error.c_str(), UsageHint().c_str());
       return 2;
     case TCommandAction::List: {
-      // String streams rather than the standard ones: <iostream> would set up the C++
-      // locales at every start, which costs start-up time and resident memory.
-      std::ostringstream out, err;
+      // Strings rather than the C++ streams, whose locales would be set up at every start
+      // and cost start-up time and resident memory.
+      std::string out, err;
       int status = ListQueue(cl.Operands.empty() ? std::string(settings::QwkName) + ".REP" : cl.Operands[0],
                              out, err, [](std::string_view bytes) { return Cp437ToUtf8(bytes); });
-      const std::string errors = err.str();
-      std::fputs(errors.c_str(), stderr);
-      if (Print(out.str()) != 0) return 1;
+      std::fputs(err.c_str(), stderr);
+      if (Print(out) != 0) return 1;
       return status;
     }
     case TCommandAction::Run: break;

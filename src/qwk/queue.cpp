@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
 #include <iterator>
 
 #include "qwk/file_names.h"
@@ -60,21 +59,34 @@ bool ReadReplyMessages(std::string_view Bytes, const std::string& Name, std::vec
 
 namespace {
 bool ReadWhole(const std::string& FileName, std::string* bytes) {
-  std::ifstream in(FileName, std::ios::binary);
+  int fd = open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
   struct stat st;
-  if (!in || stat(FileName.c_str(), &st) != 0) {
-    SetQwkErrno("cannot read " + FileName, errno ? errno : EIO);
+  if (fd < 0 || fstat(fd, &st) != 0) {
+    int err = errno ? errno : EIO;
+    if (fd >= 0) close(fd);
+    SetQwkErrno("cannot read " + FileName, err);
     return false;
   }
   if (S_ISDIR(st.st_mode)) {
+    close(fd);
     SetQwkError(FileName + " is a directory");
     return false;
   }
-  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    SetQwkErrno("cannot read " + FileName, EIO);
-    return false;
+  bytes->clear();
+  char buf[64 * 1024];
+  for (;;) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int err = errno;
+      close(fd);
+      SetQwkErrno("cannot read " + FileName, err);
+      return false;
+    }
+    if (n == 0) break;
+    bytes->append(buf, static_cast<size_t>(n));
   }
+  close(fd);
   return true;
 }
 }  // namespace

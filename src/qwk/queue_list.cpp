@@ -1,12 +1,13 @@
 #include "qwk/queue_list.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
 #include "qwk/file_names.h"
@@ -36,10 +37,12 @@ bool EndsWithNoCase(std::string_view s, std::string_view tail) {
 bool IsPacket(const std::string& path) {
   if (EndsWithNoCase(path, ".REP")) return true;
   if (EndsWithNoCase(path, ".MSG")) return false;
-  std::ifstream in(path, std::ios::binary);
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
   char magic[2] = {};
-  in.read(magic, 2);
-  return in.gcount() == 2 && magic[0] == 'P' && magic[1] == 'K';
+  ssize_t n = read(fd, magic, 2);
+  close(fd);
+  return n == 2 && magic[0] == 'P' && magic[1] == 'K';
 }
 
 // Takes <name>.MSG out of the packet into a fresh scratch directory, with the unpack tail
@@ -88,9 +91,9 @@ bool Unpack(const std::string& packet, std::string* member, std::string* scratch
 }
 }  // namespace
 
-int ListQueue(std::string_view Path, std::ostream& Out, std::ostream& Err, TShowBytes Show) {
+int ListQueue(std::string_view Path, std::string& Out, std::string& Err, TShowBytes Show) {
   auto fail = [&](const std::string& why) {
-    Err << "kormail: " << why << "\n";
+    Err += "kormail: " + why + "\n";
     return 1;
   };
   if (Path.empty()) return fail("no file named");
@@ -122,13 +125,14 @@ int ListQueue(std::string_view Path, std::ostream& Out, std::ostream& Err, TShow
   if (!ok) return fail(QwkLastError());
 
   for (const TQueuedMessage& m : messages) {
-    Out << "#" << m.Number << "  conference " << m.Conference() << "  body " << m.Body().size() << " bytes\n"
-        << "    To:      " << Shown(m.To(), Show) << "\n"
-        << "    Subject: " << Shown(m.Subject(), Show) << "\n"
-        << "    From:    " << Shown(m.From(), Show) << "\n"
-        << "    Text:    " << Shown(m.FirstLine(), Show) << "\n";
+    Out += "#" + std::to_string(m.Number) + "  conference " + std::to_string(m.Conference()) + "  body " +
+           std::to_string(m.Body().size()) + " bytes\n" +
+           "    To:      " + Shown(m.To(), Show) + "\n" +
+           "    Subject: " + Shown(m.Subject(), Show) + "\n" +
+           "    From:    " + Shown(m.From(), Show) + "\n" +
+           "    Text:    " + Shown(m.FirstLine(), Show) + "\n";
   }
   const size_t n = messages.size();
-  Out << n << (n == 1 ? " message" : " messages") << " in " << path << "\n";
+  Out += std::to_string(n) + (n == 1 ? " message" : " messages") + " in " + path + "\n";
   return 0;
 }

@@ -1,7 +1,6 @@
 // The messages queued in a reply packet or reply file, printed for the command line.
 #pragma once
 
-#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -11,6 +10,6 @@ using TShowBytes = std::string (*)(std::string_view Bytes);
 // Prints each message of Path (a packet <name>.REP, whose <name>.MSG unzip takes out into a
 // scratch directory, or a reply file <name>.MSG; another name is a packet when it begins
 // like a ZIP archive, else a reply file; the last part of Path is matched in any case): its number, conference, To, Subject, From, body size and first body line; then the
-// count. A packet or file that cannot be read, or is damaged, is reported on Err with what
-// is wrong and where. Returns the exit status: 0, or 1 on any failure.
-int ListQueue(std::string_view Path, std::ostream& Out, std::ostream& Err, TShowBytes Show = nullptr);
+// count, appended to Out. A packet or file that cannot be read, or is damaged, is reported
+// in Err with what is wrong and where. Returns the exit status: 0, or 1 on any failure.
+int ListQueue(std::string_view Path, std::string& Out, std::string& Err, TShowBytes Show = nullptr);

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 
 #include "qwk/qwk_error.h"
 #include "qwk/queue_list.h"
@@ -88,11 +87,9 @@ TEST_F(TQwkDirTest, MessageFieldsAndBody) {
 struct QueueListTest : TQwkDirTest {
   std::string Out, Err;
   int List(const std::string& path, TShowBytes show = nullptr) {
-    std::ostringstream out, err;
-    int rc = ListQueue(path, out, err, show);
-    Out = out.str();
-    Err = err.str();
-    return rc;
+    Out.clear();
+    Err.clear();
+    return ListQueue(path, Out, Err, show);
   }
   // Packs Reply as ZRK.MSG into Packet with zip, as the send does.
   void Pack(const std::string& packet, const std::string& reply) {
