@@ -6,6 +6,7 @@
 // The scratch directory is made under $KORMAIL_BENCH_DIR when it is set (e.g. /dev/shm, to
 // leave the disk's flush time out), else under /tmp.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -28,6 +29,18 @@
 namespace {
 
 using TClock = std::chrono::steady_clock;
+
+// The flushes a send makes so that a confirmed message survives a crash, done on the bare
+// tools' files: the reply file, the new packet and the directory.
+bool FlushLikeASend() {
+  bool ok = true;
+  for (auto [name, flags] : {std::pair{"ZRK.MSG", O_RDONLY}, {"ZRK.REP", O_RDONLY}, {".", O_RDONLY | O_DIRECTORY}}) {
+    int fd = open(name, flags);
+    ok = fd >= 0 && fsync(fd) == 0 && ok;
+    if (fd >= 0) close(fd);
+  }
+  return ok;
+}
 
 // CPU time of this process (not of its children) so far, in seconds.
 double OwnCpu() {
@@ -124,7 +137,7 @@ void BM_WholeSendAgainstBareTools(benchmark::State& state) {
   TGapBuffer editor;
   editor.SetText(Listing);
   const std::string unpackTail = " -oC ZRK.REP  ZRK.MSG", packTail = " ZRK.REP  ZRK.MSG";
-  double whole = 0, bare = 0, own = 0, bareOwn = 0;
+  double whole = 0, bare = 0, own = 0, bareOwn = 0, flush = 0;
   for (auto _ : state) {
     scratch.Restore();
     const double c0 = OwnCpu();
@@ -148,6 +161,11 @@ void BM_WholeSendAgainstBareTools(benchmark::State& state) {
       state.SkipWithError("bare unzip or zip failed");
       break;
     }
+    if (!FlushLikeASend()) {
+      state.SkipWithError("the bare tools' files could not be flushed");
+      break;
+    }
+    flush += std::chrono::duration<double>(TClock::now() - t3).count();
     const double w = std::chrono::duration<double>(t1 - t0).count();
     whole += w;
     bare += std::chrono::duration<double>(t3 - t2).count();
@@ -163,6 +181,10 @@ void BM_WholeSendAgainstBareTools(benchmark::State& state) {
     // what the ratio would be with the tools costing the same in both runs.
     state.counters["own_cpu_ms"] = 1000 * (own - bareOwn) / n;
     state.counters["ratio_own"] = (bare + own - bareOwn) / bare;
+    // Against the bare tools followed by the same three flushes: what the checks and the
+    // program's own work cost beside a durable unzip + zip (on tmpfs the flushes are free).
+    state.counters["flush_ms"] = 1000 * flush / n;
+    state.counters["ratio_durable"] = whole / (bare + flush);
   }
 }
 BENCHMARK(BM_WholeSendAgainstBareTools)
