@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "qwk/file_names.h"
 #include "qwk/qwk_error.h"
 #include "qwk/zip_library.h"
 
@@ -44,6 +45,32 @@ bool ReadMemberRecord(const std::string& Archive, const std::string& Member, TMe
   }
   zip->Discard(archive);
   return ok;
+}
+
+bool FindMemberNoCase(const std::string& Archive, std::string_view Wanted, std::string* Spelling,
+                      TMemberRecord* Record) {
+  const TZipLibrary* zip = ZipLibrary();
+  if (!zip) return false;
+  int code = 0;
+  zip_t* archive = zip->Open(Archive.c_str(), ZIP_RDONLY, &code);
+  if (!archive) return false;
+  const zip_int64_t count = zip->GetNumEntries(archive, 0);
+  int found = 0;
+  for (zip_int64_t i = 0; i < count && found < 2; ++i) {
+    zip_stat_t st;
+    zip->StatInit(&st);
+    if (zip->StatIndex(archive, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) ||
+        !EqualNoCase(st.name, Wanted))
+      continue;
+    if (++found > 1) break;
+    const zip_uint64_t both = ZIP_STAT_SIZE | ZIP_STAT_CRC;
+    if ((st.valid & both) != both) found = 2;  // nothing to compare with: not this road
+    *Spelling = st.name;
+    Record->Size = st.size;
+    Record->Crc = st.crc;
+  }
+  zip->Discard(archive);
+  return found == 1;
 }
 
 TMemberRecord RecordOf(std::string_view Bytes) {

@@ -20,6 +20,12 @@ struct TMemberRecord {
 // holds no such member.
 bool ReadMemberRecord(const std::string& Archive, const std::string& Member, TMemberRecord* Record);
 
+// The record and spelling of the one member of Archive whose name is Wanted in any case of
+// ASCII letters. False (QwkLastError untouched) when the archive cannot be read, records no
+// size and CRC-32 for it, or holds no such member or more than one.
+bool FindMemberNoCase(const std::string& Archive, std::string_view Wanted, std::string* Spelling,
+                      TMemberRecord* Record);
+
 // Size and CRC-32 (zlib) of bytes in memory.
 TMemberRecord RecordOf(std::string_view Bytes);
 

@@ -183,6 +183,37 @@ bool ExtractedAsRecorded(std::string_view extracted, const std::string& packet, 
               "; nothing was changed");
   return false;
 }
+
+// When the local reply file is a regular file with the size and CRC-32 that the packet
+// records for its member, unzip would only bring out a second copy of it, which the
+// comparison above would then keep in its place: the outcome is known, so neither unzip nor
+// a scratch directory is needed. The local file takes the member's spelling as it would
+// there. False whenever that cannot be shown (no such file or member, other bytes, a
+// damaged file, an unreadable packet): the caller then takes the full road, which finds and
+// reports whatever is wrong.
+bool LocalFileIsThePacketCopy(std::string_view QwkName, const std::string& Packet, std::string* ReplyName) {
+  auto local = FindEntry(std::string(QwkName) + ".MSG");
+  struct stat st;
+  if (!local || stat(local->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  std::string member;
+  TMemberRecord recorded;
+  if (!FindMemberNoCase(Packet, std::string(QwkName) + ".MSG", &member, &recorded)) return false;
+  if (recorded.Size != static_cast<uint64_t>(st.st_size)) return false;
+  std::string bytes;
+  if (!ReadWholeFile(*local, &bytes) || !(RecordOf(bytes) == recorded)) return false;
+  std::vector<std::string_view> messages;
+  const std::string saved = QwkLastError();
+  if (!SplitReplyMessages(bytes, *local, &messages)) {
+    SetQwkError(saved);
+    return false;
+  }
+  *ReplyName = *local;
+  if (*local != member && !EntryExists(member)) {
+    if (rename(local->c_str(), member.c_str()) != 0) return false;
+    *ReplyName = member;
+  }
+  return true;
+}
 }  // namespace
 
 void InitArchiverSettings() {
@@ -201,6 +232,11 @@ bool UnpackReply(std::string_view QwkName, std::string* ReplyName) {
   if (!ZipLibrary()) return false;
 
   RemoveLeftScratchDirs();
+  std::string reply;
+  if (LocalFileIsThePacketCopy(QwkName, packet, &reply)) {
+    if (ReplyName) *ReplyName = reply;
+    return true;
+  }
   const std::string scratch = MakeScratchDir("unpack");
   if (scratch.empty()) return false;
 
@@ -212,7 +248,6 @@ bool UnpackReply(std::string_view QwkName, std::string* ReplyName) {
   int result = RunToolArgs(ArchiverSettings.PkunzipPath, args, &output);
 
   bool ok = false;
-  std::string reply;
   if (result != 0) {
     SetQwkError(DescribeToolResult(qwk_tools::UnzipProgram, result, output));
   } else if (auto member = FindEntry(scratch + "/" + std::string(QwkName) + ".MSG"); !member) {

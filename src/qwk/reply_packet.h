@@ -38,7 +38,8 @@ bool OpenReplyPacket(std::string_view QwkName);
 bool CloseReplyPacket(std::string_view QwkName);
 
 // Unpacks <QWK name>.MSG from the packet into a scratch directory and then keeps one copy as
-// the reply file (see reply_packet.cpp). ReplyName receives the reply file's name.
+// the reply file (see reply_packet.cpp); a local file that already holds exactly the
+// packet's copy is kept without running unzip. ReplyName receives the reply file's name.
 bool UnpackReply(std::string_view QwkName, std::string* ReplyName = nullptr);
 // Runs zip with the pack tail; true when it ended with exit code 0.
 bool PackReply(std::string_view QwkName);

@@ -36,6 +36,7 @@ bool LoadZipLibrary(const char* Soname, TZipLibrary* Library) {
     TZipLibrary lib;
     if (Find(handle, "zip_open", &lib.Open, &why) && Find(handle, "zip_discard", &lib.Discard, &why) &&
         Find(handle, "zip_name_locate", &lib.NameLocate, &why) &&
+        Find(handle, "zip_get_num_entries", &lib.GetNumEntries, &why) &&
         Find(handle, "zip_stat_init", &lib.StatInit, &why) &&
         Find(handle, "zip_stat_index", &lib.StatIndex, &why) &&
         Find(handle, "zip_error_init_with_code", &lib.ErrorInitWithCode, &why) &&

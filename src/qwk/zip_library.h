@@ -9,6 +9,7 @@ struct TZipLibrary {
   decltype(&zip_open) Open;
   decltype(&zip_discard) Discard;
   decltype(&zip_name_locate) NameLocate;
+  decltype(&zip_get_num_entries) GetNumEntries;
   decltype(&zip_stat_init) StatInit;
   decltype(&zip_stat_index) StatIndex;
   decltype(&zip_error_init_with_code) ErrorInitWithCode;

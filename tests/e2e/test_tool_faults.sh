@@ -155,8 +155,11 @@ n=$((n + 1))
 packed_ok $n
 
 # 3. Each fault of unzip, with a local reply file and without one: nothing is changed.
+# The local file is the header block alone, older than the packet's copy: a local file equal to
+# the packet's copy is kept without running unzip.
 keep_packet
-cp "$E2E_DIR/ZRK.MSG" "$E2E_DIR/msg.kept"
+head -c 128 "$E2E_DIR/ZRK.MSG" > "$E2E_DIR/msg.kept"
+cp "$E2E_DIR/msg.kept" "$E2E_DIR/ZRK.MSG"
 while IFS='|' read -r local how reason; do
   [ "$local" = without ] && rm -f "$E2E_DIR/ZRK.MSG"
   mode unzip "$how"
@@ -195,7 +198,8 @@ code=$(e2e_wait_exit)
 tmux -L "$E2E_SOCK" kill-server 2>/dev/null || true
 export E2E_SOCK="${E2E_SOCK%-b}-c"
 rm -f "$fake"/*.sleeping
-cp "$E2E_DIR/ZRK.MSG" "$E2E_DIR/msg.kept"
+head -c 128 "$E2E_DIR/ZRK.MSG" > "$E2E_DIR/msg.kept"  # older than the packet's copy: unzip runs
+cp "$E2E_DIR/msg.kept" "$E2E_DIR/ZRK.MSG"
 start 600
 mode unzip sleep
 send_keys
@@ -216,8 +220,11 @@ soname=$(objdump -p "$E2E_BIN" 2>/dev/null | sed -n 's/.*NEEDED *\(libzip[^ ]*\)
 [ -z "$soname" ] || fail "the program is linked against $soname at start-up"
 mkdir -p "$E2E_DIR/badlib"
 echo "not a library" > "$E2E_DIR/badlib/libzip.so.4"
+# The local file is the header block alone, older than the packet's copy: a local file equal to
+# the packet's copy is kept without running unzip.
 keep_packet
-cp "$E2E_DIR/ZRK.MSG" "$E2E_DIR/msg.kept"
+head -c 128 "$E2E_DIR/ZRK.MSG" > "$E2E_DIR/msg.kept"
+cp "$E2E_DIR/msg.kept" "$E2E_DIR/ZRK.MSG"
 LD_LIBRARY_PATH="$E2E_DIR/badlib" start 2
 send
 refused "Unable to open ZRK (.MSG)" "The ZIP library libzip.so.4 could not be loaded:"

@@ -75,8 +75,8 @@ class ReplyPacketTest : public TQwkDirTest {
   // A fake tool first on PATH that says something and ends with exit code 12.
   void FailingFake(const char* tool) {
     mkdir("fake", 0755);
-    WriteScript("fake/" + std::string(tool), "echo 'starting up'; echo '" + std::string(tool) +
-                                                 " error: fake failure' >&2; echo more >&2; exit 12");
+    WriteScript("fake/" + std::string(tool), ": > '" + Dir + "/fake/" + tool + ".ran'; echo 'starting up'; echo '" +
+                                                 std::string(tool) + " error: fake failure' >&2; echo more >&2; exit 12");
     PutFirstOnPath(Dir + "/fake");
   }
   void RemoveFakes() {
@@ -172,15 +172,55 @@ TEST_F(ReplyPacketTest, FailingZipLosesNothingAcrossLaterSends) {
 }
 
 TEST_F(ReplyPacketTest, FailingUnzipStopsTheSendBeforeAnythingIsWritten) {
+  // Any local file other than the packet's exact copy needs unzip, and its failure stops the send.
+  struct TCase {
+    const char* Name;
+    bool Local;
+    std::string (*Change)(std::string);
+  } cases[] = {
+      {"one byte differs", true, [](std::string s) { s.back() = 'x'; return s; }},
+      {"one block shorter", true, [](std::string s) { return s.substr(0, s.size() - QwkBlockSize); }},
+      {"one byte longer", true, [](std::string s) { return s + ' '; }},
+      {"no local file", false, nullptr},
+  };
   ASSERT_TRUE(Send("ZRK", "A"));
-  const std::string packet = ReadFile("ZRK.REP"), local = ReadFile("ZRK.MSG");
+  ASSERT_TRUE(Send("ZRK", "B"));
+  const std::string packet = ReadFile("ZRK.REP"), packed = ReadFile("ZRK.MSG");
   FailingFake("unzip");
-  EXPECT_FALSE(OpenReplyPacket("ZRK"));
-  EXPECT_EQ(QwkLastError(), "unzip ended with exit code 12: unzip error: fake failure more");
-  EXPECT_FALSE(ReplyFile.IsOpen());
-  EXPECT_EQ(ReadFile("ZRK.REP"), packet);
-  EXPECT_EQ(ReadFile("ZRK.MSG"), local);
+  for (const TCase& c : cases) {
+    std::remove("ZRK.MSG");
+    std::remove("fake/unzip.ran");
+    std::string local;
+    if (c.Local) WriteFile("ZRK.MSG", local = c.Change(packed));
+    EXPECT_FALSE(OpenReplyPacket("ZRK")) << c.Name;
+    EXPECT_EQ(QwkLastError(), "unzip ended with exit code 12: unzip error: fake failure more") << c.Name;
+    EXPECT_TRUE(std::filesystem::exists("fake/unzip.ran")) << c.Name;
+    EXPECT_FALSE(ReplyFile.IsOpen()) << c.Name;
+    EXPECT_EQ(ReadFile("ZRK.REP"), packet) << c.Name;
+    if (c.Local) EXPECT_EQ(ReadFile("ZRK.MSG"), local) << c.Name;
+    else EXPECT_FALSE(std::filesystem::exists("ZRK.MSG")) << c.Name;
+    EXPECT_TRUE(NoScratchLeft()) << c.Name;
+  }
+}
+
+TEST_F(ReplyPacketTest, LocalFileEqualToThePacketCopyNeedsNoUnzip) {
+  ASSERT_TRUE(Send("ZRK", "A"));
+  FailingFake("unzip");
+  mkdir(".kormail-unpack-abc123", 0755);  // left by a killed run
+  WriteFile(".kormail-unpack-abc123/ZRK.MSG", "half");
+  ASSERT_TRUE(Send("ZRK", "B")) << QwkLastError();
+  EXPECT_FALSE(std::filesystem::exists("fake/unzip.ran"));
   EXPECT_TRUE(NoScratchLeft());
+  EXPECT_EQ(Bodies(ReadFile("ZRK.MSG")), (TBodies{"A", "B"}));
+  EXPECT_EQ(MemberBytes("ZRK.REP", "ZRK.MSG"), ReadFile("ZRK.MSG"));
+
+  // Under another spelling the local file takes the member's, so zip replaces that member.
+  ASSERT_EQ(std::rename("ZRK.MSG", "zrk.msg"), 0);
+  ASSERT_TRUE(Send("ZRK", "C")) << QwkLastError();
+  EXPECT_FALSE(std::filesystem::exists("fake/unzip.ran"));
+  EXPECT_FALSE(std::filesystem::exists("zrk.msg"));
+  EXPECT_EQ(Members("ZRK.REP"), TBodies{"ZRK.MSG"});
+  EXPECT_EQ(Bodies(MemberBytes("ZRK.REP", "ZRK.MSG")), (TBodies{"A", "B", "C"}));
 }
 
 TEST_F(ReplyPacketTest, ReplyFilesWithDifferentMessagesAreBothKept) {
