@@ -128,7 +128,9 @@ struct TScratch {
   }
 };
 
-void BM_WholeSendAgainstBareTools(benchmark::State& state) {
+// LocalCopy: whether ZRK.MSG is left beside the packet as the last send left it (the send
+// then keeps it without unzip) or removed first (the send has to unzip the packet's copy).
+void WholeSendAgainstBareTools(benchmark::State& state, bool LocalCopy) {
   TScratch scratch(static_cast<int>(state.range(0)));
   if (ArchiverSettings.PkzipPath.empty() || ArchiverSettings.PkunzipPath.empty()) {
     state.SkipWithError("zip or unzip not found along PATH");
@@ -140,6 +142,7 @@ void BM_WholeSendAgainstBareTools(benchmark::State& state) {
   double whole = 0, bare = 0, own = 0, bareOwn = 0, flush = 0;
   for (auto _ : state) {
     scratch.Restore();
+    if (!LocalCopy) std::remove("ZRK.MSG");
     const double c0 = OwnCpu();
     auto t0 = TClock::now();
     TScratch::SendOnce(editor);
@@ -187,7 +190,12 @@ void BM_WholeSendAgainstBareTools(benchmark::State& state) {
     state.counters["ratio_durable"] = whole / (bare + flush);
   }
 }
+void BM_WholeSendAgainstBareTools(benchmark::State& state) { WholeSendAgainstBareTools(state, true); }
+void BM_WholeSendWithoutLocalFile(benchmark::State& state) { WholeSendAgainstBareTools(state, false); }
 BENCHMARK(BM_WholeSendAgainstBareTools)
+    ->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Arg(5000)
+    ->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeSendWithoutLocalFile)
     ->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Arg(5000)
     ->UseManualTime()->Unit(benchmark::kMillisecond);
 
