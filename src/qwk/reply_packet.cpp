@@ -184,17 +184,18 @@ bool ExtractedAsRecorded(std::string_view extracted, const std::string& packet, 
   return false;
 }
 
-// When the local reply file is a regular file with the size and CRC-32 that the packet
-// records for its member, unzip would only bring out a second copy of it, which the
-// comparison above would then keep in its place: the outcome is known, so neither unzip nor
-// a scratch directory is needed. The local file takes the member's spelling as it would
-// there. False whenever that cannot be shown (no such file or member, other bytes, a
-// damaged file, an unreadable packet): the caller then takes the full road, which finds and
-// reports whatever is wrong.
+// When the local reply file is a plain file (no link of either kind, which the full road
+// would replace by a file of its own) with the size and CRC-32 that the packet records for
+// its member, unzip would only bring out a second copy of it, which the comparison above
+// would then keep in its place: the outcome is known, so neither unzip nor a scratch
+// directory is needed. The local file takes the member's spelling as it would there. False
+// whenever that cannot be shown (no such file or member, other bytes, a damaged file, an
+// unreadable packet): the caller then takes the full road, which finds and reports whatever
+// is wrong.
 bool LocalFileIsThePacketCopy(std::string_view QwkName, const std::string& Packet, std::string* ReplyName) {
   auto local = FindEntry(std::string(QwkName) + ".MSG");
   struct stat st;
-  if (!local || stat(local->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (!local || lstat(local->c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) return false;
   std::string member;
   TMemberRecord recorded;
   if (!FindMemberNoCase(Packet, std::string(QwkName) + ".MSG", &member, &recorded)) return false;

@@ -175,13 +175,14 @@ TEST_F(ReplyPacketTest, FailingUnzipStopsTheSendBeforeAnythingIsWritten) {
   // Any local file other than the packet's exact copy needs unzip, and its failure stops the send.
   struct TCase {
     const char* Name;
-    bool Local;
+    bool Local, Link;
     std::string (*Change)(std::string);
   } cases[] = {
-      {"one byte differs", true, [](std::string s) { s.back() = 'x'; return s; }},
-      {"one block shorter", true, [](std::string s) { return s.substr(0, s.size() - QwkBlockSize); }},
-      {"one byte longer", true, [](std::string s) { return s + ' '; }},
-      {"no local file", false, nullptr},
+      {"one byte differs", true, false, [](std::string s) { s.back() = 'x'; return s; }},
+      {"one block shorter", true, false, [](std::string s) { return s.substr(0, s.size() - QwkBlockSize); }},
+      {"one byte longer", true, false, [](std::string s) { return s + ' '; }},
+      {"a link to an equal copy", true, true, [](std::string s) { return s; }},
+      {"no local file", false, false, nullptr},
   };
   ASSERT_TRUE(Send("ZRK", "A"));
   ASSERT_TRUE(Send("ZRK", "B"));
@@ -190,15 +191,25 @@ TEST_F(ReplyPacketTest, FailingUnzipStopsTheSendBeforeAnythingIsWritten) {
   for (const TCase& c : cases) {
     std::remove("ZRK.MSG");
     std::remove("fake/unzip.ran");
+    std::remove("copy.msg");
     std::string local;
-    if (c.Local) WriteFile("ZRK.MSG", local = c.Change(packed));
+    if (c.Local) local = c.Change(packed);
+    if (c.Link) {
+      WriteFile("copy.msg", local);
+      ASSERT_EQ(symlink("copy.msg", "ZRK.MSG"), 0);
+    } else if (c.Local) {
+      WriteFile("ZRK.MSG", local);
+    }
     EXPECT_FALSE(OpenReplyPacket("ZRK")) << c.Name;
     EXPECT_EQ(QwkLastError(), "unzip ended with exit code 12: unzip error: fake failure more") << c.Name;
     EXPECT_TRUE(std::filesystem::exists("fake/unzip.ran")) << c.Name;
     EXPECT_FALSE(ReplyFile.IsOpen()) << c.Name;
     EXPECT_EQ(ReadFile("ZRK.REP"), packet) << c.Name;
-    if (c.Local) EXPECT_EQ(ReadFile("ZRK.MSG"), local) << c.Name;
-    else EXPECT_FALSE(std::filesystem::exists("ZRK.MSG")) << c.Name;
+    EXPECT_EQ(std::filesystem::is_symlink("ZRK.MSG"), c.Link) << c.Name;
+    EXPECT_EQ(std::filesystem::exists("ZRK.MSG"), c.Local) << c.Name;
+    if (c.Local) {
+      EXPECT_EQ(ReadFile("ZRK.MSG"), local) << c.Name;
+    }
     EXPECT_TRUE(NoScratchLeft()) << c.Name;
   }
 }
