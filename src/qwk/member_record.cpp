@@ -9,6 +9,7 @@
 
 #include "qwk/file_names.h"
 #include "qwk/qwk_error.h"
+#include "qwk/read_chunks.h"
 #include "qwk/zip_library.h"
 
 std::string TMemberRecord::Describe() const {
@@ -87,23 +88,18 @@ bool ComputeFileRecord(const std::string& Name, TMemberRecord* Record) {
     SetQwkErrno("cannot read " + Name, errno);
     return false;
   }
-  unsigned char buf[64 * 1024];
   uLong crc = crc32(0L, Z_NULL, 0);
   uint64_t size = 0;
-  for (;;) {
-    ssize_t n = read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int err = errno;
-      close(fd);
-      SetQwkErrno("cannot read " + Name, err);
-      return false;
-    }
-    if (n == 0) break;
-    crc = crc32_z(crc, buf, static_cast<size_t>(n));
-    size += static_cast<uint64_t>(n);
-  }
+  bool ok = ReadChunks(fd, [&](const char* piece, size_t n) {
+    crc = crc32_z(crc, reinterpret_cast<const unsigned char*>(piece), n);
+    size += n;
+  });
+  int err = errno;
   close(fd);
+  if (!ok) {
+    SetQwkErrno("cannot read " + Name, err);
+    return false;
+  }
   Record->Size = size;
   Record->Crc = static_cast<uint32_t>(crc);
   return true;

@@ -10,6 +10,7 @@
 
 #include "qwk/file_names.h"
 #include "qwk/qwk_error.h"
+#include "qwk/read_chunks.h"
 #include "qwk/reply_file.h"
 #include "qwk/reply_messages.h"
 
@@ -73,21 +74,11 @@ bool ReadWhole(const std::string& FileName, std::string* bytes) {
     return false;
   }
   bytes->clear();
-  char buf[64 * 1024];
-  for (;;) {
-    ssize_t n = read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int err = errno;
-      close(fd);
-      SetQwkErrno("cannot read " + FileName, err);
-      return false;
-    }
-    if (n == 0) break;
-    bytes->append(buf, static_cast<size_t>(n));
-  }
+  bool ok = ReadChunks(fd, [&](const char* piece, size_t n) { bytes->append(piece, n); });
+  int err = errno;
   close(fd);
-  return true;
+  if (!ok) SetQwkErrno("cannot read " + FileName, err);
+  return ok;
 }
 }  // namespace
 

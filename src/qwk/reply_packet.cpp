@@ -35,6 +35,7 @@
 #include "qwk/member_record.h"
 #include "qwk/program_lookup.h"
 #include "qwk/qwk_error.h"
+#include "qwk/read_chunks.h"
 #include "qwk/reply_file.h"
 #include "qwk/reply_messages.h"
 #include "qwk/run_tool.h"
@@ -81,21 +82,11 @@ bool ReadWholeFile(const std::string& name, std::string* bytes) {
   bytes->clear();
   struct stat st;
   if (fstat(fd, &st) == 0 && st.st_size > 0) bytes->reserve(static_cast<size_t>(st.st_size));
-  char buf[65536];
-  for (;;) {
-    ssize_t n = read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int err = errno;
-      close(fd);
-      errno = err;
-      return false;
-    }
-    if (n == 0) break;
-    bytes->append(buf, static_cast<size_t>(n));
-  }
+  bool ok = ReadChunks(fd, [&](const char* piece, size_t n) { bytes->append(piece, n); });
+  int err = errno;
   close(fd);
-  return true;
+  errno = err;
+  return ok;
 }
 
 // Whether the messages of the local file are the first messages of the packet's copy
