@@ -73,3 +73,28 @@ e2e_wait_exit() {
 }
 # e2e_wait_file PATH: waits until the file exists and is not empty
 e2e_wait_file() { e2e_until "file did not appear: $1" test -s "$1"; }
+
+# e2e_new_window: closes the welcome dialog and opens a new, empty window (File / New)
+e2e_new_window() {
+  e2e_wait "Welcome to Korla Mail"
+  e2e_keys Enter
+  e2e_wait_gone "Welcome to Korla Mail"
+  e2e_keys M-f
+  e2e_wait "Change dir..."
+  e2e_keys n
+  e2e_wait "Untitled"
+}
+
+# The example listing, one line an element.
+E2E_LISTING=("----" "123. GARDEN Garden Talk" "MODERATOR: Ann Example" "AT BBS: Example Board"
+             "Entry Date: 03-15-95" "Tips on growing vegetables." "----")
+
+# e2e_type_listing: types the example listing into the current window, Enter after each line
+e2e_type_listing() {
+  local line
+  for line in "${E2E_LISTING[@]}"; do
+    e2e_type "$line"
+    e2e_keys Enter
+  done
+  e2e_wait "Tips on growing vegetables."
+}

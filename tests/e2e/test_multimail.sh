@@ -56,19 +56,8 @@ listed() { (cd "$E2E_DIR" && "$E2E_BIN" --list) | tail -n 1; }
 
 # Korla Mail's first message.
 e2e_start 80 25
-e2e_wait "Welcome to Korla Mail"
-e2e_keys Enter
-e2e_wait_gone "Welcome to Korla Mail"
-e2e_keys M-f
-e2e_wait "Change dir..."
-e2e_keys n
-e2e_wait "Untitled"
-for line in "----" "123. GARDEN Garden Talk" "MODERATOR: Ann Example" "AT BBS: Example Board" \
-            "Entry Date: 03-15-95" "Tips on growing vegetables." "----"; do
-  e2e_type "$line"
-  e2e_keys Enter
-done
-e2e_wait "Tips on growing vegetables."
+e2e_new_window
+e2e_type_listing
 send_listing() {
   for _ in 1 2 3 4 5 6 7 8 9; do e2e_keys Down; done
   for _ in 1 2 3 4 5 6 7; do e2e_keys S-Up; done

@@ -49,17 +49,9 @@ same_but_stamps() {
 }
 
 e2e_start 80 25
-e2e_wait "Welcome to Korla Mail"
-e2e_keys Enter
-e2e_wait_gone "Welcome to Korla Mail"
-e2e_keys M-f
-e2e_wait "Change dir..."
-e2e_keys n
-e2e_wait "Untitled"
+e2e_new_window
 
-listing=("----" "123. GARDEN Garden Talk" "MODERATOR: Ann Example" "AT BBS: Example Board"
-         "Entry Date: 03-15-95" "Tips on growing vegetables." "----")
-for line in "${listing[@]}"; do
+for line in "${E2E_LISTING[@]}"; do
   type_text "$line"
   e2e_keys Enter
 done

@@ -63,20 +63,8 @@ expect_stopped() {
 start() {
   rm -f "$E2E_DIR/.exit" "$E2E_DIR/.pid"
   KORMAIL_TOOL_TIME_LIMIT=$1 PATH="$fake:$PATH" e2e_start 80 25
-  e2e_wait "Welcome to Korla Mail"
-  e2e_keys Enter
-  e2e_wait_gone "Welcome to Korla Mail"
-  e2e_keys M-f
-  e2e_wait "Change dir..."
-  e2e_keys n
-  e2e_wait "Untitled"
-  local line
-  for line in "----" "123. GARDEN Garden Talk" "MODERATOR: Ann Example" "AT BBS: Example Board" \
-              "Entry Date: 03-15-95" "Tips on growing vegetables." "----"; do
-    e2e_type "$line"
-    e2e_keys Enter
-  done
-  e2e_wait "Tips on growing vegetables."
+  e2e_new_window
+  e2e_type_listing
 }
 # F9 on the whole listing, both dialogs confirmed (the screen is painted again once the
 # tools have ended).

@@ -33,19 +33,8 @@ confirm_dialogs() {
 }
 
 e2e_start 80 25
-e2e_wait "Welcome to Korla Mail"
-e2e_keys Enter
-e2e_wait_gone "Welcome to Korla Mail"
-e2e_keys M-f
-e2e_wait "Change dir..."
-e2e_keys n
-e2e_wait "Untitled"
-for line in "----" "123. GARDEN Garden Talk" "MODERATOR: Ann Example" "AT BBS: Example Board" \
-            "Entry Date: 03-15-95" "Tips on growing vegetables." "----"; do
-  e2e_type "$line"
-  e2e_keys Enter
-done
-e2e_wait "Tips on growing vegetables."
+e2e_new_window
+e2e_type_listing
 
 # A typed pi is the QWK line end (0xE3): refused, naming the field; nothing is written and
 # the selection is as it was, so F9 at once reads the same listing again.
