@@ -59,7 +59,9 @@ e2e_until() {
   fail "$what"
 }
 
-e2e_shows() { e2e_screen | grep -qF -- "$1"; }
+# (The screen is taken whole first: with pipefail, grep -q ending the pipe early would make
+# the capture fail with SIGPIPE and the check read as false.)
+e2e_shows() { grep -qF -- "$1" <<< "$(e2e_screen)"; }
 e2e_lacks() { ! e2e_shows "$1"; }
 
 # e2e_wait TEXT: waits until TEXT is on the screen

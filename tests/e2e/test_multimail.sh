@@ -28,7 +28,7 @@ printf '#!/bin/sh\nprintf "A letter written in MultiMail.\\n" >> "$1"\n' > "$E2E
 chmod +x "$E2E_DIR/edit.sh"
 
 mm_screen() { tmux -L "$E2E_SOCK" capture-pane -p -t mm; }
-mm_shows() { mm_screen | grep -qE -- "$1"; }
+mm_shows() { grep -qE -- "$1" <<< "$(mm_screen)"; }
 mm_wait() { e2e_until "MultiMail did not show: $1" mm_shows "$1"; }
 mm_keys() { tmux -L "$E2E_SOCK" send-keys -t mm "$@"; }
 # Runs MultiMail on ZRK.QWK with the reply packet zrk.rep in its reply directory, and waits

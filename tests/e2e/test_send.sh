@@ -67,7 +67,7 @@ e2e_keys Enter
 e2e_wait_gone "Where to send Message"
 wait_packed $((128 * 5))
 [ "$(unzip -Z1 "$E2E_DIR/ZRK.REP")" = "ZRK.MSG" ] || fail "ZRK.REP does not hold just ZRK.MSG"
-unzip -l "$E2E_DIR/ZRK.REP" | grep -q "ZRK.MSG" || fail "unzip -l does not list ZRK.MSG"
+grep -q "ZRK.MSG" <<< "$(unzip -l "$E2E_DIR/ZRK.REP")" || fail "unzip -l does not list ZRK.MSG"
 
 qwk_lines "#DBMAIL#KORMAIL# Upload to KORLA Conf List Database#DBC#1.0#APC#123" \
   "GARDEN" "Garden Talk" "Ann Example" "Example Board" "03-15-95" "#TEXT#" \

@@ -83,7 +83,7 @@ send() {
 }
 # The text inside the box that lies over the window, its lines joined by blanks.
 box_text() { e2e_screen | awk -F'║' 'NF >= 4 { print $3 }' | tr -s ' \n' '  '; }
-box_says() { box_text | grep -qF -- "$1"; }
+box_says() { grep -qF -- "$1" <<< "$(box_text)"; }
 # refused TITLE REASON: the send ends in an error box with both texts; it is closed
 refused() {
   e2e_until "no box saying: $1" box_says "$1"
