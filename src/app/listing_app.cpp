@@ -16,7 +16,6 @@
 #include "app/listing_window.h"
 #include "mailer/listing_mailer.h"
 #include "tui/controls/message_box.h"
-#include "tui/status_line.h"
 #include "tui/editor/editor_dialog.h"
 #include "tui/editor/file_editor.h"
 #include "tui/editor/std_editor_dialog.h"
@@ -163,9 +162,4 @@ void TListingApp::HandleEvent(TEvent& event) {
     default: return;
   }
   ClearEvent(event);
-}
-
-void TListingApp::GetEvent(TEvent& event) {
-  TApplication::GetEvent(event);
-  if (StatusLine && (event.What & (evKeyDown | evMouse))) StatusLine->ClearNotice();
 }

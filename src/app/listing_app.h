@@ -16,8 +16,6 @@ class TListingApp : public TApplication {
   // Shut-down: the mailer first, then the framework.
   void Done() override;
   void HandleEvent(TEvent& event) override;
-  // A notice on the status line lasts until the next key or mouse event.
-  void GetEvent(TEvent& event) override;
   TMenuBar* InitMenuBar(TRect r) override;
   TStatusLine* InitStatusLine(TRect r) override;
   void OutOfMemory() override;

@@ -226,15 +226,15 @@ void TProgram::GetEvent(TEvent& event) {
       Idle();
       // Input that is already waiting (a paste, keys typed ahead) is taken first; the
       // screen is painted once it has been handled, but at least every 64 events.
-      bool waiting = Driver && Driver->InputPending();
-      if (!waiting || ++SkippedPaints > 64) {
+      bool owed = Driver && Driver->InputPending() && ++SkippedPaints <= 64;
+      if (!owed) {
         SkippedPaints = 0;
         Repaint();
       }
       if (!Driver) { event = TEvent(); return; }
       // While a paint is owed, waiting input that turns out to hold no event (the end of a
       // paste) must not block: a short wait, then round again to paint.
-      if (Driver->GetEvent(event, waiting ? PendingWaitMs : -1)) break;
+      if (Driver->GetEvent(event, owed ? PendingWaitMs : -1)) break;
     }
     if (event.What == evCommand) {
       if (event.Message.Command == cmDriverResized) {
@@ -257,6 +257,8 @@ void TProgram::GetEvent(TEvent& event) {
         (event.What == evMouseDown &&
          FirstThat([&](TView* p) { return (p->State & sfVisible) && p->MouseInView(event.Mouse.Where); }) == StatusLine))
       StatusLine->HandleEvent(event);
+    // A notice on the status line lasts until the next key or mouse event.
+    if (event.What & (evKeyDown | evMouse)) StatusLine->ClearNotice();
   }
 }
 

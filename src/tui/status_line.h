@@ -32,7 +32,7 @@ class TStatusLine : public TView {
   const std::vector<TStatusItem>* Items() const { return CurrentItems; }
 
   // A short notice shown in place of the items (which keep working) until ClearNotice;
-  // the application clears it at the next key or mouse event.
+  // the program clears it at the next key or mouse event.
   void SetNotice(std::string text);
   void ClearNotice();
   const std::string& Notice() const { return NoticeText; }

@@ -283,9 +283,8 @@ void TEditor::Draw() {
         char c = BufChar(q);
         TAttr a = (q >= SelStart && q < SelEnd) ? selected : normal;
         int next = c == '\t' ? (col | 7) + 1 : col + 1;
-        for (int x = col; x < next; ++x)
-          if (x >= Delta.X && x < Delta.X + Size.X)
-            b.MoveChar(x - Delta.X, c == '\t' ? ' ' : static_cast<uint8_t>(c), a, 1);
+        int from = std::max(col, Delta.X), to = std::min(next, Delta.X + Size.X);
+        if (from < to) b.MoveChar(from - Delta.X, c == '\t' ? ' ' : static_cast<uint8_t>(c), a, to - from);
         col = next;
       }
       if (lastLine) {

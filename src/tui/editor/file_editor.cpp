@@ -68,12 +68,10 @@ bool Append(char*& at, char* end, const char* s) {
 
 bool AppendNumber(char*& at, char* end, unsigned n) {
   char digits[12];
-  int i = 0;
-  do { digits[i++] = static_cast<char>('0' + n % 10); n /= 10; } while (n);
-  char s[12];
-  for (int j = 0; j < i; ++j) s[j] = digits[i - 1 - j];
-  s[i] = 0;
-  return Append(at, end, s);
+  char* first = digits + sizeof digits;
+  *--first = 0;
+  do { *--first = static_cast<char>('0' + n % 10); n /= 10; } while (n);
+  return Append(at, end, first);
 }
 }  // namespace
 
