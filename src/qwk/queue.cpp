@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <stdio.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -60,25 +59,11 @@ bool ReadReplyMessages(std::string_view Bytes, const std::string& Name, std::vec
 
 namespace {
 bool ReadWhole(const std::string& FileName, std::string* bytes) {
-  int fd = open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
-  struct stat st;
-  if (fd < 0 || fstat(fd, &st) != 0) {
-    int err = errno ? errno : EIO;
-    if (fd >= 0) close(fd);
-    SetQwkErrno("cannot read " + FileName, err);
-    return false;
-  }
-  if (S_ISDIR(st.st_mode)) {
-    close(fd);
-    SetQwkError(FileName + " is a directory");
-    return false;
-  }
-  bytes->clear();
-  bool ok = ReadChunks(fd, [&](const char* piece, size_t n) { bytes->append(piece, n); });
-  int err = errno;
-  close(fd);
-  if (!ok) SetQwkErrno("cannot read " + FileName, err);
-  return ok;
+  if (ReadWholeFile(FileName, bytes)) return true;
+  int err = errno ? errno : EIO;
+  if (err == EISDIR) SetQwkError(FileName + " is a directory");
+  else SetQwkErrno("cannot read " + FileName, err);
+  return false;
 }
 }  // namespace
 

@@ -2,10 +2,13 @@
 // (to compare them, to checksum them).
 #pragma once
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstddef>
+#include <string>
 
 // Hands each piece read from Fd to Take(const char*, size_t) until the end of the file;
 // false, with errno set, on a read error. Fd stays open.
@@ -19,4 +22,19 @@ bool ReadChunks(int Fd, TTake&& Take) {
     if (n == 0) return true;
     Take(static_cast<const char*>(buf), static_cast<size_t>(n));
   }
+}
+
+// The whole of file Name into Bytes; false, with errno set, when it cannot be opened or read
+// (EISDIR for a directory).
+inline bool ReadWholeFile(const std::string& Name, std::string* Bytes) {
+  int fd = open(Name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  Bytes->clear();
+  struct stat st;
+  if (fstat(fd, &st) == 0 && st.st_size > 0) Bytes->reserve(static_cast<size_t>(st.st_size));
+  bool ok = ReadChunks(fd, [&](const char* piece, size_t n) { Bytes->append(piece, n); });
+  int err = errno;
+  close(fd);
+  errno = err;
+  return ok;
 }

@@ -76,19 +76,6 @@ bool MissingTool(const std::string& path, const char* tool, const std::string& w
   return true;
 }
 
-bool ReadWholeFile(const std::string& name, std::string* bytes) {
-  int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  bytes->clear();
-  struct stat st;
-  if (fstat(fd, &st) == 0 && st.st_size > 0) bytes->reserve(static_cast<size_t>(st.st_size));
-  bool ok = ReadChunks(fd, [&](const char* piece, size_t n) { bytes->append(piece, n); });
-  int err = errno;
-  close(fd);
-  errno = err;
-  return ok;
-}
-
 // Whether the messages of the local file are the first messages of the packet's copy
 // (bytes in memory): 1; whether the packet's are the first of the local file's: 0; neither:
 // 2; -1 when the local file cannot be read or either is damaged (QwkLastError says which).

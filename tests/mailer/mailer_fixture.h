@@ -120,4 +120,16 @@ class TAppTest : public TScratchTest {
   TListingMailer Mailer;
 };
 
+// TAppTest with the mailer as Ask leaves it for the example listing: its details, the
+// user's name and the upload header line.
+class TExampleSendTest : public TAppTest {
+ protected:
+  void SetUp() override {
+    TAppTest::SetUp();
+    SetExampleDetails(Mailer);
+    Mailer.SendOptions.UserID = "Ann Example";
+    HeaderLine = UploadHeader;
+  }
+};
+
 }  // namespace mailer_test

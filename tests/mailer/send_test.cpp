@@ -17,14 +17,7 @@
 namespace {
 using namespace mailer_test;
 
-struct SendTest : TAppTest {
-  void SetUp() override {
-    TAppTest::SetUp();
-    SetExampleDetails(Mailer);
-    // As Ask leaves them.
-    Mailer.SendOptions.UserID = "Ann Example";
-    HeaderLine = UploadHeader;
-  }
+struct SendTest : TExampleSendTest {
   void TearDown() override {
     SetBodyAllocator(nullptr);
     TAppTest::TearDown();

@@ -17,13 +17,7 @@
 namespace {
 using namespace mailer_test;
 
-struct UploadCycleTest : TAppTest {
-  void SetUp() override {
-    TAppTest::SetUp();
-    SetExampleDetails(Mailer);
-    Mailer.SendOptions.UserID = "Ann Example";
-    HeaderLine = UploadHeader;
-  }
+struct UploadCycleTest : TExampleSendTest {
   void TearDown() override {
     SetReplyWriteFunction(nullptr);
     TAppTest::TearDown();
