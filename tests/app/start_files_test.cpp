@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <filesystem>
 
 #include "app/listing_app.h"
 #include "app/listing_window.h"
@@ -30,8 +30,8 @@ struct StartFilesTest : AppTest {
 };
 
 TEST_F(StartFilesTest, EachNameOpensInItsOwnCascadedWindow) {
-  std::ofstream("a.Kor", std::ios::binary) << "alpha\r\n";
-  std::ofstream("b.Kor", std::ios::binary) << "beta\r\n";
+  WriteFile("a.Kor", "alpha\r\n");
+  WriteFile("b.Kor", "beta\r\n");
   Driver.PushKey(kbEnter);
   std::vector<std::string> titles, texts;
   std::vector<TRect> bounds;
@@ -88,8 +88,8 @@ TEST_F(StartFilesTest, UnreadableAndTooBigFilesGiveOpensErrorsAndNoWindow) {
     ~TCeiling() { TGapBuffer::MaxBufSize = Old; }
   } ceiling;
   std::filesystem::create_directory("dir.Kor");
-  std::ofstream("big.Kor", std::ios::binary) << std::string(65521, 'x');
-  std::ofstream("ok.Kor", std::ios::binary) << "fine";
+  WriteFile("big.Kor", std::string(65521, 'x'));
+  WriteFile("ok.Kor", "fine");
   Driver.PushKey(kbEnter);
   std::vector<std::string> boxes;
   auto box = [&] {
