@@ -5,6 +5,7 @@
 #include "app/listing_app.h"
 #include "app/listing_window.h"
 #include "app_fixture.h"
+#include "support/buffer_ceiling.h"
 #include "support/files.h"
 #include "support/screen.h"
 #include "tui/editor/gap_buffer.h"
@@ -82,11 +83,7 @@ TEST_F(StartFilesTest, AMissingNameOpensEmptyUnderThatNameAndF2MakesIt) {
 
 TEST_F(StartFilesTest, UnreadableAndTooBigFilesGiveOpensErrorsAndNoWindow) {
   // The ceiling lowered, so that a small file stands for one too big to hold.
-  struct TCeiling {
-    TBufPos Old = TGapBuffer::MaxBufSize;
-    TCeiling() { TGapBuffer::MaxBufSize = 65520; }
-    ~TCeiling() { TGapBuffer::MaxBufSize = Old; }
-  } ceiling;
+  TCeiling ceiling(65520);
   std::filesystem::create_directory("dir.Kor");
   WriteFile("big.Kor", std::string(65521, 'x'));
   WriteFile("ok.Kor", "fine");
