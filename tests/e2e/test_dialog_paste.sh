@@ -4,11 +4,7 @@
 source "$(dirname "$0")/lib.sh"
 
 e2e_start 80 25
-e2e_close_welcome
-e2e_keys M-f
-e2e_wait "New"
-e2e_keys n
-e2e_wait "Untitled"
+e2e_new_window
 e2e_keys M-s
 e2e_wait "Find..."
 e2e_keys f
