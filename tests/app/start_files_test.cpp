@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <filesystem>
 
 #include "app/listing_app.h"
 #include "app/listing_window.h"
 #include "app_fixture.h"
+#include "support/buffer_ceiling.h"
 #include "support/files.h"
 #include "support/screen.h"
 #include "tui/editor/gap_buffer.h"
@@ -30,8 +31,8 @@ struct StartFilesTest : AppTest {
 };
 
 TEST_F(StartFilesTest, EachNameOpensInItsOwnCascadedWindow) {
-  std::ofstream("a.Kor", std::ios::binary) << "alpha\r\n";
-  std::ofstream("b.Kor", std::ios::binary) << "beta\r\n";
+  WriteFile("a.Kor", "alpha\r\n");
+  WriteFile("b.Kor", "beta\r\n");
   Driver.PushKey(kbEnter);
   std::vector<std::string> titles, texts;
   std::vector<TRect> bounds;
@@ -82,14 +83,10 @@ TEST_F(StartFilesTest, AMissingNameOpensEmptyUnderThatNameAndF2MakesIt) {
 
 TEST_F(StartFilesTest, UnreadableAndTooBigFilesGiveOpensErrorsAndNoWindow) {
   // The ceiling lowered, so that a small file stands for one too big to hold.
-  struct TCeiling {
-    TBufPos Old = TGapBuffer::MaxBufSize;
-    TCeiling() { TGapBuffer::MaxBufSize = 65520; }
-    ~TCeiling() { TGapBuffer::MaxBufSize = Old; }
-  } ceiling;
+  TCeiling ceiling(65520);
   std::filesystem::create_directory("dir.Kor");
-  std::ofstream("big.Kor", std::ios::binary) << std::string(65521, 'x');
-  std::ofstream("ok.Kor", std::ios::binary) << "fine";
+  WriteFile("big.Kor", std::string(65521, 'x'));
+  WriteFile("ok.Kor", "fine");
   Driver.PushKey(kbEnter);
   std::vector<std::string> boxes;
   auto box = [&] {

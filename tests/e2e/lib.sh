@@ -76,11 +76,23 @@ e2e_wait_exit() {
 # e2e_wait_file PATH: waits until the file exists and is not empty
 e2e_wait_file() { e2e_until "file did not appear: $1" test -s "$1"; }
 
-# e2e_new_window: closes the welcome dialog and opens a new, empty window (File / New)
-e2e_new_window() {
+# e2e_close_welcome: waits for the welcome dialog and closes it with Enter
+e2e_close_welcome() {
   e2e_wait "Welcome to Korla Mail"
   e2e_keys Enter
   e2e_wait_gone "Welcome to Korla Mail"
+}
+
+# e2e_expect_exit_0: waits for the program to end and fails unless its exit code is 0
+e2e_expect_exit_0() {
+  local code
+  code=$(e2e_wait_exit)
+  [ "$code" = 0 ] || fail "exit code $code"
+}
+
+# e2e_new_window: closes the welcome dialog and opens a new, empty window (File / New)
+e2e_new_window() {
+  e2e_close_welcome
   e2e_keys M-f
   e2e_wait "Change dir..."
   e2e_keys n

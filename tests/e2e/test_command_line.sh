@@ -58,6 +58,5 @@ e2e_keys F2
 e2e_wait_file "$E2E_DIR/new.Kor"
 [ "$(cat "$E2E_DIR/new.Kor")" = fresh ] || fail "new.Kor holds: $(cat "$E2E_DIR/new.Kor")"
 e2e_keys M-x
-code=$(e2e_wait_exit)
-[ "$code" = 0 ] || fail "exit code $code"
+e2e_expect_exit_0
 echo "PASS"

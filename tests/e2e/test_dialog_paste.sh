@@ -4,13 +4,7 @@
 source "$(dirname "$0")/lib.sh"
 
 e2e_start 80 25
-e2e_wait "Welcome to Korla Mail"
-e2e_keys Enter
-e2e_wait_gone "Welcome to Korla Mail"
-e2e_keys M-f
-e2e_wait "New"
-e2e_keys n
-e2e_wait "Untitled"
+e2e_new_window
 e2e_keys M-s
 e2e_wait "Find..."
 e2e_keys f
@@ -22,6 +16,5 @@ e2e_shows " Find " || fail "the paste closed the dialog"
 e2e_keys Escape
 e2e_wait_gone "Text to find"
 e2e_keys M-x
-code=$(e2e_wait_exit)
-[ "$code" = 0 ] || fail "exit code $code"
+e2e_expect_exit_0
 echo "PASS"

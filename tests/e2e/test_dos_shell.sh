@@ -4,9 +4,7 @@ source "$(dirname "$0")/lib.sh"
 
 export SHELL=/bin/sh
 e2e_start 80 25
-e2e_wait "Welcome to Korla Mail"
-e2e_keys Enter
-e2e_wait_gone "Welcome to Korla Mail"
+e2e_close_welcome
 e2e_keys M-f
 e2e_wait "DOS shell"
 e2e_keys d
@@ -18,6 +16,5 @@ e2e_wait "F10 Menu"
 e2e_wait "File  Edit  Search"
 e2e_wait_gone "shell-ran-here"
 e2e_keys M-x
-code=$(e2e_wait_exit)
-[ "$code" = 0 ] || fail "exit code $code"
+e2e_expect_exit_0
 echo "PASS"

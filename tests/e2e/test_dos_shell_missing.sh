@@ -10,9 +10,7 @@ SH
 chmod +x "$E2E_DIR/.kormail-missing-shell"
 E2E_BIN="$E2E_DIR/.kormail-missing-shell"
 e2e_start 80 25
-e2e_wait "Welcome to Korla Mail"
-e2e_keys Enter
-e2e_wait_gone "Welcome to Korla Mail"
+e2e_close_welcome
 e2e_keys M-f
 e2e_wait "DOS shell"
 e2e_keys d
@@ -22,6 +20,5 @@ e2e_wait "No such file or directory"
 e2e_keys Enter
 e2e_wait_gone "Cannot start the shell"
 e2e_keys M-x
-code=$(e2e_wait_exit)
-[ "$code" = 0 ] || fail "exit code $code"
+e2e_expect_exit_0
 echo "PASS"

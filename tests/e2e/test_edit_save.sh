@@ -6,9 +6,7 @@ source "$(dirname "$0")/lib.sh"
 printf 'old listing\r\n' > "$E2E_DIR/GARDEN.KOR"
 chmod 640 "$E2E_DIR/GARDEN.KOR"
 e2e_start 80 25
-e2e_wait "Welcome to Korla Mail"
-e2e_keys Enter
-e2e_wait_gone "Welcome to Korla Mail"
+e2e_close_welcome
 e2e_keys F3
 e2e_wait "Open file"
 e2e_wait "GARDEN.KOR"

@@ -19,9 +19,7 @@ grep -qF "$prefix/share/kormail/KORMAIL.HLP" <<<"$("$prefix/bin/kormail" --help)
 # The scratch directory holds no KORMAIL.HLP of its own.
 E2E_BIN="$prefix/bin/kormail"
 e2e_start 80 25
-e2e_wait "Welcome to Korla Mail"
-e2e_keys Enter
-e2e_wait_gone "Welcome to Korla Mail"
+e2e_close_welcome
 e2e_keys M-h
 e2e_wait "Browse docs"
 e2e_keys b
@@ -31,6 +29,5 @@ e2e_lacks "Error reading file" || fail "the manual was not found"
 e2e_keys Escape
 e2e_wait_gone "KORLA MAIL 1.00"
 e2e_keys M-x
-code=$(e2e_wait_exit)
-[ "$code" = 0 ] || fail "exit code $code"
+e2e_expect_exit_0
 echo "PASS"

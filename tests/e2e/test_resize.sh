@@ -7,9 +7,7 @@ resize() { tmux -L "$E2E_SOCK" resize-window -t main -x "$1" -y "$2"; }
 rows_are() { local s; s=$(e2e_screen); [ "$(echo "$s" | wc -l)" = "$1" ] && echo "$s" | tail -1 | grep -q "^ F2 Save"; }
 
 e2e_start 80 25
-e2e_wait "Welcome to Korla Mail"
-e2e_keys Enter
-e2e_wait_gone "Welcome to Korla Mail"
+e2e_close_welcome
 e2e_keys F1
 e2e_wait "What Korla Mail Does"
 before=$(e2e_screen)
@@ -30,6 +28,5 @@ e2e_wait "The terminal kept its size"
 e2e_keys Enter
 e2e_wait_gone "The terminal kept its size"
 e2e_keys M-x
-code=$(e2e_wait_exit)
-[ "$code" = 0 ] || fail "exit code $code"
+e2e_expect_exit_0
 echo "PASS"

@@ -113,6 +113,5 @@ same_but_stamps "$E2E_DIR/want2" "$E2E_DIR/got2" $((128 * 5))
 e2e_keys M-x
 e2e_wait "Save untitled file?"
 e2e_keys n
-code=$(e2e_wait_exit)
-[ "$code" = 0 ] || fail "exit code $code"
+e2e_expect_exit_0
 echo "PASS"

@@ -18,9 +18,7 @@ run_program() {
   e2e_type "(${1:-true}; exec sh -c 'echo \$\$ > .pid; exec \"\$0\"' '$E2E_BIN'); echo rc=\$?"
   e2e_keys Enter
   e2e_wait_file "$E2E_DIR/.pid"
-  e2e_wait "Welcome to Korla Mail"
-  e2e_keys Enter
-  e2e_wait_gone "Welcome to Korla Mail"
+  e2e_close_welcome
 }
 alive() { kill -0 "$(e2e_pid)" 2>/dev/null; }
 

@@ -15,6 +15,5 @@ e2e_wait "F9 to produce mail packet."
 e2e_keys Escape
 e2e_wait_gone "What Korla Mail Does"
 e2e_keys M-x
-code=$(e2e_wait_exit)
-[ "$code" = 0 ] || fail "exit code $code"
+e2e_expect_exit_0
 echo "PASS"

@@ -179,8 +179,7 @@ expect_local $n
 e2e_keys M-x
 e2e_wait "Save untitled file?"
 e2e_keys n
-code=$(e2e_wait_exit)
-[ "$code" = 0 ] || fail "exit code $code"
+e2e_expect_exit_0
 
 # 4. A closed terminal while unzip hangs ends the program at once too.
 tmux -L "$E2E_SOCK" kill-server 2>/dev/null || true
@@ -221,6 +220,5 @@ cmp -s "$E2E_DIR/ZRK.MSG" "$E2E_DIR/msg.kept" || fail "ZRK.MSG was changed"
 e2e_keys M-x
 e2e_wait "Save untitled file?"
 e2e_keys n
-code=$(e2e_wait_exit)
-[ "$code" = 0 ] || fail "exit code $code"
+e2e_expect_exit_0
 echo "PASS"

@@ -112,6 +112,5 @@ e2e_wait "Added to ZRK.REP: 2 messages queued"
 e2e_keys M-x
 e2e_wait "Save untitled file?"
 e2e_keys n
-code=$(e2e_wait_exit)
-[ "$code" = 0 ] || fail "exit code $code"
+e2e_expect_exit_0
 echo "PASS"

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "support/buffer_ceiling.h"
 #include "tui/editor/editor.h"
 #include "base/event.h"
 
@@ -35,13 +36,6 @@ inline void LoadState(TEditor& e, const std::string& state) {
   e.SetCurPtr(static_cast<TBufPos>(cur), false);
   if (s >= 0 && t >= 0) { e.SelStart = static_cast<TBufPos>(s); e.SelEnd = static_cast<TBufPos>(t); }
 }
-
-// Lowers the largest text a buffer holds while it lives.
-struct TCeiling {
-  TBufPos Saved = TGapBuffer::MaxBufSize;
-  explicit TCeiling(TBufPos size) { TGapBuffer::MaxBufSize = size; }
-  ~TCeiling() { TGapBuffer::MaxBufSize = Saved; }
-};
 
 inline std::vector<TEvent> Keys(std::initializer_list<TEvent> keys) { return keys; }
 inline TEvent K(uint16_t code, uint16_t shift = 0) { return TEvent::Key(code, shift); }

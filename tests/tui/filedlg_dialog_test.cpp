@@ -5,7 +5,6 @@
 
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <string>
 
 #include "tui/controls/input_line.h"
@@ -17,11 +16,12 @@
 #include "tui/driver/memory_driver.h"
 #include "tui/program.h"
 #include "filedlg_fixture.h"
+#include "support/files.h"
 
 namespace {
 
 struct FileDlgDialog : FileDlgFixture {
-  void File(const std::string& name) { std::ofstream(Dir + name) << "text"; }
+  void File(const std::string& name) { WriteFile(Dir + name, "text"); }
   void SubDir(const std::string& name) { ASSERT_EQ(mkdir((Dir + name).c_str(), 0755), 0); }
   // Gives the file a modification time, in local time, to the minute.
   void SetLocalTime(const std::string& name, int year, int month, int day, int hour, int minute) {

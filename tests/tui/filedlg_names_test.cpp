@@ -2,9 +2,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <string>
 
+#include "support/files.h"
 #include "support/scratch_dir.h"
 #include "tui/dialogs/dir_search.h"
 #include "tui/dialogs/history_list.h"
@@ -64,9 +64,7 @@ struct FileDlgNames : ::testing::Test {
     Dir = Scratch.Str() + "/";
   }
   void TearDown() override { Scratch.Remove(); }
-  void File(const std::string& name, const std::string& text = "x") {
-    std::ofstream(Dir + name) << text;
-  }
+  void File(const std::string& name, const std::string& text = "x") { WriteFile(Dir + name, text); }
   void SubDir(const std::string& name) { ASSERT_EQ(mkdir((Dir + name).c_str(), 0755), 0); }
 };
 

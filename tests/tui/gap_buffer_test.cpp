@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "support/buffer_ceiling.h"
+
 TEST(GapBuffer, InsertDeleteAroundTheGap) {
   TGapBuffer b;
   ASSERT_TRUE(b.SetText("hello world"));
@@ -18,8 +20,7 @@ TEST(GapBuffer, InsertDeleteAroundTheGap) {
 }
 
 TEST(GapBuffer, GrowsGeometricallyUpToTheCeiling) {
-  TBufPos saved = TGapBuffer::MaxBufSize;
-  TGapBuffer::MaxBufSize = 1 << 20;
+  TCeiling ceiling(1 << 20);
   TGapBuffer b;
   EXPECT_EQ(b.BufSize, 4096u);
   // One byte at a time to 200,000: the buffer is reallocated a few dozen times, not once
@@ -40,7 +41,6 @@ TEST(GapBuffer, GrowsGeometricallyUpToTheCeiling) {
   EXPECT_FALSE(b.InsertAtCursor("z"));
   EXPECT_EQ(b.BufLen, TGapBuffer::MaxBufSize);
   EXPECT_FALSE(b.SetText(std::string(TGapBuffer::MaxBufSize + 1, 'y')));
-  TGapBuffer::MaxBufSize = saved;
 }
 
 TEST(GapBuffer, PiecesAndSearchesSkipTheGap) {
