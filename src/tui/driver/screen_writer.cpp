@@ -342,7 +342,12 @@ void TScreenWriter::WriteCell(TState& st, int x, int y, TVideo video, std::strin
   SetAcs(st, g.Acs, out);
   out += g.Text;
   Remember(x, y, cell);
-  if (++st.X >= Cols) {
+  Advance(st, y, 1);
+}
+
+void TScreenWriter::Advance(TState& st, int y, int n) const {
+  st.X += n;
+  if (st.X >= Cols) {
     // Pending wrap: where the cursor is depends on the terminal.
     st.WrapRow = y;
     st.X = st.Y = -1;
@@ -360,11 +365,7 @@ int TScreenWriter::WriteCells(TState& st, int x, int y, int end, std::string& ou
   if (rep.size() >= g.Text.size() * (k - 1)) return 1;
   out += rep;
   Remember(x + 1, y, cell, k - 1);
-  st.X += k - 1;
-  if (st.X >= Cols) {
-    st.WrapRow = y;
-    st.X = st.Y = -1;
-  }
+  Advance(st, y, k - 1);
   return k;
 }
 

@@ -99,6 +99,8 @@ class TScreenWriter {
   // the first cell unlike x's.
   bool Erase(TState& st, int x, int y, int end, int& differs, std::string& out);
   void WriteCell(TState& st, int x, int y, TVideo video, std::string& out);
+  // The cursor after n characters written on row y, a pending wrap past the last column.
+  void Advance(TState& st, int y, int n) const;
   int RepeatCount(int x, int y, int end) const;
   TVideo VideoFor(const TState& st, int x, int y, int end) const;
   void SetVideo(TState& st, TVideo want, std::string& out) const;
