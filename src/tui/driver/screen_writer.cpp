@@ -361,7 +361,7 @@ int TScreenWriter::WriteCells(TState& st, int x, int y, int end, std::string& ou
   WriteCell(st, x, y, VideoFor(st, x, y, end), out);
   int k = c.Rep && g.Repeatable && st.X == x + 1 ? RepeatCount(x, y, end) : 1;
   if (k < 2) return 1;
-  std::string rep = "\x1b[" + std::to_string(k - 1) + "b";
+  std::string rep = Csi(k - 1, 'b');
   if (rep.size() >= g.Text.size() * (k - 1)) return 1;
   out += rep;
   Remember(x + 1, y, cell, k - 1);
