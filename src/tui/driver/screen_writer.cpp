@@ -453,6 +453,12 @@ void TScreenWriter::Repaint(std::string& out) {
   Valid = true;
 }
 
+bool TScreenWriter::CursorOnScreen() const {
+  const TScreenFrame& frame = *Frame;
+  return frame.CursorVisible && frame.Cursor.X >= 0 && frame.Cursor.Y >= 0 &&
+         frame.Cursor.X < Cols && frame.Cursor.Y < Rows;
+}
+
 std::vector<TScreenWriter::TRun> TScreenWriter::ChangedRuns() const {
   // Runs of cells the terminal does not show yet, row by row. A row the terminal shows as
   // it is wanted is passed over whole.
@@ -488,8 +494,7 @@ std::vector<TScreenWriter::TRun> TScreenWriter::ChangedRuns() const {
 // others, the cursor restored (ESC 7 / ESC 8 bring back position and rendition).
 void TScreenWriter::WriteOrder(const std::vector<TRun>& runs, int order, int last, std::string& out) {
   const TScreenFrame& frame = *Frame;
-  bool cursorShown = frame.CursorVisible && frame.Cursor.X >= 0 && frame.Cursor.Y >= 0 &&
-                     frame.Cursor.X < Cols && frame.Cursor.Y < Rows;
+  const bool cursorShown = CursorOnScreen();
   TTarget cursor;
   if (cursorShown) cursor = {frame.Cursor.X, frame.Cursor.Y, false};
   std::vector<const TRun*> others;
@@ -561,8 +566,7 @@ std::vector<TScreenWriter::TRun> TScreenWriter::ByColour(const std::vector<TRun>
 
 void TScreenWriter::WriteRuns(const std::vector<TRun>& runs, std::string& out) {
   const TScreenFrame& frame = *Frame;
-  bool cursorShown = frame.CursorVisible && frame.Cursor.X >= 0 && frame.Cursor.Y >= 0 &&
-                     frame.Cursor.X < Cols && frame.Cursor.Y < Rows;
+  const bool cursorShown = CursorOnScreen();
   int last = -1;  // the run that ends where the cursor goes
   if (cursorShown)
     for (size_t r = 0; r < runs.size(); ++r)
@@ -621,8 +625,7 @@ void TScreenWriter::WriteRuns(const std::vector<TRun>& runs, std::string& out) {
 
 void TScreenWriter::ShowCursor(std::string& out) {
   const TScreenFrame& frame = *Frame;
-  bool cursorShown = frame.CursorVisible && frame.Cursor.X >= 0 && frame.Cursor.Y >= 0 &&
-                     frame.Cursor.X < Cols && frame.Cursor.Y < Rows;
+  const bool cursorShown = CursorOnScreen();
   if (cursorShown) {
     if (TheCaps.CursorShape) {
       int shape = frame.CursorBlock ? 2 : 4;  // steady block in overwrite mode, else underline

@@ -110,6 +110,8 @@ class TScreenWriter {
   size_t MoveCost(TState st, const TTarget& to) const;
   std::string Horizontal(const TState& st, int fromX, int toX, int y) const;
   bool Looks(const TScreenCell& cell, const TVideo& video) const;
+  // The frame shows its cursor, and on the terminal.
+  bool CursorOnScreen() const;
   bool ScreenHas(int x, int y) const;
   TScreenCell Want(int x, int y) const;
   void Remember(int x, int y, TScreenCell cell, int count = 1);
