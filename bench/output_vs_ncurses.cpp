@@ -41,18 +41,11 @@ namespace {
 
 struct TFrameCopy {
   std::string Step;
-  int Width = 0, Height = 0;
+  TScreenFrame Shape;  // its Cells pointer is left empty: View() points it at Cells
   std::vector<TScreenCell> Cells;
-  TPoint Cursor;
-  bool CursorVisible = false, CursorBlock = false;
   TScreenFrame View() const {
-    TScreenFrame f;
-    f.Width = Width;
-    f.Height = Height;
+    TScreenFrame f = Shape;
     f.Cells = Cells.data();
-    f.Cursor = Cursor;
-    f.CursorVisible = CursorVisible;
-    f.CursorBlock = CursorBlock;
     return f;
   }
 };
@@ -96,14 +89,8 @@ class TRecorder : public TMemoryDriver {
     return true;
   }
   void Flush(const TScreenFrame& f) override {
-    TFrameCopy c;
-    c.Step = Step;
-    c.Width = f.Width;
-    c.Height = f.Height;
-    c.Cells.assign(f.Cells, f.Cells + static_cast<size_t>(f.Width) * f.Height);
-    c.Cursor = f.Cursor;
-    c.CursorVisible = f.CursorVisible;
-    c.CursorBlock = f.CursorBlock;
+    TFrameCopy c{Step, f, {f.Cells, f.Cells + static_cast<size_t>(f.Width) * f.Height}};
+    c.Shape.Cells = nullptr;
     Frames.push_back(std::move(c));
     TMemoryDriver::Flush(f);
   }
@@ -165,7 +152,7 @@ class TNcurses {
     std::fclose(In);
   }
   // Returns the bytes ncurses wrote for the frame.
-  std::string Draw(const TFrameCopy& f) {
+  std::string Draw(const TScreenFrame& f) {
     if (f.Width != COLS || f.Height != LINES) {
       resizeterm(f.Height, f.Width);
       clearok(curscr, TRUE);  // the terminal's content is unknown, as for our writer
@@ -252,7 +239,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no frames recorded\n");
     return 1;
   }
-  TNcurses curses(term, frames[0].Width, frames[0].Height);
+  TNcurses curses(term, frames[0].Shape.Width, frames[0].Shape.Height);
   const TTermCaps caps = CapsOf();
   TScreenWriter writer(caps);
   std::printf("TERM=%s\n", term);
@@ -268,8 +255,8 @@ int main(int argc, char** argv) {
   for (size_t i = 0; i < frames.size(); ++i) {
     const TFrameCopy& f = frames[i];
     std::string out;
-    writer.Render(f.View(), f.Width, f.Height, out);
-    std::string theirBytes = curses.Draw(f);
+    writer.Render(f.View(), f.Shape.Width, f.Shape.Height, out);
+    std::string theirBytes = curses.Draw(f.View());
     size_t theirs = theirBytes.size();
     if (dump == static_cast<int>(i))
       std::printf("ours:\n%s\nncurses:\n%s\n", Readable(out).c_str(), Readable(theirBytes).c_str());
@@ -304,7 +291,7 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < frames.size(); ++i) {
       std::string out;
       auto t0 = std::chrono::steady_clock::now();
-      w.Render(frames[i].View(), frames[i].Width, frames[i].Height, out);
+      w.Render(frames[i].View(), frames[i].Shape.Width, frames[i].Shape.Height, out);
       spent[i] += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
     }
   }

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "base/termination.h"
+#include "driver_fixture.h"
 #include "escapes.h"
 #include "tui/driver/signals.h"
 #include "tui/driver/terminfo.h"
@@ -80,24 +81,7 @@ class TPty {
   termios Original{};
 };
 
-struct TFrame {
-  int W, H;
-  std::vector<TScreenCell> Cells;
-  TPoint Cursor{0, 0};
-  TFrame(int w, int h) : W(w), H(h), Cells(static_cast<size_t>(w) * h, TScreenCell{' ', 0x1E}) {}
-  TScreenFrame Get() const {
-    TScreenFrame f;
-    f.Width = W;
-    f.Height = H;
-    f.Cells = Cells.data();
-    f.Cursor = Cursor;
-    f.CursorVisible = true;
-    return f;
-  }
-  void Put(int x, int y, const std::string& s, TAttr a) {
-    for (size_t i = 0; i < s.size(); ++i) Cells[y * W + x + static_cast<int>(i)] = {static_cast<uint8_t>(s[i]), a};
-  }
-};
+using TFrame = TTestScreen;
 
 class CursesDriver : public ::testing::Test {
  protected:
@@ -124,7 +108,7 @@ TEST_F(CursesDriver, EntersAndRestoresTheTerminalModes) {
     EXPECT_EQ(d.Colors(), 16);
     EXPECT_TRUE(d.Utf8());
     TFrame f(80, 25);
-    d.Flush(f.Get());
+    d.Flush(f.Frame());
   }
   std::string out = Pty.Read();
   for (const char* seq : {"\x1b[?2004l", "\x1b[?1006l", "\x1b[?1002l", "\x1b[?1000l", "\x1b[0 q",
@@ -142,7 +126,7 @@ TEST_F(CursesDriver, SecondFlushWritesOnlyTheChangedCells) {
   f.Put(0, 0, " File  Edit ", 0x70);
   f.Put(10, 24, "1:1", 0x1F);
   f.Cursor = {0, 5};
-  d.Flush(f.Get());
+  d.Flush(f.Frame());
   std::string first = Pty.Read();
   EXPECT_TRUE(Has(first, "\x1b[H\x1b[2J")) << Show(first);
   EXPECT_LT(first.size(), 300u) << Show(first);
@@ -151,7 +135,7 @@ TEST_F(CursesDriver, SecondFlushWritesOnlyTheChangedCells) {
   f.Put(0, 5, "\xE1", 0x1E);  // ß typed
   f.Put(12, 24, "2", 0x1F);   // the indicator follows
   f.Cursor = {1, 5};
-  d.Flush(f.Get());
+  d.Flush(f.Frame());
   std::string second = Pty.Read();
   // The rendition is still the indicator's: the indicator first, then the letter.
   EXPECT_EQ(Show(second), Show("\x1b[25;13H2\x1b[6H\x1b[93m\xC3\x9F"));
@@ -159,11 +143,11 @@ TEST_F(CursesDriver, SecondFlushWritesOnlyTheChangedCells) {
   f.Put(1, 5, "x", 0x1E);
   f.Put(12, 24, "3", 0x1F);
   f.Cursor = {2, 5};
-  d.Flush(f.Get());
+  d.Flush(f.Frame());
   // Typing from now on: 19 bytes a character, indicator included.
   EXPECT_EQ(Show(Pty.Read()), Show("x\x1b" "7\x1b[25;13H\x1b[97m3\x1b" "8"));
 
-  d.Flush(f.Get());  // nothing changed: nothing written
+  d.Flush(f.Frame());  // nothing changed: nothing written
   EXPECT_EQ(Pty.Read(), "");
 }
 
@@ -242,7 +226,7 @@ TEST_F(CursesDriver, ResizeHangupAndTermination) {
   EXPECT_EQ(d.Size(), (TPoint{100, 40}));
   TFrame f(100, 40);
   Pty.Read();
-  d.Flush(f.Get());
+  d.Flush(f.Frame());
   EXPECT_TRUE(Has(Pty.Read(), "\x1b[2J"));  // repainted after the resize
   TerminationSignal = 0;
   raise(SIGTERM);
@@ -262,7 +246,7 @@ TEST_F(CursesDriver, LostTerminalEndsWithoutHanging) {
   EXPECT_EQ(e.What, evCommand);
   EXPECT_EQ(e.Message.Command, cmDriverHangup);
   TFrame f(80, 25);
-  d.Flush(f.Get());  // returns: nothing to write to
+  d.Flush(f.Frame());  // returns: nothing to write to
 }
 
 TEST_F(CursesDriver, WithoutAnAlternateScreenTheLastScreenIsCleared) {
@@ -274,7 +258,7 @@ TEST_F(CursesDriver, WithoutAnAlternateScreenTheLastScreenIsCleared) {
       TCursesDriver d(Pty.Options(c.Term));
       TFrame f(80, 25);
       f.Put(0, 24, "F10 Menu", 0x70);
-      d.Flush(f.Get());
+      d.Flush(f.Frame());
       Pty.Read();
     }
     std::string out = Pty.Read();
@@ -285,16 +269,16 @@ TEST_F(CursesDriver, WithoutAnAlternateScreenTheLastScreenIsCleared) {
 TEST_F(CursesDriver, SuspendGivesTheTerminalBackAndResumeRepaints) {
   TCursesDriver d(Pty.Options());
   TFrame f(80, 25);
-  d.Flush(f.Get());
+  d.Flush(f.Frame());
   Pty.Read();
   d.Suspend();
   EXPECT_TRUE(Has(Pty.Read(), "\x1b[?1049l"));
   EXPECT_EQ(Pty.Modes().c_lflag, Pty.Original.c_lflag);
-  d.Flush(f.Get());  // while suspended nothing is drawn
+  d.Flush(f.Frame());  // while suspended nothing is drawn
   EXPECT_EQ(Pty.Read(), "");
   d.Resume();
   EXPECT_EQ(Pty.Modes().c_lflag & (ECHO | ICANON), 0u);
-  d.Flush(f.Get());
+  d.Flush(f.Frame());
   std::string out = Pty.Read();
   EXPECT_TRUE(Has(out, "\x1b[?1049h"));
   EXPECT_TRUE(Has(out, "\x1b[2J")) << Show(out);
@@ -306,7 +290,7 @@ TEST_F(CursesDriver, NonUtf8LocaleDrawsFramesWithLineDrawing) {
   EXPECT_FALSE(d.Utf8());
   TFrame f(80, 25);
   f.Put(0, 1, "\xC9\xCD\xBB", 0x1F);
-  d.Flush(f.Get());
+  d.Flush(f.Frame());
   std::string out = Pty.Read();
   EXPECT_TRUE(Has(out, "\x1b(0lqk")) << Show(out);
 }
@@ -330,11 +314,11 @@ TEST_F(CursesDriver, ErasesBlanksOnlyWithTheEntrysStrings) {
     const std::string text(40, 'x');
     f.Put(10, 5, text, 0x1E);  // middle of the row
     f.Put(40, 7, text, 0x1E);  // up to the end of the row
-    d.Flush(f.Get());
+    d.Flush(f.Frame());
     Pty.Read();
     f.Put(10, 5, std::string(40, ' '), 0x1E);
     f.Put(40, 7, std::string(40, ' '), 0x1E);
-    d.Flush(f.Get());
+    d.Flush(f.Frame());
     std::string out = Pty.Read();
     EXPECT_EQ(Has(out, "\x1b[40X"), c.Ech) << Show(out);
     EXPECT_TRUE(Has(out, "\x1b[K")) << Show(out);
@@ -386,7 +370,7 @@ TEST_F(CursesDriver, FatalSignalRunsTheHookRestoresTheTerminalAndDies) {
       gHookFd = fds[1];
       TCursesDriver d(Pty.Options());
       TFrame f(80, 25);
-      d.Flush(f.Get());
+      d.Flush(f.Frame());
       if (c.Hook == hWrites) {
         SetFatalSignalHook([] { ssize_t r = write(gHookFd, "saved", 5); (void)r; });
       } else if (c.Hook == hFaults) {
@@ -425,12 +409,12 @@ TEST_F(CursesDriver, StopAndContinueTakeTheTerminalAgainAndRepaintAtOnce) {
     TCursesDriver d(Pty.Options());
     TFrame f(80, 25);
     f.Put(3, 3, "typed text", 0x1E);
-    d.Flush(f.Get());
+    d.Flush(f.Frame());
     TEvent e;
     // No key comes: the continue alone must bring a repaint.
     bool got = d.GetEvent(e, 20000);
     if (!got || e.What != evCommand || e.Message.Command != cmDriverResized) _exit(3);
-    d.Flush(f.Get());
+    d.Flush(f.Frame());
     _exit(0);
   }
   std::string out;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "driver_fixture.h"
 #include "escapes.h"
 #include "terminal_model.h"
 #include "tui/driver/cp437.h"
@@ -15,23 +16,8 @@ namespace {
 
 // An 80x25 screen like an editor window: blue text area, an indicator in another
 // colour on the bottom frame row.
-struct TScreen {
-  int W = 80, H = 25;
-  std::vector<TScreenCell> Cells = std::vector<TScreenCell>(80 * 25, TScreenCell{' ', 0x1E});
-  TScreenFrame Frame() {
-    TScreenFrame f;
-    f.Width = W;
-    f.Height = H;
-    f.Cells = Cells.data();
-    f.Cursor = Cursor;
-    f.CursorVisible = true;
-    return f;
-  }
-  void Put(int x, int y, const std::string& text, TAttr attr) {
-    for (size_t i = 0; i < text.size(); ++i)
-      Cells[y * W + x + static_cast<int>(i)] = {static_cast<uint8_t>(text[i]), attr};
-  }
-  TPoint Cursor{10, 5};
+struct TScreen : TTestScreen {
+  TScreen() : TTestScreen(80, 25, {10, 5}) {}
 };
 
 std::string Render(TScreenWriter& w, TScreen& s) {

@@ -130,19 +130,18 @@ TTermCaps LoadCaps(bool utf8, int wantedColors) {
     }
   }
   c.SetFg = c.SetBg = nullptr;
+  auto colour = [&](const std::string& cap, const char* const (&forms)[2],
+                    std::function<std::string(int)> TTermCaps::*field) {
+    if (SpelledAs(cap, {forms[0], forms[1]})) {
+      c.*field = ansi.*field;
+    } else {
+      auto expand = Memo(cap);
+      c.*field = [expand](int n) { return expand(n, 0); };
+    }
+  };
   if (c.Colors > 2) {
-    if (SpelledAs(setaf, {kAnsiSetaf[0], kAnsiSetaf[1]})) {
-      c.SetFg = ansi.SetFg;
-    } else {
-      auto fg = Memo(setaf);
-      c.SetFg = [fg](int n) { return fg(n, 0); };
-    }
-    if (SpelledAs(setab, {kAnsiSetab[0], kAnsiSetab[1]})) {
-      c.SetBg = ansi.SetBg;
-    } else {
-      auto bg = Memo(setab);
-      c.SetBg = [bg](int n) { return bg(n, 0); };
-    }
+    colour(setaf, kAnsiSetaf, &TTermCaps::SetFg);
+    colour(setab, kAnsiSetab, &TTermCaps::SetBg);
   }
   return c;
 }

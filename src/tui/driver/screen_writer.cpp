@@ -342,7 +342,12 @@ void TScreenWriter::WriteCell(TState& st, int x, int y, TVideo video, std::strin
   SetAcs(st, g.Acs, out);
   out += g.Text;
   Remember(x, y, cell);
-  if (++st.X >= Cols) {
+  Advance(st, y, 1);
+}
+
+void TScreenWriter::Advance(TState& st, int y, int n) const {
+  st.X += n;
+  if (st.X >= Cols) {
     // Pending wrap: where the cursor is depends on the terminal.
     st.WrapRow = y;
     st.X = st.Y = -1;
@@ -356,15 +361,11 @@ int TScreenWriter::WriteCells(TState& st, int x, int y, int end, std::string& ou
   WriteCell(st, x, y, VideoFor(st, x, y, end), out);
   int k = c.Rep && g.Repeatable && st.X == x + 1 ? RepeatCount(x, y, end) : 1;
   if (k < 2) return 1;
-  std::string rep = "\x1b[" + std::to_string(k - 1) + "b";
+  std::string rep = Csi(k - 1, 'b');
   if (rep.size() >= g.Text.size() * (k - 1)) return 1;
   out += rep;
   Remember(x + 1, y, cell, k - 1);
-  st.X += k - 1;
-  if (st.X >= Cols) {
-    st.WrapRow = y;
-    st.X = st.Y = -1;
-  }
+  Advance(st, y, k - 1);
   return k;
 }
 
@@ -452,6 +453,12 @@ void TScreenWriter::Repaint(std::string& out) {
   Valid = true;
 }
 
+bool TScreenWriter::CursorOnScreen() const {
+  const TScreenFrame& frame = *Frame;
+  return frame.CursorVisible && frame.Cursor.X >= 0 && frame.Cursor.Y >= 0 &&
+         frame.Cursor.X < Cols && frame.Cursor.Y < Rows;
+}
+
 std::vector<TScreenWriter::TRun> TScreenWriter::ChangedRuns() const {
   // Runs of cells the terminal does not show yet, row by row. A row the terminal shows as
   // it is wanted is passed over whole.
@@ -487,8 +494,7 @@ std::vector<TScreenWriter::TRun> TScreenWriter::ChangedRuns() const {
 // others, the cursor restored (ESC 7 / ESC 8 bring back position and rendition).
 void TScreenWriter::WriteOrder(const std::vector<TRun>& runs, int order, int last, std::string& out) {
   const TScreenFrame& frame = *Frame;
-  bool cursorShown = frame.CursorVisible && frame.Cursor.X >= 0 && frame.Cursor.Y >= 0 &&
-                     frame.Cursor.X < Cols && frame.Cursor.Y < Rows;
+  const bool cursorShown = CursorOnScreen();
   TTarget cursor;
   if (cursorShown) cursor = {frame.Cursor.X, frame.Cursor.Y, false};
   std::vector<const TRun*> others;
@@ -560,8 +566,7 @@ std::vector<TScreenWriter::TRun> TScreenWriter::ByColour(const std::vector<TRun>
 
 void TScreenWriter::WriteRuns(const std::vector<TRun>& runs, std::string& out) {
   const TScreenFrame& frame = *Frame;
-  bool cursorShown = frame.CursorVisible && frame.Cursor.X >= 0 && frame.Cursor.Y >= 0 &&
-                     frame.Cursor.X < Cols && frame.Cursor.Y < Rows;
+  const bool cursorShown = CursorOnScreen();
   int last = -1;  // the run that ends where the cursor goes
   if (cursorShown)
     for (size_t r = 0; r < runs.size(); ++r)
@@ -620,8 +625,7 @@ void TScreenWriter::WriteRuns(const std::vector<TRun>& runs, std::string& out) {
 
 void TScreenWriter::ShowCursor(std::string& out) {
   const TScreenFrame& frame = *Frame;
-  bool cursorShown = frame.CursorVisible && frame.Cursor.X >= 0 && frame.Cursor.Y >= 0 &&
-                     frame.Cursor.X < Cols && frame.Cursor.Y < Rows;
+  const bool cursorShown = CursorOnScreen();
   if (cursorShown) {
     if (TheCaps.CursorShape) {
       int shape = frame.CursorBlock ? 2 : 4;  // steady block in overwrite mode, else underline

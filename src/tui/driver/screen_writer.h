@@ -99,6 +99,8 @@ class TScreenWriter {
   // the first cell unlike x's.
   bool Erase(TState& st, int x, int y, int end, int& differs, std::string& out);
   void WriteCell(TState& st, int x, int y, TVideo video, std::string& out);
+  // The cursor after n characters written on row y, a pending wrap past the last column.
+  void Advance(TState& st, int y, int n) const;
   int RepeatCount(int x, int y, int end) const;
   TVideo VideoFor(const TState& st, int x, int y, int end) const;
   void SetVideo(TState& st, TVideo want, std::string& out) const;
@@ -108,6 +110,8 @@ class TScreenWriter {
   size_t MoveCost(TState st, const TTarget& to) const;
   std::string Horizontal(const TState& st, int fromX, int toX, int y) const;
   bool Looks(const TScreenCell& cell, const TVideo& video) const;
+  // The frame shows its cursor, and on the terminal.
+  bool CursorOnScreen() const;
   bool ScreenHas(int x, int y) const;
   TScreenCell Want(int x, int y) const;
   void Remember(int x, int y, TScreenCell cell, int count = 1);
