@@ -3,6 +3,6 @@
 // the header line and the closing line of hyphens.
 #pragma once
 
-#include "tui/editor/gap_buffer.h"
+#include "core/gap_buffer.h"
 
 void ParseListing(TGapBuffer& Editor);

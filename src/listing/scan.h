@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "tui/editor/gap_buffer.h"
+#include "core/gap_buffer.h"
 #include "base/pstring.h"
 
 // Reads from Pos up to and including the next LF into Line, dropping every CR and

@@ -11,7 +11,7 @@
 #include "listing/parser.h"
 #include "listing/text_blocks.h"
 #include "mailer/listing_mailer.h"
-#include "tui/editor/gap_buffer.h"
+#include "core/gap_buffer.h"
 
 namespace {
 
