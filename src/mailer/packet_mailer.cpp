@@ -11,7 +11,6 @@
 #include "mailer/left_reply_dialog.h"
 #include "mailer/text_check.h"
 #include "qwk/file_names.h"
-#include "qwk/qwk_error.h"
 #include "qwk/queue.h"
 #include "qwk/reply_file.h"
 #include "qwk/reply_packet.h"
@@ -97,18 +96,19 @@ bool TPacketMailer::Ask(const char*, uint16_t, const char*, uint16_t) {
 }
 
 bool TPacketMailer::OpenPacket() {
-  if (OpenReplyPacket(SendOptions.QwkName.View())) return true;
-  ShowPacketError("Unable to open " + SendOptions.QwkName.Str() + " (.MSG)\x0D" + QwkLastError());
+  TResult opened = OpenReplyPacket(SendOptions.QwkName.View());
+  if (opened) return true;
+  ShowPacketError("Unable to open " + SendOptions.QwkName.Str() + " (.MSG)\x0D" + opened.Reason());
   return false;
 }
 
 bool TPacketMailer::ClosePacket() {
-  bool packed = CloseReplyPacket(SendOptions.QwkName.View());
+  TResult packed = CloseReplyPacket(SendOptions.QwkName.View());
   if (!packed)
-    ShowPacketError("Unable to write the packet " + SendOptions.QwkName.Str() + " (.REP)\x0D" + QwkLastError());
+    ShowPacketError("Unable to write the packet " + SendOptions.QwkName.Str() + " (.REP)\x0D" + packed.Reason());
   if (Desktop) Desktop->DrawView();
   if (MenuBar) MenuBar->DrawView();
-  return packed;
+  return static_cast<bool>(packed);
 }
 
 std::string TPacketMailer::TextProblem(const char* Text1, uint16_t Len1, const char* Text2, uint16_t Len2) {
@@ -130,8 +130,9 @@ bool TPacketMailer::AskAboutLeftReply() {
       MakeLeftReplyDialog(LeftReplyText(*reply, *count, UpperAscii(qwkName) + ".REP", backup)), nullptr);
   if (choice == cmAddToThem) return true;
   if (choice != cmStartNewPacket) return false;
-  if (MoveAside(*reply, backup)) return true;
-  ShowError("Unable to keep " + *reply + " as " + backup + "\x0D" + QwkLastError());
+  TResult moved = MoveAside(*reply, backup);
+  if (moved) return true;
+  ShowError("Unable to keep " + *reply + " as " + backup + "\x0D" + moved.Reason());
   return false;
 }
 
