@@ -6,6 +6,7 @@
 
 #include "base/termination.h"
 #include "core/left_reply.h"
+#include "core/send_tools.h"
 #include "mailer/left_reply_dialog.h"
 #include "qwk/reply_packet.h"
 #include "qwk/tool_names.h"
@@ -43,15 +44,6 @@ void Repaint() {
 }
 }  // namespace
 
-std::string MissingToolText(const std::vector<const char*>& Tools) {
-  std::string text, names;
-  for (const char* tool : Tools) {
-    text += std::string("Required utility ") + tool + " not found.\x0D";
-    names += std::string(" ") + tool;
-  }
-  return text + "On Debian install " + (Tools.size() == 1 ? "it" : "them") + " with:\x0D" + "sudo apt-get install" + names;
-}
-
 TPacketMailer::TPacketMailer() : TGroup(TRect(0, 0, 0, 0)) {}
 
 void TPacketMailer::Init() {
@@ -61,12 +53,9 @@ void TPacketMailer::Init() {
 }
 
 bool TPacketMailer::CheckTools() {
-  std::vector<const char*> missing;
-  if (ArchiverSettings.PkzipPath.empty()) missing.push_back(qwk_tools::ZipProgram);
-  if (ArchiverSettings.PkunzipPath.empty()) missing.push_back(qwk_tools::UnzipProgram);
-  if (missing.empty()) return true;
-  ShowError(MissingToolText(missing));
-  return false;
+  TResult tools = CheckSendTools();
+  if (!tools) ShowError(tools.Reason());
+  return static_cast<bool>(tools);
 }
 
 bool TPacketMailer::Ask(const char*, uint16_t, const char*, uint16_t) {
@@ -111,12 +100,9 @@ TSendResult TPacketMailer::Send(const char* Text1, uint16_t Len1, const char* Te
   }
   TLeftReplyDialog question;
   const TSendReport report = WriteMessage({To.View(), Subject.View()}, SendOptions, std::move(*body), question);
-  const bool packetStep = report.Step == TSendStep::Open || report.Step == TSendStep::Close;
-  if (report.Reason.empty()) {
-  } else if (packetStep) {
-    ShowPacketError(report.Reason);
-  } else {
-    ShowError(report.Reason);
+  if (!report.Reason.empty()) {
+    if (report.Step == TSendStep::Open || report.Step == TSendStep::Close) ShowPacketError(report.Reason);
+    else ShowError(report.Reason);
   }
   if (report.Step == TSendStep::Close) Repaint();
   if (report.Result == TSendResult::Sent && StatusLine) StatusLine->SetNotice(SendNotice(report));

@@ -16,14 +16,13 @@
 
 #include "base/pstring.h"
 #include "core/message_body.h"
+#include "core/send_tools.h"
 #include "core/send_writer.h"
 #include "mailer/send_options.h"
 #include "tui/group.h"
 
 class TDialog;
 
-// The warning for missing archivers, with how to install them.
-std::string MissingToolText(const std::vector<const char*>& Tools);
 
 class TPacketMailer : public TGroup {
  public:
