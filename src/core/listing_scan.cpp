@@ -62,12 +62,6 @@ TListingScan ScanListing(const TTextSpans& Text, TBufPos Start, TBufPos End) {
     }
   }
 
-  TConferenceDetails& D = Scan.Details;
-  D.ConfNo = ConfNo;
-  D.ShortName = ShortName;
-  D.ConfName = ConfName;
-  D.Moderator = Moderator;
-  D.ModeratorBBS = ModeratorBBS;
-  D.EntryDate = EntryDate;
+  Scan.Details = {ConfNo, ShortName, ConfName, Moderator, ModeratorBBS, EntryDate};
   return Scan;
 }

@@ -60,12 +60,7 @@ uint16_t TListingMailer::BuildBody(const char* Text1, uint16_t Len1, const char*
 void TListingMailer::SetDetails(const PString<255>& ConfNo, const PString<255>& ShortName,
                                 const PString<255>& ConfName, const PString<255>& Moderator,
                                 const PString<255>& ModeratorBBS, const PString<255>& EntryDate) {
-  Details.ConfNo = ConfNo;
-  Details.ShortName = ShortName;
-  Details.ConfName = ConfName;
-  Details.Moderator = Moderator;
-  Details.ModeratorBBS = ModeratorBBS;
-  Details.EntryDate = EntryDate;
+  Details = {ConfNo, ShortName, ConfName, Moderator, ModeratorBBS, EntryDate};
 }
 
 void TListingMailer::SetDetails(const TConferenceDetails& Scanned) { Details = Scanned; }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "listing_fixture.h"
 #include "mailer/listing_mailer.h"
@@ -30,12 +31,9 @@ TEST_F(ParseListingTest, NarrowsTheSelectionAndStoresTheDetails) {
   EXPECT_EQ(Editor.CurPtr, 9u);
   const TConferenceDetails& d = ListingMailer.Details;
   const TListingFields& f = example::Fields;
-  EXPECT_EQ(d.ConfNo.Str(), f.ConfNo);
-  EXPECT_EQ(d.ShortName.Str(), f.ShortName);
-  EXPECT_EQ(d.ConfName.Str(), f.ConfName);
-  EXPECT_EQ(d.Moderator.Str(), f.Moderator);
-  EXPECT_EQ(d.ModeratorBBS.Str(), f.ModeratorBBS);
-  EXPECT_EQ(d.EntryDate.Str(), f.EntryDate);
+  EXPECT_EQ((std::vector<std::string>{d.ConfNo.Str(), d.ShortName.Str(), d.ConfName.Str(), d.Moderator.Str(),
+                                      d.ModeratorBBS.Str(), d.EntryDate.Str()}),
+            (std::vector<std::string>{f.ConfNo, f.ShortName, f.ConfName, f.Moderator, f.ModeratorBBS, f.EntryDate}));
 }
 
 TEST_F(ParseListingTest, SetDetailsCutsEachValueToItsField) {

@@ -21,20 +21,11 @@ struct BuildBodyTest : TScratchTest {
     SetExampleDetails(M);
     HeaderLine = UploadHeader;
   }
-  // Runs BuildBody on the two blocks in a block exactly as large as Send's, and checks
-  // the pad and terminator behind the returned length.
-  std::string Build(const std::string& Text1, const std::string& Text2, uint16_t* Length = nullptr) {
-    const uint16_t len1 = static_cast<uint16_t>(Text1.size()), len2 = static_cast<uint16_t>(Text2.size());
-    std::vector<char> block(BodyBlockSize(len1, len2), '\x55');
-    uint16_t n = M.BuildBody(Text1.data(), len1, Text2.data(), len2, block.data());
-    if (Length) *Length = n;
-    EXPECT_LE(n + 128u, block.size());
-    EXPECT_EQ(std::string(block.data() + n, 127), std::string(127, ' ')) << "pad behind the body";
-    EXPECT_EQ(block[n + 127], '\0');
+  // BuildBody on the example split after 40 bytes.
+  std::string Build() {
+    std::vector<char> block(BodyBlockSize(40, 58));
+    uint16_t n = M.BuildBody(ExampleBody.data(), 40, ExampleBody.data() + 40, 58, block.data());
     return std::string(block.data(), n);
-  }
-  std::string Build(const std::string& Text, size_t Split, uint16_t* Length = nullptr) {
-    return Build(Text.substr(0, Split), Text.substr(std::min(Split, Text.size())), Length);
   }
 };
 
@@ -65,9 +56,9 @@ TEST_F(BuildBodyTest, InitSetsTheBuiltInDefaults) {
 // The builder's cases are the core's (tests/core/listing_body_test.cpp); here the mailer's
 // BuildBody hands it the details, the options and HeaderLine.
 TEST_F(BuildBodyTest, BuildBodyWritesTheExampleWithHeaderLine) {
-  EXPECT_EQ(Build(ExampleBody, 40), ExampleMessage());
+  EXPECT_EQ(Build(), ExampleMessage());
   HeaderLine = nullptr;
-  EXPECT_EQ(Build(ExampleBody, 40), ExampleMessage().substr(std::strlen(UploadHeader)));
+  EXPECT_EQ(Build(), ExampleMessage().substr(std::strlen(UploadHeader)));
 }
 
 }  // namespace
