@@ -9,10 +9,8 @@
 // looks for the archivers and may show message boxes.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "base/pstring.h"
 #include "core/message_body.h"
@@ -22,7 +20,6 @@
 #include "tui/group.h"
 
 class TDialog;
-
 
 class TPacketMailer : public TGroup {
  public:
