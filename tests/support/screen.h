@@ -1,5 +1,6 @@
-// Screens compared whole: the memory driver's text against an expected picture, both
-// printed with their row numbers when they differ.
+// Screens compared with pictures: the memory driver's text against an expected picture of
+// an area, both printed with their row numbers when they differ. The colours of an area are
+// checked by support/screen_colours.h.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,16 +16,22 @@
 #include "tui/driver/cp437.h"
 #include "tui/driver/memory_driver.h"
 
-// The text of a flushed screen, kept for checks after the program has moved on (taken in
+// The cells of a flushed screen, kept for checks after the program has moved on (taken in
 // a queued action, checked once the run is over). An empty shot matches no picture, so
 // an action that never ran fails the check.
 struct TScreenShot {
-  std::vector<std::string> Rows;  // CP437 bytes, one string per row
+  std::vector<std::string> Rows;   // CP437 bytes, one string per row
+  std::vector<std::string> Attrs;  // the cells' attributes, a byte each, in the same shape
 };
 
 inline TScreenShot Shot(const TMemoryDriver& driver) {
   TScreenShot s;
-  for (int y = 0; y < driver.Size().Y; ++y) s.Rows.push_back(driver.RawLine(y));
+  for (int y = 0; y < driver.Size().Y; ++y) {
+    s.Rows.push_back(driver.RawLine(y));
+    std::string attrs;
+    for (int x = 0; x < driver.Size().X; ++x) attrs += static_cast<char>(driver.AttrAt(x, y));
+    s.Attrs.push_back(attrs);
+  }
   return s;
 }
 

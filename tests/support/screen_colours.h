@@ -1,0 +1,211 @@
+// Colour pictures: beside a text picture, a grid of the same shape with a letter per cell,
+// each letter standing for a colour role of a key; a blank or '.' leaves its cell unchecked.
+// The colour each role is expected in is written out here, not asked of the palette, so
+// that a changed colour fails the pictures that show it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <source_location>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "support/screen.h"
+#include "tui/palette.h"
+
+namespace screen_test {
+
+// A role's attribute in a blue, a cyan and a grey window (indexed by TWindowPalette); the
+// application's own roles and the dialog controls' are the same in all three.
+struct TRoleColour {
+  TColorRole Role;
+  const char* Name;
+  TAttr In[3];
+};
+
+inline constexpr TRoleColour RoleColours[] = {
+    {crBackground, "crBackground", {0x71, 0x71, 0x71}},
+    {crMenuNormal, "crMenuNormal", {0x70, 0x70, 0x70}},
+    {crMenuDisabled, "crMenuDisabled", {0x78, 0x78, 0x78}},
+    {crMenuShortcut, "crMenuShortcut", {0x74, 0x74, 0x74}},
+    {crMenuSelected, "crMenuSelected", {0x20, 0x20, 0x20}},
+    {crMenuSelDisabled, "crMenuSelDisabled", {0x28, 0x28, 0x28}},
+    {crMenuSelShortcut, "crMenuSelShortcut", {0x24, 0x24, 0x24}},
+    {crFramePassive, "crFramePassive", {0x17, 0x37, 0x70}},
+    {crFrameActive, "crFrameActive", {0x1F, 0x3F, 0x7F}},
+    {crFrameIcon, "crFrameIcon", {0x1A, 0x3A, 0x7A}},
+    {crScrollBarPage, "crScrollBarPage", {0x31, 0x31, 0x71}},
+    {crScrollBarControls, "crScrollBarControls", {0x31, 0x31, 0x71}},
+    {crScrollerNormal, "crScrollerNormal", {0x1E, 0x30, 0x70}},
+    {crScrollerSelected, "crScrollerSelected", {0x71, 0x3F, 0x2F}},
+    {crIndicator, "crIndicator", {0x1E, 0x30, 0x70}},
+    {crStaticText, "crStaticText", {0x70, 0x70, 0x70}},
+    {crLabelNormal, "crLabelNormal", {0x70, 0x70, 0x70}},
+    {crLabelSelected, "crLabelSelected", {0x7F, 0x7F, 0x7F}},
+    {crLabelShortcut, "crLabelShortcut", {0x7E, 0x7E, 0x7E}},
+    {crButtonNormal, "crButtonNormal", {0x20, 0x20, 0x20}},
+    {crButtonDefault, "crButtonDefault", {0x2B, 0x2B, 0x2B}},
+    {crButtonSelected, "crButtonSelected", {0x2F, 0x2F, 0x2F}},
+    {crButtonDisabled, "crButtonDisabled", {0x78, 0x78, 0x78}},
+    {crButtonShortcut, "crButtonShortcut", {0x2E, 0x2E, 0x2E}},
+    {crButtonShadow, "crButtonShadow", {0x70, 0x70, 0x70}},
+    {crClusterNormal, "crClusterNormal", {0x30, 0x30, 0x30}},
+    {crClusterSelected, "crClusterSelected", {0x3F, 0x3F, 0x3F}},
+    {crClusterShortcut, "crClusterShortcut", {0x3E, 0x3E, 0x3E}},
+    {crClusterDisabled, "crClusterDisabled", {0x38, 0x38, 0x38}},
+    {crInputNormal, "crInputNormal", {0x1F, 0x1F, 0x1F}},
+    {crInputSelected, "crInputSelected", {0x2F, 0x2F, 0x2F}},
+    {crInputArrow, "crInputArrow", {0x1A, 0x1A, 0x1A}},
+    {crHistoryArrow, "crHistoryArrow", {0x20, 0x20, 0x20}},
+    {crHistorySides, "crHistorySides", {0x72, 0x72, 0x72}},
+    {crListNormal, "crListNormal", {0x30, 0x30, 0x30}},
+    {crListFocused, "crListFocused", {0x2F, 0x2F, 0x2F}},
+    {crListSelected, "crListSelected", {0x3E, 0x3E, 0x3E}},
+    {crListDivider, "crListDivider", {0x31, 0x31, 0x31}},
+    {crInfoPane, "crInfoPane", {0x30, 0x30, 0x30}},
+};
+
+constexpr bool EveryRoleInOrder() {
+  int i = 0;
+  for (const TRoleColour& c : RoleColours)
+    if (c.Role != i++) return false;
+  return i == crRoleCount;
+}
+static_assert(EveryRoleInOrder(), "RoleColours lists every role once, in the order of TColorRole");
+
+inline std::string Hex(TAttr a) {
+  char s[8];
+  std::snprintf(s, sizeof s, "0x%02X", a);
+  return s;
+}
+
+}  // namespace screen_test
+
+// What the letters of a colour picture stand for: roles as drawn in a window of the palette
+// (the application's roles, menus and desktop, look the same under any of them).
+struct TColourKey {
+  TWindowPalette Palette;
+  std::vector<std::pair<char, TColorRole>> Letters;
+
+  const std::pair<char, TColorRole>* Find(char letter) const {
+    for (const auto& l : Letters)
+      if (l.first == letter) return &l;
+    return nullptr;
+  }
+  TAttr Colour(TColorRole role) const { return screen_test::RoleColours[role].In[Palette]; }
+  // The letter shown for a drawn attribute: the expected one when it matches, else the
+  // first of the key in that colour, else '?'.
+  char LetterOf(TAttr attr, char expected) const {
+    if (const auto* e = Find(expected); e && Colour(e->second) == attr) return expected;
+    for (const auto& l : Letters)
+      if (Colour(l.second) == attr) return l.first;
+    return '?';
+  }
+  std::string Legend() const {
+    std::string s;
+    for (const auto& [letter, role] : Letters)
+      s += std::string("  ") + letter + " " + screen_test::RoleColours[role].Name + " " +
+           screen_test::Hex(Colour(role)) + "\n";
+    return s + "  ? a colour not in the key\n";
+  }
+};
+
+namespace screen_test {
+
+inline bool Unchecked(char c) { return c == ' ' || c == '.'; }
+
+inline std::string NumberedGrid(const std::vector<std::string>& rows, const std::vector<bool>& differs,
+                                int firstRow) {
+  std::string out;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    char gutter[16];
+    bool bad = i < differs.size() && differs[i];
+    std::snprintf(gutter, sizeof gutter, "%c%3d|", bad ? '!' : ' ', firstRow + static_cast<int>(i));
+    out += gutter + rows[i] + "\n";
+  }
+  return out;
+}
+
+// What is wrong with the picture itself: its shape against the area, letters the key lacks.
+inline std::string PictureFaults(const std::vector<std::string>& want, TRect r, const TColourKey& key) {
+  std::string faults;
+  if (static_cast<int>(want.size()) != r.B.Y - r.A.Y)
+    faults += "the picture has " + std::to_string(want.size()) + " rows, the area " +
+              std::to_string(r.B.Y - r.A.Y) + "\n";
+  for (size_t i = 0; i < want.size(); ++i) {
+    if (static_cast<int>(want[i].size()) > r.B.X - r.A.X)
+      faults += "picture row " + std::to_string(r.A.Y + static_cast<int>(i)) + " is wider than the area\n";
+    for (char c : want[i])
+      if (!Unchecked(c) && !key.Find(c)) faults += std::string("letter '") + c + "' is not in the key\n";
+  }
+  return faults;
+}
+
+}  // namespace screen_test
+
+// Checks the colours of the cells of r against the picture, one letter per cell of r. On a
+// mismatch fails at the caller's line, showing both grids ('!' before each row that differs),
+// the key and the first cells that differ.
+inline void ExpectColours(const TScreenShot& shot, TRect r, const TColourKey& key, std::string_view picture,
+                          std::source_location at = std::source_location::current()) {
+  using namespace screen_test;
+  const int line = static_cast<int>(at.line());
+  if (shot.Attrs.empty()) {
+    ADD_FAILURE_AT(at.file_name(), line) << "no colours were taken";
+    return;
+  }
+  std::vector<std::string> want = PictureRows(picture);
+  if (std::string faults = PictureFaults(want, r, key); !faults.empty()) {
+    ADD_FAILURE_AT(at.file_name(), line) << "the colour picture does not fit:\n" << faults << "key:\n" << key.Legend();
+    return;
+  }
+  std::vector<std::string> got;
+  std::vector<bool> differs;
+  std::string cells;
+  int wrong = 0;
+  for (int y = r.A.Y; y < r.B.Y; ++y) {
+    const std::string& w = want[static_cast<size_t>(y - r.A.Y)];
+    const std::string* drawn = y >= 0 && y < static_cast<int>(shot.Attrs.size()) ? &shot.Attrs[static_cast<size_t>(y)] : nullptr;
+    std::string row;
+    bool bad = false;
+    for (int x = r.A.X; x < r.B.X; ++x) {
+      size_t i = static_cast<size_t>(x - r.A.X);
+      char expected = i < w.size() ? w[i] : ' ';
+      bool onScreen = drawn && x >= 0 && x < static_cast<int>(drawn->size());
+      TAttr a = onScreen ? static_cast<TAttr>((*drawn)[static_cast<size_t>(x)]) : 0;
+      row += onScreen ? key.LetterOf(a, expected) : ' ';
+      if (Unchecked(expected) || (onScreen && a == key.Colour(key.Find(expected)->second))) continue;
+      bad = true;
+      if (++wrong > 5) continue;
+      cells += "  (" + std::to_string(x) + ", " + std::to_string(y) + ") should be " + expected + " " +
+               RoleColours[key.Find(expected)->second].Name + ", is " + (onScreen ? Hex(a) : "off the screen") + "\n";
+    }
+    got.push_back(TrimEnd(row));
+    differs.push_back(bad);
+  }
+  if (wrong == 0) return;
+  ADD_FAILURE_AT(at.file_name(), line)
+      << "colours of screen rows " << r.A.Y << ".." << r.B.Y - 1 << ", columns " << r.A.X << ".." << r.B.X - 1
+      << " differ in " << wrong << " cells\nexpected:\n" << NumberedGrid(want, differs, r.A.Y)
+      << "actual:\n" << NumberedGrid(got, differs, r.A.Y) << "key:\n" << key.Legend() << "first cells:\n" << cells;
+}
+
+// The text and the colours of r.
+inline void ExpectScreen(const TScreenShot& shot, TRect r, std::string_view text, const TColourKey& key,
+                         std::string_view colours, std::source_location at = std::source_location::current()) {
+  ExpectScreen(shot, r, text, at);
+  ExpectColours(shot, r, key, colours, at);
+}
+
+// The same on the driver's last flushed screen.
+inline void ExpectColours(const TMemoryDriver& driver, TRect r, const TColourKey& key, std::string_view picture,
+                          std::source_location at = std::source_location::current()) {
+  ExpectColours(Shot(driver), r, key, picture, at);
+}
+inline void ExpectScreen(const TMemoryDriver& driver, TRect r, std::string_view text, const TColourKey& key,
+                         std::string_view colours, std::source_location at = std::source_location::current()) {
+  ExpectScreen(Shot(driver), r, text, key, colours, at);
+}
