@@ -65,6 +65,7 @@ lllhll)");
 
 TEST(ScreenCheck, EveryKindOfColourDifferenceFails) {
   const TColourKey blue{wpBlueWindow, Grey.Letters};
+  const TColourKey twice{wpGrayWindow, {{'F', crFrameActive}, {'F', crFramePassive}}};
   struct {
     const char* Name;
     TScreenShot Shot;
@@ -79,6 +80,7 @@ TEST(ScreenCheck, EveryKindOfColourDifferenceFails) {
       {"a row missing from the picture", Frame, Grey, TRect(0, 0, 6, 2), "\nFFPPll", "has 1 rows, the area 2"},
       {"a row wider than the area", Frame, Grey, TRect(0, 0, 2, 2), "\nFFP\nll", "row 0 is wider than the area"},
       {"a letter not in the key", Frame, Grey, TRect(0, 0, 2, 1), "\nFx", "letter 'x' is not in the key"},
+      {"a letter twice in the key", Frame, twice, TRect(0, 0, 2, 1), "\nFF", "letter 'F' stands for two roles"},
       {"the area off the screen", Frame, Grey, TRect(5, 1, 7, 2), "\nll", "(6, 1) should be l crLabelNormal, is off"},
       {"no colours taken", TScreenShot{Frame.Rows, {}}, Grey, TRect(0, 0, 6, 2), "\nFF", "no colours were taken"},
   };

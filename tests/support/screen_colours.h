@@ -66,15 +66,23 @@ inline constexpr TRoleColour RoleColours[] = {
     {crListSelected, "crListSelected", {0x3E, 0x3E, 0x3E}},
     {crListDivider, "crListDivider", {0x31, 0x31, 0x31}},
     {crInfoPane, "crInfoPane", {0x30, 0x30, 0x30}},
+    {static_cast<TColorRole>(crRoleCount), "window shadow", {0x08, 0x08, 0x08}},
 };
 
 constexpr bool EveryRoleInOrder() {
   int i = 0;
   for (const TRoleColour& c : RoleColours)
     if (c.Role != i++) return false;
-  return i == crRoleCount;
+  return i == crRoleCount + 1;
 }
 static_assert(EveryRoleInOrder(), "RoleColours lists every role once, in the order of TColorRole");
+
+}  // namespace screen_test
+
+// Not a role: the dark cells a window's shadow leaves on what lies under it.
+constexpr TColorRole crWindowShadow = static_cast<TColorRole>(crRoleCount);
+
+namespace screen_test {
 
 inline std::string Hex(TAttr a) {
   char s[8];
@@ -132,6 +140,9 @@ inline std::string NumberedGrid(const std::vector<std::string>& rows, const std:
 // What is wrong with the picture itself: its shape against the area, letters the key lacks.
 inline std::string PictureFaults(const std::vector<std::string>& want, TRect r, const TColourKey& key) {
   std::string faults;
+  for (size_t i = 0; i < key.Letters.size(); ++i)
+    if (key.Find(key.Letters[i].first) != &key.Letters[i])
+      faults += std::string("letter '") + key.Letters[i].first + "' stands for two roles in the key\n";
   if (static_cast<int>(want.size()) != r.B.Y - r.A.Y)
     faults += "the picture has " + std::to_string(want.size()) + " rows, the area " +
               std::to_string(r.B.Y - r.A.Y) + "\n";
