@@ -205,7 +205,7 @@ TEST_F(AppTest, SaveAllAndCloseAllDoNothing) {
   Driver.PushAction([&] { after = Shot(Driver); });
   Driver.PushKey(kbAltX);
   RunApp();
-  ExpectScreen(after, Picture(before));
+  ExpectSameScreen(after, before);
 }
 
 TEST_F(AppTest, VideoToggleTwiceRestoresHeightAndKeepsWindows) {
@@ -345,8 +345,8 @@ TEST_F(AppTest, DialogsComeBackWholeAfterTheTerminalShrinksAndGrows) {
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].Name);
     EXPECT_TRUE(Shows(seen[i].Before, cases[i].Shows));
-    ExpectScreen(seen[i].AfterSmall, Picture(seen[i].Before));  // after 60x18
-    ExpectScreen(seen[i].AfterTiny, Picture(seen[i].Before));   // after 40x15 and 30x8
+    ExpectSameScreen(seen[i].AfterSmall, seen[i].Before);  // after 60x18
+    ExpectSameScreen(seen[i].AfterTiny, seen[i].Before);  // after 40x15 and 30x8
   }
 }
 

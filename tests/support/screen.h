@@ -56,6 +56,12 @@ inline std::vector<std::string> PictureRows(std::string_view picture) {
   return rows;
 }
 
+inline std::string AttrHex(char attr) {
+  char s[8];
+  std::snprintf(s, sizeof s, "0x%02X", static_cast<unsigned char>(attr));
+  return s;
+}
+
 inline std::string Numbered(const std::vector<std::string>& rows, const std::vector<std::string>& other,
                             int firstRow) {
   std::string out;
@@ -110,6 +116,29 @@ inline std::string Picture(const TScreenShot& shot) {
   std::string out;
   for (const std::string& row : shot.Rows) out += Cp437ToUtf8(row) + "\n";
   return "\n" + out;
+}
+
+// Checks that the shot shows what an earlier one showed, text and colours alike.
+inline void ExpectSameScreen(const TScreenShot& shot, const TScreenShot& earlier,
+                             std::source_location at = std::source_location::current()) {
+  ExpectScreen(shot, Picture(earlier), at);
+  if (shot.Rows.empty() || shot.Attrs == earlier.Attrs) return;
+  std::string cells;
+  int wrong = 0;
+  for (size_t y = 0; y < std::max(shot.Attrs.size(), earlier.Attrs.size()); ++y) {
+    std::string_view now, was;
+    if (y < shot.Attrs.size()) now = shot.Attrs[y];
+    if (y < earlier.Attrs.size()) was = earlier.Attrs[y];
+    for (size_t x = 0; x < std::max(now.size(), was.size()); ++x) {
+      if (x < now.size() && x < was.size() && now[x] == was[x]) continue;
+      if (++wrong > 5) continue;
+      cells += "  (" + std::to_string(x) + ", " + std::to_string(y) + ") was " +
+               (x < was.size() ? screen_test::AttrHex(was[x]) : "off the screen") + ", is " +
+               (x < now.size() ? screen_test::AttrHex(now[x]) : "off the screen") + "\n";
+    }
+  }
+  ADD_FAILURE_AT(at.file_name(), static_cast<int>(at.line()))
+      << "the colours of " << wrong << " cells changed; the first:\n" << cells;
 }
 
 // The same on the driver's last flushed screen.

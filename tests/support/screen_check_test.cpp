@@ -48,10 +48,13 @@ TEST(ScreenCheck, EveryKindOfDifferenceFails) {
 }
 
 TEST(ScreenCheck, LaterScreenComparesWithAnEarlierShot) {
-  ExpectScreen(Frame, Picture(Frame));
+  ExpectSameScreen(Frame, Frame);
   TScreenShot changed = Frame;
   changed.Rows[1][2] = 'C';
-  EXPECT_NONFATAL_FAILURE(ExpectScreen(changed, Picture(Frame)), "!  1|  Cd");
+  EXPECT_NONFATAL_FAILURE(ExpectSameScreen(changed, Frame), "!  1|  Cd");
+  TScreenShot recoloured = Frame;
+  recoloured.Attrs[0][2] = '\x1F';
+  EXPECT_NONFATAL_FAILURE(ExpectSameScreen(recoloured, Frame), "(2, 0) was 0x2F, is 0x1F");
 }
 
 TEST(ScreenCheck, ColoursMatchWhereTheyAreChecked) {

@@ -84,11 +84,6 @@ constexpr TColorRole crWindowShadow = static_cast<TColorRole>(crRoleCount);
 
 namespace screen_test {
 
-inline std::string Hex(TAttr a) {
-  char s[8];
-  std::snprintf(s, sizeof s, "0x%02X", a);
-  return s;
-}
 
 }  // namespace screen_test
 
@@ -116,7 +111,7 @@ struct TColourKey {
     std::string s;
     for (const auto& [letter, role] : Letters)
       s += std::string("  ") + letter + " " + screen_test::RoleColours[role].Name + " " +
-           screen_test::Hex(Colour(role)) + "\n";
+           screen_test::AttrHex(static_cast<char>(Colour(role))) + "\n";
     return s + "  ? a colour not in the key\n";
   }
 };
@@ -192,7 +187,7 @@ inline void ExpectColours(const TScreenShot& shot, TRect r, const TColourKey& ke
       bad = true;
       if (++wrong > 5) continue;
       cells += "  (" + std::to_string(x) + ", " + std::to_string(y) + ") should be " + expected + " " +
-               RoleColours[key.Find(expected)->second].Name + ", is " + (onScreen ? Hex(a) : "off the screen") + "\n";
+               RoleColours[key.Find(expected)->second].Name + ", is " + (onScreen ? AttrHex(static_cast<char>(a)) : "off the screen") + "\n";
     }
     got.push_back(TrimEnd(row));
     differs.push_back(bad);
