@@ -56,22 +56,30 @@ inline std::vector<std::string> PictureRows(std::string_view picture) {
   return rows;
 }
 
-inline std::string AttrHex(char attr) {
+inline std::string AttrHex(int attr) {
   char s[8];
-  std::snprintf(s, sizeof s, "0x%02X", static_cast<unsigned char>(attr));
+  std::snprintf(s, sizeof s, "0x%02X", attr & 0xFF);
   return s;
+}
+
+// The rows with their numbers, '!' before each row marked as differing.
+inline std::string NumberedRows(const std::vector<std::string>& rows, const std::vector<bool>& differs,
+                                int firstRow) {
+  std::string out;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    char gutter[16];
+    bool bad = i < differs.size() && differs[i];
+    std::snprintf(gutter, sizeof gutter, "%c%3d|", bad ? '!' : ' ', firstRow + static_cast<int>(i));
+    out += gutter + rows[i] + "\n";
+  }
+  return out;
 }
 
 inline std::string Numbered(const std::vector<std::string>& rows, const std::vector<std::string>& other,
                             int firstRow) {
-  std::string out;
-  for (size_t i = 0; i < rows.size(); ++i) {
-    char gutter[16];
-    bool same = i < other.size() && other[i] == rows[i];
-    std::snprintf(gutter, sizeof gutter, "%c%3d|", same ? ' ' : '!', firstRow + static_cast<int>(i));
-    out += gutter + rows[i] + "\n";
-  }
-  return out;
+  std::vector<bool> differs;
+  for (size_t i = 0; i < rows.size(); ++i) differs.push_back(i >= other.size() || other[i] != rows[i]);
+  return NumberedRows(rows, differs, firstRow);
 }
 
 }  // namespace screen_test

@@ -16,6 +16,9 @@
 #include "support/screen.h"
 #include "tui/palette.h"
 
+// Not a role: the dark cells a window's shadow leaves on what lies under it.
+constexpr TColorRole crWindowShadow = static_cast<TColorRole>(crRoleCount);
+
 namespace screen_test {
 
 // A role's attribute in a blue, a cyan and a grey window (indexed by TWindowPalette); the
@@ -66,7 +69,7 @@ inline constexpr TRoleColour RoleColours[] = {
     {crListSelected, "crListSelected", {0x3E, 0x3E, 0x3E}},
     {crListDivider, "crListDivider", {0x31, 0x31, 0x31}},
     {crInfoPane, "crInfoPane", {0x30, 0x30, 0x30}},
-    {static_cast<TColorRole>(crRoleCount), "window shadow", {0x08, 0x08, 0x08}},
+    {crWindowShadow, "window shadow", {0x08, 0x08, 0x08}},
 };
 
 constexpr bool EveryRoleInOrder() {
@@ -76,14 +79,6 @@ constexpr bool EveryRoleInOrder() {
   return i == crRoleCount + 1;
 }
 static_assert(EveryRoleInOrder(), "RoleColours lists every role once, in the order of TColorRole");
-
-}  // namespace screen_test
-
-// Not a role: the dark cells a window's shadow leaves on what lies under it.
-constexpr TColorRole crWindowShadow = static_cast<TColorRole>(crRoleCount);
-
-namespace screen_test {
-
 
 }  // namespace screen_test
 
@@ -111,7 +106,7 @@ struct TColourKey {
     std::string s;
     for (const auto& [letter, role] : Letters)
       s += std::string("  ") + letter + " " + screen_test::RoleColours[role].Name + " " +
-           screen_test::AttrHex(static_cast<char>(Colour(role))) + "\n";
+           screen_test::AttrHex(Colour(role)) + "\n";
     return s + "  ? a colour not in the key\n";
   }
 };
@@ -119,18 +114,6 @@ struct TColourKey {
 namespace screen_test {
 
 inline bool Unchecked(char c) { return c == ' ' || c == '.'; }
-
-inline std::string NumberedGrid(const std::vector<std::string>& rows, const std::vector<bool>& differs,
-                                int firstRow) {
-  std::string out;
-  for (size_t i = 0; i < rows.size(); ++i) {
-    char gutter[16];
-    bool bad = i < differs.size() && differs[i];
-    std::snprintf(gutter, sizeof gutter, "%c%3d|", bad ? '!' : ' ', firstRow + static_cast<int>(i));
-    out += gutter + rows[i] + "\n";
-  }
-  return out;
-}
 
 // What is wrong with the picture itself: its shape against the area, letters the key lacks.
 inline std::string PictureFaults(const std::vector<std::string>& want, TRect r, const TColourKey& key) {
@@ -150,6 +133,44 @@ inline std::string PictureFaults(const std::vector<std::string>& want, TRect r, 
   return faults;
 }
 
+// The drawn colours of r in the key's letters, and where they differ from the picture.
+struct TColourDiff {
+  std::vector<std::string> Drawn;
+  std::vector<bool> Differs;  // per row
+  std::string Cells;          // the first cells that differ, one line each
+  int Wrong = 0;
+};
+
+inline TColourDiff DiffColours(const TScreenShot& shot, TRect r, const TColourKey& key,
+                               const std::vector<std::string>& want) {
+  TColourDiff d;
+  for (int y = r.A.Y; y < r.B.Y; ++y) {
+    const std::string& w = want[static_cast<size_t>(y - r.A.Y)];
+    bool rowOnScreen = y >= 0 && y < static_cast<int>(shot.Attrs.size());
+    std::string_view drawn;
+    if (rowOnScreen) drawn = shot.Attrs[static_cast<size_t>(y)];
+    std::string row;
+    bool bad = false;
+    for (int x = r.A.X; x < r.B.X; ++x) {
+      size_t i = static_cast<size_t>(x - r.A.X);
+      char expected = i < w.size() ? w[i] : ' ';
+      bool onScreen = x >= 0 && x < static_cast<int>(drawn.size());
+      TAttr a = onScreen ? static_cast<TAttr>(drawn[static_cast<size_t>(x)]) : 0;
+      row += onScreen ? key.LetterOf(a, expected) : ' ';
+      if (Unchecked(expected)) continue;
+      TColorRole role = key.Find(expected)->second;
+      if (onScreen && a == key.Colour(role)) continue;
+      bad = true;
+      if (++d.Wrong > 5) continue;
+      d.Cells += "  (" + std::to_string(x) + ", " + std::to_string(y) + ") should be " + expected + " " +
+                 RoleColours[role].Name + ", is " + (onScreen ? AttrHex(a) : "off the screen") + "\n";
+    }
+    d.Drawn.push_back(TrimEnd(row));
+    d.Differs.push_back(bad);
+  }
+  return d;
+}
+
 }  // namespace screen_test
 
 // Checks the colours of the cells of r against the picture, one letter per cell of r. On a
@@ -165,38 +186,17 @@ inline void ExpectColours(const TScreenShot& shot, TRect r, const TColourKey& ke
   }
   std::vector<std::string> want = PictureRows(picture);
   if (std::string faults = PictureFaults(want, r, key); !faults.empty()) {
-    ADD_FAILURE_AT(at.file_name(), line) << "the colour picture does not fit:\n" << faults << "key:\n" << key.Legend();
+    ADD_FAILURE_AT(at.file_name(), line) << "the colour picture does not fit:\n"
+                                         << faults << "key:\n" << key.Legend();
     return;
   }
-  std::vector<std::string> got;
-  std::vector<bool> differs;
-  std::string cells;
-  int wrong = 0;
-  for (int y = r.A.Y; y < r.B.Y; ++y) {
-    const std::string& w = want[static_cast<size_t>(y - r.A.Y)];
-    const std::string* drawn = y >= 0 && y < static_cast<int>(shot.Attrs.size()) ? &shot.Attrs[static_cast<size_t>(y)] : nullptr;
-    std::string row;
-    bool bad = false;
-    for (int x = r.A.X; x < r.B.X; ++x) {
-      size_t i = static_cast<size_t>(x - r.A.X);
-      char expected = i < w.size() ? w[i] : ' ';
-      bool onScreen = drawn && x >= 0 && x < static_cast<int>(drawn->size());
-      TAttr a = onScreen ? static_cast<TAttr>((*drawn)[static_cast<size_t>(x)]) : 0;
-      row += onScreen ? key.LetterOf(a, expected) : ' ';
-      if (Unchecked(expected) || (onScreen && a == key.Colour(key.Find(expected)->second))) continue;
-      bad = true;
-      if (++wrong > 5) continue;
-      cells += "  (" + std::to_string(x) + ", " + std::to_string(y) + ") should be " + expected + " " +
-               RoleColours[key.Find(expected)->second].Name + ", is " + (onScreen ? AttrHex(static_cast<char>(a)) : "off the screen") + "\n";
-    }
-    got.push_back(TrimEnd(row));
-    differs.push_back(bad);
-  }
-  if (wrong == 0) return;
+  TColourDiff diff = DiffColours(shot, r, key, want);
+  if (diff.Wrong == 0) return;
   ADD_FAILURE_AT(at.file_name(), line)
       << "colours of screen rows " << r.A.Y << ".." << r.B.Y - 1 << ", columns " << r.A.X << ".." << r.B.X - 1
-      << " differ in " << wrong << " cells\nexpected:\n" << NumberedGrid(want, differs, r.A.Y)
-      << "actual:\n" << NumberedGrid(got, differs, r.A.Y) << "key:\n" << key.Legend() << "first cells:\n" << cells;
+      << " differ in " << diff.Wrong << " cells\nexpected:\n" << NumberedRows(want, diff.Differs, r.A.Y)
+      << "actual:\n" << NumberedRows(diff.Drawn, diff.Differs, r.A.Y) << "key:\n" << key.Legend()
+      << "first cells:\n" << diff.Cells;
 }
 
 // The text and the colours of r.
