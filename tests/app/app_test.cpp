@@ -13,7 +13,7 @@ const TColourKey Colours{wpGrayWindow,
                          {{'m', crMenuNormal}, {'k', crMenuShortcut}, {'M', crMenuSelected},
                           {'K', crMenuSelShortcut}, {'x', crMenuDisabled}, {'X', crMenuSelDisabled},
                           {'F', crFrameActive}, {'i', crFrameIcon}, {'t', crStaticText}, {'B', crButtonSelected},
-                          {'D', crButtonDefault}, {'h', crButtonShortcut}, {'w', crButtonShadow}}};
+                          {'h', crButtonShortcut}, {'w', crButtonShadow}}};
 
 TEST_F(AppTest, StartsWithWelcomeOverMenuBarAndStatusLine) {
   TScreenShot welcome, afterEnter;
@@ -24,7 +24,7 @@ TEST_F(AppTest, StartsWithWelcomeOverMenuBarAndStatusLine) {
   RunApp();
   // 40x16 centred on the 23-row desktop (columns 20..59, rows 4..19), the title centred in
   // the top frame line; the text is wrapped at blanks and centred in the 32 columns of its
-  // control (4,2)-(36,13).
+  // control (4,2)-(36,13). Ok, the only button, has the focus.
   ExpectScreen(welcome, TRect(0, 0, 80, 1), "  File  Edit  Search  Listing  Windows  Options  Help");
   ExpectScreen(welcome, TRect(20, 4, 60, 20), R"(
 ╔═[■]═══ Welcome to Korla Mail ════════╗

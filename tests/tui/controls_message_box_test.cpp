@@ -14,8 +14,8 @@ using MessageBoxTest = ControlsTest;
 
 // The letters of the colour pictures below.
 const TColourKey Colours{wpGrayWindow,
-                         {{'F', crFrameActive}, {'i', crFrameIcon}, {'t', crStaticText}, {'l', crLabelNormal},
-                          {'L', crLabelSelected}, {'k', crLabelShortcut}, {'p', crInputNormal}, {'P', crInputSelected},
+                         {{'F', crFrameActive}, {'i', crFrameIcon}, {'t', crStaticText}, {'L', crLabelSelected},
+                          {'k', crLabelShortcut}, {'p', crInputNormal}, {'P', crInputSelected},
                           {'b', crButtonNormal}, {'B', crButtonSelected}, {'D', crButtonDefault},
                           {'h', crButtonShortcut}, {'w', crButtonShadow}}};
 
