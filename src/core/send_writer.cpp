@@ -55,14 +55,14 @@ uint16_t ConferenceNumber(const PString<4>& Conference) {
   return value > 0xFFFF ? 0 : static_cast<uint16_t>(value);
 }
 
-TResult OpenMessagePacket(std::string_view QwkName) {
-  TResult opened = OpenReplyPacket(QwkName);
+TResult OpenMessagePacket(std::string_view QwkName, std::string* Notice) {
+  TResult opened = OpenReplyPacket(QwkName, Notice);
   if (opened) return opened;
   return TResult::Fail("Unable to open " + std::string(QwkName) + " (.MSG)\x0D" + opened.Reason());
 }
 
-TResult CloseMessagePacket(std::string_view QwkName) {
-  TResult packed = CloseReplyPacket(QwkName);
+TResult CloseMessagePacket(std::string_view QwkName, TCloseNotes* Notes) {
+  TResult packed = CloseReplyPacket(QwkName, Notes);
   if (packed) return packed;
   return TResult::Fail("Unable to write the packet " + std::string(QwkName) + " (.REP)\x0D" + packed.Reason());
 }
@@ -73,7 +73,13 @@ TSendReport WriteMessage(const TAddressing& Address, const TSendOptions& Options
   const auto settled = SettleLeftReply(qwkName, Question);
   if (!settled) return Stopped(TSendStep::LeftReply, settled.Reason());
   if (!*settled) return Stopped(TSendStep::LeftReply, {});
-  if (TResult opened = OpenMessagePacket(qwkName); !opened) return Stopped(TSendStep::Open, opened.Reason());
+  std::string notice;  // a torn end put aside: told whatever happens next
+  auto withNotice = [&](std::string Reason) {
+    if (notice.empty()) return Reason;
+    return Reason.empty() ? notice : Reason + "\x0D" + notice;
+  };
+  if (TResult opened = OpenMessagePacket(qwkName, &notice); !opened)
+    return Stopped(TSendStep::Open, withNotice(opened.Reason()));
 
   TSendReport report;
   report.Step = TSendStep::Write;
@@ -84,14 +90,30 @@ TSendReport WriteMessage(const TAddressing& Address, const TSendOptions& Options
   Body.Block.reset();
 
   report.Step = TSendStep::Close;
-  if (TResult packed = CloseMessagePacket(qwkName); !packed) {
-    report.Reason = packed.Reason();
+  const std::string packet = FindEntry(std::string(qwkName) + ".REP").value_or(UpperAscii(qwkName) + ".REP");
+  TCloseNotes notes;
+  if (TResult packed = CloseMessagePacket(qwkName, &notes); !packed) {
+    // Before the reply file's close confirmed it, a failure puts the file back, so the
+    // message is nowhere; after, it is kept in the reply file for the next send. Only a
+    // reply file that could not be put back holds an unconfirmed message: it is kept too,
+    // for a second send of it would double it.
     report.Result = HoldsMessageAt(reply, headerBlock) ? TSendResult::Kept : TSendResult::NotWritten;
+    std::string reason = packed.Reason();
+    if (report.Result == TSendResult::NotWritten)
+      reason += "\x0DThe message was not added: " + reply + " and " + packet +
+                " are as they were before this send, and it can be sent again.";
+    else if (!notes.ReplyConfirmed)
+      reason += "\x0D" + reply + " could not be put back and still holds the message; it goes into " + packet +
+                " with the next send.";
+    report.Reason = withNotice(reason);
     return report;
   }
   report.Result = TSendResult::Sent;
-  const std::string packet = std::string(qwkName) + ".REP";
   report.Packet = FindEntry(packet).value_or(packet);
+  if (!notes.Unconfirmed.empty())
+    report.Reason = "The message is in " + report.Packet + ", but the system could not confirm that it reached the " +
+                    "disk: " + notes.Unconfirmed + ". Do not send it again.";
+  report.Reason = withNotice(report.Reason);
   return report;
 }
 

@@ -12,6 +12,7 @@
 
 #include "qwk/file_names.h"
 #include "qwk/format_str.h"
+#include "qwk/member_record.h"
 #include "qwk/program_lookup.h"
 #include "qwk/queue.h"
 #include "qwk/reply_packet.h"
@@ -57,6 +58,7 @@ TResult Unpack(const std::string& packet, std::string* member, std::string* scra
   if (unzip.empty())
     return TResult::Fail(std::string(qwk_tools::UnzipProgram) + " was not found along PATH; it is needed to read " +
                          packet + ". On Debian: apt-get install unzip");
+  if (TResult plain = CheckMemberIsPlain(packet, qwkName + ".MSG"); !plain) return plain;
   const char* tmp = getenv("TMPDIR");
   std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kormail-list-XXXXXX";
   if (!mkdtemp(pattern.data())) return TResult::Errno("cannot make a scratch directory", errno);
@@ -75,6 +77,7 @@ TResult Unpack(const std::string& packet, std::string* member, std::string* scra
   if (!found)
     return TResult::Fail(std::string(qwk_tools::UnzipProgram) + " found no " + UpperAscii(qwkName) + ".MSG in " +
                          packet);
+  if (TResult plain = CheckUnpackedIsPlain(*found, found->substr(scratch->size() + 1), packet); !plain) return plain;
   *member = *found;
   return TResult::Ok();
 }

@@ -31,12 +31,23 @@ void InitArchiverSettings();
 // Takes <QWK name>.MSG out of an existing packet (unzip), then opens or creates the reply
 // file behind its last message. Refuses, before any file is touched, an unsafe QWK name, a
 // missing zip, a ZIP library that cannot be loaded, or a missing unzip while a packet
-// exists. Each failure says why.
-TResult OpenReplyPacket(std::string_view QwkName);
+// exists. Each failure says why. A local reply file cut short inside its last message is
+// first put aside (PutAsideTornTail); *Notice then receives the text that says so.
+TResult OpenReplyPacket(std::string_view QwkName, std::string* Notice = nullptr);
+
+// What CloseReplyPacket confirmed besides its result.
+struct TCloseNotes {
+  // The reply file was flushed and closed: the message stays in it whatever the pack does.
+  bool ReplyConfirmed = false;
+  // The new packet is in place, but this flush after it failed: the message is in the
+  // packet, the system could not confirm that it reached the disk.
+  std::string Unconfirmed;
+};
 // Closes the reply file and, when every write succeeded, packs it into <QWK name>.REP.
-// Fails when the reply file failed (nothing packed) or the pack failed (the packet is as it
-// was, the message stays in <QWK name>.MSG), with the reason.
-TResult CloseReplyPacket(std::string_view QwkName);
+// Fails when the reply file failed (it is back as it was, nothing packed) or the pack failed
+// (the packet is as it was, the message stays in <QWK name>.MSG), with the reason; succeeds
+// once the new packet is in place.
+TResult CloseReplyPacket(std::string_view QwkName, TCloseNotes* Notes = nullptr);
 
 // Unpacks <QWK name>.MSG from the packet into a scratch directory and then keeps one copy as
 // the reply file (see reply_packet.cpp); a local file that already holds exactly the
