@@ -2,6 +2,7 @@
 
 #include "qwk/file_names.h"
 #include "qwk/queue.h"
+#include "qwk/torn_tail.h"
 
 std::optional<TLeftReply> FindLeftReply(std::string_view QwkName) {
   const std::string qwkName(QwkName);
@@ -9,6 +10,9 @@ std::optional<TLeftReply> FindLeftReply(std::string_view QwkName) {
   auto reply = FindEntry(qwkName + ".MSG");
   if (!reply) return std::nullopt;
   auto count = CountReplyMessages(*reply);
+  // A file cut short inside its last message holds the messages before that one.
+  if (!count)
+    if (auto torn = FindTornTail(*reply)) count = torn->Number - 1;
   if (!count || *count == 0) return std::nullopt;
   return TLeftReply{*reply, *count, UpperAscii(qwkName) + ".REP", FreeBackupName(*reply)};
 }

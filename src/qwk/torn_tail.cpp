@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "qwk/fault_seam.h"
 #include "qwk/queue.h"
@@ -48,47 +49,47 @@ int KeepBytes(const std::string& Name, const std::string& Bytes) {
   return err;
 }
 
-// Where the torn message is, for the text.
-struct TTear {
-  off_t Block = 0;         // of its header
-  long Count = 0;          // the blocks its header counts
-  long Present = 0;        // the whole blocks there are from its header on
-  uint32_t Number = 0;     // its ordinal
-};
 }  // namespace
+
+std::optional<TTornTail> FindTornTail(int Fd) {
+  struct stat st;
+  if (fstat(Fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  const off_t whole = st.st_size / QwkBlockSize;
+  uint32_t number = 0;
+  for (off_t block = 1; block < whole;) {
+    char header[QwkBlockSize];
+    if (ReadAt(Fd, header, sizeof header, block * QwkBlockSize) != 0) return std::nullopt;
+    ++number;
+    const long count = ReadBlockCount(header);
+    if (count <= 0) return std::nullopt;
+    if (block + count > whole) {
+      if (count > MostMessageBlocks) return std::nullopt;
+      return TTornTail{block, count, static_cast<long>(whole - block), number, st.st_size - block * QwkBlockSize};
+    }
+    block += count;
+  }
+  return std::nullopt;
+}
+
+std::optional<TTornTail> FindTornTail(const std::string& Name) {
+  int fd = open(Name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  auto tear = FindTornTail(fd);
+  close(fd);
+  return tear;
+}
 
 TResultOf<std::string> PutAsideTornTail(const std::string& Name) {
   int fd = open(Name.c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0) return std::string();  // missing or unreadable: the open says what is wrong
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return std::string();
-  }
-  const off_t whole = st.st_size / QwkBlockSize;
-  TTear tear;
-  bool torn = false;
-  uint32_t number = 0;
-  for (off_t block = 1; block < whole;) {
-    char header[QwkBlockSize];
-    if (ReadAt(fd, header, sizeof header, block * QwkBlockSize) != 0) break;
-    ++number;
-    const long count = ReadBlockCount(header);
-    if (count <= 0) break;
-    if (block + count > whole) {
-      torn = count <= MostMessageBlocks;
-      tear = {block, count, static_cast<long>(whole - block), number};
-      break;
-    }
-    block += count;
-  }
+  const auto torn = FindTornTail(fd);
   if (!torn) {
     close(fd);
     return std::string();
   }
-
+  const TTornTail& tear = *torn;
   const off_t end = tear.Block * QwkBlockSize;
-  std::string tail(static_cast<size_t>(st.st_size - end), '\0');
+  std::string tail(static_cast<size_t>(tear.Bytes), '\0');
   if (int err = ReadAt(fd, tail.data(), tail.size(), end)) {
     close(fd);
     return TResult::Errno("cannot read " + Name, err);

@@ -73,9 +73,8 @@ struct SendFaultsTest : TCoreSendTest {
   TSendReport Send(const char* Conference) {
     TSendOptions options = ExampleOptions();
     options.Conference = Conference;
-    TScriptedCancel question;
     const std::string_view t(ExampleBody);
-    return SendListing({t, {}}, ExampleDetails(), options, {"QUENDRAVIK", "##Korla Conf List Update"}, question);
+    return SendListing({t, {}}, ExampleDetails(), options, {"QUENDRAVIK", "##Korla Conf List Update"}, Question);
   }
   // The reply file inside ZRK.REP, or "" when there is no packet.
   std::string Packed() {
@@ -87,9 +86,15 @@ struct SendFaultsTest : TCoreSendTest {
   static std::string Local() { return std::filesystem::exists("ZRK.MSG") ? ReadFile("ZRK.MSG") : ""; }
   static std::string PacketBytes() { return std::filesystem::exists("ZRK.REP") ? ReadFile("ZRK.REP") : ""; }
 
-  struct TScriptedCancel : TLeftReplyQuestion {
-    TLeftReplyAnswer Ask(const TLeftReply&) override { return TLeftReplyAnswer::AddToThem; }
+  // Adds to a left reply file, and keeps what it was asked.
+  struct TAddToThem : TLeftReplyQuestion {
+    TLeftReplyAnswer Ask(const TLeftReply& Left) override {
+      Asked.push_back(Left);
+      return TLeftReplyAnswer::AddToThem;
+    }
+    std::vector<TLeftReply> Asked;
   };
+  TAddToThem Question;
 
   // Sends message 91 with the faults set, then checks the outcome against the files and the
   // report, does what the user is told (resend 91 when nothing was added) and sends 92:
@@ -264,18 +269,25 @@ TEST_F(SendFaultsTest, AKillAtAnyCallLeavesFilesTheNextSendGoesOnFrom) {
 
 // A kill inside the message's write leaves its header with part of its body: the next send
 // keeps those bytes aside, cuts the file back and goes on, beside a packet that holds the
-// file's whole messages (the torn one was never packed) or more (the file was cut later).
+// file's whole messages (the torn one was never packed) or more (the file was cut later),
+// or with no packet at all: the left reply question then counts the whole messages.
 TEST_F(SendFaultsTest, ATornReplyFileIsPutAsideAndTheSendGoesOn) {
-  for (const bool inPacket : {false, true}) {
-    const char* name = inPacket ? "cut inside a message the packet holds" : "torn after the packet's messages";
+  enum TPacket { Older, Holding, None };
+  for (const TPacket beside : {Older, Holding, None}) {
+    const bool inPacket = beside == Holding;
+    const char* name = beside == Holding ? "cut inside a message the packet holds"
+                       : beside == Older ? "torn after the packet's messages"
+                                         : "a left reply file, torn";
     for (const char* f : {"ZRK.MSG", "ZRK.REP", "ZRK.MSG.torn.1"}) std::filesystem::remove(f);
+    Question.Asked.clear();
     ASSERT_EQ(Send("90").Result, TSendResult::Sent);
     const std::string packet = ReadFile("ZRK.REP"), whole = ReadFile("ZRK.MSG");
     ASSERT_EQ(Send("91").Result, TSendResult::Sent);
     const std::string both = ReadFile("ZRK.MSG");
     // Message 91's header and 100 bytes of its body.
     const std::string tail = both.substr(whole.size(), QwkBlockSize + 100);
-    if (!inPacket) WriteFile("ZRK.REP", packet);
+    if (beside == Older) WriteFile("ZRK.REP", packet);
+    if (beside == None) std::filesystem::remove("ZRK.REP");
     WriteFile("ZRK.MSG", whole + tail);
 
     const TSendReport report = Send("92");
@@ -289,6 +301,10 @@ TEST_F(SendFaultsTest, ATornReplyFileIsPutAsideAndTheSendGoesOn) {
     const std::vector<uint16_t> want = inPacket ? std::vector<uint16_t>{90, 91, 92} : std::vector<uint16_t>{90, 92};
     EXPECT_EQ(Conferences(Packed()), want) << name;
     EXPECT_EQ(Packed(), Local()) << name;
+    ASSERT_EQ(Question.Asked.size(), beside == None ? 1u : 0u) << name;
+    if (beside == None) {
+      EXPECT_EQ(Question.Asked[0].Count, 1u) << name;
+    }
   }
 }
 
