@@ -8,7 +8,7 @@
 #include "support/buffer_ceiling.h"
 #include "support/files.h"
 #include "support/screen.h"
-#include "tui/editor/gap_buffer.h"
+#include "core/gap_buffer.h"
 #include "tui/editor/editor.h"
 #include "tui/status_line.h"
 
