@@ -46,6 +46,25 @@ TCommandLine Fail(std::string why) {
   return cl;
 }
 
+// --encoding=NAME or --encoding NAME (taking the next argument): true when arg is that
+// option, with the encoding set or the error in why.
+bool TakeEncodingOption(int argc, const char* const* argv, int& i, TCommandLine& cl, std::string& why) {
+  std::string_view arg = argv[i] ? argv[i] : "";
+  constexpr std::string_view Name = "--encoding";
+  if (arg.substr(0, Name.size()) != Name || (arg.size() > Name.size() && arg[Name.size()] != '=')) return false;
+  std::string_view value;
+  if (arg.size() > Name.size()) value = arg.substr(Name.size() + 1);
+  else if (i + 1 < argc && argv[i + 1]) value = argv[++i];
+  else {
+    why = "option '--encoding' requires an argument (utf-8 or cp437)";
+    return true;
+  }
+  TTextEncoding e;
+  if (!ParseEncodingName(value, e)) why = "invalid encoding '" + std::string(value) + "' (use utf-8 or cp437)";
+  else cl.Encoding = e;
+  return true;
+}
+
 }  // namespace
 
 // What follows --list: at most one FILE ("--" may stand before it); help and version still win.
@@ -86,6 +105,10 @@ TCommandLine ParseCommandLine(int argc, const char* const* argv) {
       optionsEnded = true;
       continue;
     }
+    if (std::string why; TakeEncodingOption(argc, argv, i, cl, why)) {
+      if (!why.empty()) return Fail(why);
+      continue;
+    }
     if (arg.substr(0, 2) == "--") {
       std::string_view name = arg.substr(2);
       size_t eq = name.find('=');
@@ -121,6 +144,9 @@ std::string UsageText() {
          "\n"
          "  -h, --help     show this help and exit\n"
          "  -V, --version  show the version and exit\n"
+         "  --encoding=ENC\n"
+         "                 read the files opened as ENC (utf-8 or cp437) instead of\n"
+         "                 guessing, and write new files in it\n"
          "  --list [PACKET]\n"
          "                 print the messages queued in PACKET (default ZRK.REP, found\n"
          "                 in any case of its name; or a .MSG reply file) and exit;\n"

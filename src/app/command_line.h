@@ -2,8 +2,11 @@
 // files to open. Parsing needs no terminal, so --help and --version work without one.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "base/text_encoding.h"
 
 enum class TCommandAction {
   Run,      // start full-screen, opening Operands
@@ -17,9 +20,12 @@ struct TCommandLine {
   TCommandAction Action = TCommandAction::Run;
   std::vector<std::string> Operands;  // the file names, in the order given
   std::string Error;                  // one line, without the program name
+  // --encoding=utf-8|cp437: files are read (and new ones written) in it, not guessed
+  std::optional<TTextEncoding> Encoding;
 };
 
-// Options: --help (-h), --version (-V), --list [FILE]; "--" ends the options, and "-" alone
+// Options: --help (-h), --version (-V), --list [FILE], --encoding=NAME (or --encoding NAME);
+// "--" ends the options, and "-" alone
 // or any argument after "--" is a file name. Help and version win over anything after them;
 // --list takes at most one FILE, after it, and opens no files.
 // A new option is one row in the table in command_line.cpp and, when it acts on its own,

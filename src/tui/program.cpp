@@ -26,6 +26,13 @@ void FollowScreen(int rows) {
   else ScreenMode &= ~smFont8x8;
 }
 
+// "U+20AC": the character as its code point, since the screen cannot show it.
+std::string LackingCharNotice(char32_t cp) {
+  char code[16];
+  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(cp));
+  return std::string("Not entered: ") + code + " has no form in code page 437";
+}
+
 // From a crash's signal handler: every modified editor writes its text to a file.
 void SaveOnFatalSignal() {
   if (Desktop) Message(Desktop, evBroadcast, cmEmergencySave, nullptr);
@@ -250,6 +257,11 @@ void TProgram::GetEvent(TEvent& event) {
         Hangup();
         return;
       }
+      if (event.Message.Command == cmCharLacking) {
+        if (StatusLine) StatusLine->SetNotice(LackingCharNotice(static_cast<char32_t>(event.Message.InfoLong)));
+        event = TEvent();
+        return;
+      }
     }
   }
   if (StatusLine) {
@@ -257,8 +269,10 @@ void TProgram::GetEvent(TEvent& event) {
         (event.What == evMouseDown &&
          FirstThat([&](TView* p) { return (p->State & sfVisible) && p->MouseInView(event.Mouse.Where); }) == StatusLine))
       StatusLine->HandleEvent(event);
-    // A notice on the status line lasts until the next key or mouse event.
-    if (event.What & (evKeyDown | evMouse)) StatusLine->ClearNotice();
+    // A notice on the status line lasts until the next key or mouse event (the rest of a
+    // paste does not count).
+    if ((event.What & evMouse) || (event.What == evKeyDown && !(event.KeyDown.ControlKeyState & kbPaste)))
+      StatusLine->ClearNotice();
   }
 }
 

@@ -1,6 +1,7 @@
 #include "tui/editor/std_editor_dialog.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -15,8 +16,29 @@
 #include "tui/program.h"
 
 namespace {
-const char* NameOf(void* info) {
-  return info ? static_cast<const std::string*>(info)->c_str() : "";
+// A file name as the screen shows it.
+std::string NameOf(void* info) {
+  return info ? SystemNameToCp437(*static_cast<const std::string*>(info)) : std::string();
+}
+
+// "U+20AC"
+std::string CodePoint(char32_t cp) {
+  char s[16];
+  std::snprintf(s, sizeof s, "U+%04X", static_cast<unsigned>(cp));
+  return s;
+}
+
+uint16_t LackingCharsBox(const TEditorLackingChars* info) {
+  if (!info) return cmCancel;
+  const TLackingChars& l = info->Lacking;
+  std::string first = l.First == 0xFFFD ? std::string("a byte that is not UTF-8") : CodePoint(l.First);
+  std::string msg = SystemNameToCp437(info->FileName) + " is UTF-8 with " + std::to_string(l.Count) +
+                    (l.Count == 1 ? " character" : " characters") +
+                    " that code page 437 lacks; the first, " + first + ", is at line " +
+                    std::to_string(l.Line) + ", column " + std::to_string(l.Column) +
+                    ".\x0DOpen it with each shown as '" + std::string(1, info->StandIn) +
+                    "'? Saving then writes the '" + std::string(1, info->StandIn) + "'.";
+  return MessageBox(msg, mfWarning | mfOKCancel);
 }
 
 // A labelled input line with its history button.
@@ -32,7 +54,7 @@ TInputLine* AddInput(TDialog* d, int y, int width, std::string_view label, int l
 // "<what><name>." and, on a second line, the system's reason.
 uint16_t FileErrorBox(const char* what, void* info) {
   const auto* e = static_cast<const TEditorFileError*>(info);
-  std::string msg = std::string(what) + (e ? e->FileName : std::string()) + ".";
+  std::string msg = std::string(what) + (e ? SystemNameToCp437(e->FileName) : std::string()) + ".";
   if (e && e->Error) msg += std::string("\x0D") + std::strerror(e->Error);
   return MessageBox(msg, mfError | mfOKButton);
 }
@@ -102,7 +124,7 @@ uint16_t StdEditorDialog(int dialog, void* info) {
     case edCreateError:
       return FileErrorBox("Error creating file ", info);
     case edSaveModify:
-      return MessageBox(mfInformation | mfYesNoCancel, "%s has been modified. Save?", NameOf(info));
+      return MessageBox(mfInformation | mfYesNoCancel, "%s has been modified. Save?", NameOf(info).c_str());
     case edSaveUntitled:
       return MessageBox("Save untitled file?", mfInformation | mfYesNoCancel);
     case edSearchFailed:
@@ -113,6 +135,8 @@ uint16_t StdEditorDialog(int dialog, void* info) {
       return Exec(CreateFindDialog(), info);
     case edReplace:
       return Exec(CreateReplaceDialog(), info);
+    case edLackingChars:
+      return LackingCharsBox(static_cast<const TEditorLackingChars*>(info));
     case edSaveAs: {
       auto* name = static_cast<std::string*>(info);
       // A name the record cannot hold whole starts the dialog from the wildcard instead.
