@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "tui/controls/button.h"
@@ -32,12 +33,12 @@ uint16_t LackingCharsBox(const TEditorLackingChars* info) {
   if (!info) return cmCancel;
   const TLackingChars& l = info->Lacking;
   std::string first = l.First == 0xFFFD ? std::string("a byte that is not UTF-8") : CodePoint(l.First);
-  std::string msg = SystemNameToCp437(info->FileName) + " is UTF-8 with " + std::to_string(l.Count) +
-                    (l.Count == 1 ? " character" : " characters") +
-                    " that code page 437 lacks; the first, " + first + ", is at line " +
-                    std::to_string(l.Line) + ", column " + std::to_string(l.Column) +
-                    ".\x0DOpen it with each shown as '" + std::string(1, info->StandIn) +
-                    "'? Saving then writes the '" + std::string(1, info->StandIn) + "'.";
+  std::string stand(1, info->StandIn);
+  std::string name = SystemNameToCp437(std::filesystem::path(info->FileName).filename().string());
+  std::string msg = name + " holds " + std::to_string(l.Count) +
+                    (l.Count == 1 ? " character" : " characters") + " that code page 437 lacks; the first is " +
+                    first + " at line " + std::to_string(l.Line) + ", column " + std::to_string(l.Column) +
+                    ".\x0DOpen it with each shown as '" + stand + "'? A save writes the '" + stand + "'.";
   return MessageBox(msg, mfWarning | mfOKCancel);
 }
 
