@@ -61,6 +61,8 @@ TTextEncoding LocaleEncoding();
 // for what CP437 lacks, and a typed name is made UTF-8; otherwise the bytes are the name.
 std::string SystemNameToCp437(std::string_view name);
 std::string Cp437ToSystemName(std::string_view shown);
+// Text from the system in the locale's encoding (strerror) as the screen shows it: as names.
+inline std::string LocaleToCp437(std::string_view text) { return SystemNameToCp437(text); }
 // CP437 text for people on the terminal (standard output, standard error): UTF-8 under a
 // UTF-8 locale, else each character the locale can write, '?' for the others.
 std::string Cp437ToLocale(std::string_view cp437);

@@ -32,7 +32,7 @@ void TFileInfoPane::Draw() {
 
   b.MoveChar(0, ' ', attr, w);
   if (!Error.empty()) {
-    b.MoveStr(1, Error.substr(0, static_cast<size_t>(std::max(0, room))), attr);
+    b.MoveStr(1, LocaleToCp437(Error).substr(0, static_cast<size_t>(std::max(0, room))), attr);
   } else if (HaveRec) {
     std::string date = Rec.Time ? FormatFileTime(Rec.Time) : std::string();
     std::string size = Rec.IsDir ? "Directory" : std::to_string(Rec.Size);

@@ -56,7 +56,7 @@ TInputLine* AddInput(TDialog* d, int y, int width, std::string_view label, int l
 uint16_t FileErrorBox(const char* what, void* info) {
   const auto* e = static_cast<const TEditorFileError*>(info);
   std::string msg = std::string(what) + (e ? SystemNameToCp437(e->FileName) : std::string()) + ".";
-  if (e && e->Error) msg += std::string("\x0D") + std::strerror(e->Error);
+  if (e && e->Error) msg += std::string("\x0D") + LocaleToCp437(std::strerror(e->Error));
   return MessageBox(msg, mfError | mfOKButton);
 }
 
