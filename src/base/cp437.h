@@ -12,6 +12,8 @@ char32_t Cp437ToUnicode(uint8_t ch);
 // The CP437 byte whose glyph is cp, also for the look-alikes people type for a glyph
 // (Greek beta for the sharp s, ...); false when code page 437 has no such glyph.
 bool UnicodeToCp437(char32_t cp, uint8_t& ch);
+// Writes the UTF-8 form of a code point to out (room for 4 bytes); returns its length.
+size_t EncodeUtf8(char32_t cp, char* out);
 // Appends the UTF-8 form of a code point.
 void AppendUtf8(std::string& out, char32_t cp);
 // The glyphs of CP437 bytes as UTF-8 (what a screen of them shows).

@@ -3,6 +3,7 @@
 #include <langinfo.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <cwchar>
 
@@ -50,6 +51,12 @@ bool UnicodeToCp437Char(char32_t cp, uint8_t& ch) {
   if (!UnicodeToCp437(cp, b) || IsControl(b) || Cp437ToUnicode(b) != cp) return false;
   ch = b;
   return true;
+}
+
+std::string CodePointName(char32_t cp) {
+  char s[16];
+  std::snprintf(s, sizeof s, "U+%04X", static_cast<unsigned>(cp));
+  return s;
 }
 
 bool IsValidUtf8(std::string_view bytes) {

@@ -32,6 +32,8 @@ bool IsValidUtf8(std::string_view bytes);
 // How a file's bytes are read: UTF-8 when they are valid UTF-8 and hold a byte above 0x7F,
 // else CP437; pure ASCII reads the same either way and is taken as `ascii`.
 TTextEncoding DetectEncoding(std::string_view bytes, TTextEncoding ascii = TTextEncoding::Cp437);
+// "U+20AC": a character the screen may not be able to show, by its code point.
+std::string CodePointName(char32_t cp);
 // The UTF-8 byte order mark.
 inline constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
 

@@ -7,6 +7,7 @@
 #include <typeinfo>
 
 #include "base/process.h"
+#include "base/text_encoding.h"
 #include "tui/driver/signals.h"
 #include "tui/screen.h"
 
@@ -26,11 +27,8 @@ void FollowScreen(int rows) {
   else ScreenMode &= ~smFont8x8;
 }
 
-// "U+20AC": the character as its code point, since the screen cannot show it.
 std::string LackingCharNotice(char32_t cp) {
-  char code[16];
-  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(cp));
-  return std::string("Not entered: ") + code + " has no form in code page 437";
+  return "Not entered: " + CodePointName(cp) + " has no form in code page 437";
 }
 
 // From a crash's signal handler: every modified editor writes its text to a file.

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/cp437.h"
 #include "tui/group.h"
 
 std::string EmergencyDir;
@@ -37,22 +38,10 @@ bool WriteEncoded(int fd, std::string_view piece, TTextEncoding encoding, off_t&
     return WriteAll(fd, piece);
   }
   constexpr size_t Part = 16384;
-  static char out[Part * 3];
+  static char out[Part * 4];
   for (size_t at = 0; at < piece.size(); at += Part) {
     size_t n = 0;
-    for (char c : piece.substr(at, Part)) {
-      char32_t cp = Cp437CharToUnicode(static_cast<uint8_t>(c));
-      if (cp < 0x80) {
-        out[n++] = static_cast<char>(cp);
-      } else if (cp < 0x800) {
-        out[n++] = static_cast<char>(0xC0 | (cp >> 6));
-        out[n++] = static_cast<char>(0x80 | (cp & 0x3F));
-      } else {  // code page 437 has nothing beyond the first plane
-        out[n++] = static_cast<char>(0xE0 | (cp >> 12));
-        out[n++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out[n++] = static_cast<char>(0x80 | (cp & 0x3F));
-      }
-    }
+    for (char c : piece.substr(at, Part)) n += EncodeUtf8(Cp437CharToUnicode(static_cast<uint8_t>(c)), out + n);
     if (!WriteAll(fd, std::string_view(out, n))) return false;
     written += static_cast<off_t>(n);
   }

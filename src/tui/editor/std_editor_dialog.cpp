@@ -1,11 +1,11 @@
 #include "tui/editor/std_editor_dialog.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
 
+#include "base/text_encoding.h"
 #include "tui/controls/button.h"
 #include "tui/controls/check_boxes.h"
 #include "tui/controls/input_line.h"
@@ -22,17 +22,10 @@ std::string NameOf(void* info) {
   return info ? SystemNameToCp437(*static_cast<const std::string*>(info)) : std::string();
 }
 
-// "U+20AC"
-std::string CodePoint(char32_t cp) {
-  char s[16];
-  std::snprintf(s, sizeof s, "U+%04X", static_cast<unsigned>(cp));
-  return s;
-}
-
 uint16_t LackingCharsBox(const TEditorLackingChars* info) {
   if (!info) return cmCancel;
   const TLackingChars& l = info->Lacking;
-  std::string first = l.First == 0xFFFD ? std::string("a byte that is not UTF-8") : CodePoint(l.First);
+  std::string first = l.First == 0xFFFD ? std::string("a byte that is not UTF-8") : CodePointName(l.First);
   std::string stand(1, info->StandIn);
   std::string name = SystemNameToCp437(std::filesystem::path(info->FileName).filename().string());
   std::string msg = name + " holds " + std::to_string(l.Count) +
