@@ -265,6 +265,7 @@ TEST(KeyDecoder, OnlyCharactersThatComeBackAsThemselvesAreKeys) {
     {"\xe2\x8c\x82", 0x2302, 0},     // the house of 0x7F
     {"\xf0\x9f\x98\x80", 0x1F600, 0},  // an emoji
     {"\x1b[8364u", 0x20AC, 0},         // the euro sign as a CSI u key
+    {"\x1b[128512u", 0x1F600, 0},      // an emoji as a CSI u key
   };
   for (const auto& c : cases) {
     auto events = DecodeAll(c.In);
@@ -278,6 +279,7 @@ TEST(KeyDecoder, OnlyCharactersThatComeBackAsThemselvesAreKeys) {
       EXPECT_EQ(events[0].KeyDown.KeyCode, c.Key) << c.In;
     }
   }
+  EXPECT_TRUE(DecodeAll("\x1b[1114112u\x1b[55296u").empty()) << "not characters at all: dropped";
   auto pasted = DecodeAll("\x1b[200~a\xe2\x82\xac" "b\x1b[201~");
   ASSERT_EQ(pasted.size(), 3u);
   EXPECT_EQ(pasted[1].Message.Command, cmCharLacking);

@@ -131,7 +131,7 @@ TEvent CharWithMods(uint32_t cp, int mods) {
     if (code) return TEvent::Key(code, state);
   }
   uint8_t ch = 0;
-  if (cp == 0) return e;  // What stays evNothing: dropped
+  if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return e;  // What stays evNothing: dropped
   if (!UnicodeToCp437Char(cp, ch)) return LackingChar(cp);
   return TEvent::Key(ch, state);
 }
@@ -342,7 +342,7 @@ TKeyDecoder::TResult TKeyDecoder::DecodeCsi(std::string_view in, TEvent& event, 
     if (c >= '0' && c <= '9') {
       int& p = params[count < 4 ? count : 3];
       p = (p < 0 ? 0 : p) * 10 + (c - '0');
-      if (p > 100000) p = 100000;
+      if (p > 0x110000) p = 0x110000;  // just beyond the last code point: no overflow
     } else if (c == ';' || c == ':') {
       if (count < 4) ++count;
     } else if (c == '$' || IsFinal(c)) {
