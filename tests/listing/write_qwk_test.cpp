@@ -180,6 +180,39 @@ TEST_F(WriteQwkTest, AUtf8ListingAndItsCp437TwinGiveTheSameMessage) {
   EXPECT_NE(packets[0].find("Zo\x89 Bront\x89"), std::string::npos) << "the packet is CP437";
 }
 
+TEST_F(WriteQwkTest, InAUtf8ListingOnlyARealPiIsRefused) {
+  TLocale utf8("C.UTF-8");
+  TEditorDialog saved = EditorDialog;
+  EditorDialog = [](int d, void*) -> uint16_t { return d == edLackingChars ? cmOK : cmCancel; };
+  const std::string head = "----\n123. NIHON Nihon Talk\nMODERATOR: Ann\n";
+  struct { std::string Body; bool Refused; } cases[] = {
+      {"Tips on \xE6\x97\xA5\xE6\x9C\xAC growing.\n", false},  // Japanese: stand-ins, no 0xE3
+      {"Tips on \xCF\x80 growing.\n", true},                       // a real pi
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove("ZRK.REP");
+    std::filesystem::remove("ZRK.MSG");
+    WriteFile("nihon.Kor", head + c.Body + "----\n");
+    TFileEditor file(TRect(0, 0, 40, 10), nullptr, nullptr, nullptr, "nihon.Kor");
+    ASSERT_TRUE(file.Valid(cmValid));
+    file.SelStart = 0;
+    file.SelEnd = file.BufLen;
+    std::string box;
+    Driver.PushAction([&] { box = Driver.Screen(); });
+    Driver.PushKey(kbEnter);
+    if (!c.Refused) Driver.PushKey(kbEnter);
+    WriteQwk(file);
+    bool refused = box.find("Line 4, column 9 of the listing") != std::string::npos &&
+                   box.find("\u03C0 (byte 0xE3)") != std::string::npos;
+    EXPECT_EQ(refused, c.Refused) << box;
+    EXPECT_EQ(std::filesystem::exists("ZRK.MSG"), !c.Refused);
+    if (!c.Refused) {
+      EXPECT_NE(Packed().find("Tips on ?? growing."), std::string::npos);
+    }
+  }
+  EditorDialog = saved;
+}
+
 TEST_F(WriteQwkTest, MissingToolIsToldAtOnceAndNoDialogOpens) {
   const std::string marked = std::string("{") + Example + "}";
   LoadMarked(Editor, marked, 0);
