@@ -652,11 +652,3 @@ void TScreenWriter::Render(const TScreenFrame& frame, int cols, int rows, std::s
   ShowCursor(out);
   Frame = nullptr;
 }
-
-std::string TScreenWriter::Reset() const {
-  std::string s = TheCaps.Sgr0;
-  if (!TheCaps.Utf8 && State.Acs != 0) s += TheCaps.Rmacs;
-  if (TheCaps.CursorShape && CursorShapeBlock >= 0) s += "\x1b[0 q";
-  s += TheCaps.CursorNormal;
-  return s;
-}
