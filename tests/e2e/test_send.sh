@@ -59,12 +59,7 @@ e2e_wait "Tips on growing vegetables."
 for _ in 1 2 3 4 5 6 7; do e2e_keys S-Up; done
 
 # First send: both dialogs confirmed as they open.
-e2e_keys F9
-e2e_wait "Conference Details"
-e2e_keys Enter
-e2e_wait "Where to send Message"
-e2e_keys Enter
-e2e_wait_gone "Where to send Message"
+e2e_f9_confirm
 wait_packed $((128 * 5))
 [ "$(unzip -Z1 "$E2E_DIR/ZRK.REP")" = "ZRK.MSG" ] || fail "ZRK.REP does not hold just ZRK.MSG"
 grep -q "ZRK.MSG" <<< "$(unzip -l "$E2E_DIR/ZRK.REP")" || fail "unzip -l does not list ZRK.MSG"
