@@ -218,7 +218,7 @@ struct Symbols {
 
 void ReadSymbols(const Table& table, const std::string& name, Symbols& symbols) {
   std::string command = Quote(table.nm) + " -P -A";
-  for (auto& object : table.targets.at(name).objects) command += " " + Quote(object);
+  for (auto& object : table.targets.at(name).objects) command += ' ' + Quote(object);
   std::istringstream in(Run(command));
   std::string line;
   while (std::getline(in, line)) {
