@@ -204,6 +204,18 @@ bool IsCursesHeader(const fs::path& header) {
   return names.count(header.filename().string()) > 0;
 }
 
+// What an out-of-date object read is not what its source reads now.
+bool UpToDate(const std::string& object, const std::vector<std::string>& files) {
+  std::error_code error;
+  auto built = fs::last_write_time(object, error);
+  if (error) return false;
+  for (auto& file : files) {
+    auto changed = fs::last_write_time(file, error);
+    if (error || changed > built) return false;
+  }
+  return true;
+}
+
 std::string Demangle(const std::string& symbol) {
   int status = 0;
   std::unique_ptr<char, void (*)(void*)> name(
@@ -212,7 +224,8 @@ std::string Demangle(const std::string& symbol) {
 }
 
 struct Symbols {
-  std::map<std::string, std::set<std::string>> definedBy;  // symbol -> targets
+  // symbol -> the targets that define it; a weak definition counts only where no strong one is
+  std::map<std::string, std::set<std::string>> strong, weak;
   std::map<std::string, std::map<std::string, std::string>> wanted;  // target -> symbol -> object
 };
 
@@ -227,16 +240,23 @@ void ReadSymbols(const Table& table, const std::string& name, Symbols& symbols) 
     std::istringstream fields(line.substr(colon + 2));
     std::string symbol, type;
     fields >> symbol >> type;
-    if (type == "U") {
+    if (type == "U" || type == "w" || type == "v") {
+      symbols.wanted[name].emplace(symbol, line.substr(0, colon));
+    } else if (type == "W" || type == "V") {
+      // The target's own calls reach whichever definition the linker keeps.
+      symbols.weak[symbol].insert(name);
       symbols.wanted[name].emplace(symbol, line.substr(0, colon));
     } else if (type == "u" || (type.size() == 1 && std::isupper(type[0]))) {
-      symbols.definedBy[symbol].insert(name);
+      symbols.strong[symbol].insert(name);
     }
   }
 }
 
 class Checker {
  public:
+  size_t Headers() const { return headers_; }
+  size_t Taken() const { return taken_; }
+
   explicit Checker(const Table& table) : table_(table) {
     for (auto& [name, target] : table.targets)
       for (auto& dir : target.dirs) {
@@ -263,6 +283,11 @@ class Checker {
         }
         for (auto& file : files) read_.insert(file);
         source_[object] = Shown(files[0]);
+        if (!UpToDate(object, files)) {
+          Fail(Shown(object) + ": older than what it was built from; build first");
+          continue;
+        }
+        headers_ += files.size() - 1;
         for (size_t i = 1; i < files.size(); ++i)
           CheckHeader(name, usable, curses, Shown(files[0]), files[i]);
       }
@@ -285,8 +310,10 @@ class Checker {
     for (auto& [name, wanted] : symbols.wanted) {
       std::set<std::string> usable = Usable(table_, name);
       for (auto& [symbol, object] : wanted) {
-        auto found = symbols.definedBy.find(symbol);
-        if (found == symbols.definedBy.end()) continue;  // from outside the tree
+        auto found = symbols.strong.find(symbol);
+        if (found == symbols.strong.end()) found = symbols.weak.find(symbol);
+        if (found == symbols.weak.end()) continue;  // from outside the tree
+        ++taken_;
         bool allowed = false;
         for (auto& definer : found->second) allowed = allowed || usable.count(definer);
         std::string where = Canonical(object, table_.buildDir);
@@ -324,6 +351,7 @@ class Checker {
   }
 
   const Table& table_;
+  size_t headers_ = 0, taken_ = 0;  // what was checked, to show the check saw something
   std::map<std::string, std::string> owner_;  // folder -> target
   std::set<std::string> read_;
   std::map<std::string, std::string> source_;  // object -> its source, as shown
@@ -346,10 +374,15 @@ int main(int argc, char** argv) {
   checker.CheckUnreadHeaders();
   checker.CheckSymbols();
   if (failures) {
-    std::cerr << "layers: " << failures << " breach(es) of the links stated in CMakeLists.txt\n";
+    std::cerr << "layers: " << failures << " failure(s); the links are the target_link_libraries in CMakeLists.txt\n";
     return 1;
   }
-  std::cout << "layers: " << table.targets.size()
-            << " targets keep to their links, in the headers they read and the symbols they use\n";
+  if (checker.Headers() == 0 || checker.Taken() == 0) {
+    std::cerr << "layers: no header read or no symbol taken across targets: nothing was checked\n";
+    return 1;
+  }
+  std::cout << "layers: " << table.targets.size() << " targets keep to their links in the "
+            << checker.Headers() << " headers their objects read and the " << checker.Taken()
+            << " symbols they resolve in the tree\n";
   return 0;
 }
