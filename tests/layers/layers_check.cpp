@@ -2,9 +2,11 @@
 // states. TABLE is written by layers.cmake at generate time: for every target built from src/,
 // its folders, its link libraries and its object files. An object may read the headers of its
 // own target and of the targets that target may use (its links and, through them, what they
-// link PUBLIC), and may take symbols only from those; headers outside the tree are free, except
-// the curses ones, which only a target that links curses may read. A header under src/ that no
-// object reads is refused too, since nothing would check its includes.
+// link PUBLIC), and may take symbols only from those, a weak definition of its own counting as
+// a use of the strong one that replaces it; headers outside the tree are free, except the
+// curses ones, which only a target that links curses may read. A file under src/ that no
+// object of those targets reads is refused too, since nothing would check its includes, and
+// so is an object older than what it was built from.
 #include <cxxabi.h>
 
 #include <cctype>
@@ -267,8 +269,6 @@ class Checker {
 
   void CheckIncludes() {
     Deps deps = table_.generator == "Ninja" ? NinjaDeps(table_) : Deps();
-    for (auto& [object, files] : deps)
-      for (auto& file : files) read_.insert(file);
     for (auto& [name, target] : table_.targets) {
       std::set<std::string> usable = Usable(table_, name);
       bool curses = LinksCurses(table_, target);
@@ -319,9 +319,8 @@ class Checker {
         std::string where = Canonical(object, table_.buildDir);
         if (source_.count(where)) where = source_[where];
         if (!allowed)
-          Fail(Shown(where) + " (" + name + ") uses " +
-               Demangle(symbol) + " of " + *found->second.begin() + ", which " + name +
-               " does not link");
+          Fail(Shown(where) + " (" + name + ") uses " + Demangle(symbol) + " of " +
+               *found->second.begin() + ", which " + name + " does not link");
       }
     }
   }
@@ -374,7 +373,8 @@ int main(int argc, char** argv) {
   checker.CheckUnreadHeaders();
   checker.CheckSymbols();
   if (failures) {
-    std::cerr << "layers: " << failures << " failure(s); the links are the target_link_libraries in CMakeLists.txt\n";
+    std::cerr << "layers: " << failures
+              << " failure(s) against the target_link_libraries of CMakeLists.txt\n";
     return 1;
   }
   if (checker.Headers() == 0 || checker.Taken() == 0) {
