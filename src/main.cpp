@@ -6,7 +6,7 @@
 
 #include "app/command_line.h"
 #include "app/listing_app.h"
-#include "mailer/settings.h"
+#include "core/settings.h"
 #include "qwk/queue_list.h"
 #include "tui/editor/file_editor.h"
 #include "base/text_encoding.h"

@@ -258,7 +258,7 @@ bool TFileEditor::SaveFile() {
     return false;
   }
   std::string dir = target.parent_path().string();
-  if (dir.empty()) dir = ".";
+  if (dir.empty()) dir = '.';
   std::string tmpl = dir + "/." + target.filename().string() + ".XXXXXX";
   int fd = ::mkstemp(tmpl.data());
   if (fd < 0) {
