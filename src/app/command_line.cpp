@@ -28,12 +28,17 @@ constexpr std::array<TOptionSpec, 3> Options{{
     {"list", 0, TCommandAction::List, true},
 }};
 
+// --encoding takes a value and sets no action; it is matched by prefix like the rest.
+constexpr TOptionSpec EncodingOption{"encoding", 0, TCommandAction::Run, false};
+
 const TOptionSpec* FindLong(std::string_view name, std::vector<std::string_view>& candidates) {
-  std::vector<std::string_view> names;
+  std::vector<std::string_view> names{EncodingOption.Long};
   for (const auto& o : Options) names.push_back(o.Long);
   std::string_view found = MatchLongOption(name, names, candidates);
+  if (found.empty()) return nullptr;
+  if (found == EncodingOption.Long) return &EncodingOption;
   for (const auto& o : Options)
-    if (!found.empty() && o.Long == found) return &o;
+    if (o.Long == found) return &o;
   return nullptr;
 }
 
@@ -71,6 +76,22 @@ TCommandLine Fail(std::string why) {
   cl.Action = TCommandAction::Error;
   cl.Error = std::move(why);
   return cl;
+}
+
+// The value of --encoding (after "=" or as the next argument): the encoding set, or the error
+// in why.
+void TakeEncodingValue(int argc, const char* const* argv, int& i, std::string_view name, TCommandLine& cl,
+                       std::string& why) {
+  std::string_view value;
+  if (size_t eq = name.find('='); eq != name.npos) value = name.substr(eq + 1);
+  else if (i + 1 < argc && argv[i + 1]) value = argv[++i];
+  else {
+    why = "option '--encoding' requires an argument (utf-8 or cp437)";
+    return;
+  }
+  TTextEncoding e;
+  if (!ParseEncodingName(value, e)) why = "invalid encoding '" + std::string(value) + "' (use utf-8 or cp437)";
+  else cl.Encoding = e;
 }
 
 }  // namespace
@@ -143,6 +164,12 @@ TCommandLine ParseCommandLine(int argc, const char* const* argv) {
       size_t eq = name.find('=');
       std::vector<std::string_view> candidates;
       const TOptionSpec* o = FindLong(name.substr(0, eq), candidates);
+      if (o == &EncodingOption) {
+        std::string why;
+        TakeEncodingValue(argc, argv, i, name, cl, why);
+        if (!why.empty()) return Fail(why);
+        continue;
+      }
       if (!candidates.empty()) {
         std::string why = "option '" + std::string(arg.substr(0, eq == name.npos ? arg.npos : eq + 2)) +
                           "' is ambiguous; possibilities:";
@@ -183,6 +210,9 @@ std::string UsageText() {
          "\n"
          "  -h, --help     show this help and exit\n"
          "  -V, --version  show the version and exit\n"
+         "  --encoding=ENC\n"
+         "                 read the files opened as ENC (utf-8 or cp437) instead of\n"
+         "                 guessing, and write new files in it\n"
          "  --list [PACKET]\n"
          "                 print the messages queued in PACKET (default ZRK.REP, found\n"
          "                 in any case of its name; or a .MSG reply file) and exit;\n"

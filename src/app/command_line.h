@@ -2,9 +2,12 @@
 // files to open. Parsing needs no terminal, so --help and --version work without one.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "base/text_encoding.h"
 
 enum class TCommandAction {
   Run,      // start full-screen, opening Operands
@@ -26,13 +29,16 @@ struct TCommandLine {
   std::vector<std::string> Operands;  // the file names, in the order given
   std::vector<TTextPlace> Places;     // one for each operand: its +LINE,COLUMN
   std::string Error;                  // one line, without the program name
+  // --encoding=utf-8|cp437: files are read (and new ones written) in it, not guessed
+  std::optional<TTextEncoding> Encoding;
 };
 
-// Options: --help (-h), --version (-V), --list [FILE]; a long option may be shortened to any
-// prefix that names one option only. "--" ends the options, and "-" alone or any argument
-// after "--" is a file name. "+LINE" or "+LINE,COLUMN" before a file name places the cursor
-// in that file (as nano takes it). Help and version win over anything after them; --list
-// takes at most one FILE, after it, and opens no files.
+// Options: --help (-h), --version (-V), --list [FILE], --encoding=NAME (or --encoding NAME);
+// a long option may be shortened to any prefix that names one option only. "--" ends the
+// options, and "-" alone or any argument after "--" is a file name. "+LINE" or
+// "+LINE,COLUMN" before a file name places the cursor in that file (as nano takes it). Help
+// and version win over anything after them; --list takes at most one FILE, after it, and
+// opens no files.
 // A new option is one row in the table in command_line.cpp and, when it acts on its own,
 // one more TCommandAction.
 TCommandLine ParseCommandLine(int argc, const char* const* argv);

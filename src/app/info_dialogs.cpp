@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-#include "mailer/settings.h"
+#include "core/settings.h"
 #include "tui/controls/button.h"
 #include "tui/controls/static_text.h"
 #include "tui/program.h"

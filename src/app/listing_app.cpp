@@ -16,6 +16,7 @@
 #include "app/doc_window.h"
 #include "app/info_dialogs.h"
 #include "app/listing_window.h"
+#include "base/text_encoding.h"
 #include "mailer/listing_mailer.h"
 #include "tui/controls/message_box.h"
 #include "tui/editor/editor_dialog.h"
@@ -184,7 +185,8 @@ void TListingApp::OutOfMemory() {
 void TListingApp::WriteShellMsg() { std::fputs("Type exit to return to Korla Mail...\n", stdout); }
 
 void TListingApp::ShellNotStarted(const char* shell, int error) {
-  MessageBox(mfError | mfOKButton, "Cannot start the shell %s.\x0D%s", shell, std::strerror(error));
+  MessageBox(mfError | mfOKButton, "Cannot start the shell %s.\x0D%s", SystemNameToCp437(shell).c_str(),
+             LocaleToCp437(std::strerror(error)).c_str());
 }
 
 void TListingApp::HandleEvent(TEvent& event) {

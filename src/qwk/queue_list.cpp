@@ -118,7 +118,7 @@ int ListQueue(std::string_view Path, std::string& Out, std::string& Err, TShowBy
   if (!ok) return fail(ok.Reason());
 
   for (const TQueuedMessage& m : messages) {
-    Out += "#" + std::to_string(m.Number) + "  conference " + std::to_string(m.Conference()) + "  body " +
+    Out += '#' + std::to_string(m.Number) + "  conference " + std::to_string(m.Conference()) + "  body " +
            std::to_string(m.Body().size()) + " bytes\n" +
            "    To:      " + Shown(m.To(), Show) + "\n" +
            "    Subject: " + Shown(m.Subject(), Show) + "\n" +

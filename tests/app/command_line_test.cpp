@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -101,6 +102,40 @@ TEST(CommandLine, ALongOptionIsNamedByItsWholeNameOrAnUnambiguousPrefix) {
     EXPECT_EQ(MatchLongOption(c.Given, names, candidates), c.Found) << c.Given;
     EXPECT_EQ(candidates, c.Candidates) << c.Given;
   }
+}
+
+TEST(CommandLine, EncodingOverridesTheGuess) {
+  struct {
+    std::vector<const char*> Args;
+    std::optional<TTextEncoding> Encoding;
+    std::vector<std::string> Operands;
+    std::string Error;
+  } cases[] = {
+      {{"a.Kor"}, std::nullopt, {"a.Kor"}, ""},
+      {{"--encoding=utf-8", "a.Kor"}, TTextEncoding::Utf8, {"a.Kor"}, ""},
+      {{"a.Kor", "--encoding", "CP437", "b.Kor"}, TTextEncoding::Cp437, {"a.Kor", "b.Kor"}, ""},
+      {{"--encoding=cp437", "--encoding=utf8"}, TTextEncoding::Utf8, {}, ""},  // the last one counts
+      {{"--", "--encoding=utf-8"}, std::nullopt, {"--encoding=utf-8"}, ""},
+      {{"--encoding=latin1"}, std::nullopt, {}, "invalid encoding 'latin1' (use utf-8 or cp437)"},
+      {{"--encoding"}, std::nullopt, {}, "option '--encoding' requires an argument (utf-8 or cp437)"},
+      {{"--encodingx"}, std::nullopt, {}, "unrecognized option '--encodingx'"},
+      {{"--enc=cp437", "a.Kor"}, TTextEncoding::Cp437, {"a.Kor"}, ""},  // shortened like the rest
+      {{"--e", "utf-8"}, TTextEncoding::Utf8, {}, ""},
+  };
+  for (const auto& c : cases) {
+    std::vector<const char*> argv{"kormail"};
+    argv.insert(argv.end(), c.Args.begin(), c.Args.end());
+    std::string shown;
+    for (const char* a : c.Args) shown += std::string(" [") + a + "]";
+    TCommandLine cl = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+    EXPECT_EQ(cl.Error, c.Error) << shown;
+    EXPECT_EQ(cl.Action, c.Error.empty() ? A::Run : A::Error) << shown;
+    if (c.Error.empty()) {
+      EXPECT_EQ(cl.Encoding, c.Encoding) << shown;
+      EXPECT_EQ(cl.Operands, c.Operands) << shown;
+    }
+  }
+  EXPECT_NE(UsageText().find("--encoding=ENC"), std::string::npos);
 }
 
 TEST(CommandLine, HelpNamesTheOptionsTheToolsAndTheManual) {

@@ -7,6 +7,7 @@
 #include "app_fixture.h"
 #include "support/buffer_ceiling.h"
 #include "support/files.h"
+#include "support/locale.h"
 #include "support/screen.h"
 #include "core/gap_buffer.h"
 #include "tui/editor/editor.h"
@@ -58,6 +59,30 @@ TEST_F(StartFilesTest, EachNameOpensInItsOwnCascadedWindow) {
   EXPECT_NE(bounds[0], desk);
   EXPECT_GT(bounds[0].A.X, bounds[1].A.X);
   EXPECT_GT(bounds[0].A.Y, bounds[1].A.Y);
+}
+
+TEST_F(StartFilesTest, UnderAUtf8LocaleNamesShowAsWrittenAndNewFilesAreUtf8) {
+  TLocale utf8("C.UTF-8");
+  WriteFile("Caf\xC3\xA9.Kor", "Zo\xC3\xAB\n");
+  Driver.PushKey(kbEnter);
+  TScreenShot shown;
+  std::vector<std::string> titles, texts;
+  Driver.PushAction([&] {
+    shown = Shot(Driver);
+    for (auto* w : VisibleListingWindows()) {
+      titles.push_back(w->GetTitle(255));
+      texts.push_back(w->Editor->Text());
+    }
+  });
+  Driver.PushText("\x82");  // typed into the new file
+  Driver.PushKey(kbF2);
+  Driver.PushKey(kbAltX);
+  RunWith({"Caf\xC3\xA9.Kor", "Neu\xC3\xA9.Kor"});
+  EXPECT_EQ(titles, (std::vector<std::string>{(Dir / "Neu\x82.Kor").string() + " (UTF-8)",
+                                               (Dir / "Caf\x82.Kor").string() + " (UTF-8)"}));
+  EXPECT_TRUE(Shows(shown, "Neué.Kor (UTF-8)"));
+  EXPECT_EQ(texts, (std::vector<std::string>{"", "Zo\x89\n"}));
+  EXPECT_EQ(ReadFile(Dir / "Neu\xC3\xA9.Kor"), "\xC3\xA9");
 }
 
 TEST_F(StartFilesTest, AMissingNameOpensEmptyUnderThatNameAndF2MakesIt) {

@@ -22,15 +22,6 @@ select_listing() {
   for _ in 1 2 3 4 5 6 7 8 9; do e2e_keys Down; done
   for _ in 1 2 3 4 5 6 7; do e2e_keys S-Up; done
 }
-# Both dialogs confirmed as they open.
-confirm_dialogs() {
-  e2e_keys F9
-  e2e_wait "Conference Details"
-  e2e_keys Enter
-  e2e_wait "Where to send Message"
-  e2e_keys Enter
-  e2e_wait_gone "Where to send Message"
-}
 
 e2e_start 80 25
 e2e_new_window
@@ -75,7 +66,7 @@ grep -qxF "1 message in ZRK.REP" <<<"$listed" || fail "--list count: $listed"
 rm "$E2E_DIR/ZRK.REP"
 cp "$E2E_DIR/ZRK.MSG" "$E2E_DIR/uploaded.MSG"
 select_listing
-confirm_dialogs
+e2e_f9_confirm
 e2e_wait "ZRK.MSG holds 1 message, but there is no packet ZRK.REP"
 e2e_wait "Start a new packet"
 e2e_shows "Add to them" || fail "no Add to them button"
@@ -89,7 +80,7 @@ cmp -s "$E2E_DIR/uploaded.MSG" "$E2E_DIR/ZRK.MSG.1" || fail "ZRK.MSG.1 is not th
 rm "$E2E_DIR/ZRK.REP"
 touch "$E2E_DIR/.zipfail"
 select_listing
-confirm_dialogs
+e2e_f9_confirm
 e2e_wait "ZRK.MSG holds 1 message"
 e2e_keys Enter
 e2e_wait "Unable to write the packet ZRK (.REP)"
@@ -102,7 +93,7 @@ e2e_lacks "Added to" || fail "a failed pack was confirmed"
 # Cycle 4, zip back: Add to them packs the kept message with the new one.
 rm "$E2E_DIR/.zipfail"
 select_listing
-confirm_dialogs
+e2e_f9_confirm
 e2e_wait "ZRK.MSG holds 1 message"
 e2e_keys M-a
 e2e_wait "Added to ZRK.REP: 2 messages queued"

@@ -14,6 +14,7 @@
 #include "tui/program.h"
 #include "filedlg_fixture.h"
 #include "support/screen_colours.h"
+#include "support/locale.h"
 
 namespace {
 
@@ -154,6 +155,17 @@ TEST_F(FileDlgChDir, CancelLeavesTheCurrentDirectoryAlone) {
   Driver.PushKey(kbEsc);
   EXPECT_EQ(Run(), cmCancel);
   EXPECT_EQ(CurrentDir(), Dir);
+}
+
+TEST_F(FileDlgChDir, Utf8DirectoryNamesAreShownAndTypedInCp437) {
+  TLocale utf8("C.UTF-8");
+  ASSERT_EQ(mkdir((Dir + "Caf\xC3\xA9").c_str(), 0755), 0);
+  TScreenShot tree;
+  Driver.PushAction([&] { tree = Shot(Driver); });
+  Driver.PushText("Caf\x82\r");
+  EXPECT_EQ(Run(), cmOK);
+  EXPECT_TRUE(Shows(tree, "└─Café"));
+  EXPECT_EQ(CurrentDir(), Dir + "Caf\xC3\xA9/");
 }
 
 }  // namespace

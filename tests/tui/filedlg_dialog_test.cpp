@@ -18,6 +18,7 @@
 #include "filedlg_fixture.h"
 #include "support/files.h"
 #include "support/screen_colours.h"
+#include "support/locale.h"
 
 namespace {
 
@@ -333,6 +334,28 @@ TEST_F(FileDlgDialog, NonAsciiNamesShowTheirBytes) {
   TFileNameRec rec;
   RunOpen(rec);
   EXPECT_TRUE(Shows(shot, Cp437ToUtf8("caf\xC3\xA9.kor"))) << "one cell per byte";
+}
+
+TEST_F(FileDlgDialog, Utf8NamesAreShownAndTypedInCp437AndKeepTheirBytes) {
+  TLocale utf8("C.UTF-8");
+  File("Caf\xC3\xA9-\xC3\x9C" "bersicht.Kor");
+  TScreenShot shot;
+  Driver.PushAction([&] { shot = Shot(Driver); });
+  Driver.PushText("Caf\x82-\x9A" "bersicht.Kor\r");  // as typed: CP437
+  TFileNameRec rec;
+  EXPECT_EQ(RunOpen(rec), cmFileOpen);
+  EXPECT_TRUE(Shows(shot, "Café-Übersicht.Kor"));
+  EXPECT_EQ(rec.Str(), Dir + "Caf\xC3\xA9-\xC3\x9C" "bersicht.Kor");
+
+  // A name with characters CP437 lacks shows stand-ins and still opens from the list.
+  std::filesystem::remove(Dir + "Caf\xC3\xA9-\xC3\x9C" "bersicht.Kor");
+  File("\xE6\x97\xA5\xE6\x9C\xAC.Kor");
+  Driver.PushAction([&] { shot = Shot(Driver); });
+  Driver.PushKey(kbTab);
+  Driver.PushKey(kbEnter);
+  EXPECT_EQ(RunOpen(rec), cmFileOpen);
+  EXPECT_TRUE(Shows(shot, "??.Kor"));
+  EXPECT_EQ(rec.Str(), Dir + "\xE6\x97\xA5\xE6\x9C\xAC.Kor");
 }
 
 TEST_F(FileDlgDialog, ThousandsOfFilesAreAllReachable) {
