@@ -100,8 +100,8 @@ TSendReport WriteMessage(const TAddressing& Address, const TSendOptions& Options
     report.Result = HoldsMessageAt(reply, headerBlock) ? TSendResult::Kept : TSendResult::NotWritten;
     std::string reason = packed.Reason();
     if (report.Result == TSendResult::NotWritten)
-      reason += "\x0DThe message was not added: " + reply + " and " + packet +
-                " are as they were before this send, and it can be sent again.";
+      reason += "\x0DThe message was not added: neither " + reply + " nor " + packet +
+                " holds it, and it can be sent again.";
     else if (!notes.ReplyConfirmed)
       reason += "\x0D" + reply + " could not be put back and still holds the message; it goes into " + packet +
                 " with the next send.";

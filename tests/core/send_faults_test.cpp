@@ -180,7 +180,8 @@ TEST_F(SendFaultsTest, EachFailureOfTheRoadIsToldAsWhatItLeft) {
     if (c.Result == TSendResult::NotWritten) {
       EXPECT_EQ(std::filesystem::exists("ZRK.MSG"), !c.FirstSend) << c.Name;
       EXPECT_EQ(Local(), local) << c.Name;
-      EXPECT_TRUE(Contains(report.Reason, "The message was not added: ZRK.MSG and ZRK.REP are as they were"))
+      EXPECT_TRUE(Contains(report.Reason,
+                           "The message was not added: neither ZRK.MSG nor ZRK.REP holds it, and it can be sent again."))
           << c.Name << ": " << report.Reason;
     }
     if (c.Result != TSendResult::Sent) {
@@ -194,6 +195,7 @@ TEST_F(SendFaultsTest, EachFailureOfTheRoadIsToldAsWhatItLeft) {
 // and the user's next steps end with every message in the packet once.
 TEST_F(SendFaultsTest, FailingEachCallInTurnNeitherLosesNorDoublesAMessage) {
   int runs = 0, fired = 0;
+  std::array<int, 3> results{};
   for (int kind = 0; kind < KindCount; ++kind)
     for (int at = 1; at <= 4; ++at)
       for (int also = -1; also < KindCount; ++also) {
@@ -205,12 +207,13 @@ TEST_F(SendFaultsTest, FailingEachCallInTurnNeitherLosesNorDoublesAMessage) {
         if (also >= 0) FailAt[also].push_back(also == kind ? at + 1 : 1);
         const std::string where = std::string(KindNames[kind]) + " #" + std::to_string(at) +
                                   (also >= 0 ? std::string(" and ") + KindNames[also] : "");
-        SendWithFaults({90}, where);
+        ++results[static_cast<int>(SendWithFaults({90}, where))];
         ++runs;
         for (int f : Failed) fired += f > 0;
       }
   EXPECT_EQ(runs, KindCount * 4 * (KindCount + 1));
   EXPECT_GT(fired, 100) << "the faults reached the road";
+  for (int r : results) EXPECT_GT(r, 0) << "each of the three ends is reached";
 }
 
 // The message's write killed after part of it is on disk, as a kill inside a long write
@@ -234,8 +237,8 @@ TEST_F(SendFaultsTest, AKillAtAnyCallLeavesFilesTheNextSendGoesOnFrom) {
       for (const auto& e : std::filesystem::directory_iterator("."))
         if (e.path().filename().string().rfind("ZRK.MSG.torn", 0) == 0) std::filesystem::remove(e.path());
       ASSERT_EQ(Send("90").Result, TSendResult::Sent);
-      const std::string where =
-          kind == KindCount ? std::string("inside the write") : std::string(KindNames[kind]) + " #" + std::to_string(at);
+      const std::string where = kind == KindCount ? std::string("inside the write")
+                                                  : std::string(KindNames[kind]) + " #" + std::to_string(at);
       ResetFaults();
       KillAtKind = kind;
       KillAtCall = at;

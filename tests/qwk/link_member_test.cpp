@@ -35,7 +35,8 @@ TEST_F(LinkMemberTest, ALinkMemberIsRefusedByTheSendAndTheListAlike) {
     ASSERT_EQ(RunToolArgs(ArchiverSettings.PkzipPath, {"-qy", "ZRK.REP", c.Member}, &out), 0) << out.Stderr;
     std::filesystem::remove(c.Member);
     const std::string packet = ReadFile("ZRK.REP");
-    const std::string refused = std::string(c.Member) + " in ZRK.REP is a symbolic link; ZRK.REP is refused and left as it is";
+    const std::string refused =
+        std::string(c.Member) + " in ZRK.REP is a symbolic link; ZRK.REP is refused and left as it is";
 
     const TResult opened = OpenReplyPacket("ZRK");
     EXPECT_FALSE(opened) << c.Name;
