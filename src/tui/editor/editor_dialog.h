@@ -27,7 +27,9 @@ enum : int {
   edFind = 7,           // TFindDialogRec*, in and out
   edSearchFailed = 8,   // null
   edReplace = 9,        // TReplaceDialogRec*, in and out
-  edReplacePrompt = 10  // const TPoint* the found text's position on the screen; cmYes / cmNo / cmCancel
+  edReplacePrompt = 10,  // const TPoint* the found text's position on the screen; cmYes / cmNo / cmCancel
+  edBackupError = 11,    // const TEditorFileError* naming the backup; the file itself was saved
+  edNotRegularFile = 12  // const std::string* file name: a FIFO, a device or a directory
 };
 
 // Editor flags (EditorFlags) and search options.
