@@ -1,3 +1,4 @@
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -5,6 +6,7 @@
 
 #include "app/command_line.h"
 #include "app/listing_app.h"
+#include "base/termination.h"
 #include "mailer/settings.h"
 #include "qwk/queue_list.h"
 #include "tui/driver/cp437.h"
@@ -32,11 +34,21 @@ int main(int argc, char** argv) {
     case TCommandAction::List: {
       // Strings rather than the C++ streams, whose locales would be set up at every start
       // and cost start-up time and resident memory.
-      std::string out, err;
+      // Each message is written as it is read, so that a big file is listed in little memory.
+      std::string err;
+      auto write = [](std::string_view text) { return std::fwrite(text.data(), 1, text.size(), stdout) == text.size(); };
       int status = ListQueue(cl.Operands.empty() ? std::string(settings::QwkName) + ".REP" : cl.Operands[0],
-                             out, err, [](std::string_view bytes) { return Cp437ToUtf8(bytes); });
+                             write, err, [](std::string_view bytes) { return Cp437ToUtf8(bytes); });
+      if (std::ferror(stdout) || std::fflush(stdout) != 0) {
+        std::perror("kormail: write error");
+        status = 1;
+      }
       std::fputs(err.c_str(), stderr);
-      if (Print(out) != 0) return 1;
+      // Stopped by a signal: end of it, as the shell expects, now that nothing is left behind.
+      if (int sig = TerminationSignal) {
+        std::signal(sig, SIG_DFL);
+        std::raise(sig);
+      }
       return status;
     }
     case TCommandAction::Run: break;

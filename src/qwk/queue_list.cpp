@@ -1,15 +1,19 @@
 #include "qwk/queue_list.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <iterator>
+#include <new>
 #include <cstring>
 #include <filesystem>
 #include <vector>
 
+#include "base/termination.h"
 #include "qwk/file_names.h"
 #include "qwk/format_str.h"
 #include "qwk/program_lookup.h"
@@ -91,7 +95,60 @@ bool Unpack(const std::string& packet, std::string* member, std::string* scratch
 }
 }  // namespace
 
-int ListQueue(std::string_view Path, std::string& Out, std::string& Err, TShowBytes Show) {
+namespace {
+// While a listing runs, SIGINT, SIGTERM, SIGHUP and SIGQUIT only set TerminationSignal: the
+// running unzip is stopped, the walk ends and the scratch files go before the program does.
+// SIGPIPE is ignored, so that a closed output is a failed write like any other.
+class TListSignals {
+ public:
+  TListSignals() {
+    struct sigaction sa {};
+    sa.sa_handler = [](int sig) { TerminationSignal = sig; };
+    sigemptyset(&sa.sa_mask);
+    for (size_t i = 0; i < std::size(Signals); ++i) sigaction(Signals[i], &sa, &Old[i]);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, &OldPipe);
+  }
+  ~TListSignals() {
+    for (size_t i = 0; i < std::size(Signals); ++i) sigaction(Signals[i], &Old[i], nullptr);
+    sigaction(SIGPIPE, &OldPipe, nullptr);
+  }
+  TListSignals(const TListSignals&) = delete;
+  TListSignals& operator=(const TListSignals&) = delete;
+
+ private:
+  static constexpr int Signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+  struct sigaction Old[std::size(Signals)] {}, OldPipe {};
+};
+
+// The scratch directory of an unpack, removed on every way out.
+struct TScratch {
+  std::string Dir;
+  ~TScratch() {
+    if (Dir.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove_all(Dir, ec);
+  }
+};
+
+bool Stopped() { return TerminationSignal != 0; }
+
+// One message as --list prints it.
+std::string Entry(const TMessageSummary& m, TShowBytes show) {
+  std::string first = Shown(m.Head.FirstLine(), show);
+  // Only the start of a long text was read: a line that runs to its end is marked as cut.
+  if (m.HeadCut && m.Head.Body().find('\xE3') == std::string_view::npos) first += "...";
+  return "#" + std::to_string(m.Head.Number) + "  conference " + std::to_string(m.Head.Conference()) + "  body " +
+         std::to_string(m.BodySize) + " bytes\n" +
+         "    To:      " + Shown(m.Head.To(), show) + "\n" +
+         "    Subject: " + Shown(m.Head.Subject(), show) + "\n" +
+         "    From:    " + Shown(m.Head.From(), show) + "\n" +
+         "    Text:    " + first + "\n";
+}
+
+int List(std::string_view Path, const TListWriter& Write, std::string& Err, TShowBytes Show) {
   auto fail = [&](const std::string& why) {
     Err += "kormail: " + why + "\n";
     return 1;
@@ -104,35 +161,49 @@ int ListQueue(std::string_view Path, std::string& Out, std::string& Err, TShowBy
   if (stat(path.c_str(), &st) != 0) return fail(path + ": " + std::strerror(errno));
   if (!S_ISREG(st.st_mode)) return fail(path + " is not a regular file");
 
-  std::vector<TQueuedMessage> messages;
+  uint32_t count = 0;
+  bool writeFailed = false;
+  auto visit = [&](const TMessageSummary& m) {
+    ++count;
+    if (!Write(Entry(m, Show))) writeFailed = true;
+    return !writeFailed;
+  };
   bool ok;
+  TScratch scratch;
   if (!IsPacket(path)) {
-    ok = ReadReplyFile(path, &messages);
+    ok = WalkReplyFile(path, visit, Stopped);
   } else {
-    std::string member, scratch;
-    ok = Unpack(path, &member, &scratch) && ReadReplyFile(member, &messages);
+    std::string member;
+    ok = Unpack(path, &member, &scratch.Dir) && WalkReplyFile(member, visit, Stopped);
     if (!ok && !member.empty()) {
       // Name the member as it is in the packet, not inside the scratch directory.
       std::string why = QwkLastError();
       if (why.compare(0, member.size(), member) == 0)
-        SetQwkError(path + ": " + member.substr(scratch.size() + 1) + why.substr(member.size()));
-    }
-    if (!scratch.empty()) {
-      std::error_code ec;
-      std::filesystem::remove_all(scratch, ec);
+        SetQwkError(path + ": " + member.substr(scratch.Dir.size() + 1) + why.substr(member.size()));
     }
   }
+  if (writeFailed) return 1;  // the caller says why
+  if (TerminationSignal) return fail("stopped by signal " + std::to_string(TerminationSignal));
   if (!ok) return fail(QwkLastError());
-
-  for (const TQueuedMessage& m : messages) {
-    Out += "#" + std::to_string(m.Number) + "  conference " + std::to_string(m.Conference()) + "  body " +
-           std::to_string(m.Body().size()) + " bytes\n" +
-           "    To:      " + Shown(m.To(), Show) + "\n" +
-           "    Subject: " + Shown(m.Subject(), Show) + "\n" +
-           "    From:    " + Shown(m.From(), Show) + "\n" +
-           "    Text:    " + Shown(m.FirstLine(), Show) + "\n";
-  }
-  const size_t n = messages.size();
-  Out += std::to_string(n) + (n == 1 ? " message" : " messages") + " in " + path + "\n";
+  if (!Write(std::to_string(count) + (count == 1 ? " message" : " messages") + " in " + path + "\n")) return 1;
   return 0;
+}
+}  // namespace
+
+int ListQueue(std::string_view Path, const TListWriter& Write, std::string& Err, TShowBytes Show) {
+  TListSignals signals;
+  try {
+    return List(Path, Write, Err, Show);
+  } catch (const std::bad_alloc&) {
+    Err += "kormail: not enough memory to list " + std::string(Path) + "\n";
+    return 1;
+  }
+}
+
+int ListQueue(std::string_view Path, std::string& Out, std::string& Err, TShowBytes Show) {
+  std::string out;
+  int status = ListQueue(Path, [&](std::string_view s) { out += s; return true; }, Err, Show);
+  // As before: nothing listed when the listing failed.
+  Out += status == 0 ? out : std::string();
+  return status;
 }
