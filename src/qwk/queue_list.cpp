@@ -105,7 +105,11 @@ class TListSignals {
     struct sigaction sa {};
     sa.sa_handler = [](int sig) { TerminationSignal = sig; };
     sigemptyset(&sa.sa_mask);
-    for (size_t i = 0; i < std::size(Signals); ++i) sigaction(Signals[i], &sa, &Old[i]);
+    // A signal ignored from the start (nohup, a background job) stays ignored.
+    for (size_t i = 0; i < std::size(Signals); ++i) {
+      sigaction(Signals[i], nullptr, &Old[i]);
+      if (Old[i].sa_handler != SIG_IGN) sigaction(Signals[i], &sa, nullptr);
+    }
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
@@ -139,7 +143,7 @@ bool Stopped() { return TerminationSignal != 0; }
 std::string Entry(const TMessageSummary& m, TShowBytes show) {
   std::string first = Shown(m.Head.FirstLine(), show);
   // Only the start of a long text was read: a line that runs to its end is marked as cut.
-  if (m.HeadCut && m.Head.Body().find('\xE3') == std::string_view::npos) first += "...";
+  if (m.BodySize > m.Head.Text.size() && m.Head.Body().find('\xE3') == std::string_view::npos) first += "...";
   return "#" + std::to_string(m.Head.Number) + "  conference " + std::to_string(m.Head.Conference()) + "  body " +
          std::to_string(m.BodySize) + " bytes\n" +
          "    To:      " + Shown(m.Head.To(), show) + "\n" +
