@@ -40,19 +40,7 @@ void SignalByte(char c) {
   errno = saved;
 }
 
-void RestoreTerminal() {
-  if (!gActive) return;
-  gActive = 0;
-  size_t done = 0;
-  while (done < gLeaveLen) {
-    ssize_t n = write(gOutFd, gLeave + done, gLeaveLen - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
-  tcsetattr(gInFd, TCSANOW, &gOriginal);
-}
-
+// The emergency saves to name on stderr.
 char gSaved[16 * 1024];
 size_t gSavedLen = 0;
 
@@ -64,6 +52,13 @@ void WriteAll(int fd, const char* data, size_t size) {
     if (n <= 0) break;
     done += static_cast<size_t>(n);
   }
+}
+
+void RestoreTerminal() {
+  if (!gActive) return;
+  gActive = 0;
+  WriteAll(gOutFd, gLeave, gLeaveLen);
+  tcsetattr(gInFd, TCSANOW, &gOriginal);
 }
 
 void Install(int sig, void (*handler)(int), int flags, struct sigaction* old) {
