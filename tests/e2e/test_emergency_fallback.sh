@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Run as an unprivileged user in a directory it cannot write to, the program's emergency
-# save goes to the state directory (~/.local/state/kormail/), else to $HOME, and each saved
-# file is named on stderr once the terminal is back: after a SIGTERM (the event loop's way)
-# and after a SIGSEGV (the fault handler's way).
+# save goes to the state directory (~/.local/state/kormail/), else to $HOME, else to a
+# private directory under /tmp, and each saved file is named on stderr once the terminal is
+# back: after a SIGTERM and a SIGHUP (the event loop's way) and a SIGSEGV (the fault
+# handler's way).
 source "$(dirname "$0")/lib.sh"
 
 [ "$(id -u)" = 0 ] || { echo "SKIP: needs root to run the program as another user"; exit 77; }
@@ -24,10 +25,14 @@ chmod 700 "$E2E_DIR/home"
 # run: starts the program as nobody on ro/LIST.KOR, stderr into err.txt, and types into it.
 run() {
   rm -f "$E2E_DIR/.pid" "$E2E_DIR/err.txt" "$E2E_DIR/.exit"
-  tmux -L "$E2E_SOCK" kill-server 2>/dev/null || true
-  tmux -L "$E2E_SOCK" -f /dev/null new-session -d -x 80 -y 25 -s main \
-    "cd '$E2E_DIR/ro' && sh -c 'echo \$\$ > ../.pid; exec setpriv --reuid=$user --regid=$group --clear-groups env -u XDG_STATE_HOME HOME=\"\$0\" PATH=\"\$1\" \"\$2\" LIST.KOR' '$E2E_DIR/home' '$PATH' '$E2E_BIN' 2>'$E2E_DIR/err.txt'; echo \$? > '$E2E_DIR/.exit'; sleep 600"
-  tmux -L "$E2E_SOCK" set-option -g default-terminal tmux-256color >/dev/null
+  local cmd="cd '$E2E_DIR/ro' && sh -c 'echo \$\$ > ../.pid; exec setpriv --reuid=$user --regid=$group --clear-groups env -u XDG_STATE_HOME HOME=\"\$0\" PATH=\"\$1\" \"\$2\" LIST.KOR' '$E2E_DIR/home' '$PATH' '$E2E_BIN' 2>'$E2E_DIR/err.txt'; echo \$? > '$E2E_DIR/.exit'; sleep 600"
+  # The pane of the run before is started afresh, in the same server.
+  if tmux -L "$E2E_SOCK" has-session -t main 2>/dev/null; then
+    tmux -L "$E2E_SOCK" respawn-pane -k -t main "$cmd"
+  else
+    tmux -L "$E2E_SOCK" -f /dev/null new-session -d -x 80 -y 25 -s main "$cmd"
+    tmux -L "$E2E_SOCK" set-option -g default-terminal tmux-256color >/dev/null
+  fi
   e2e_wait_file "$E2E_DIR/.pid"
   e2e_close_welcome
   e2e_wait "old listing"
@@ -58,4 +63,15 @@ setpriv --reuid="$user" --regid="$group" --clear-groups sh -c "echo x > '$E2E_DI
 run "second"
 kill -SEGV "$(e2e_pid)"
 check "$E2E_DIR/home/LIST.KOR.save" "second"
+
+# Nor $HOME (another's, not writable): a private directory under /tmp, made for it.
+chown root "$E2E_DIR/home"
+chmod 755 "$E2E_DIR/home"
+run "third"
+pid=$(e2e_pid)
+kill -HUP "$pid"
+private="/tmp/kormail-$user-$pid-0"
+trap 'rm -rf "$private"; e2e_cleanup' EXIT
+check "$private/LIST.KOR.save" "third"
+[ "$(stat -c %a:%u "$private")" = "700:$user" ] || fail "$private is $(stat -c %a:%u "$private")"
 echo "PASS"
