@@ -41,7 +41,7 @@ bool EndsWithNoCase(std::string_view s, std::string_view tail) {
 bool IsPacket(const std::string& path) {
   if (EndsWithNoCase(path, ".REP")) return true;
   if (EndsWithNoCase(path, ".MSG")) return false;
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);  // swapped for a FIFO: no wait
   if (fd < 0) return false;
   char magic[2] = {};
   ssize_t n = read(fd, magic, 2);
