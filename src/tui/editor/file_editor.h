@@ -2,9 +2,10 @@
 // ".BAK" backup and asks before modified text is dropped.
 //
 // Saving writes the text to a temporary file in the file's directory first; only when
-// that file is complete does the old file become the backup (or is replaced), and the
-// new one is renamed into place. A failed save therefore leaves the old file untouched
-// under its own name and the editor modified.
+// that file is complete is it renamed into place, the old file having been given a second
+// name that then replaces the old backup (file_backup.h). A failed save therefore leaves
+// the old file untouched under its own name, the old backup as it was and the editor
+// modified; a backup that could not be made is reported after the save.
 #pragma once
 
 #include <string>
