@@ -1,9 +1,11 @@
 #include "qwk/queue_list.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -127,13 +129,31 @@ class TListSignals {
   struct sigaction Old[std::size(Signals)] {}, OldPipe {};
 };
 
+// Removes Dir and the files in it (unzip makes no subdirectories there) without taking
+// memory from the heap: it runs also when the listing ran out of memory.
+void RemoveScratch(const char* dir) {
+  int fd = open(dir, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd >= 0) {
+    alignas(8) char buf[8192];
+    long n;
+    while ((n = syscall(SYS_getdents64, fd, buf, sizeof buf)) > 0) {
+      for (long at = 0; at < n;) {
+        const auto* e = reinterpret_cast<const struct dirent64*>(buf + at);
+        at += e->d_reclen;
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+        if (unlinkat(fd, e->d_name, 0) != 0 && errno == EISDIR) unlinkat(fd, e->d_name, AT_REMOVEDIR);
+      }
+    }
+    close(fd);
+  }
+  rmdir(dir);
+}
+
 // The scratch directory of an unpack, removed on every way out.
 struct TScratch {
   std::string Dir;
   ~TScratch() {
-    if (Dir.empty()) return;
-    std::error_code ec;
-    std::filesystem::remove_all(Dir, ec);
+    if (!Dir.empty()) RemoveScratch(Dir.c_str());
   }
 };
 
