@@ -1,5 +1,7 @@
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <string>
@@ -36,16 +38,26 @@ int main(int argc, char** argv) {
       // and cost start-up time and resident memory.
       // Each message is written as it is read, so that a big file is listed in little memory.
       std::string err;
-      auto write = [](std::string_view text) { return std::fwrite(text.data(), 1, text.size(), stdout) == text.size(); };
+      int writeError = 0;
+      auto write = [&](std::string_view text) {
+        if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size()) return true;
+        writeError = errno;
+        return false;
+      };
       int status = ListQueue(cl.Operands.empty() ? std::string(settings::QwkName) + ".REP" : cl.Operands[0],
                              write, err, [](std::string_view bytes) { return Cp437ToUtf8(bytes); });
-      if (std::ferror(stdout) || std::fflush(stdout) != 0) {
-        std::perror("kormail: write error");
+      if (!writeError && std::fflush(stdout) != 0) writeError = errno;
+      std::fputs(err.c_str(), stderr);
+      int sig = TerminationSignal;
+      // A reader that went away (--list | head): the end a pipe's writer gets, without a word.
+      if (writeError == EPIPE) {
+        sig = SIGPIPE;
+      } else if (writeError) {
+        std::fprintf(stderr, "kormail: write error: %s\n", std::strerror(writeError));
         status = 1;
       }
-      std::fputs(err.c_str(), stderr);
       // Stopped by a signal: end of it, as the shell expects, now that nothing is left behind.
-      if (int sig = TerminationSignal) {
+      if (sig) {
         std::signal(sig, SIG_DFL);
         std::raise(sig);
       }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # kormail --list on a reply file of about 1 GB, in a packet and on its own, under an address
 # space limit of 400 MB: it lists in little memory, and leaves no scratch file behind,
-# neither when it ends nor when a signal stops it while unzip unpacks.
+# neither when it ends, nor when its reader goes away, nor when a signal stops it while
+# unzip unpacks.
 source "$(dirname "$0")/lib.sh"
 
 # The file is sparse, but the unpacked copy is real: about 2.2 GB are needed.
@@ -40,6 +41,14 @@ for f in ZRK.MSG ZRK.REP; do
     fail "--list $f: $(head -n 6 <<<"$out")"
   [ -z "$(ls -A scratch)" ] || fail "left behind after --list $f: $(ls -A scratch)"
 done
+
+# A reader that is gone before the first line (a closed pipe): the program ends as a pipe's
+# writer does, by SIGPIPE, and without leaving the scratch directory.
+codes=$( (ulimit -v 400000; export TMPDIR="$E2E_DIR/scratch"; "$E2E_BIN" --list ZRK.REP 2>err.txt | true;
+          echo "${PIPESTATUS[0]}") )
+[ "$codes" = 141 ] || fail "--list into a closed pipe: exit $codes: $(cat err.txt)"
+[ ! -s err.txt ] || fail "--list into a closed pipe said: $(cat err.txt)"
+[ -z "$(ls -A scratch)" ] || fail "left behind after a closed pipe: $(ls -A scratch)"
 
 # A signal while unzip unpacks: the program ends of it, and the scratch directory goes.
 for sig in TERM HUP; do
