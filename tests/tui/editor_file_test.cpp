@@ -122,6 +122,15 @@ TEST_F(FileEditorTest, WhatIsNotARegularFileIsRefusedWithoutWaiting) {
     EXPECT_EQ(Asked[0].Dialog, edNotRegularFile);
     EXPECT_EQ(Asked[0].Name, p.string());
   }
+  // Nor is one replaced by a saved file.
+  TFileEditor e(TRect(0, 0, 40, 10), nullptr, nullptr, nullptr, "");
+  Feed(e, Typed("text"));
+  e.FileName = (Dir / "pipe.Kor").string();
+  Asked.clear();
+  EXPECT_FALSE(e.Save());
+  EXPECT_EQ(Dialogs(), std::vector<int>{edNotRegularFile});
+  EXPECT_TRUE(e.Modified);
+  EXPECT_TRUE(fs::is_fifo(Dir / "pipe.Kor"));
 }
 
 TEST_F(FileEditorTest, SizeLimitAndBytesKeptAsTheyAre) {

@@ -211,6 +211,10 @@ bool TFileEditor::SaveFile() {
   struct stat old{};
   bool exists = FileCalls.Stat(path.c_str(), &old) == 0;
   int statError = exists || errno == ENOENT ? 0 : errno;
+  if (exists && !S_ISREG(old.st_mode)) {  // a FIFO or a device is not replaced by a file
+    EditorDialog(edNotRegularFile, &path);
+    return false;
+  }
   if (exists && ::access(path.c_str(), W_OK) != 0) {
     ReportFileError(edCreateError, errno);
     return false;
