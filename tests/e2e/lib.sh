@@ -112,3 +112,16 @@ e2e_type_listing() {
   done
   e2e_wait "Tips on growing vegetables."
 }
+
+# e2e_send_typed_listing: selects the listing typed last (e2e_type_listing) from the end of
+# the text up, presses F9 and confirms both dialogs as they open
+e2e_send_typed_listing() {
+  e2e_keys C-End
+  local _
+  for _ in "${E2E_LISTING[@]}"; do e2e_keys S-Up; done
+  e2e_keys F9
+  e2e_wait "Conference Details"
+  e2e_keys Enter
+  e2e_wait "Where to send Message"
+  e2e_keys Enter
+}

@@ -20,13 +20,7 @@ chmod +x "$fake/zip"
 PATH="$fake:$PATH" e2e_start 80 25
 e2e_new_window
 e2e_type_listing
-e2e_keys C-End
-for _ in 1 2 3 4 5 6 7; do e2e_keys S-Up; done
-e2e_keys F9
-e2e_wait "Conference Details"
-e2e_keys Enter
-e2e_wait "Where to send Message"
-e2e_keys Enter
+e2e_send_typed_listing
 e2e_wait "Added to ZRK.REP"
 e2e_wait_file "$fake/leftover.pid"
 pid=$(cat "$fake/leftover.pid")
