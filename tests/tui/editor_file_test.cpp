@@ -544,7 +544,22 @@ TEST_F(FileEditorTest, EmergencySaveFallsBackInOrderAndSaysWhere) {
                                  "kormail: unsaved text written to " + inHome + "\n" +
                                  "kormail: unsaved text written to " + inTmp + "\n" +
                                  "kormail: unsaved text written to " + inTmp + ".1\n");
-  // No place at all: nothing written, nothing reported.
+  // No place at all: nothing written, nothing reported, and no empty private directory
+  // left behind (here a file-size limit stops every save).
+  fs::create_directory(Dir / "tmp2");
+  SetEmergencyDirs({}, (Dir / "tmp2").string());
+  e->InsertText(std::string(4096, 'x'), false);
+  pid_t child = fork();
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{1024, 1024};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    _exit(e->EmergencySave() == nullptr ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(fs::is_empty(Dir / "tmp2"));
   SetEmergencyDirs({}, "");
   EXPECT_EQ(e->EmergencySave(), nullptr);
   EXPECT_EQ(ReportedSaves(), "");

@@ -109,3 +109,8 @@ const char* EmergencyFallbackDir(size_t i) {
   d.Made = true;
   return d.Path;
 }
+
+void TidyEmergencyDirs() {
+  for (size_t i = 0; i < Count; ++i)
+    if (Dirs[i].Private && Dirs[i].Made && rmdir(PrivatePath) == 0) Dirs[i].Made = false;
+}

@@ -21,5 +21,9 @@ void SetEmergencyDirs(const std::vector<std::string>& dirs, const std::string& p
 size_t EmergencyFallbackCount();
 const char* EmergencyFallbackDir(size_t i);
 
+// Removes the private directory again if it was made and holds nothing (a save that failed
+// there too, say at a file-size limit). Async-signal-safe.
+void TidyEmergencyDirs();
+
 // The longest file name the system takes in a directory.
 constexpr size_t EmergencyNameMax = 255;

@@ -319,7 +319,10 @@ const char* TFileEditor::EmergencySave() {
   bool saved = EmergencySaveIn(dir, dirLen, leaf);
   for (size_t i = 0; !saved && i < EmergencyFallbackCount(); ++i)
     if (const char* fallback = EmergencyFallbackDir(i)) saved = EmergencySaveIn(fallback, std::strlen(fallback), leaf);
-  if (!saved) return nullptr;
+  if (!saved) {
+    TidyEmergencyDirs();
+    return nullptr;
+  }
   NoteEmergencySave(EmergencyName);
   return EmergencyName;
 }
