@@ -307,6 +307,7 @@ void TProgram::Idle() {
 void TProgram::Hangup() {
   if (Desktop) Message(Desktop, evBroadcast, cmEmergencySave, nullptr);
   if (Driver) Driver->Suspend();
+  ReportEmergencySaves();
   std::_Exit(1);
 }
 
