@@ -257,8 +257,10 @@ void TProgram::GetEvent(TEvent& event) {
         (event.What == evMouseDown &&
          FirstThat([&](TView* p) { return (p->State & sfVisible) && p->MouseInView(event.Mouse.Where); }) == StatusLine))
       StatusLine->HandleEvent(event);
-    // A notice on the status line lasts until the next key or mouse event.
-    if (event.What & (evKeyDown | evMouse)) StatusLine->ClearNotice();
+    // A notice on the status line lasts until the next key, paste or mouse event.
+    if ((event.What & (evKeyDown | evMouse)) ||
+        (event.What == evCommand && event.Message.Command == cmPasteText))
+      StatusLine->ClearNotice();
   }
 }
 

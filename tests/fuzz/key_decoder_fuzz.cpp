@@ -12,10 +12,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <list>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/commands.h"
 #include "tui/driver/key_decoder.h"
 
 namespace {
@@ -29,6 +31,8 @@ void Check(bool ok, const char* what) {
 
 std::string Describe(const TEvent& e) {
   char b[64];
+  if (e.What == evCommand)
+    return "paste " + *static_cast<const std::string*>(e.Message.InfoPtr) + (e.Message.InfoLong ? "..." : "");
   if (e.What == evKeyDown)
     std::snprintf(b, sizeof b, "key %04x/%04x", e.KeyDown.KeyCode, e.KeyDown.ControlKeyState);
   else
@@ -50,8 +54,9 @@ size_t Drain(TKeyDecoder& d, bool timedOut, std::vector<std::string>& out, size_
   TEvent e;
   while ((limit == 0 || n < limit) && d.Next(e, timedOut)) {
     Check(e.What == evKeyDown || e.What == evMouseDown || e.What == evMouseUp ||
-              e.What == evMouseMove || e.What == evMouseWheel,
-          "events are keys or mouse events");
+              e.What == evMouseMove || e.What == evMouseWheel ||
+              (e.What == evCommand && e.Message.Command == cmPasteText && e.Message.InfoPtr),
+          "events are keys, mouse events or pastes");
     if (e.What == evKeyDown) Check(e.KeyDown.KeyCode != 0, "a key has a code");
     else Check(e.Mouse.Where.X >= 0 && e.Mouse.Where.Y >= 0, "mouse positions are not negative");
     out.push_back(Describe(e));
@@ -105,6 +110,10 @@ struct TKeySeq {
 };
 
 TEvent Key(uint16_t code, uint16_t shift = 0) { return TEvent::Key(code, shift); }
+TEvent Paste(const char* text) {
+  static std::list<std::string> texts;
+  return TEvent::Command(cmPasteText, &texts.emplace_back(text));
+}
 
 TEvent MouseDown(int x, int y) {
   TEvent e;
@@ -139,8 +148,7 @@ const std::vector<TKeySeq>& KeySeqs() {
     {SEQ("\x1b[<0;5;3M"), false, {MouseDown(4, 2)}},
     {SEQ("\x1b[I"), false, {}},
     {SEQ("\x1b[200~ab\r\n\x1b[A\x1b[201~"), false,
-     {Key('a', kbPaste), Key('b', kbPaste), Key(kbEnter, kbPaste), Key('[', kbPaste),
-      Key('A', kbPaste)}},
+     {Paste("ab\n[A")}},
   };
   return seqs;
 }
