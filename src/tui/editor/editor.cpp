@@ -323,6 +323,8 @@ void TEditor::TrackCursor(bool center) {
   if (CurPos.X >= Delta.X + Size.X) x = CurPos.X - Size.X + 1 + jump;
   else if (CurPos.X < Delta.X) x = CurPos.X - jump;
   x = std::clamp(x, std::max(0, CurPos.X - Size.X + 1), CurPos.X);
+  // The scroll range reaches the cursor, and the view a jump past it.
+  Limit.X = std::max({MaxLineLength, CurPos.X + 1, x + Size.X});
   int y = center ? CurPos.Y - Size.Y / 2 : std::clamp(Delta.Y, CurPos.Y - Size.Y + 1, CurPos.Y);
   ScrollTo(x, y);
 }
@@ -336,7 +338,7 @@ void TEditor::ChangeBounds(const TRect& bounds) {
 
 void TEditor::DoUpdate() {
   InUpdate = true;
-  Limit.X = std::max(MaxLineLength, CurPos.X + 1);
+  Limit.X = std::max({MaxLineLength, CurPos.X + 1, Delta.X + Size.X});
   if (HScrollBar)
     HScrollBar->SetParams(Delta.X, 0, std::max(0, Limit.X - Size.X), std::max(1, Size.X / 2), 1);
   if (VScrollBar)
