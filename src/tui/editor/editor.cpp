@@ -275,6 +275,12 @@ std::string TEditor::WithLineBreaks(std::string_view text) const {
 void TEditor::SetCurPtr(TBufPos p, bool extend) {
   p = std::min(p, BufLen);
   TBufPos anchor = !HasSelection() ? CurPtr : CurPtr == SelStart ? SelEnd : SelStart;
+  if (CurPtr != CursorAt) {
+    CurPos.Y = CountLines(0, CurPtr);
+    CurLineStart = LineStart(CurPtr);
+    CurPos.X = Advance(CurLineStart, CurPtr, 0);
+    HaveMark = false;
+  }
   bool sameLine = p >= CurLineStart && (p <= CurPtr || FindEither(*this, CurPtr, p, '\n', '\n') == p);
   if (sameLine) {
     CurPos.X = CurLineColumn(p);
@@ -290,7 +296,7 @@ void TEditor::SetCurPtr(TBufPos p, bool extend) {
     HaveMark = false;
     CurPos.X = Advance(CurLineStart, p, 0);
   }
-  CurPtr = p;  // the gap stays: the next edit brings it here
+  CurPtr = CursorAt = p;  // the gap stays: the next edit brings it here
   if (extend) {
     SelStart = std::min(anchor, p);
     SelEnd = std::max(anchor, p);
@@ -481,7 +487,7 @@ bool TEditor::ReplaceRange(TBufPos from, TBufPos to, std::string_view text) {
     HaveMark = false;
     CurPos.X = AdvanceText(text.substr(lastLf + 1), 0);
   }
-  SelStart = SelEnd = CurPtr;
+  SelStart = SelEnd = CursorAt = CurPtr;
   if (!IsClipboard()) Modified = true;
   return true;
 }
@@ -499,7 +505,7 @@ void TEditor::TextLoaded() {
   Limit.Y = CountLines(0, BufLen) + 1;
   KnownLine = 0;
   KnownLinePtr = 0;
-  CurLineStart = 0;
+  CurLineStart = CursorAt = 0;
   HaveMark = false;
   RowStarts.clear();
   RowsTop = 0;

@@ -149,8 +149,10 @@ class TEditor : public TView, public TGapBuffer {
   mutable TBufPos FirstLf = 0;
   mutable bool FirstLfKnown = false;
 
-  // The start of the cursor's line (CurPos.X is the column of CurPtr in it).
+  // The start of the cursor's line (CurPos.X is the column of CurPtr in it), kept for the
+  // cursor at CursorAt: a cursor moved past the editor (MoveGap) is found again.
   TBufPos CurLineStart = 0;
+  TBufPos CursorAt = 0;
   // A known column on the cursor's line: the first character drawn of it (while
   // HaveMark). An edit behind it keeps it; one before it, or the cursor leaving the line,
   // forgets it.

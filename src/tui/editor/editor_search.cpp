@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "tui/editor/editor.h"
+#include "tui/editor/editor_scan.h"
 #include "tui/group.h"
 
 namespace {
@@ -30,27 +31,54 @@ bool TEditor::MatchAt(TBufPos p, std::string_view s, uint16_t options) const {
 bool TEditor::Search(std::string_view findStr, uint16_t options) {
   if (findStr.empty() || findStr.size() > BufLen - CurPtr) return false;
   bool exact = options & efCaseSensitive;
-  char first = exact ? findStr[0] : FoldCase(findStr[0]);
-  char other = !exact && first >= 'A' && first <= 'Z' ? static_cast<char>(first - 'A' + 'a') : first;
-  // Candidates are the places of the first character (in either case, when case does not
-  // matter); each kind's next place is looked for again only once it has been taken. The
-  // scans skip the gap wherever it lies, so a match may straddle it.
-  TBufPos last = BufLen - static_cast<TBufPos>(findStr.size());
-  TBufPos nextFirst = FindForward(CurPtr, first);
-  TBufPos nextOther = other == first ? BufLen : FindForward(CurPtr, other);
-  for (;;) {
-    TBufPos p = std::min(nextFirst, nextOther);
-    if (p > last) return false;
-    if (MatchAt(p, findStr, options)) {
+  auto cases = [&](char c, char& a, char& b) {
+    a = exact ? c : FoldCase(c);
+    b = !exact && a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a;
+  };
+  char a1, b1, a2, b2;
+  cases(findStr.front(), a1, b1);
+  cases(findStr.back(), a2, b2);
+  // Candidates are the places where the first and the last character both fit (in either
+  // case when case does not matter), found sixteen places at a time in the text before the
+  // gap and behind it; the few places whose match would straddle the gap are tried one by
+  // one. A frequent first letter alone stops nothing.
+  auto gap = static_cast<TBufPos>(findStr.size() - 1);
+  TBufPos last = BufLen - gap - 1;  // the last place a match can start
+  TBufPos gapAt = GapPos();
+  auto fits = [&](TBufPos p) {
+    char f = BufChar(p), l = BufChar(p + gap);
+    return (f == a1 || f == b1) && (l == a2 || l == b2);
+  };
+  // The first candidate in [p, to] (to + 1 when none), within one contiguous piece.
+  auto scan = [&](TBufPos p, TBufPos to) -> TBufPos {
+    if (p > to) return to + 1;
+    const char* at = Buffer + BufPtr(p);
+    return p + static_cast<TBufPos>(editor_scan::FindPair(at, to - p + 1, a1, b1, a2, b2, gap));
+  };
+  TBufPos p = CurPtr;
+  while (p <= last) {
+    TBufPos hit;
+    if (p + gap < gapAt) {
+      TBufPos to = std::min(last, gapAt - gap - 1);
+      hit = scan(p, to);
+      if (hit > to) { p = to + 1; continue; }
+    } else if (p < gapAt) {
+      if (!fits(p)) { ++p; continue; }
+      hit = p;
+    } else {
+      hit = scan(p, last);
+      if (hit > last) return false;
+    }
+    if (MatchAt(hit, findStr, options)) {
       CloseUndo();
-      SetSelect(p, p + static_cast<TBufPos>(findStr.size()), false);
+      SetSelect(hit, hit + static_cast<TBufPos>(findStr.size()), false);
       TrackCursor(true);
       DoUpdate();
       return true;
     }
-    if (p == nextFirst) nextFirst = FindForward(p + 1, first);
-    if (p == nextOther) nextOther = FindForward(p + 1, other);
+    p = hit + 1;
   }
+  return false;
 }
 
 void TEditor::Find() {
