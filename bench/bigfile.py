@@ -118,9 +118,9 @@ def editors(kormail, nano, vim):
     return out
 
 
-def wait_file(s, path, size, sent, quiet, timeout=60.0):
-    """Reads output until the file has the given size and the output has been quiet for
-    quiet seconds; returns seconds from sent to the later of the two."""
+def wait_file(s, path, sizes, sent, quiet, timeout=60.0):
+    """Reads output until the file has one of the given sizes and the output has been quiet
+    for quiet seconds; returns seconds from sent to the later of the two."""
     file_done = last_out = None
     deadline = time.perf_counter() + timeout
     while time.perf_counter() < deadline and s.exited is None:
@@ -130,7 +130,7 @@ def wait_file(s, path, size, sent, quiet, timeout=60.0):
         now = time.perf_counter()
         if file_done is None:
             try:
-                if os.stat(path).st_size == size:
+                if os.stat(path).st_size in sizes:
                     file_done = now
             except OSError:
                 pass
@@ -206,7 +206,8 @@ def measure(ed, path, lines, args):
             s.key(k, args.quiet)
         sent = time.perf_counter()
         os.write(s.fd, ed.save[-1])
-        dt = wait_file(s, path, size0 + 31, sent, args.quiet)
+        # 31 characters typed; nano ends the last line, typed at, with a line end of its own.
+        dt = wait_file(s, path, (size0 + 31, size0 + 32), sent, args.quiet)
         r["save_ms"] = dt * 1000 if dt is not None else None
 
         r["peak_rss_mb"] = (s.status("VmHWM") or 0) / 1024
@@ -220,7 +221,7 @@ def measure(ed, path, lines, args):
 ROWS = [("open_ms", "open to first screen (ms)"), ("end_ms", "to the end (ms)"),
         ("pgdn_ms", "PgDn (ms)"), ("search_ms", "search near the end (ms)"),
         ("typing_ms", "typing at the top, per key (ms)"),
-        ("end_key_ms", "first key after a jump to the end (ms)"), ("save_ms", "save (ms)"),
+        ("end_key_ms", "key at the end, after a jump (ms)"), ("save_ms", "save (ms)"),
         ("peak_rss_mb", "peak RSS (MB)")]
 
 

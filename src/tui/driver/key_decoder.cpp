@@ -183,7 +183,7 @@ bool TKeyDecoder::Next(TEvent& event, bool timedOut) {
 
 void TKeyDecoder::DeliverPaste(TEvent& event, bool more) {
   Pasted.swap(PasteText);
-  PasteText.clear();
+  PasteText = std::string();  // the paste before goes: one paste is held, not two
   PasteSplit = more;
   event = TEvent::Command(cmPasteText, &Pasted);
   event.Message.InfoLong = more ? 1 : 0;

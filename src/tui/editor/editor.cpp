@@ -456,10 +456,11 @@ bool TEditor::ReplaceRange(TBufPos from, TBufPos to, std::string_view text) {
   }
   RecordUndo(from, to, static_cast<TBufPos>(text.size()));
   SetCurPtr(from, false);
+  auto hasLineEnd = [](std::string_view t) {
+    return editor_scan::FindEither(t.data(), t.size(), '\r', '\n') < t.size();
+  };
   TSpans gone = Spans(from, to);
-  bool lineBreaks = text.find_first_of("\r\n") != std::string_view::npos ||
-                    gone.First.find_first_of("\r\n") != std::string_view::npos ||
-                    gone.Second.find_first_of("\r\n") != std::string_view::npos;
+  bool lineBreaks = hasLineEnd(text) || hasLineEnd(gone.First) || hasLineEnd(gone.Second);
   if (lineBreaks || (ChangedLine >= 0 && ChangedLine != CurPos.Y)) ChangedAll = true;
   else ChangedLine = CurPos.Y;
   if (from <= KnownLinePtr) KnownLine = -1;

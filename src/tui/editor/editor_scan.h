@@ -44,20 +44,24 @@ inline size_t FindEither(const char* p, size_t n, char a, char b) {
   return n;
 }
 
-// Index of the first i in [0, n) where p[i] is a1 or b1 and p[i + gap] is a2 or b2; n
-// when there is none. p must hold n + gap bytes.
-inline size_t FindPair(const char* p, size_t n, char a1, char b1, char a2, char b2, size_t gap) {
+// The first i in [0, n) where p[i] is a1 or b1, p[i + gap] is a2 or b2 and take(i) is
+// true; n when there is none. p must hold n + gap bytes.
+template <class TTake>
+size_t FindPair(const char* p, size_t n, char a1, char b1, char a2, char b2, size_t gap, TTake&& take) {
   size_t i = 0;
   if (n >= 16) {
     TLanes va1 = Splat(a1), vb1 = Splat(b1), va2 = Splat(a2), vb2 = Splat(b2);
     for (; i + 16 <= n; i += 16) {
       TLanes f = Load(p + i), l = Load(p + i + gap);
-      if (Any(reinterpret_cast<TLanes>(((f == va1) | (f == vb1)) & ((l == va2) | (l == vb2))))) break;
+      TLanes hit = reinterpret_cast<TLanes>(((f == va1) | (f == vb1)) & ((l == va2) | (l == vb2)));
+      if (!Any(hit)) continue;
+      for (size_t k = 0; k < 16; ++k)
+        if (hit[k] && take(i + k)) return i + k;
     }
   }
   for (; i < n; ++i) {
     char f = p[i], l = p[i + gap];
-    if ((f == a1 || f == b1) && (l == a2 || l == b2)) return i;
+    if ((f == a1 || f == b1) && (l == a2 || l == b2) && take(i)) return i;
   }
   return n;
 }

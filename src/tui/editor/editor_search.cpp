@@ -38,10 +38,10 @@ bool TEditor::Search(std::string_view findStr, uint16_t options) {
   char a1, b1, a2, b2;
   cases(findStr.front(), a1, b1);
   cases(findStr.back(), a2, b2);
-  // Candidates are the places where the first and the last character both fit (in either
-  // case when case does not matter), found sixteen places at a time in the text before the
-  // gap and behind it; the few places whose match would straddle the gap are tried one by
-  // one. A frequent first letter alone stops nothing.
+  // Only places where the first and the last character both fit (in either case when case
+  // does not matter) are tried: they are found sixteen places at a time in the text before
+  // the gap and behind it, and the few places whose match would straddle the gap are looked
+  // at one by one. A frequent first letter alone costs nothing.
   auto gap = static_cast<TBufPos>(findStr.size() - 1);
   TBufPos last = BufLen - gap - 1;  // the last place a match can start
   TBufPos gapAt = GapPos();
@@ -49,36 +49,35 @@ bool TEditor::Search(std::string_view findStr, uint16_t options) {
     char f = BufChar(p), l = BufChar(p + gap);
     return (f == a1 || f == b1) && (l == a2 || l == b2);
   };
-  // The first candidate in [p, to] (to + 1 when none), within one contiguous piece.
+  // The first match in [p, to] (to + 1 when none), within one contiguous piece.
   auto scan = [&](TBufPos p, TBufPos to) -> TBufPos {
     if (p > to) return to + 1;
     const char* at = Buffer + BufPtr(p);
-    return p + static_cast<TBufPos>(editor_scan::FindPair(at, to - p + 1, a1, b1, a2, b2, gap));
+    auto match = [&](size_t i) { return MatchAt(p + static_cast<TBufPos>(i), findStr, options); };
+    return p + static_cast<TBufPos>(editor_scan::FindPair(at, to - p + 1, a1, b1, a2, b2, gap, match));
   };
-  TBufPos p = CurPtr;
-  while (p <= last) {
-    TBufPos hit;
+  TBufPos p = CurPtr, hit = BufLen;
+  while (p <= last && hit == BufLen) {
     if (p + gap < gapAt) {
       TBufPos to = std::min(last, gapAt - gap - 1);
-      hit = scan(p, to);
-      if (hit > to) { p = to + 1; continue; }
+      TBufPos q = scan(p, to);
+      if (q <= to) hit = q;
+      p = to + 1;
     } else if (p < gapAt) {
-      if (!fits(p)) { ++p; continue; }
-      hit = p;
+      if (fits(p) && MatchAt(p, findStr, options)) hit = p;
+      ++p;
     } else {
-      hit = scan(p, last);
-      if (hit > last) return false;
+      TBufPos q = scan(p, last);
+      if (q <= last) hit = q;
+      break;
     }
-    if (MatchAt(hit, findStr, options)) {
-      CloseUndo();
-      SetSelect(hit, hit + static_cast<TBufPos>(findStr.size()), false);
-      TrackCursor(true);
-      DoUpdate();
-      return true;
-    }
-    p = hit + 1;
   }
-  return false;
+  if (hit == BufLen) return false;
+  CloseUndo();
+  SetSelect(hit, hit + static_cast<TBufPos>(findStr.size()), false);
+  TrackCursor(true);
+  DoUpdate();
+  return true;
 }
 
 void TEditor::Find() {
