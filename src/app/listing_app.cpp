@@ -54,6 +54,9 @@ void TListingApp::Init() {
   }
   ShowWelcome();
   ListingMailer.Init();
+  if (std::string why; ListingMailer.UseSettingsFile(SettingsFileName(), why) == TSettingsLoad::Damaged)
+    MessageBox("The settings file is damaged and is ignored: the built-in addressing is used.\x0D" + why,
+               mfWarning | mfOKButton);
 }
 
 namespace {

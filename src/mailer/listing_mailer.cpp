@@ -72,6 +72,7 @@ void TListingMailer::Init() {
 uint16_t TListingMailer::EditDetails() {
   uint16_t command = Application->ExecuteDialog(MakeDetailsDialog(), &Details);
   SendOptions.UserID = Details.Moderator;
+  if (RTrimLength(Details.Moderator) == 0 && !RememberedUser.Empty()) SendOptions.UserID = RememberedUser;
   HeaderLine = UploadHeader;
   return command;
 }

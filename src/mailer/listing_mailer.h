@@ -9,6 +9,7 @@
 
 #include "mailer/conference_details.h"
 #include "mailer/packet_mailer.h"
+#include "mailer/remembered_settings.h"
 #include "base/pstring.h"
 
 // The first line of every upload message begins with this text.
@@ -23,6 +24,19 @@ class TListingMailer : public TPacketMailer {
 
   // The packet mailer's Init, then the built-in addressing and blank details.
   void Init();
+
+  // Remembered addressing (remember_addressing.cpp). The settings file in use, empty
+  // while nothing is remembered (tests, or no home directory).
+  std::string SettingsName;
+  // Starts remembering in Name: the addressing it holds replaces the built-in one. Damaged:
+  // Why says what is wrong; the file is ignored (and rewritten at the next confirmation).
+  TSettingsLoad UseSettingsFile(const std::string& Name, std::string& Why);
+  // Keeps the confirmed addressing (the user id only when the listing named no
+  // moderator). False with the reason; the send goes on all the same.
+  bool RememberAddressing(std::string& Why);
+  // The details and the addressing; confirmed addressing is remembered (a failure to keep
+  // it is told in a warning, and the send goes on).
+  bool Ask(const char* Text1, uint16_t Len1, const char* Text2, uint16_t Len2) override;
 
   // "Conference Details" on the first five details; then the moderator becomes the user
   // id and HeaderLine is set, whatever the dialog's result.
@@ -40,6 +54,11 @@ class TListingMailer : public TPacketMailer {
   // Appends the field's characters (up to a zero byte) and CR LF to the zero-terminated
   // text in Body.
   static void AppendField(char* Body, std::string_view Field);
+
+ private:
+  TSettingsFile Settings;
+  PString<25> RememberedUser;  // empty: none
+  bool SettingsDamaged = false;  // kept aside before the first write
 };
 
 extern TListingMailer ListingMailer;

@@ -9,6 +9,8 @@ E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/kormail-e2e.XXXXXX")
 E2E_SOCK="kormail-e2e-${E2E_DIR##*.}"
 E2E_TIMEOUT=${E2E_TIMEOUT:-30}
 export LC_ALL=C.UTF-8
+# The program's settings file (remembered addressing) lies in the scratch directory.
+export XDG_CONFIG_HOME="$E2E_DIR/config"
 
 e2e_cleanup() {
   tmux -L "$E2E_SOCK" kill-server 2>/dev/null || true
