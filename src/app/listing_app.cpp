@@ -14,6 +14,7 @@
 #include "app/doc_window.h"
 #include "app/info_dialogs.h"
 #include "app/listing_window.h"
+#include "app/queue_window.h"
 #include "mailer/listing_mailer.h"
 #include "tui/controls/message_box.h"
 #include "tui/editor/editor_dialog.h"
@@ -105,6 +106,8 @@ TMenuBar* TListingApp::InitMenuBar(TRect r) {
       NewSubMenu("~L~isting", hcNoContext,
                  {NewItem("~C~reate", "", kbNoKey, cmNew),
                   NewItem("Write ~Q~wk", "F9", kbF9, cmWriteQwk),
+                  NewItem("Pre~v~iew Qwk", "", kbNoKey, cmPreviewQwk),
+                  NewItem("Show q~u~eue", "", kbNoKey, cmShowQueue),
                   NewItem("~A~sk Input", "F8", kbF8, cmAskInput),
                   NewItem("~P~rint", "", kbNoKey, cmPrint)}),
       NewSubMenu("~W~indows", hcNoContext, StdWindowMenuItems()),
@@ -157,6 +160,7 @@ void TListingApp::HandleEvent(TEvent& event) {
     case cmNew: NewListing(); break;
     case cmChangeDir: ChangeDirectory(); break;
     case cmShowClip: ShowClipboard(); break;
+    case cmShowQueue: ShowQueue(); break;
     case cmPrint: ShowNotImplemented(); break;
     case cmAbout: ShowAbout(); break;
     case cmHelpOverview: ShowHelpOverview(); break;

@@ -91,20 +91,20 @@ bool Unpack(const std::string& packet, std::string* member, std::string* scratch
 }
 }  // namespace
 
-int ListQueue(std::string_view Path, std::string& Out, std::string& Err, TShowBytes Show) {
+bool ReadQueuedMessages(std::string_view Path, std::vector<TQueuedMessage>& messages, std::string* Found) {
   auto fail = [&](const std::string& why) {
-    Err += "kormail: " + why + "\n";
-    return 1;
+    SetQwkError(why);
+    return false;
   };
   if (Path.empty()) return fail("no file named");
   auto found = FindEntry(Path);
   if (!found) return fail(std::string(Path) + ": no such file");
   const std::string path = *found;
+  if (Found) *Found = path;
   struct stat st;
   if (stat(path.c_str(), &st) != 0) return fail(path + ": " + std::strerror(errno));
   if (!S_ISREG(st.st_mode)) return fail(path + " is not a regular file");
 
-  std::vector<TQueuedMessage> messages;
   bool ok;
   if (!IsPacket(path)) {
     ok = ReadReplyFile(path, &messages);
@@ -122,8 +122,16 @@ int ListQueue(std::string_view Path, std::string& Out, std::string& Err, TShowBy
       std::filesystem::remove_all(scratch, ec);
     }
   }
-  if (!ok) return fail(QwkLastError());
+  return ok;
+}
 
+int ListQueue(std::string_view Path, std::string& Out, std::string& Err, TShowBytes Show) {
+  std::vector<TQueuedMessage> messages;
+  std::string path;
+  if (!ReadQueuedMessages(Path, messages, &path)) {
+    Err += "kormail: " + QwkLastError() + "\n";
+    return 1;
+  }
   for (const TQueuedMessage& m : messages) {
     Out += "#" + std::to_string(m.Number) + "  conference " + std::to_string(m.Conference()) + "  body " +
            std::to_string(m.Body().size()) + " bytes\n" +

@@ -3,6 +3,9 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "qwk/queue.h"
 
 // How header and body bytes are shown (e.g. code page 437 to UTF-8); null: as they are.
 using TShowBytes = std::string (*)(std::string_view Bytes);
@@ -13,3 +16,8 @@ using TShowBytes = std::string (*)(std::string_view Bytes);
 // count, appended to Out. A packet or file that cannot be read, or is damaged, is reported
 // in Err with what is wrong and where. Returns the exit status: 0, or 1 on any failure.
 int ListQueue(std::string_view Path, std::string& Out, std::string& Err, TShowBytes Show = nullptr);
+
+// The messages of Path as ListQueue reads them (a packet's copy taken out into a scratch
+// directory, which is removed again). False with QwkLastError saying why. Found receives
+// the spelling of Path on disk.
+bool ReadQueuedMessages(std::string_view Path, std::vector<TQueuedMessage>& Messages, std::string* Found = nullptr);
