@@ -17,6 +17,7 @@
 #include "app/queue_window.h"
 #include "mailer/listing_mailer.h"
 #include "tui/controls/message_box.h"
+#include "tui/driver/osc52.h"
 #include "tui/editor/editor_dialog.h"
 #include "tui/editor/file_editor.h"
 #include "tui/editor/std_editor_dialog.h"
@@ -58,6 +59,9 @@ void TListingApp::Init() {
   if (std::string why; ListingMailer.UseSettingsFile(SettingsFileName(), why) == TSettingsLoad::Damaged)
     MessageBox("The settings file is damaged and is ignored: the built-in addressing is used.\x0D" + why,
                mfWarning | mfOKButton);
+  ClipboardSetting = TClipboardMode::Auto;
+  if (const std::string* mode = ListingMailer.SettingsFile().Find("clipboard"))
+    ParseClipboardMode(*mode, ClipboardSetting);
 }
 
 namespace {

@@ -34,6 +34,8 @@ class TListingMailer : public TPacketMailer {
   // Keeps the confirmed addressing (the user id only when the listing named no
   // moderator). False with the reason; the send goes on all the same.
   bool RememberAddressing(std::string& Why);
+  // The settings as read (empty when missing or damaged).
+  const TSettingsFile& SettingsFile() const { return Settings; }
   // The details and the addressing; confirmed addressing is remembered (a failure to keep
   // it is told in a warning, and the send goes on).
   bool Ask(const char* Text1, uint16_t Len1, const char* Text2, uint16_t Len2) override;
