@@ -4,7 +4,8 @@
 walk FILE: prints one line per message: ordinal (bytes 125-126), block count, conference
 (bytes 123-124), subject and the listing's conference from the tag line ("-" when none);
 exits 1 when the file does not walk (a block count that is not a number or runs past the end).
-make FILE CONF...: writes a reply file with one tagged upload message per listed conference.
+make FILE CONF...: writes a reply file with one tagged upload message per listed conference,
+subject "Listing CONF".
 """
 import sys
 
@@ -49,7 +50,7 @@ def make(path, confs):
         blocks = (len(body) + 127) // 128
         body = body.ljust(blocks * 128, b" ")
         h = b" " + field("90", 7) + b"12-20-2611:30" + field("QUENDRAVIK @ 555 014-7200", 25) + \
-            field("Ann Example", 25) + field("##Korla Conf List Update", 25) + field("", 12) + field("0", 8) + \
+            field("Ann Example", 25) + field("Listing " + conf, 25) + field("", 12) + field("0", 8) + \
             field(str(blocks + 1), 6) + b"\xe1" + bytes([90, 0, i & 0xFF, i >> 8]) + b" "
         assert len(h) == 128
         data += h + body
