@@ -2,6 +2,8 @@
 
 #include "mailer/listing_mailer.h"
 #include "mailer/text_check.h"
+#include "qwk/qwk_error.h"
+#include "qwk/reply_rewrite.h"
 
 std::string_view QwkLine(std::string_view Text, size_t& From) {
   if (From >= Text.size()) {
@@ -34,4 +36,47 @@ std::string_view LeadLine(const TQueuedMessage& Message) {
       if (QwkLine(body, from) == "#TEXT#") return QwkLine(body, from);
   }
   return Message.FirstLine();
+}
+
+namespace {
+std::string_view TrimBlanks(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+bool Digits(std::string_view s) {
+  return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+}
+}  // namespace
+
+bool SameListedConference(std::string_view A, std::string_view B) {
+  A = TrimBlanks(A);
+  B = TrimBlanks(B);
+  if (Digits(A) && Digits(B)) {
+    while (A.size() > 1 && A.front() == '0') A.remove_prefix(1);
+    while (B.size() > 1 && B.front() == '0') B.remove_prefix(1);
+  }
+  return A == B;
+}
+
+std::vector<TQueuedListing> FindQueuedListings(std::string_view QwkName, std::string_view ConfNo) {
+  std::vector<TQueuedListing> found;
+  TQueueView view;
+  if (TrimBlanks(ConfNo).empty() || !ReadQueueView(QwkName, view)) return found;
+  for (const TQueueEntry& e : view.Entries) {
+    const std::string listed = ListedConference(e.Message);
+    if (listed.empty() || !SameListedConference(listed, ConfNo)) continue;
+    found.push_back({e.Message.Number, view.Source, e.Message.Subject(), std::string(LeadLine(e.Message)),
+                     e.Message.Header + e.Message.Text});
+  }
+  return found;
+}
+
+bool RemoveQueuedListings(std::string_view QwkName, const std::vector<TQueuedListing>& Listings, std::string& Why) {
+  for (auto it = Listings.rbegin(); it != Listings.rend(); ++it)
+    if (!RemoveQueuedMessage(QwkName, it->Number, it->Bytes)) {
+      Why = QwkLastError();
+      return false;
+    }
+  return true;
 }

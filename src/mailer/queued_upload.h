@@ -3,10 +3,14 @@
 // in it (the line behind "#TEXT#").
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "qwk/queue.h"
+#include "qwk/queue_view.h"
 
 // The conference number of the listing, as the tag line carries it (trailing blanks
 // removed); empty when the message is no tagged upload.
@@ -15,3 +19,22 @@ std::string ListedConference(const TQueuedMessage& Message);
 std::string_view LeadLine(const TQueuedMessage& Message);
 // The first line of a message's text (up to 0xE3), without the blank a CR became.
 std::string_view QwkLine(std::string_view Text, size_t& From);
+
+// An upload already queued for the same listed conference as the one about to be sent.
+struct TQueuedListing {
+  uint32_t Number = 0;   // in the reply file, from 1
+  std::string Source;    // the file it was read from (ZRK.REP, ZRK.MSG)
+  std::string Subject;
+  std::string Lead;      // the listing's first line
+  std::string Bytes;     // header and text blocks, to check it is still the one at removal
+};
+
+// Whether two listed conference numbers are the same: numbers by value ("090" is "90"),
+// anything else as written; blanks around them do not count.
+bool SameListedConference(std::string_view A, std::string_view B);
+// The uploads queued under QwkName whose tag line carries ConfNo, in file order; none when
+// ConfNo is blank or when the queue cannot be read (the send then reports why).
+std::vector<TQueuedListing> FindQueuedListings(std::string_view QwkName, std::string_view ConfNo);
+// Removes them (the last first, so the numbers of the others hold). False with the reason;
+// those removed before the failure stay removed.
+bool RemoveQueuedListings(std::string_view QwkName, const std::vector<TQueuedListing>& Listings, std::string& Why);
