@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
   }
   TProgram::Driver = driver.get();
   ListingApp.Init();
-  OpenStartFiles(cl.Operands);
+  OpenStartFiles(cl.Operands, cl.Places);
   ListingApp.Run();
   ListingApp.Done();
   TProgram::Driver = nullptr;

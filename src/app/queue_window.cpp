@@ -7,7 +7,6 @@
 #include "mailer/queued_upload.h"
 #include "mailer/text_check.h"
 #include "qwk/file_names.h"
-#include "qwk/qwk_error.h"
 #include "qwk/reply_rewrite.h"
 #include "tui/controls/message_box.h"
 #include "tui/controls/scroll_bar.h"
@@ -121,8 +120,8 @@ TQueueWindow::TQueueWindow(const TRect& bounds, std::string qwkName)
 
 void TQueueWindow::Reload() {
   const int focused = List->Focused;
-  if (!ReadQueueView(QwkName, Queue))
-    MessageBox("Unable to read the queue\x0D" + QwkLastError(), mfError | mfOKButton);
+  if (TResult read = ReadQueueView(QwkName, Queue); !read)
+    MessageBox("Unable to read the queue\x0D" + read.Reason(), mfError | mfOKButton);
   const size_t n = Queue.Entries.size();
   Title = "Queue: " + (Queue.Source.empty() ? UpperAscii(QwkName) + ".REP" : Queue.Source);
   Summary->Text = Queue.Source.empty() ? "Nothing is queued: there is no " + UpperAscii(QwkName) + ".REP or .MSG."
@@ -150,8 +149,8 @@ void TQueueWindow::RemoveFocused() {
   const std::string question = "Remove message " + std::to_string(m.Number) + " from " + Queue.Source + "?\x0D\x0D" +
                                Printable(m.Subject()) + "\x0D" + Printable(LeadLine(m));
   if (MessageBox(question, mfConfirmation | mfYesButton | mfNoButton) != cmYes) return;
-  if (!RemoveQueuedMessage(QwkName, m.Number, m.Header + m.Text))
-    MessageBox("Unable to remove the message\x0D" + QwkLastError(), mfError | mfOKButton);
+  if (TResult removed = RemoveQueuedMessage(QwkName, m.Number, m.Header + m.Text); !removed)
+    MessageBox("Unable to remove the message\x0D" + removed.Reason(), mfError | mfOKButton);
   else if (StatusLine)
     StatusLine->SetNotice("Removed message " + std::to_string(m.Number) + " from " + Queue.Source);
   Reload();

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "tui/editor/gap_buffer.h"
+#include "core/gap_buffer.h"
 
 void GetTextBlocks(const TGapBuffer& Editor, const char*& Text1, TBufPos& Len1,
                    const char*& Text2, TBufPos& Len2);

@@ -2,27 +2,16 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <optional>
-#include <string>
 
+#include "core/listing_body.h"
+#include "core/text_spans.h"
 #include "listing/parser.h"
 #include "listing/text_blocks.h"
 #include "mailer/listing_mailer.h"
-#include "mailer/text_check.h"
 #include "tui/controls/message_box.h"
 #include "tui/program.h"
 
 namespace {
-// Where the first QWK line-end byte of the range lies in the editor, as its indicator counts.
-std::optional<TTextPlace> LineEndInRange(const TGapBuffer& Editor, TBufPos Length) {
-  TBufPos start = 0;
-  if (Editor.SelStart != Editor.SelEnd) start = std::min(Editor.SelStart, std::min(Editor.SelEnd, Editor.BufLen));
-  const std::string range = Editor.Text(start, start + Length);
-  const size_t at = range.find(QwkLineEndByte);
-  if (at == std::string::npos) return std::nullopt;
-  return PlaceAfter(Editor.Text(0, start + static_cast<TBufPos>(at)));
-}
-
 // Runs the road from the parse on; true when a message was written.
 bool ParseAndSend(TGapBuffer& Editor) {
   ParseListing(Editor);
@@ -32,13 +21,11 @@ bool ParseAndSend(TGapBuffer& Editor) {
   const char* Text2 = nullptr;
   uint16_t Len1 = 0, Len2 = 0;
   GetTextBlocks(Editor, Text1, Len1, Text2, Len2);
-  if (Len1 + Len2 <= 10) {
-    MessageBox("Not enough data in buffer/ marked.", mfError | mfOKButton);
-    return false;
-  }
   // The body cannot change in the dialogs: refuse it before they open.
-  if (auto place = LineEndInRange(Editor, TBufPos{Len1} + Len2)) {
-    MessageBox(LineEndInTextMessage(*place, "of the listing"), mfError | mfOKButton);
+  TBufPos start = 0;
+  if (Editor.SelStart != Editor.SelEnd) start = std::min(Editor.SelStart, std::min(Editor.SelEnd, Editor.BufLen));
+  if (TResult body = CheckListingBody(SpansOf(Editor), start, size_t{Len1} + Len2); !body) {
+    MessageBox(body.Reason(), mfError | mfOKButton);
     return false;
   }
   if (!ListingMailer.Ask(Text1, Len1, Text2, Len2)) return false;

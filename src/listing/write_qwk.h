@@ -2,6 +2,6 @@
 // sends its body as one upload message through ListingMailer.
 #pragma once
 
-#include "tui/editor/gap_buffer.h"
+#include "core/gap_buffer.h"
 
 void WriteQwk(TGapBuffer& Editor);

@@ -1,19 +1,19 @@
 // TListingMailer: the packet mailer for the one message the program sends, the upload of a
 // conference listing to the list keeper's board. It holds the six conference details the
-// parser picked out, lets the user confirm them, and builds the tagged upload message.
+// parser picked out, lets the user confirm them, and builds the tagged upload message (with
+// the core's BuildListingBody).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "base/pstring.h"
+#include "core/listing_body.h"
 #include "mailer/conference_details.h"
 #include "mailer/packet_mailer.h"
 #include "mailer/remembered_settings.h"
-#include "base/pstring.h"
 
-// The first line of every upload message begins with this text.
-extern const char UploadHeader[];
 // What BuildBody puts at the start of the message; null until EditDetails sets it to
 // UploadHeader.
 extern const char* HeaderLine;
@@ -52,6 +52,8 @@ class TListingMailer : public TPacketMailer {
   void SetDetails(const PString<255>& ConfNo, const PString<255>& ShortName,
                   const PString<255>& ConfName, const PString<255>& Moderator,
                   const PString<255>& ModeratorBBS, const PString<255>& EntryDate);
+  // The details as the listing scan picked them out.
+  void SetDetails(const TConferenceDetails& Scanned);
 
   // Appends the field's characters (up to a zero byte) and CR LF to the zero-terminated
   // text in Body.

@@ -1,7 +1,6 @@
 #include "mailer/non_blank_validator.h"
 
 #include "qwk/file_names.h"
-#include "qwk/qwk_error.h"
 #include "tui/controls/message_box.h"
 #include "base/pstring.h"
 
@@ -14,12 +13,15 @@ void TQwkNameValidator::Error() {
     TNonBlankValidator::Error();
     return;
   }
-  std::string reason = QwkLastError();
+  std::string reason = NameProblem;
   if (!reason.empty() && reason[0] >= 'a' && reason[0] <= 'z') reason[0] = static_cast<char>(reason[0] - 'a' + 'A');
   MessageBox(reason + ".", mfError | mfOKButton);
 }
 
 bool TQwkNameValidator::IsValid(const std::string& s) {
   Blank = !TNonBlankValidator::IsValid(s);
-  return !Blank && CheckQwkName(s);
+  if (Blank) return false;
+  TResult name = CheckQwkName(s);
+  NameProblem = name.Reason();
+  return static_cast<bool>(name);
 }

@@ -24,4 +24,5 @@ class TQwkNameValidator : public TNonBlankValidator {
 
  private:
   bool Blank = false;  // what the last IsValid refused
+  std::string NameProblem;  // why the last name was refused
 };

@@ -2,44 +2,24 @@
 // addressing, asks the user to confirm the details and the addressing (Ask) and writes the
 // message (Send). What the message says is the descendant's (EditDetails, BuildBody).
 //
+// The steps themselves are the core's (core/send_writer.h); the mailer shows their results.
+//
 // The object is a view only in name: it is never given bounds, inserted or drawn. It is
 // built empty and made ready by Init at the end of the application's start-up, because Init
 // looks for the archivers and may show message boxes.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
 
+#include "base/pstring.h"
+#include "core/message_body.h"
+#include "core/send_tools.h"
+#include "core/send_writer.h"
 #include "mailer/send_options.h"
 #include "tui/group.h"
-#include "base/pstring.h"
 
 class TDialog;
-
-// Room BuildBody may use beyond the two text blocks: the tags, the largest fields, the line
-// ends, the pad and the terminator (379 bytes), and a little slack.
-inline constexpr size_t BodyBlockOverhead = 379 + 16;
-inline size_t BodyBlockSize(uint16_t Len1, uint16_t Len2) {
-  return size_t{Len1} + size_t{Len2} + BodyBlockOverhead;
-}
-
-// Test seam: where Send gets its body block (a block from new[], or null when there is no
-// memory). Null restores the default.
-using TBodyAllocator = char* (*)(size_t Size);
-void SetBodyAllocator(TBodyAllocator Allocate);
-
-// The conference text as a number for the header: leading blanks, an optional sign, then
-// only decimal digits; anything else, or a value that does not fit 16 bits, gives 0.
-uint16_t ConferenceNumber(const PString<4>& Conference);
-
-// The warning for missing archivers, with how to install them.
-std::string MissingToolText(const std::vector<const char*>& Tools);
-
-// What a send did: wrote nothing, wrote the message into the reply file but could not pack
-// it (it goes into the packet at the next send), or wrote and packed it.
-enum class TSendResult { NotWritten, Kept, Sent };
 
 class TPacketMailer : public TGroup {
  public:
@@ -75,9 +55,11 @@ class TPacketMailer : public TGroup {
   // Closes and packs the reply packet (telling the user when that failed), then repaints.
   // True when the message is in the packet.
   virtual bool ClosePacket();
-  // Writes one message: the text is block 1 followed by block 2. Nothing is written when the
-  // text is refused or the user cancels; a message that was packed is confirmed on the
-  // status line.
+  // Writes one message: the text is block 1 followed by block 2. Checks it (TextProblem),
+  // builds the body (BuildBody), then runs the core's WriteMessage, whose steps are those of
+  // AskAboutLeftReply, OpenPacket and ClosePacket, and shows what the report says. Nothing is
+  // written when the text is refused or the user cancels; a message that was packed is
+  // confirmed on the status line.
   virtual TSendResult Send(const char* Text1, uint16_t Len1, const char* Text2, uint16_t Len2);
   // Writes the message text into Body, a block of BodyBlockSize(Len1, Len2) bytes, followed
   // by 127 pad blanks and a zero; returns the text's length (0xFFFF when longer).

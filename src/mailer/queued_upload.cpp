@@ -2,7 +2,7 @@
 
 #include "mailer/listing_mailer.h"
 #include "mailer/text_check.h"
-#include "qwk/qwk_error.h"
+#include "qwk/file_names.h"
 #include "qwk/reply_rewrite.h"
 
 std::string_view QwkLine(std::string_view Text, size_t& From) {
@@ -62,7 +62,9 @@ bool SameListedConference(std::string_view A, std::string_view B) {
 std::vector<TQueuedListing> FindQueuedListings(std::string_view QwkName, std::string_view ConfNo) {
   std::vector<TQueuedListing> found;
   TQueueView view;
-  if (TrimBlanks(ConfNo).empty() || !ReadQueueView(QwkName, view)) return found;
+  // Without a packet the reply file is left from an upload, and the send asks about it.
+  if (TrimBlanks(ConfNo).empty() || !FileExists(std::string(QwkName) + ".REP") || !ReadQueueView(QwkName, view))
+    return found;
   for (const TQueueEntry& e : view.Entries) {
     const std::string listed = ListedConference(e.Message);
     if (listed.empty() || !SameListedConference(listed, ConfNo)) continue;
@@ -72,11 +74,8 @@ std::vector<TQueuedListing> FindQueuedListings(std::string_view QwkName, std::st
   return found;
 }
 
-bool RemoveQueuedListings(std::string_view QwkName, const std::vector<TQueuedListing>& Listings, std::string& Why) {
+TResult RemoveQueuedListings(std::string_view QwkName, const std::vector<TQueuedListing>& Listings) {
   for (auto it = Listings.rbegin(); it != Listings.rend(); ++it)
-    if (!RemoveQueuedMessage(QwkName, it->Number, it->Bytes)) {
-      Why = QwkLastError();
-      return false;
-    }
-  return true;
+    if (TResult removed = RemoveQueuedMessage(QwkName, it->Number, it->Bytes); !removed) return removed;
+  return TResult::Ok();
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.h"
 #include "qwk/queue.h"
 #include "qwk/queue_view.h"
 
@@ -32,9 +33,11 @@ struct TQueuedListing {
 // Whether two listed conference numbers are the same: numbers by value ("090" is "90"),
 // anything else as written; blanks around them do not count.
 bool SameListedConference(std::string_view A, std::string_view B);
-// The uploads queued under QwkName whose tag line carries ConfNo, in file order; none when
-// ConfNo is blank or when the queue cannot be read (the send then reports why).
+// The uploads queued in the packet under QwkName (with any its reply file holds beyond it)
+// whose tag line carries ConfNo, in file order; none when ConfNo is blank, when there is no
+// packet (a reply file left without one is the send's own question) or when the queue cannot
+// be read (the send then reports why).
 std::vector<TQueuedListing> FindQueuedListings(std::string_view QwkName, std::string_view ConfNo);
-// Removes them (the last first, so the numbers of the others hold). False with the reason;
+// Removes them (the last first, so the numbers of the others hold). Fails with the reason;
 // those removed before the failure stay removed.
-bool RemoveQueuedListings(std::string_view QwkName, const std::vector<TQueuedListing>& Listings, std::string& Why);
+TResult RemoveQueuedListings(std::string_view QwkName, const std::vector<TQueuedListing>& Listings);

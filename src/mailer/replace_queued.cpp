@@ -24,8 +24,9 @@ TSendResult SendCorrectedListing(TListingMailer& Mailer, const char* Text1, uint
   if (!replace || result == TSendResult::NotWritten) return result;
   // The new one is in: only now does the old one go, so that a failure leaves both rather
   // than neither.
-  if (std::string why; !RemoveQueuedListings(qwkName, queued, why)) {
-    MessageBox("The new listing was added, but the queued one could not be removed:\x0D" + why, mfError | mfOKButton);
+  if (TResult removed = RemoveQueuedListings(qwkName, queued); !removed) {
+    MessageBox("The new listing was added, but the queued one could not be removed:\x0D" + removed.Reason(),
+               mfError | mfOKButton);
     return result;
   }
   TQueueView view;

@@ -5,7 +5,6 @@
 
 #include <cerrno>
 
-#include "qwk/qwk_error.h"
 
 namespace {
 char FoldAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -67,9 +66,8 @@ bool IsSafeQwkName(std::string_view QwkName) {
   return true;
 }
 
-bool CheckQwkName(std::string_view QwkName) {
-  if (IsSafeQwkName(QwkName)) return true;
-  SetQwkError("the QWK name \"" + std::string(QwkName) +
+TResult CheckQwkName(std::string_view QwkName) {
+  if (IsSafeQwkName(QwkName)) return TResult::Ok();
+  return TResult::Fail("the QWK name \"" + std::string(QwkName) +
               "\" is not allowed: use 1 to 8 letters, digits, _ or -, not starting with -");
-  return false;
 }

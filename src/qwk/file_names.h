@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/result.h"
+
 bool EqualNoCase(std::string_view a, std::string_view b);
 std::string UpperAscii(std::string_view s);
 
@@ -22,5 +24,5 @@ uint32_t FileSizeOf(std::string_view Name);
 // A QWK name becomes part of file names and of the archivers' argument lists: only 1 to 8
 // letters, digits, '_' and '-', not starting with '-'.
 bool IsSafeQwkName(std::string_view QwkName);
-// Sets QwkLastError and returns false for an unsafe name.
-bool CheckQwkName(std::string_view QwkName);
+// Fails, saying what is allowed, for an unsafe name.
+TResult CheckQwkName(std::string_view QwkName);

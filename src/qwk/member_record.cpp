@@ -8,7 +8,6 @@
 #include <cstdio>
 
 #include "qwk/file_names.h"
-#include "qwk/qwk_error.h"
 #include "qwk/read_chunks.h"
 #include "qwk/zip_library.h"
 
@@ -18,40 +17,41 @@ std::string TMemberRecord::Describe() const {
   return std::to_string(Size) + " bytes, CRC-32 " + crc;
 }
 
-bool ReadMemberRecord(const std::string& Archive, const std::string& Member, TMemberRecord* Record) {
-  const TZipLibrary* zip = ZipLibrary();
-  if (!zip) return false;
+TResult ReadMemberRecord(const std::string& Archive, const std::string& Member, TMemberRecord* Record) {
+  auto library = ZipLibrary();
+  if (!library) return library.Status();
+  const TZipLibrary* zip = *library;
   int code = 0;
   zip_t* archive = zip->Open(Archive.c_str(), ZIP_RDONLY, &code);
   if (!archive) {
     zip_error_t error;
     zip->ErrorInitWithCode(&error, code);
-    SetQwkError(Archive + " cannot be read as a ZIP archive: " + zip->ErrorStrerror(&error));
+    TResult failed = TResult::Fail(Archive + " cannot be read as a ZIP archive: " + zip->ErrorStrerror(&error));
     zip->ErrorFini(&error);
-    return false;
+    return failed;
   }
-  bool ok = false;
+  TResult result;
   zip_stat_t st;
   zip->StatInit(&st);
   zip_int64_t index = zip->NameLocate(archive, Member.c_str(), 0);
   if (index < 0) {
-    SetQwkError(Archive + " holds no " + Member);
+    result = TResult::Fail(Archive + " holds no " + Member);
   } else if (zip->StatIndex(archive, static_cast<zip_uint64_t>(index), 0, &st) != 0 ||
              (st.valid & (ZIP_STAT_SIZE | ZIP_STAT_CRC)) != (ZIP_STAT_SIZE | ZIP_STAT_CRC)) {
-    SetQwkError("the directory of " + Archive + " records no size and CRC-32 for " + Member);
+    result = TResult::Fail("the directory of " + Archive + " records no size and CRC-32 for " + Member);
   } else {
     Record->Size = st.size;
     Record->Crc = st.crc;
-    ok = true;
   }
   zip->Discard(archive);
-  return ok;
+  return result;
 }
 
 bool FindMemberNoCase(const std::string& Archive, std::string_view Wanted, std::string* Spelling,
                       TMemberRecord* Record) {
-  const TZipLibrary* zip = ZipLibrary();
-  if (!zip) return false;
+  auto library = ZipLibrary();
+  if (!library) return false;
+  const TZipLibrary* zip = *library;
   int code = 0;
   zip_t* archive = zip->Open(Archive.c_str(), ZIP_RDONLY, &code);
   if (!archive) return false;
@@ -82,12 +82,9 @@ TMemberRecord RecordOf(std::string_view Bytes) {
   return r;
 }
 
-bool ComputeFileRecord(const std::string& Name, TMemberRecord* Record) {
+TResult ComputeFileRecord(const std::string& Name, TMemberRecord* Record) {
   int fd = open(Name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    SetQwkErrno("cannot read " + Name, errno);
-    return false;
-  }
+  if (fd < 0) return TResult::Errno("cannot read " + Name, errno);
   uLong crc = crc32(0L, Z_NULL, 0);
   uint64_t size = 0;
   bool ok = ReadChunks(fd, [&](const char* piece, size_t n) {
@@ -96,11 +93,8 @@ bool ComputeFileRecord(const std::string& Name, TMemberRecord* Record) {
   });
   int err = errno;
   close(fd);
-  if (!ok) {
-    SetQwkErrno("cannot read " + Name, err);
-    return false;
-  }
+  if (!ok) return TResult::Errno("cannot read " + Name, err);
   Record->Size = size;
   Record->Crc = static_cast<uint32_t>(crc);
-  return true;
+  return TResult::Ok();
 }

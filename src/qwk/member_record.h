@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/result.h"
+
 struct TMemberRecord {
   uint64_t Size = 0;
   uint32_t Crc = 0;
@@ -15,13 +17,12 @@ struct TMemberRecord {
   std::string Describe() const;
 };
 
-// The record of the member spelled exactly Member in Archive (read with libzip). False,
-// with QwkLastError set, when libzip cannot be loaded, the archive cannot be read or it
-// holds no such member.
-bool ReadMemberRecord(const std::string& Archive, const std::string& Member, TMemberRecord* Record);
+// The record of the member spelled exactly Member in Archive (read with libzip). Fails when
+// libzip cannot be loaded, the archive cannot be read or it holds no such member.
+TResult ReadMemberRecord(const std::string& Archive, const std::string& Member, TMemberRecord* Record);
 
 // The record and spelling of the one member of Archive whose name is Wanted in any case of
-// ASCII letters. False (QwkLastError untouched) when the archive cannot be read, records no
+// ASCII letters. False when the archive cannot be read, records no
 // size and CRC-32 for it, or holds no such member or more than one.
 bool FindMemberNoCase(const std::string& Archive, std::string_view Wanted, std::string* Spelling,
                       TMemberRecord* Record);
@@ -29,5 +30,5 @@ bool FindMemberNoCase(const std::string& Archive, std::string_view Wanted, std::
 // Size and CRC-32 (zlib) of bytes in memory.
 TMemberRecord RecordOf(std::string_view Bytes);
 
-// Size and CRC-32 (zlib) of the bytes of a file. False, with QwkLastError set, on a read error.
-bool ComputeFileRecord(const std::string& Name, TMemberRecord* Record);
+// Size and CRC-32 (zlib) of the bytes of a file; fails on a read error.
+TResult ComputeFileRecord(const std::string& Name, TMemberRecord* Record);

@@ -8,7 +8,6 @@
 #include <iterator>
 
 #include "qwk/file_names.h"
-#include "qwk/qwk_error.h"
 #include "qwk/read_chunks.h"
 #include "qwk/reply_file.h"
 #include "qwk/reply_messages.h"
@@ -39,12 +38,12 @@ std::string_view TQueuedMessage::FirstLine() const {
   return line;
 }
 
-bool ReadReplyMessages(std::string_view Bytes, const std::string& Name, std::vector<TQueuedMessage>* Messages,
+TResult ReadReplyMessages(std::string_view Bytes, const std::string& Name, std::vector<TQueuedMessage>* Messages,
                        uint32_t* Count) {
   std::vector<std::string_view> spans;
-  if (!SplitReplyMessages(Bytes, Name, &spans)) return false;
+  if (TResult split = SplitReplyMessages(Bytes, Name, &spans); !split) return split;
   if (Count) *Count = static_cast<uint32_t>(spans.size());
-  if (!Messages) return true;
+  if (!Messages) return TResult::Ok();
   Messages->clear();
   for (std::string_view span : spans) {
     TQueuedMessage m;
@@ -54,28 +53,29 @@ bool ReadReplyMessages(std::string_view Bytes, const std::string& Name, std::vec
     m.Text = std::string(span.substr(QwkBlockSize));
     Messages->push_back(std::move(m));
   }
-  return true;
+  return TResult::Ok();
 }
 
 namespace {
-bool ReadWhole(const std::string& FileName, std::string* bytes) {
-  if (ReadWholeFile(FileName, bytes)) return true;
+TResult ReadWhole(const std::string& FileName, std::string* bytes) {
+  if (ReadWholeFile(FileName, bytes)) return TResult::Ok();
   int err = errno ? errno : EIO;
-  if (err == EISDIR) SetQwkError(FileName + " is a directory");
-  else SetQwkErrno("cannot read " + FileName, err);
-  return false;
+  if (err == EISDIR) return TResult::Fail(FileName + " is a directory");
+  return TResult::Errno("cannot read " + FileName, err);
 }
 }  // namespace
 
-bool ReadReplyFile(const std::string& FileName, std::vector<TQueuedMessage>* Messages) {
+TResult ReadReplyFile(const std::string& FileName, std::vector<TQueuedMessage>* Messages) {
   std::string bytes;
-  return ReadWhole(FileName, &bytes) && ReadReplyMessages(bytes, FileName, Messages);
+  if (TResult read = ReadWhole(FileName, &bytes); !read) return read;
+  return ReadReplyMessages(bytes, FileName, Messages);
 }
 
-std::optional<uint32_t> CountReplyMessages(const std::string& FileName) {
+TResultOf<uint32_t> CountReplyMessages(const std::string& FileName) {
   std::string bytes;
   uint32_t count = 0;
-  if (!ReadWhole(FileName, &bytes) || !ReadReplyMessages(bytes, FileName, nullptr, &count)) return std::nullopt;
+  if (TResult read = ReadWhole(FileName, &bytes); !read) return read;
+  if (TResult walk = ReadReplyMessages(bytes, FileName, nullptr, &count); !walk) return walk;
   return count;
 }
 
@@ -86,22 +86,16 @@ std::string FreeBackupName(const std::string& FileName) {
   }
 }
 
-bool MoveAside(const std::string& From, const std::string& To) {
+TResult MoveAside(const std::string& From, const std::string& To) {
   // renameat2 with RENAME_NOREPLACE never replaces an entry that appeared meanwhile; where
   // the file system lacks it, a hard link does the same.
-  if (renameat2(AT_FDCWD, From.c_str(), AT_FDCWD, To.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS) {
-    SetQwkErrno("cannot rename " + From + " to " + To, errno);
-    return false;
-  }
-  if (link(From.c_str(), To.c_str()) != 0) {
-    SetQwkErrno("cannot rename " + From + " to " + To, errno);
-    return false;
-  }
+  if (renameat2(AT_FDCWD, From.c_str(), AT_FDCWD, To.c_str(), RENAME_NOREPLACE) == 0) return TResult::Ok();
+  if (errno != EINVAL && errno != ENOSYS) return TResult::Errno("cannot rename " + From + " to " + To, errno);
+  if (link(From.c_str(), To.c_str()) != 0) return TResult::Errno("cannot rename " + From + " to " + To, errno);
   if (unlink(From.c_str()) != 0) {
-    SetQwkErrno("cannot remove " + From + " after keeping it as " + To, errno);
+    TResult failed = TResult::Errno("cannot remove " + From + " after keeping it as " + To, errno);
     unlink(To.c_str());
-    return false;
+    return failed;
   }
-  return true;
+  return TResult::Ok();
 }

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.h"
+
 struct TQueuedMessage {
   uint32_t Number = 0;  // ordinal in the file, from 1
   uint32_t Block = 0;   // block of its header
@@ -29,17 +31,17 @@ struct TQueuedMessage {
   std::string Field(unsigned Offset, unsigned Width) const;
 };
 
-// Walks the bytes of a reply file named Name. False for a damaged file, with QwkLastError
-// naming what is wrong and where (the same reasons the send gives). A file shorter than one
+// Walks the bytes of a reply file named Name. Fails for a damaged file, naming what is
+// wrong and where (the same reasons the send gives). A file shorter than one
 // block holds no messages. Messages may be null when only the count is wanted.
-bool ReadReplyMessages(std::string_view Bytes, const std::string& Name, std::vector<TQueuedMessage>* Messages,
+TResult ReadReplyMessages(std::string_view Bytes, const std::string& Name, std::vector<TQueuedMessage>* Messages,
                        uint32_t* Count = nullptr);
-// Reads and walks the file. nullopt when it cannot be read or is damaged (QwkLastError says
-// why); else the number of messages in it.
-std::optional<uint32_t> CountReplyMessages(const std::string& FileName);
-bool ReadReplyFile(const std::string& FileName, std::vector<TQueuedMessage>* Messages);
+// Reads and walks the file: the number of messages in it, or why it cannot be read or is
+// damaged.
+TResultOf<uint32_t> CountReplyMessages(const std::string& FileName);
+TResult ReadReplyFile(const std::string& FileName, std::vector<TQueuedMessage>* Messages);
 
 // "<FileName>.1", ".2", ...: the first that matches no entry of its directory in any case.
 std::string FreeBackupName(const std::string& FileName);
-// Moves From to To unless To exists (then false, EEXIST). False with QwkLastError on failure.
-bool MoveAside(const std::string& From, const std::string& To);
+// Moves From to To unless To exists (then a failure, EEXIST).
+TResult MoveAside(const std::string& From, const std::string& To);

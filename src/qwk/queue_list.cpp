@@ -13,7 +13,6 @@
 #include "qwk/file_names.h"
 #include "qwk/format_str.h"
 #include "qwk/program_lookup.h"
-#include "qwk/qwk_error.h"
 #include "qwk/queue.h"
 #include "qwk/reply_packet.h"
 #include "qwk/run_tool.h"
@@ -47,26 +46,20 @@ bool IsPacket(const std::string& path) {
 
 // Takes <name>.MSG out of the packet into a fresh scratch directory, with the unpack tail
 // the send uses. The member's path on success; the scratch directory to remove in *Scratch.
-bool Unpack(const std::string& packet, std::string* member, std::string* scratch) {
+TResult Unpack(const std::string& packet, std::string* member, std::string* scratch) {
   // The member is <QWK name>.MSG, the QWK name being the packet's name up to its first dot.
   std::string base = std::filesystem::path(packet).filename().string();
   std::string qwkName = base.substr(0, base.find('.'));
-  if (!IsSafeQwkName(qwkName)) {
-    SetQwkError(packet + " is not named like a reply packet (NAME.REP, NAME being 1 to 8 letters, digits, _ or -)");
-    return false;
-  }
+  if (!IsSafeQwkName(qwkName))
+    return TResult::Fail(packet +
+                         " is not named like a reply packet (NAME.REP, NAME being 1 to 8 letters, digits, _ or -)");
   std::string unzip = FindProgram(qwk_tools::UnzipProgram);
-  if (unzip.empty()) {
-    SetQwkError(std::string(qwk_tools::UnzipProgram) + " was not found along PATH; it is needed to read " + packet +
-                ". On Debian: apt-get install unzip");
-    return false;
-  }
+  if (unzip.empty())
+    return TResult::Fail(std::string(qwk_tools::UnzipProgram) + " was not found along PATH; it is needed to read " +
+                         packet + ". On Debian: apt-get install unzip");
   const char* tmp = getenv("TMPDIR");
   std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kormail-list-XXXXXX";
-  if (!mkdtemp(pattern.data())) {
-    SetQwkErrno("cannot make a scratch directory", errno);
-    return false;
-  }
+  if (!mkdtemp(pattern.data())) return TResult::Errno("cannot make a scratch directory", errno);
   *scratch = pattern;
   // A relative path that begins with '-' would read as an option.
   std::string packetArg = packet[0] == '-' ? "./" + packet : packet;
@@ -77,25 +70,18 @@ bool Unpack(const std::string& packet, std::string* member, std::string* scratch
   args.push_back(*scratch);
   TToolOutput output;
   int result = RunToolArgs(unzip, args, &output);
-  if (result != 0) {
-    SetQwkError(DescribeToolResult(qwk_tools::UnzipProgram, result, output));
-    return false;
-  }
+  if (result != 0) return TResult::Fail(DescribeToolResult(qwk_tools::UnzipProgram, result, output));
   auto found = FindEntry(*scratch + "/" + qwkName + ".MSG");
-  if (!found) {
-    SetQwkError(std::string(qwk_tools::UnzipProgram) + " found no " + UpperAscii(qwkName) + ".MSG in " + packet);
-    return false;
-  }
+  if (!found)
+    return TResult::Fail(std::string(qwk_tools::UnzipProgram) + " found no " + UpperAscii(qwkName) + ".MSG in " +
+                         packet);
   *member = *found;
-  return true;
+  return TResult::Ok();
 }
 }  // namespace
 
-bool ReadQueuedMessages(std::string_view Path, std::vector<TQueuedMessage>& messages, std::string* Found) {
-  auto fail = [&](const std::string& why) {
-    SetQwkError(why);
-    return false;
-  };
+TResult ReadQueuedMessages(std::string_view Path, std::vector<TQueuedMessage>& messages, std::string* Found) {
+  auto fail = [&](const std::string& why) { return TResult::Fail(why); };
   if (Path.empty()) return fail("no file named");
   auto found = FindEntry(Path);
   if (!found) return fail(std::string(Path) + ": no such file");
@@ -105,17 +91,18 @@ bool ReadQueuedMessages(std::string_view Path, std::vector<TQueuedMessage>& mess
   if (stat(path.c_str(), &st) != 0) return fail(path + ": " + std::strerror(errno));
   if (!S_ISREG(st.st_mode)) return fail(path + " is not a regular file");
 
-  bool ok;
+  TResult ok;
   if (!IsPacket(path)) {
     ok = ReadReplyFile(path, &messages);
   } else {
     std::string member, scratch;
-    ok = Unpack(path, &member, &scratch) && ReadReplyFile(member, &messages);
+    ok = Unpack(path, &member, &scratch);
+    if (ok) ok = ReadReplyFile(member, &messages);
     if (!ok && !member.empty()) {
       // Name the member as it is in the packet, not inside the scratch directory.
-      std::string why = QwkLastError();
+      const std::string& why = ok.Reason();
       if (why.compare(0, member.size(), member) == 0)
-        SetQwkError(path + ": " + member.substr(scratch.size() + 1) + why.substr(member.size()));
+        ok = TResult::Fail(path + ": " + member.substr(scratch.size() + 1) + why.substr(member.size()));
     }
     if (!scratch.empty()) {
       std::error_code ec;
@@ -128,8 +115,8 @@ bool ReadQueuedMessages(std::string_view Path, std::vector<TQueuedMessage>& mess
 int ListQueue(std::string_view Path, std::string& Out, std::string& Err, TShowBytes Show) {
   std::vector<TQueuedMessage> messages;
   std::string path;
-  if (!ReadQueuedMessages(Path, messages, &path)) {
-    Err += "kormail: " + QwkLastError() + "\n";
+  if (TResult read = ReadQueuedMessages(Path, messages, &path); !read) {
+    Err += "kormail: " + read.Reason() + "\n";
     return 1;
   }
   for (const TQueuedMessage& m : messages) {

@@ -18,6 +18,6 @@ using TShowBytes = std::string (*)(std::string_view Bytes);
 int ListQueue(std::string_view Path, std::string& Out, std::string& Err, TShowBytes Show = nullptr);
 
 // The messages of Path as ListQueue reads them (a packet's copy taken out into a scratch
-// directory, which is removed again). False with QwkLastError saying why. Found receives
-// the spelling of Path on disk.
-bool ReadQueuedMessages(std::string_view Path, std::vector<TQueuedMessage>& Messages, std::string* Found = nullptr);
+// directory, which is removed again), or why they cannot be read. Found receives the
+// spelling of Path on disk.
+TResult ReadQueuedMessages(std::string_view Path, std::vector<TQueuedMessage>& Messages, std::string* Found = nullptr);

@@ -1,9 +1,7 @@
 #include "qwk/queue_view.h"
 
 #include "qwk/file_names.h"
-#include "qwk/qwk_error.h"
 #include "qwk/queue_list.h"
-#include "qwk/read_chunks.h"
 #include "qwk/reply_messages.h"
 
 namespace {
@@ -19,14 +17,14 @@ std::vector<std::string_view> Spans(const std::vector<TQueuedMessage>& Messages,
 }
 }  // namespace
 
-bool ReadQueueView(std::string_view QwkName, TQueueView& View) {
+TResult ReadQueueView(std::string_view QwkName, TQueueView& View) {
   View = {};
-  if (!CheckQwkName(QwkName)) return false;
+  if (TResult name = CheckQwkName(QwkName); !name) return name;
   auto packet = FindEntry(std::string(QwkName) + ".REP");
   auto local = FindEntry(std::string(QwkName) + ".MSG");
   std::vector<TQueuedMessage> packed, kept;
   if (packet) {
-    if (!ReadQueuedMessages(*packet, packed)) return false;
+    if (TResult read = ReadQueuedMessages(*packet, packed); !read) return read;
     View.Source = *packet;
     // A local file that holds every packed message and more: a pack failed after them.
     if (local && ReadReplyFile(*local, &kept) && kept.size() > packed.size()) {
@@ -34,15 +32,15 @@ bool ReadQueueView(std::string_view QwkName, TQueueView& View) {
       if (MessagesArePrefix(Spans(packed, a), Spans(kept, b))) {
         for (size_t i = 0; i < kept.size(); ++i) View.Entries.push_back({std::move(kept[i]), i < packed.size()});
         View.Source = *local;
-        return true;
+        return TResult::Ok();
       }
     }
     for (TQueuedMessage& m : packed) View.Entries.push_back({std::move(m), true});
-    return true;
+    return TResult::Ok();
   }
-  if (!local) return true;
-  if (!ReadReplyFile(*local, &kept)) return false;
+  if (!local) return TResult::Ok();
+  if (TResult read = ReadReplyFile(*local, &kept); !read) return read;
   View.Source = *local;
   for (TQueuedMessage& m : kept) View.Entries.push_back({std::move(m), false});
-  return true;
+  return TResult::Ok();
 }

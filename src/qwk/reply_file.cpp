@@ -10,7 +10,6 @@
 #include <memory>
 
 #include "qwk/file_names.h"
-#include "qwk/qwk_error.h"
 #include "qwk/reply_messages.h"
 
 TReplyFile ReplyFile;
@@ -76,12 +75,14 @@ std::string Restore(TReplyFile& f) {
   return problem;
 }
 
-void Fail(const std::string& what, int err) {
+// Marks the file failed, puts it back, and keeps the reason for CloseReplyFile.
+TResult Fail(const std::string& what, int err) {
   ReplyFile.Failed = true;
   std::string reason = what + ": " + (err == ENOSPC ? "No space left on device" : std::strerror(err));
   std::string problem = Restore(ReplyFile);
   if (!problem.empty()) reason += "; " + problem;
-  SetQwkError(reason);
+  ReplyFile.FailReason = reason;
+  return TResult::Fail(reason);
 }
 
 void Commit() {
@@ -92,11 +93,7 @@ void Commit() {
   ReplyFile.PendingBodyBytes = 0;
 }
 
-bool NotOpen() {
-  if (ReplyFile.IsOpen()) return false;
-  SetQwkError("no reply file is open");
-  return true;
-}
+TResult NotOpen() { return TResult::Fail("no reply file is open"); }
 
 void Abandon() {
   if (ReplyFile.Fd >= 0) close(ReplyFile.Fd);
@@ -108,19 +105,16 @@ void Abandon() {
 void SetReplyWriteFunction(TReplyWriteFn Fn) { WriteFn = Fn ? Fn : &pwrite; }
 void SetReplyFsyncFunction(TReplyFsyncFn Fn) { FsyncFn = Fn ? Fn : &fsync; }
 
-bool OpenReplyFile(std::string_view QwkName) {
-  if (!CheckQwkName(QwkName)) return false;
+TResult OpenReplyFile(std::string_view QwkName) {
+  if (TResult name = CheckQwkName(QwkName); !name) return name;
   std::string wanted = std::string(QwkName) + ".MSG";
   auto found = FindEntry(wanted);
   return OpenReplyFileNamed(QwkName, found ? *found : UpperAscii(wanted));
 }
 
-bool OpenReplyFileNamed(std::string_view QwkName, const std::string& FileName) {
-  if (!CheckQwkName(QwkName)) return false;
-  if (ReplyFile.IsOpen()) {
-    SetQwkError("the reply file " + ReplyFile.Name + " is still open");
-    return false;
-  }
+TResult OpenReplyFileNamed(std::string_view QwkName, const std::string& FileName) {
+  if (TResult name = CheckQwkName(QwkName); !name) return name;
+  if (ReplyFile.IsOpen()) return TResult::Fail("the reply file " + ReplyFile.Name + " is still open");
   ReplyFile = TReplyFile{};
   ReplyFile.Name = FileName;
   const std::string& name = ReplyFile.Name;
@@ -128,9 +122,9 @@ bool OpenReplyFileNamed(std::string_view QwkName, const std::string& FileName) {
   struct stat st;
   bool exists = stat(name.c_str(), &st) == 0;
   if (exists && S_ISDIR(st.st_mode)) {
-    SetQwkError(name + " is a directory");
+    TResult failed = TResult::Fail(name + " is a directory");
     ReplyFile = TReplyFile{};
-    return false;
+    return failed;
   }
 
   if (!exists || st.st_size < static_cast<off_t>(QwkBlockSize)) {
@@ -139,9 +133,9 @@ bool OpenReplyFileNamed(std::string_view QwkName, const std::string& FileName) {
     int fd = exists ? open(name.c_str(), O_RDWR | O_CLOEXEC)
                     : open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
-      SetQwkErrno("cannot " + std::string(exists ? "open " : "create ") + name, errno);
+      TResult failed = TResult::Errno("cannot " + std::string(exists ? "open " : "create ") + name, errno);
       ReplyFile = TReplyFile{};
-      return false;
+      return failed;
     }
     ReplyFile.Fd = fd;
     ReplyFile.CreatedNew = !exists;
@@ -149,53 +143,48 @@ bool OpenReplyFileNamed(std::string_view QwkName, const std::string& FileName) {
       char old[QwkBlockSize];
       size_t got = 0;
       if (int err = ReadAll(fd, old, sizeof old, 0, &got)) {
-        SetQwkErrno("cannot read " + name, err);
+        TResult failed = TResult::Errno("cannot read " + name, err);
         Abandon();
-        return false;
+        return failed;
       }
       ReplyFile.RestoreTail.assign(old, got);
       ReplyFile.RestoreSize = static_cast<off_t>(got);
       if (ftruncate(fd, 0) != 0) {
-        SetQwkErrno("cannot write " + name, errno);
+        TResult failed = TResult::Errno("cannot write " + name, errno);
         Abandon();
-        return false;
+        return failed;
       }
     }
     char block[QwkBlockSize];
     std::memset(block, ' ', sizeof block);
     std::memcpy(block, QwkName.data(), QwkName.size());
     if (int err = WriteAll(fd, block, sizeof block, 0, WriteFn)) {
-      Fail("cannot write " + name, err);
+      TResult failed = Fail("cannot write " + name, err);
       Abandon();
-      return false;
+      return failed;
     }
     ReplyFile.Position = QwkBlockSize;
     MessageCounter = 0;
-    return true;
+    return TResult::Ok();
   }
 
   int fd = open(name.c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0) {
-    SetQwkErrno("cannot open " + name, errno);
+    TResult failed = TResult::Errno("cannot open " + name, errno);
     ReplyFile = TReplyFile{};
-    return false;
+    return failed;
   }
   ReplyFile.Fd = fd;
-  if (!SeekReplyEnd()) {
-    Abandon();
-    return false;
-  }
-  return true;
+  TResult seek = SeekReplyEnd();
+  if (!seek) Abandon();
+  return seek;
 }
 
-bool SeekReplyEnd() {
-  if (NotOpen()) return false;
+TResult SeekReplyEnd() {
+  if (!ReplyFile.IsOpen()) return NotOpen();
   const std::string& name = ReplyFile.Name;
   struct stat st;
-  if (fstat(ReplyFile.Fd, &st) != 0) {
-    SetQwkErrno("cannot read " + name, errno);
-    return false;
-  }
+  if (fstat(ReplyFile.Fd, &st) != 0) return TResult::Errno("cannot read " + name, errno);
   const off_t wholeBlocks = st.st_size / QwkBlockSize;
   off_t block = 1;
   uint32_t messages = 0;
@@ -210,14 +199,9 @@ bool SeekReplyEnd() {
     if (at < windowStart || at + static_cast<off_t>(QwkBlockSize) > windowStart + static_cast<off_t>(windowFill)) {
       const size_t want = static_cast<size_t>(std::min<off_t>(WindowSize, wholeBlocks * QwkBlockSize - at));
       size_t got = 0;
-      if (int err = ReadAll(ReplyFile.Fd, window.get(), want, at, &got)) {
-        SetQwkErrno("cannot read " + name, err);
-        return false;
-      }
-      if (got < QwkBlockSize) {
-        SetQwkError("cannot read " + name + ": it shrank while being read");
-        return false;
-      }
+      if (int err = ReadAll(ReplyFile.Fd, window.get(), want, at, &got))
+        return TResult::Errno("cannot read " + name, err);
+      if (got < QwkBlockSize) return TResult::Fail("cannot read " + name + ": it shrank while being read");
       windowStart = at;
       windowFill = got;
     }
@@ -229,14 +213,10 @@ bool SeekReplyEnd() {
       ReadBlockCount(header, &field);
       std::string where = name + " is damaged: message " + std::to_string(messages) + " at block " +
                           std::to_string(block);
-      if (count < 0)
-        SetQwkError(where + " has no readable block count (\"" + field + "\")");
-      else if (count == 0)
-        SetQwkError(where + " has block count 0");
-      else
-        SetQwkError(where + " has block count " + std::to_string(count) + ", reaching past the end of the file (" +
-                    std::to_string(wholeBlocks) + " whole blocks)");
-      return false;
+      if (count < 0) return TResult::Fail(where + " has no readable block count (\"" + field + "\")");
+      if (count == 0) return TResult::Fail(where + " has block count 0");
+      return TResult::Fail(where + " has block count " + std::to_string(count) +
+                           ", reaching past the end of the file (" + std::to_string(wholeBlocks) + " whole blocks)");
     }
     block += count;
   }
@@ -250,14 +230,12 @@ bool SeekReplyEnd() {
     size_t tailSize = static_cast<size_t>(st.st_size - ReplyFile.Position);
     ReplyFile.RestoreTail.resize(tailSize);
     size_t got = 0;
-    if (int err = ReadAll(ReplyFile.Fd, ReplyFile.RestoreTail.data(), tailSize, ReplyFile.Position, &got)) {
-      SetQwkErrno("cannot read " + name, err);
-      return false;
-    }
+    if (int err = ReadAll(ReplyFile.Fd, ReplyFile.RestoreTail.data(), tailSize, ReplyFile.Position, &got))
+      return TResult::Errno("cannot read " + name, err);
     ReplyFile.RestoreTail.resize(got);
   }
   MessageCounter = static_cast<uint16_t>(messages);
-  return true;
+  return TResult::Ok();
 }
 
 void PutText(char* Block, unsigned Offset, unsigned Width, std::string_view Text) {
@@ -296,15 +274,15 @@ uint16_t WriteMsgHeader(std::string_view To, std::string_view From, std::string_
                         std::string_view Status, uint16_t BodyLength, uint16_t ConfNumber,
                         std::string_view Date, std::string_view Time, std::string_view Password,
                         uint16_t Reference, bool Inactive, bool NetTagged) {
-  if (NotOpen() || ReplyFile.Failed) return 0;
+  if (!ReplyFile.IsOpen() || ReplyFile.Failed) return 0;
   if (ReplyFile.PendingBodyBytes > 0) {
-    Fail("cannot write " + ReplyFile.Name + ": the previous message has no body", EINVAL);
+    (void)Fail("cannot write " + ReplyFile.Name + ": the previous message has no body", EINVAL);
     return 0;
   }
   if (BodyLength > QwkMaxBodyLength) {
     ReplyFile.Failed = true;
-    SetQwkError("the message is too long: " + std::to_string(BodyLength) + " bytes, at most " +
-                std::to_string(QwkMaxBodyLength));
+    ReplyFile.FailReason = "the message is too long: " + std::to_string(BodyLength) + " bytes, at most " +
+                           std::to_string(QwkMaxBodyLength);
     return 0;
   }
   ++MessageCounter;
@@ -313,7 +291,7 @@ uint16_t WriteMsgHeader(std::string_view To, std::string_view From, std::string_
   BuildMsgHeader(block, To, From, Subject, Status, BodyLength, ConfNumber, Date, Time, Password, Reference,
                  Inactive, NetTagged, MessageCounter);
   if (int err = WriteAll(ReplyFile.Fd, block, sizeof block, ReplyFile.Position, WriteFn)) {
-    Fail("cannot write " + ReplyFile.Name, err);
+    (void)Fail("cannot write " + ReplyFile.Name, err);
     return 0;
   }
   ReplyFile.Position += QwkBlockSize;
@@ -323,11 +301,11 @@ uint16_t WriteMsgHeader(std::string_view To, std::string_view From, std::string_
 }
 
 uint16_t WriteMsgBody(const char* Body, uint16_t /*BodyLength*/) {
-  if (NotOpen() || ReplyFile.Failed) return 0;
+  if (!ReplyFile.IsOpen() || ReplyFile.Failed) return 0;
   const uint32_t size = ReplyFile.PendingBodyBytes;
   if (size == 0) return 0;
   if (int err = WriteAll(ReplyFile.Fd, Body, size, ReplyFile.Position, WriteFn)) {
-    Fail("cannot write " + ReplyFile.Name, err);
+    (void)Fail("cannot write " + ReplyFile.Name, err);
     return 0;
   }
   ReplyFile.Position += size;
@@ -335,26 +313,22 @@ uint16_t WriteMsgBody(const char* Body, uint16_t /*BodyLength*/) {
   return static_cast<uint16_t>(size);
 }
 
-bool CloseReplyFile() {
-  if (NotOpen()) return false;
-  bool ok = !ReplyFile.Failed;
-  if (ok && ReplyFile.PendingBodyBytes > 0) {
-    Fail("cannot write " + ReplyFile.Name + ": the message has no body", EINVAL);
-    ok = false;
-  }
+TResult CloseReplyFile() {
+  if (!ReplyFile.IsOpen()) return NotOpen();
+  TResult result = ReplyFile.Failed ? TResult::Fail(ReplyFile.FailReason) : TResult::Ok();
+  if (result && ReplyFile.PendingBodyBytes > 0)
+    result = Fail("cannot write " + ReplyFile.Name + ": the message has no body", EINVAL);
   // On disk before it is packed: a message confirmed as sent survives a crash.
-  if (ok && FsyncFn(ReplyFile.Fd) != 0) {
+  if (result && FsyncFn(ReplyFile.Fd) != 0) {
     int err = errno;
-    Fail("cannot write " + ReplyFile.Name + " (on flushing it to disk)", err);
-    ok = false;
+    result = Fail("cannot write " + ReplyFile.Name + " (on flushing it to disk)", err);
   }
   int fd = ReplyFile.Fd;
   ReplyFile.Fd = -1;
-  if (close(fd) != 0 && ok) {
+  if (close(fd) != 0 && result) {
     int err = errno;
-    Fail("cannot write " + ReplyFile.Name + " (on closing it)", err);
-    ok = false;
+    result = Fail("cannot write " + ReplyFile.Name + " (on closing it)", err);
   }
   ReplyFile = TReplyFile{};
-  return ok;
+  return result;
 }

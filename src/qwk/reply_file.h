@@ -5,7 +5,7 @@
 // Nothing is lost on a failed write: every write failure (error, short write, failed close)
 // puts the file back as it was when the last complete message ended - for the first message
 // of an opening, byte for byte as before OpenReplyFile - and the failure is kept, so that
-// CloseReplyFile reports it. QwkLastError tells the reason of every failure.
+// CloseReplyFile reports it. Every failure carries its reason.
 #pragma once
 
 #include <sys/types.h>
@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "base/result.h"
 
 inline constexpr unsigned QwkBlockSize = 128;
 // Largest body whose block count fits the header and the 16-bit results (511 text blocks).
@@ -23,6 +25,7 @@ struct TReplyFile {
   std::string Name;   // spelling of the file in the current directory
   off_t Position = 0;  // where the next header goes
   bool Failed = false;  // a write failed since the opening: nothing more is written
+  std::string FailReason;  // why, for CloseReplyFile to report
 
   // How to put the file back when a write fails: the bytes from RestoreOffset to
   // RestoreSize as they were (RestoreTail), or remove it when it was new.
@@ -44,13 +47,13 @@ extern uint16_t BodyBlocks;
 // Opens or creates <QWK name>.MSG (an existing entry is found whatever its case; a new one
 // is named in upper case) and positions it for the next header. Files shorter than one block
 // are recreated with block 0 holding QwkName as passed. Damaged files are refused untouched.
-bool OpenReplyFile(std::string_view QwkName);
+TResult OpenReplyFile(std::string_view QwkName);
 // The same with the file name already chosen (by the packet step).
-bool OpenReplyFileNamed(std::string_view QwkName, const std::string& FileName);
+TResult OpenReplyFileNamed(std::string_view QwkName, const std::string& FileName);
 
 // Walks the messages from block 1 and positions ReplyFile behind the last one. Refuses a
 // header whose block count is 0 or not a number, and a count reaching past the file's end.
-bool SeekReplyEnd();
+TResult SeekReplyEnd();
 
 // Header field writers: the value from the field's first byte, blanks behind it, cut to
 // the width.
@@ -63,7 +66,8 @@ void BuildMsgHeader(char* Block, std::string_view To, std::string_view From, std
                     std::string_view Time, std::string_view Password, uint16_t Reference, bool Inactive,
                     bool NetTagged, uint16_t LogicalNumber);
 
-// Increments MessageCounter, sets BodyBlocks and writes the header. 128, or 0 on failure.
+// Increments MessageCounter, sets BodyBlocks and writes the header. 128, or 0 on failure
+// (ReplyFile.FailReason says why, when a file is open).
 uint16_t WriteMsgHeader(std::string_view To, std::string_view From, std::string_view Subject,
                         std::string_view Status, uint16_t BodyLength, uint16_t ConfNumber,
                         std::string_view Date, std::string_view Time, std::string_view Password,
@@ -71,10 +75,10 @@ uint16_t WriteMsgHeader(std::string_view To, std::string_view From, std::string_
 // Writes BodyBlocks * 128 bytes of Body behind the header (BodyLength is not consulted: the
 // caller pads the text with blanks). The bytes written, 0 on failure.
 uint16_t WriteMsgBody(const char* Body, uint16_t BodyLength);
-// Flushes the file to disk and closes it. False when a write failed since the opening, a
-// message was left without its body, or the flush or the close failed; the file is then
-// back at its last complete message.
-bool CloseReplyFile();
+// Flushes the file to disk and closes it. Fails when a write failed since the opening (with
+// that write's reason), a message was left without its body, or the flush or the close
+// failed; the file is then back at its last complete message.
+TResult CloseReplyFile();
 
 // Test seam: the positional write used for headers, block 0 and bodies (pwrite by default;
 // nullptr restores it).

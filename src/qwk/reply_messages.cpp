@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "qwk/qwk_error.h"
 #include "qwk/reply_file.h"
 
 namespace {
@@ -56,7 +55,7 @@ long ReadBlockCount(const char* Header, std::string* FieldText) {
   return n;
 }
 
-bool SplitReplyMessages(std::string_view File, const std::string& Name, std::vector<std::string_view>* Messages) {
+TResult SplitReplyMessages(std::string_view File, const std::string& Name, std::vector<std::string_view>* Messages) {
   Messages->clear();
   const size_t wholeBlocks = File.size() / QwkBlockSize;
   size_t block = 1;
@@ -66,19 +65,16 @@ bool SplitReplyMessages(std::string_view File, const std::string& Name, std::vec
     long count = ReadBlockCount(header, &field);
     std::string where = Name + " is damaged: message " + std::to_string(Messages->size() + 1) + " at block " +
                         std::to_string(block);
-    if (count <= 0) {
-      SetQwkError(where + (count == 0 ? " has block count 0" : " has no readable block count (\"" + field + "\")"));
-      return false;
-    }
-    if (static_cast<size_t>(count) > wholeBlocks - block) {
-      SetQwkError(where + " has block count " + std::to_string(count) + ", reaching past the end of the file (" +
-                  std::to_string(wholeBlocks) + " whole blocks)");
-      return false;
-    }
+    if (count <= 0)
+      return TResult::Fail(where +
+                           (count == 0 ? " has block count 0" : " has no readable block count (\"" + field + "\")"));
+    if (static_cast<size_t>(count) > wholeBlocks - block)
+      return TResult::Fail(where + " has block count " + std::to_string(count) +
+                           ", reaching past the end of the file (" + std::to_string(wholeBlocks) + " whole blocks)");
     Messages->push_back(File.substr(block * QwkBlockSize, static_cast<size_t>(count) * QwkBlockSize));
     block += static_cast<size_t>(count);
   }
-  return true;
+  return TResult::Ok();
 }
 
 bool SameMessage(std::string_view A, std::string_view B) {

@@ -8,15 +8,17 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.h"
+
 // Block count of a header (bytes 116-121): leading and trailing blanks skipped, decimal
 // digits only. -1 when the field does not read as a number; Field receives it without its
 // trailing blanks.
 long ReadBlockCount(const char* Header, std::string* Field = nullptr);
 
 // The messages behind block 0, each the span of its header and text blocks. Bytes behind
-// the last whole block belong to no message. False, with QwkLastError naming Name, when a
-// header's block count is 0, does not read, or reaches past the last whole block.
-bool SplitReplyMessages(std::string_view File, const std::string& Name, std::vector<std::string_view>* Messages);
+// the last whole block belong to no message. Fails, naming Name, when a header's block
+// count is 0, does not read, or reaches past the last whole block.
+TResult SplitReplyMessages(std::string_view File, const std::string& Name, std::vector<std::string_view>* Messages);
 
 // Whether two messages say the same: status, conference number, To, From, Subject,
 // reference number, and the text up to its last byte that is neither a blank, a zero nor a

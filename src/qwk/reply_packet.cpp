@@ -34,7 +34,6 @@
 #include "qwk/format_str.h"
 #include "qwk/member_record.h"
 #include "qwk/program_lookup.h"
-#include "qwk/qwk_error.h"
 #include "qwk/read_chunks.h"
 #include "qwk/reply_file.h"
 #include "qwk/reply_messages.h"
@@ -70,23 +69,21 @@ std::vector<std::string> ToolArgs(std::string_view Format, std::string_view QwkN
   return args;
 }
 
-bool MissingTool(const std::string& path, const char* tool, const std::string& why) {
-  if (!path.empty()) return false;
-  SetQwkError(std::string(tool) + " was not found along PATH at start-up; it is needed to " + why);
-  return true;
+// Fails when the tool was not found.
+TResult NeedTool(const std::string& path, const char* tool, const std::string& why) {
+  if (!path.empty()) return TResult::Ok();
+  return TResult::Fail(std::string(tool) + " was not found along PATH at start-up; it is needed to " + why);
 }
 
 // Whether the messages of the local file are the first messages of the packet's copy
 // (bytes in memory): 1; whether the packet's are the first of the local file's: 0; neither:
-// 2; -1 when the local file cannot be read or either is damaged (QwkLastError says which).
-int CompareMessages(const std::string& local, std::string_view packetCopy, const std::string& packetName) {
+// 2; or why the local file cannot be read or which of them is damaged.
+TResultOf<int> CompareMessages(const std::string& local, std::string_view packetCopy, const std::string& packetName) {
   std::string bytes;
-  if (!ReadWholeFile(local, &bytes)) {
-    SetQwkErrno("cannot read " + local, errno);
-    return -1;
-  }
+  if (!ReadWholeFile(local, &bytes)) return TResult::Errno("cannot read " + local, errno);
   std::vector<std::string_view> ours, theirs;
-  if (!SplitReplyMessages(bytes, local, &ours) || !SplitReplyMessages(packetCopy, packetName, &theirs)) return -1;
+  if (TResult split = SplitReplyMessages(bytes, local, &ours); !split) return split;
+  if (TResult split = SplitReplyMessages(packetCopy, packetName, &theirs); !split) return split;
   if (MessagesArePrefix(ours, theirs)) return 1;
   return MessagesArePrefix(theirs, ours) ? 0 : 2;
 }
@@ -96,70 +93,59 @@ bool EntryExists(const std::string& name) {
   return lstat(name.c_str(), &st) == 0;
 }
 
-bool RenameOrFail(const std::string& from, const std::string& to) {
-  if (rename(from.c_str(), to.c_str()) == 0) return true;
-  SetQwkErrno("cannot move the unpacked reply file to " + to, errno);
-  return false;
+TResult RenameOrFail(const std::string& from, const std::string& to) {
+  if (rename(from.c_str(), to.c_str()) == 0) return TResult::Ok();
+  return TResult::Errno("cannot move the unpacked reply file to " + to, errno);
 }
 
 // Keeps one copy, as the comment at the top says. Extracted is the packet's copy inside the
 // scratch directory, ExtractedBytes its bytes, Member its spelling.
-bool ChooseReplyCopy(std::string_view QwkName, const std::string& Extracted, std::string_view ExtractedBytes,
-                     const std::string& Member, const std::string& Packet, std::string* ReplyName) {
+TResult ChooseReplyCopy(std::string_view QwkName, const std::string& Extracted, std::string_view ExtractedBytes,
+                        const std::string& Member, const std::string& Packet, std::string* ReplyName) {
   std::string wanted = std::string(QwkName) + ".MSG";
   auto local = FindEntry(wanted);
   if (!local) {
-    if (!RenameOrFail(Extracted, Member)) return false;
+    if (TResult moved = RenameOrFail(Extracted, Member); !moved) return moved;
     *ReplyName = Member;
-    return true;
+    return TResult::Ok();
   }
   struct stat st;
-  if (stat(local->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    SetQwkError(*local + " is not a regular file");
-    return false;
-  }
+  if (stat(local->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return TResult::Fail(*local + " is not a regular file");
   // 1: the local messages are all in the packet's copy; 0: the packet's are all in the local
   // file, which has more; 2: neither.
-  int order = CompareMessages(*local, ExtractedBytes, "the copy in " + Packet);
-  if (order < 0) {
-    SetQwkError(QwkLastError() + "; " + *local + " and " + Packet + " are left as they are");
-    return false;
-  }
-  bool localInPacket = order == 1, packetInLocal = order == 0;
+  auto order = CompareMessages(*local, ExtractedBytes, "the copy in " + Packet);
+  if (!order) return TResult::Fail(order.Reason() + "; " + *local + " and " + Packet + " are left as they are");
+  bool localInPacket = *order == 1, packetInLocal = *order == 0;
   // Where a local spelling differs from the member's and the member's name is free, the
   // file moves to the member's spelling.
   bool memberFree = *local == Member || !EntryExists(Member);
   if (localInPacket) {
     std::string target = memberFree ? Member : *local;
-    if (!RenameOrFail(Extracted, target)) return false;
+    if (TResult moved = RenameOrFail(Extracted, target); !moved) return moved;
     if (target != *local) unlink(local->c_str());  // its messages are all in the packet's copy
     *ReplyName = target;
-    return true;
+    return TResult::Ok();
   }
   if (packetInLocal) {
     *ReplyName = *local;
     if (memberFree && *local != Member && rename(local->c_str(), Member.c_str()) == 0) *ReplyName = Member;
-    return true;
+    return TResult::Ok();
   }
-  SetQwkError(*local + " and the copy in " + Packet +
-              " hold different messages, and neither holds all of the other's; both are left as they "
-              "are. Move one of them away and send again");
-  return false;
+  return TResult::Fail(*local + " and the copy in " + Packet +
+                       " hold different messages, and neither holds all of the other's; both are left as they "
+                       "are. Move one of them away and send again");
 }
 // Whether unzip's file (its bytes) has the size and CRC-32 that the packet records for the
 // member.
-bool ExtractedAsRecorded(std::string_view extracted, const std::string& packet, const std::string& member) {
+TResult ExtractedAsRecorded(std::string_view extracted, const std::string& packet, const std::string& member) {
   TMemberRecord recorded;
-  if (!ReadMemberRecord(packet, member, &recorded)) {
-    SetQwkError(std::string(qwk_tools::UnzipProgram) + " reported success, but " + QwkLastError());
-    return false;
-  }
+  if (TResult read = ReadMemberRecord(packet, member, &recorded); !read)
+    return TResult::Fail(std::string(qwk_tools::UnzipProgram) + " reported success, but " + read.Reason());
   const TMemberRecord got = RecordOf(extracted);
-  if (got == recorded) return true;
-  SetQwkError(std::string(qwk_tools::UnzipProgram) + " reported success, but took " + member + " out of " + packet +
-              " with " + got.Describe() + " where the packet records " + recorded.Describe() +
-              "; nothing was changed");
-  return false;
+  if (got == recorded) return TResult::Ok();
+  return TResult::Fail(std::string(qwk_tools::UnzipProgram) + " reported success, but took " + member + " out of " +
+                       packet + " with " + got.Describe() + " where the packet records " + recorded.Describe() +
+                       "; nothing was changed");
 }
 
 // When the local reply file is a plain file (no link of either kind, which the full road
@@ -181,11 +167,7 @@ bool LocalFileIsThePacketCopy(std::string_view QwkName, const std::string& Packe
   std::string bytes;
   if (!ReadWholeFile(*local, &bytes) || !(RecordOf(bytes) == recorded)) return false;
   std::vector<std::string_view> messages;
-  const std::string saved = QwkLastError();
-  if (!SplitReplyMessages(bytes, *local, &messages)) {
-    SetQwkError(saved);
-    return false;
-  }
+  if (!SplitReplyMessages(bytes, *local, &messages)) return false;
   *ReplyName = *local;
   if (*local != member && !EntryExists(member)) {
     if (rename(local->c_str(), member.c_str()) != 0) return false;
@@ -202,22 +184,24 @@ void InitArchiverSettings() {
   ArchiverSettings.PkunzipPath = FindProgram(qwk_tools::UnzipProgram);
 }
 
-bool UnpackReply(std::string_view QwkName, std::string* ReplyName) {
-  if (!CheckQwkName(QwkName)) return false;
+TResult UnpackReply(std::string_view QwkName, std::string* ReplyName) {
+  if (TResult name = CheckQwkName(QwkName); !name) return name;
   std::string packet = PacketName(QwkName);
-  if (MissingTool(ArchiverSettings.PkunzipPath, qwk_tools::UnzipProgram,
-                  "take " + UpperAscii(QwkName) + ".MSG out of " + packet))
-    return false;
-  if (!ZipLibrary()) return false;
+  if (TResult tool = NeedTool(ArchiverSettings.PkunzipPath, qwk_tools::UnzipProgram,
+                              "take " + UpperAscii(QwkName) + ".MSG out of " + packet);
+      !tool)
+    return tool;
+  if (auto zip = ZipLibrary(); !zip) return zip.Status();
 
   RemoveLeftScratchDirs();
   std::string reply;
   if (LocalFileIsThePacketCopy(QwkName, packet, &reply)) {
     if (ReplyName) *ReplyName = reply;
-    return true;
+    return TResult::Ok();
   }
-  const std::string scratch = MakeScratchDir("unpack");
-  if (scratch.empty()) return false;
+  const auto made = MakeScratchDir("unpack");
+  if (!made) return made.Status();
+  const std::string& scratch = *made;
 
   std::vector<std::string> args =
       ToolArgs(ArchiverSettings.UnpackFormat.View(), QwkName, packet, std::string(QwkName) + ".MSG");
@@ -226,19 +210,20 @@ bool UnpackReply(std::string_view QwkName, std::string* ReplyName) {
   TToolOutput output;
   int result = RunToolArgs(ArchiverSettings.PkunzipPath, args, &output);
 
-  bool ok = false;
+  TResult ok;
   if (result != 0) {
-    SetQwkError(DescribeToolResult(qwk_tools::UnzipProgram, result, output));
+    ok = TResult::Fail(DescribeToolResult(qwk_tools::UnzipProgram, result, output));
   } else if (auto member = FindEntry(scratch + "/" + std::string(QwkName) + ".MSG"); !member) {
-    SetQwkError(std::string(qwk_tools::UnzipProgram) + " found no " + UpperAscii(QwkName) + ".MSG in " + packet);
+    ok = TResult::Fail(std::string(qwk_tools::UnzipProgram) + " found no " + UpperAscii(QwkName) + ".MSG in " +
+                       packet);
   } else {
     struct stat st;
     std::string spelling = member->substr(scratch.size() + 1), bytes;
     if (lstat(member->c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-      SetQwkError(spelling + " in " + packet + " is not a regular file");
+      ok = TResult::Fail(spelling + " in " + packet + " is not a regular file");
     else if (!ReadWholeFile(*member, &bytes))
-      SetQwkErrno("cannot read the unpacked " + spelling, errno);
-    else if (ExtractedAsRecorded(bytes, packet, spelling))
+      ok = TResult::Errno("cannot read the unpacked " + spelling, errno);
+    else if (ok = ExtractedAsRecorded(bytes, packet, spelling); ok)
       ok = ChooseReplyCopy(QwkName, *member, bytes, spelling, packet, &reply);
   }
   RemoveScratchDir(scratch);
@@ -248,23 +233,19 @@ bool UnpackReply(std::string_view QwkName, std::string* ReplyName) {
 
 namespace {
 // A copy of the packet in the scratch directory, for zip to update.
-bool CopyPacket(const std::string& from, const std::string& to) {
+TResult CopyPacket(const std::string& from, const std::string& to) {
   int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) {
-    SetQwkErrno("cannot read " + from, errno);
-    return false;
-  }
+  if (in < 0) return TResult::Errno("cannot read " + from, errno);
   struct stat st;
   if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-    SetQwkError(from + " is not a regular file");
     close(in);
-    return false;
+    return TResult::Fail(from + " is not a regular file");
   }
   int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777);
   if (out < 0) {
-    SetQwkErrno("cannot copy " + from, errno);
+    TResult failed = TResult::Errno("cannot copy " + from, errno);
     close(in);
-    return false;
+    return failed;
   }
   int err = 0;
   off_t left = st.st_size;
@@ -290,8 +271,8 @@ bool CopyPacket(const std::string& from, const std::string& to) {
   }
   close(in);
   if (close(out) != 0 && !err) err = errno;
-  if (err) SetQwkErrno("cannot copy " + from, err);
-  return err == 0;
+  if (err) return TResult::Errno("cannot copy " + from, err);
+  return TResult::Ok();
 }
 
 bool FlushPath(const char* name, int flags) {
@@ -304,76 +285,73 @@ bool FlushPath(const char* name, int flags) {
   return ok;
 }
 
-bool PackReplyNamed(std::string_view QwkName, const std::string& reply) {
-  if (!CheckQwkName(QwkName)) return false;
+// Runs zip on a copy of the packet and checks what it made, then puts it in place. The
+// steps' failures, with how the message is kept appended by the caller.
+TResult PackIntoCopy(std::string_view QwkName, const std::string& reply, const std::string& packet,
+                     const std::string& work, const std::string& kept) {
+  if (FileExists(packet))
+    if (TResult copied = CopyPacket(packet, work); !copied) return TResult::Fail(copied.Reason() + kept);
+  TToolOutput output;
+  int result = RunToolArgs(ArchiverSettings.PkzipPath,
+                           ToolArgs(ArchiverSettings.PackFormat.View(), QwkName, work, reply), &output);
+  if (result != 0) {
+    std::string why = DescribeToolResult(qwk_tools::ZipProgram, result, output);
+    return TResult::Fail(why.back() == '.' ? why + " The message is kept in " + reply +
+                                                 " and goes into the packet with the next send."
+                                           : why + kept);
+  }
+  TMemberRecord local, packed;
+  if (TResult computed = ComputeFileRecord(reply, &local); !computed) return TResult::Fail(computed.Reason() + kept);
+  if (TResult read = ReadMemberRecord(work, reply, &packed); !read)
+    return TResult::Fail(std::string(qwk_tools::ZipProgram) + " reported success, but " + read.Reason() + kept);
+  if (!(packed == local))
+    return TResult::Fail(std::string(qwk_tools::ZipProgram) + " reported success, but the packet records " +
+                         packed.Describe() + " for " + reply + ", which has " + local.Describe() + kept);
+  if (!FlushPath(work.c_str(), O_RDONLY))
+    return TResult::Fail(TResult::Errno("cannot flush the new " + packet + " to disk", errno).Reason() + kept);
+  if (rename(work.c_str(), packet.c_str()) != 0)
+    return TResult::Fail(TResult::Errno("cannot put the new " + packet + " in place", errno).Reason() + kept);
+  // The packet is in place; only its survival of a crash is in doubt.
+  if (!FlushPath(".", O_RDONLY | O_DIRECTORY))
+    return TResult::Errno("cannot flush the current directory to disk after replacing " + packet, errno);
+  return TResult::Ok();
+}
+
+TResult PackReplyNamed(std::string_view QwkName, const std::string& reply) {
+  if (TResult name = CheckQwkName(QwkName); !name) return name;
   std::string packet = PacketName(QwkName);
-  if (MissingTool(ArchiverSettings.PkzipPath, qwk_tools::ZipProgram, "pack " + packet)) return false;
+  if (TResult tool = NeedTool(ArchiverSettings.PkzipPath, qwk_tools::ZipProgram, "pack " + packet); !tool)
+    return tool;
   // Said after every failure: the message is safe, and a second send of it would double it.
   const std::string kept = "; the message is kept in " + reply + " and goes into the packet with the next send";
-  if (!ZipLibrary()) {
-    SetQwkError(QwkLastError() + kept);
-    return false;
-  }
-  const std::string scratch = MakeScratchDir("pack");
-  if (scratch.empty()) {
-    SetQwkError(QwkLastError() + kept);
-    return false;
-  }
-  const std::string work = scratch + "/" + packet;
-  bool ok = false;
-  if (!FileExists(packet) || CopyPacket(packet, work)) {
-    TToolOutput output;
-    int result = RunToolArgs(ArchiverSettings.PkzipPath,
-                             ToolArgs(ArchiverSettings.PackFormat.View(), QwkName, work, reply), &output);
-    TMemberRecord local, packed;
-    if (result != 0) {
-      std::string why = DescribeToolResult(qwk_tools::ZipProgram, result, output);
-      SetQwkError(why.back() == '.' ? why + " The message is kept in " + reply + " and goes into the packet with the next send." : why + kept);
-    } else if (!ComputeFileRecord(reply, &local)) {
-      SetQwkError(QwkLastError() + kept);
-    } else if (!ReadMemberRecord(work, reply, &packed)) {
-      SetQwkError(std::string(qwk_tools::ZipProgram) + " reported success, but " + QwkLastError() + kept);
-    } else if (!(packed == local)) {
-      SetQwkError(std::string(qwk_tools::ZipProgram) + " reported success, but the packet records " +
-                  packed.Describe() + " for " + reply + ", which has " + local.Describe() + kept);
-    } else if (!FlushPath(work.c_str(), O_RDONLY)) {
-      SetQwkErrno("cannot flush the new " + packet + " to disk", errno);
-      SetQwkError(QwkLastError() + kept);
-    } else if (rename(work.c_str(), packet.c_str()) != 0) {
-      SetQwkErrno("cannot put the new " + packet + " in place", errno);
-      SetQwkError(QwkLastError() + kept);
-    } else if (!FlushPath(".", O_RDONLY | O_DIRECTORY)) {
-      // The packet is in place; only its survival of a crash is in doubt.
-      SetQwkErrno("cannot flush the current directory to disk after replacing " + packet, errno);
-    } else {
-      ok = true;
-    }
-  } else {
-    SetQwkError(QwkLastError() + kept);
-  }
-  RemoveScratchDir(scratch);
-  return ok;
+  if (auto zip = ZipLibrary(); !zip) return TResult::Fail(zip.Reason() + kept);
+  const auto scratch = MakeScratchDir("pack");
+  if (!scratch) return TResult::Fail(scratch.Reason() + kept);
+  TResult packed = PackIntoCopy(QwkName, reply, packet, *scratch + "/" + packet, kept);
+  RemoveScratchDir(*scratch);
+  return packed;
 }
 }  // namespace
 
-bool PackReply(std::string_view QwkName) { return PackReplyNamed(QwkName, LocalReplyName(QwkName)); }
+TResult PackReply(std::string_view QwkName) { return PackReplyNamed(QwkName, LocalReplyName(QwkName)); }
 
-bool OpenReplyPacket(std::string_view QwkName) {
-  if (!CheckQwkName(QwkName)) return false;
+TResult OpenReplyPacket(std::string_view QwkName) {
+  if (TResult name = CheckQwkName(QwkName); !name) return name;
   std::string packet = PacketName(QwkName);
-  if (MissingTool(ArchiverSettings.PkzipPath, qwk_tools::ZipProgram, "pack " + packet)) return false;
-  if (!ZipLibrary()) return false;
+  if (TResult tool = NeedTool(ArchiverSettings.PkzipPath, qwk_tools::ZipProgram, "pack " + packet); !tool)
+    return tool;
+  if (auto zip = ZipLibrary(); !zip) return zip.Status();
   if (!FileExists(packet)) {
     RemoveLeftScratchDirs();
     return OpenReplyFile(QwkName);
   }
   std::string reply;
-  if (!UnpackReply(QwkName, &reply)) return false;
+  if (TResult unpacked = UnpackReply(QwkName, &reply); !unpacked) return unpacked;
   return OpenReplyFileNamed(QwkName, reply);
 }
 
-bool CloseReplyPacket(std::string_view QwkName) {
+TResult CloseReplyPacket(std::string_view QwkName) {
   std::string reply = ReplyFile.Name;
-  if (!CloseReplyFile()) return false;
+  if (TResult closed = CloseReplyFile(); !closed) return closed;
   return PackReplyNamed(QwkName, reply);
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "base/pstring.h"
+#include "base/result.h"
 
 // Command tails: the QWK name goes into both "%s". -C lets unzip find the member whatever
 // its case.
@@ -30,16 +31,16 @@ void InitArchiverSettings();
 // Takes <QWK name>.MSG out of an existing packet (unzip), then opens or creates the reply
 // file behind its last message. Refuses, before any file is touched, an unsafe QWK name, a
 // missing zip, a ZIP library that cannot be loaded, or a missing unzip while a packet
-// exists. False: QwkLastError says why.
-bool OpenReplyPacket(std::string_view QwkName);
+// exists. Each failure says why.
+TResult OpenReplyPacket(std::string_view QwkName);
 // Closes the reply file and, when every write succeeded, packs it into <QWK name>.REP.
-// False when the reply file failed (nothing packed) or the pack failed (the packet is as it
-// was, the message stays in <QWK name>.MSG). QwkLastError says why.
-bool CloseReplyPacket(std::string_view QwkName);
+// Fails when the reply file failed (nothing packed) or the pack failed (the packet is as it
+// was, the message stays in <QWK name>.MSG), with the reason.
+TResult CloseReplyPacket(std::string_view QwkName);
 
 // Unpacks <QWK name>.MSG from the packet into a scratch directory and then keeps one copy as
 // the reply file (see reply_packet.cpp); a local file that already holds exactly the
 // packet's copy is kept without running unzip. ReplyName receives the reply file's name.
-bool UnpackReply(std::string_view QwkName, std::string* ReplyName = nullptr);
-// Runs zip with the pack tail; true when it ended with exit code 0.
-bool PackReply(std::string_view QwkName);
+TResult UnpackReply(std::string_view QwkName, std::string* ReplyName = nullptr);
+// Runs zip with the pack tail and checks the packet it made.
+TResult PackReply(std::string_view QwkName);

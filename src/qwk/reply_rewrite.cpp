@@ -8,7 +8,6 @@
 #include <cerrno>
 
 #include "qwk/file_names.h"
-#include "qwk/qwk_error.h"
 #include "qwk/read_chunks.h"
 #include "qwk/reply_file.h"
 #include "qwk/reply_messages.h"
@@ -56,71 +55,61 @@ std::string WithoutKeptNote(std::string why) {
 }
 }  // namespace
 
-bool ReplaceFileContents(const std::string& Name, std::string_view Bytes) {
+TResult ReplaceFileContents(const std::string& Name, std::string_view Bytes) {
   struct stat st;
   mode_t mode = 0644;
   if (stat(Name.c_str(), &st) == 0) mode = st.st_mode & 07777;
   std::string temp = Name + ".XXXXXX";
   int fd = mkstemp(temp.data());
-  if (fd < 0) {
-    SetQwkErrno("cannot write a new " + Name + " beside it", errno);
-    return false;
-  }
+  if (fd < 0) return TResult::Errno("cannot write a new " + Name + " beside it", errno);
   int err = 0;
   if (fchmod(fd, mode) != 0 || !WriteAll(fd, Bytes) || fsync(fd) != 0) err = errno;
   if (close(fd) != 0 && !err) err = errno;
   if (!err && rename(temp.c_str(), Name.c_str()) != 0) err = errno;
   if (err) {
     unlink(temp.c_str());
-    SetQwkErrno("cannot write a new " + Name, err);
-    return false;
+    return TResult::Errno("cannot write a new " + Name, err);
   }
   int dfd = open(DirOf(Name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
     fsync(dfd);
     close(dfd);
   }
-  return true;
+  return TResult::Ok();
 }
 
-bool RemoveQueuedMessage(std::string_view QwkName, uint32_t Number, std::string_view Expected) {
-  if (!CheckQwkName(QwkName)) return false;
+TResult RemoveQueuedMessage(std::string_view QwkName, uint32_t Number, std::string_view Expected) {
+  if (TResult name = CheckQwkName(QwkName); !name) return name;
   const bool packet = FileExists(std::string(QwkName) + ".REP");
   std::string reply;
   if (packet) {
     // The reply file of record comes out of the packet as it does for a send.
-    if (ArchiverSettings.PkzipPath.empty()) {
-      SetQwkError("zip was not found along PATH at start-up; it is needed to pack " + UpperAscii(QwkName) + ".REP again");
-      return false;
-    }
-    if (!UnpackReply(QwkName, &reply)) return false;
+    if (ArchiverSettings.PkzipPath.empty())
+      return TResult::Fail("zip was not found along PATH at start-up; it is needed to pack " + UpperAscii(QwkName) +
+                           ".REP again");
+    if (TResult unpacked = UnpackReply(QwkName, &reply); !unpacked) return unpacked;
   } else if (auto local = FindEntry(std::string(QwkName) + ".MSG")) {
     reply = *local;
   } else {
-    SetQwkError("nothing is queued: there is no " + UpperAscii(QwkName) + ".REP or " + UpperAscii(QwkName) + ".MSG");
-    return false;
+    return TResult::Fail("nothing is queued: there is no " + UpperAscii(QwkName) + ".REP or " + UpperAscii(QwkName) +
+                         ".MSG");
   }
   std::string bytes;
-  if (!ReadWholeFile(reply, &bytes)) {
-    SetQwkErrno("cannot read " + reply, errno);
-    return false;
-  }
+  if (!ReadWholeFile(reply, &bytes)) return TResult::Errno("cannot read " + reply, errno);
   std::vector<std::string_view> messages;
-  if (!SplitReplyMessages(bytes, reply, &messages)) return false;
-  if (Number < 1 || Number > messages.size() || !SameMessage(messages[Number - 1], Expected)) {
-    SetQwkError("message " + std::to_string(Number) + " of " + reply +
-                " is no longer the one shown (the queue changed meanwhile); nothing was removed");
-    return false;
-  }
-  if (!ReplaceFileContents(reply, ReplyWithout(bytes, messages, Number - 1))) return false;
-  if (!packet || PackReply(QwkName)) return true;
+  if (TResult split = SplitReplyMessages(bytes, reply, &messages); !split) return split;
+  if (Number < 1 || Number > messages.size() || !SameMessage(messages[Number - 1], Expected))
+    return TResult::Fail("message " + std::to_string(Number) + " of " + reply +
+                         " is no longer the one shown (the queue changed meanwhile); nothing was removed");
+  if (TResult written = ReplaceFileContents(reply, ReplyWithout(bytes, messages, Number - 1)); !written)
+    return written;
+  if (!packet) return TResult::Ok();
+  TResult packed = PackReply(QwkName);
+  if (packed) return packed;
   // Put the reply file back, so that it matches the packet that was left as it was.
-  const std::string why = WithoutKeptNote(QwkLastError());
-  if (!ReplaceFileContents(reply, bytes)) {
-    SetQwkError(why + "; and " + QwkLastError() + ", so " + reply + " lacks the message while " +
-                UpperAscii(QwkName) + ".REP still holds it");
-    return false;
-  }
-  SetQwkError(why + "; nothing was removed");
-  return false;
+  const std::string why = WithoutKeptNote(packed.Reason());
+  if (TResult restored = ReplaceFileContents(reply, bytes); !restored)
+    return TResult::Fail(why + "; and " + restored.Reason() + ", so " + reply + " lacks the message while " +
+                         UpperAscii(QwkName) + ".REP still holds it");
+  return TResult::Fail(why + "; nothing was removed");
 }

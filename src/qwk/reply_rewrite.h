@@ -14,18 +14,20 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.h"
+
 // The bytes of a reply file without message Index (from 0) of Messages, the spans that
 // SplitReplyMessages found in Bytes.
 std::string ReplyWithout(std::string_view Bytes, const std::vector<std::string_view>& Messages, size_t Index);
 
 // Replaces the file's contents through a temporary file in its directory, flushed to disk
-// and renamed over it (the file's permissions kept). False with QwkLastError; the file is
-// then as it was.
-bool ReplaceFileContents(const std::string& Name, std::string_view Bytes);
+// and renamed over it (the file's permissions kept). On failure, with the reason, the file
+// is as it was.
+TResult ReplaceFileContents(const std::string& Name, std::string_view Bytes);
 
 // Removes message Number (from 1) from what is queued under QwkName: the reply file of
 // record (the packet's copy taken out as a send takes it) is rewritten without it and,
 // when there is a packet, packed and checked as after a send. Expected is the message as
 // the caller saw it (header and text blocks); when the message there now says something
-// else, nothing is changed. On any failure nothing is changed and QwkLastError says why.
-bool RemoveQueuedMessage(std::string_view QwkName, uint32_t Number, std::string_view Expected);
+// else, nothing is changed. On any failure nothing is changed, and the result says why.
+TResult RemoveQueuedMessage(std::string_view QwkName, uint32_t Number, std::string_view Expected);

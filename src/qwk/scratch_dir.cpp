@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <vector>
 
-#include "qwk/qwk_error.h"
 
 namespace {
 constexpr std::string_view Prefix = ".kormail-";
@@ -33,12 +32,10 @@ bool IsScratchName(std::string_view Name) {
   return false;
 }
 
-std::string MakeScratchDir(std::string_view Kind) {
+TResultOf<std::string> MakeScratchDir(std::string_view Kind) {
   std::string pattern = std::string(Prefix) + std::string(Kind) + "-XXXXXX";
-  if (!mkdtemp(pattern.data())) {
-    SetQwkErrno("cannot make a scratch directory in the current directory", errno);
-    return {};
-  }
+  if (!mkdtemp(pattern.data()))
+    return TResult::Errno("cannot make a scratch directory in the current directory", errno);
   return pattern;
 }
 

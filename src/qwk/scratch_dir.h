@@ -6,9 +6,10 @@
 #include <string>
 #include <string_view>
 
-// Makes a new scratch directory of Kind ("unpack" or "pack"); its name, or empty with
-// QwkLastError set.
-std::string MakeScratchDir(std::string_view Kind);
+#include "base/result.h"
+
+// Makes a new scratch directory of Kind ("unpack" or "pack"); its name, or why not.
+TResultOf<std::string> MakeScratchDir(std::string_view Kind);
 
 // Removes a scratch directory and the files in it, never following a link: a link is
 // removed as a link, and a directory inside is left (so the scratch directory stays too).

@@ -4,8 +4,6 @@
 
 #include <string>
 
-#include "qwk/qwk_error.h"
-
 #ifndef KORMAIL_LIBZIP_SONAME
 #define KORMAIL_LIBZIP_SONAME "libzip.so.4"
 #endif
@@ -25,7 +23,7 @@ bool Find(void* handle, const char* name, F* fn, std::string* why) {
 }
 }  // namespace
 
-bool LoadZipLibrary(const char* Soname, TZipLibrary* Library) {
+TResult LoadZipLibrary(const char* Soname, TZipLibrary* Library) {
   std::string why;
   // A loaded library is never closed: it stays until exit, so leak checks see nothing of it.
   void* handle = dlopen(Soname, RTLD_NOW | RTLD_LOCAL);
@@ -43,26 +41,23 @@ bool LoadZipLibrary(const char* Soname, TZipLibrary* Library) {
         Find(handle, "zip_error_strerror", &lib.ErrorStrerror, &why) &&
         Find(handle, "zip_error_fini", &lib.ErrorFini, &why)) {
       *Library = lib;
-      return true;
+      return TResult::Ok();
     }
     dlclose(handle);
   }
-  SetQwkError(std::string("The ZIP library ") + Soname + " could not be loaded: " + why);
-  return false;
+  return TResult::Fail(std::string("The ZIP library ") + Soname + " could not be loaded: " + why);
 }
 
-const TZipLibrary* ZipLibrary() {
+TResultOf<const TZipLibrary*> ZipLibrary() {
   struct TLoaded {
     TZipLibrary Library{};
-    bool Ok = false;
-    std::string Error;
+    TResult Status;
   };
   static const TLoaded loaded = [] {
     TLoaded l;
-    l.Ok = LoadZipLibrary(KORMAIL_LIBZIP_SONAME, &l.Library);
-    if (!l.Ok) l.Error = QwkLastError();
+    l.Status = LoadZipLibrary(KORMAIL_LIBZIP_SONAME, &l.Library);
     return l;
   }();
-  if (!loaded.Ok) SetQwkError(loaded.Error);
-  return loaded.Ok ? &loaded.Library : nullptr;
+  if (!loaded.Status) return loaded.Status;
+  return &loaded.Library;
 }

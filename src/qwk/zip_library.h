@@ -4,6 +4,8 @@
 
 #include <zip.h>
 
+#include "base/result.h"
+
 // The functions of libzip that reading an archive's directory needs.
 struct TZipLibrary {
   decltype(&zip_open) Open;
@@ -17,11 +19,11 @@ struct TZipLibrary {
   decltype(&zip_error_fini) ErrorFini;
 };
 
-// The library the program was built against, loaded once and kept until exit. Null, with
-// QwkLastError set, when it cannot be loaded (every later call says so again).
-const TZipLibrary* ZipLibrary();
+// The library the program was built against, loaded once and kept until exit; or why it
+// cannot be loaded (every later call says so again).
+TResultOf<const TZipLibrary*> ZipLibrary();
 
-// Loads the library named Soname into Library and keeps it loaded. False, with QwkLastError
-// set ("The ZIP library <Soname> could not be loaded: <reason>"), when it cannot be opened or
-// lacks one of the functions.
-bool LoadZipLibrary(const char* Soname, TZipLibrary* Library);
+// Loads the library named Soname into Library and keeps it loaded. Fails ("The ZIP library
+// <Soname> could not be loaded: <reason>") when it cannot be opened or lacks one of the
+// functions.
+TResult LoadZipLibrary(const char* Soname, TZipLibrary* Library);

@@ -13,6 +13,7 @@ struct Case {
   A Action;
   std::vector<std::string> Operands;
   std::string Error;
+  std::vector<TTextPlace> Places = {};  // checked when given
 };
 
 TEST(CommandLine, ParsesOptionsAndFileNames) {
@@ -30,7 +31,7 @@ TEST(CommandLine, ParsesOptionsAndFileNames) {
       {{"--", "--help", "-x", "--"}, A::Run, {"--help", "-x", "--"}, ""},
       {{"a", "--", "-"}, A::Run, {"a", "-"}, ""},
       {{"--bogus"}, A::Error, {}, "unrecognized option '--bogus'"},
-      {{"a.Kor", "--hel"}, A::Error, {}, "unrecognized option '--hel'"},
+      {{"a.Kor", "--hel"}, A::Help, {}, ""},  // a prefix of --help
       {{"--help=yes"}, A::Error, {}, "option '--help' doesn't allow an argument"},
       {{"--nope=1"}, A::Error, {}, "unrecognized option '--nope=1'"},
       {{"-x"}, A::Error, {}, "invalid option -- 'x'"},
@@ -44,6 +45,21 @@ TEST(CommandLine, ParsesOptionsAndFileNames) {
       {{"a.Kor", "--list"}, A::Error, {}, "'--list' opens no files; name the packet after it"},
       {{"--list", "--list"}, A::Error, {}, "option '--list' given twice"},
       {{"--list=a"}, A::Error, {}, "option '--list' doesn't allow an argument"},
+      // Long options shortened to a prefix that names one option only.
+      {{"--vers"}, A::Version, {}, ""},
+      {{"--h"}, A::Help, {}, ""},
+      {{"--li", "old.rep"}, A::List, {"old.rep"}, ""},
+      {{"--li=x"}, A::Error, {}, "option '--list' doesn't allow an argument"},
+      {{"--versions"}, A::Error, {}, "unrecognized option '--versions'"},
+      // +LINE and +LINE,COLUMN place the cursor in the file named next.
+      {{"+5", "listing.Kor"}, A::Run, {"listing.Kor"}, "", {{5, 0}}},
+      {{"a", "+5,3", "b"}, A::Run, {"a", "b"}, "", {{0, 0}, {5, 3}}},
+      {{"+,7", "a", "+2", "+9", "b"}, A::Run, {"a", "b"}, "", {{0, 7}, {9, 0}}},
+      {{"+5", "--", "a"}, A::Run, {"a"}, "", {{5, 0}}},
+      {{"--", "+5"}, A::Run, {"+5"}, "", {{0, 0}}},
+      {{"+5x", "+", "+1,2,3"}, A::Run, {"+5x", "+", "+1,2,3"}, "", {{}, {}, {}}},
+      {{"a", "+5"}, A::Error, {}, "'+5' is not followed by a FILE"},
+      {{"+5", "--list"}, A::Error, {}, "'--list' opens no files; name the packet after it"},
   };
   for (const Case& c : cases) {
     std::vector<const char*> argv{"kormail"};
@@ -55,13 +71,42 @@ TEST(CommandLine, ParsesOptionsAndFileNames) {
     if (c.Action == A::Run || c.Action == A::List) {
       EXPECT_EQ(cl.Operands, c.Operands) << shown;
     }
+    if (c.Action == A::Run) {
+      EXPECT_EQ(cl.Places.size(), cl.Operands.size()) << shown;
+    }
+    if (!c.Places.empty()) {
+      EXPECT_EQ(cl.Places, c.Places) << shown;
+    }
     EXPECT_EQ(cl.Error, c.Error) << shown;
+  }
+}
+
+TEST(CommandLine, ALongOptionIsNamedByItsWholeNameOrAnUnambiguousPrefix) {
+  // A table with shared prefixes, as the program's own has none yet.
+  const std::vector<std::string_view> names{"list", "line", "lines", "help"};
+  struct {
+    const char* Given;
+    std::string_view Found;
+    std::vector<std::string_view> Candidates;
+  } cases[] = {
+      {"help", "help", {}},     {"he", "help", {}},
+      {"line", "line", {}},     // whole, though "lines" begins with it too
+      {"lines", "lines", {}},   {"linesx", "", {}},
+      {"lin", "", {"line", "lines"}},
+      {"li", "", {"list", "line", "lines"}},
+      {"lis", "list", {}},      {"", "", {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string_view> candidates;
+    EXPECT_EQ(MatchLongOption(c.Given, names, candidates), c.Found) << c.Given;
+    EXPECT_EQ(candidates, c.Candidates) << c.Given;
   }
 }
 
 TEST(CommandLine, HelpNamesTheOptionsTheToolsAndTheManual) {
   std::string usage = UsageText();
-  for (const char* part : {"Usage: kormail [OPTION]... [FILE]...", "--help", "--version", "--list [PACKET]",
+  for (const char* part : {"Usage: kormail [OPTION]... [[+LINE[,COLUMN]] FILE]...", "+LINE,COLUMN",
+                           "directory kormail was started in", "--help", "--version", "--list [PACKET]",
                            "'zip'", "'unzip'", "PATH", "man kormail", "KORMAIL.HLP"})
     EXPECT_NE(usage.find(part), std::string::npos) << part;
   EXPECT_EQ(VersionText().rfind("kormail (Korla Mail) ", 0), 0u);

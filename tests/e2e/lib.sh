@@ -101,6 +101,23 @@ e2e_new_window() {
   e2e_wait "Untitled"
 }
 
+# e2e_add_another OUTCOME [FILE]: after OK in "Where to send Message": when F9 asks about a
+# listing of the same conference that is already queued, answers Add another. Waits until the
+# question comes, or what the send ends with (OUTCOME, an extended regular expression such as
+# "Added to|Unable to") shows, or FILE appears (a tool that hangs keeps the screen as it is);
+# the caller then waits for what the send does.
+e2e_add_another() {
+  local outcome=$1 file=${2:-}
+  e2e_asked_or_done() {
+    local screen
+    screen=$(e2e_screen)
+    grep -qF "is already queued as message" <<< "$screen" || grep -qE -- "$outcome" <<< "$screen" ||
+      { [ -n "$file" ] && [ -e "$file" ]; }
+  }
+  e2e_until "neither the question nor the end of the send came" e2e_asked_or_done
+  if e2e_shows "is already queued as message"; then e2e_keys M-a; fi
+}
+
 # The example listing, one line an element.
 E2E_LISTING=("----" "123. GARDEN Garden Talk" "MODERATOR: Ann Example" "AT BBS: Example Board"
              "Entry Date: 03-15-95" "Tips on growing vegetables." "----")

@@ -66,6 +66,7 @@ send_listing() {
   e2e_keys Enter
   e2e_wait "Where to send Message"
   e2e_keys Enter
+  e2e_add_another "Added to"
   e2e_wait_gone "Where to send Message"
 }
 send_listing

@@ -82,6 +82,7 @@ e2e_wait "Where to send Message"
 e2e_wait "Home BBS:       ZRK "
 e2e_wait "BBS CoNference #:   90"
 e2e_keys Enter
+e2e_add_another "Added to"
 e2e_wait "Added to ZRK.REP: 2 messages queued"
 quit
 grep -qxF "conference=90" "$settings" || fail "the confirmed addressing did not replace the damaged file"

@@ -67,7 +67,8 @@ start() {
   e2e_type_listing
 }
 # F9 on the whole listing, both dialogs confirmed (the screen is painted again once the
-# tools have ended).
+# tools have ended), Add another when the conference is queued. [FILE]: the file a hanging
+# tool makes.
 send_keys() {
   e2e_keys C-End
   for _ in 1 2 3 4 5 6 7; do e2e_keys S-Up; done
@@ -76,6 +77,7 @@ send_keys() {
   e2e_keys Enter
   e2e_wait "Where to send Message"
   e2e_keys Enter
+  e2e_add_another "Added to|Unable to" "${1:-}"
 }
 send() {
   send_keys
@@ -92,8 +94,9 @@ refused() {
   e2e_wait_gone "Error"
   e2e_shows "Tips on growing vegetables." || fail "the listing left its window"
 }
-packed_ok() { # N: the send went through and the packet holds N messages
-  e2e_until "ZRK.REP does not come to hold $1 messages" test "$(packed_messages)" = "$1"
+packed_ok() { # N: the send went through and the packet holds N messages (counted at each poll)
+  packed_is() { test "$(packed_messages)" = "$1"; }
+  e2e_until "ZRK.REP does not come to hold $1 messages" packed_is "$1"
 }
 
 # 1. A termination while zip hangs ends the program at once (the time limit is far away).
@@ -102,7 +105,7 @@ start 600
 send
 packed_ok 1
 mode zip sleep
-send_keys
+send_keys "$fake/zip.sleeping"
 e2e_wait_file "$fake/zip.sleeping"
 kill -TERM "$(e2e_pid)"
 code=$(e2e_wait_exit)
@@ -189,7 +192,7 @@ head -c 128 "$E2E_DIR/ZRK.MSG" > "$E2E_DIR/msg.kept"  # older than the packet's 
 cp "$E2E_DIR/msg.kept" "$E2E_DIR/ZRK.MSG"
 start 600
 mode unzip sleep
-send_keys
+send_keys "$fake/unzip.sleeping"
 e2e_wait_file "$fake/unzip.sleeping"
 pid=$(e2e_pid)
 tmux -L "$E2E_SOCK" kill-server

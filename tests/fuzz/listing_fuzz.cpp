@@ -1,4 +1,5 @@
-// Feeds arbitrary text, selections and gap positions to ParseListing and GetTextBlocks.
+// Feeds arbitrary text, selections and gap positions to ScanListing, ParseListing and
+// GetTextBlocks.
 // Input: a flag byte, SelStart, SelEnd and the gap position (16 bits each, little end
 // first), then the text. Unless flag bit 0 is set, positions are taken modulo the text
 // length + 1 and ordered, as the editor keeps them; otherwise they are used raw.
@@ -8,10 +9,11 @@
 #include <string>
 #include <string_view>
 
+#include "core/gap_buffer.h"
+#include "core/listing_scan.h"
+#include "core/text_spans.h"
 #include "listing/parser.h"
 #include "listing/text_blocks.h"
-#include "mailer/listing_mailer.h"
-#include "tui/editor/gap_buffer.h"
 
 namespace {
 
@@ -49,7 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   Editor.SelEnd = SelEnd;
   const TBufPos CurPtr = Editor.CurPtr, GapLen = Editor.GapLen;
 
+  const TListingScan Scan = ScanListing(SpansOf(Editor), SelStart, SelEnd);
   ParseListing(Editor);
+  Check(Editor.SelStart == Scan.BodyStart && Editor.SelEnd == Scan.BodyEnd, "the parse takes the scan's body");
 
   Check(Editor.Text() == Text, "text unchanged");
   Check(Editor.CurPtr == CurPtr && Editor.GapLen == GapLen, "gap unchanged");
@@ -57,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
         "SelStart moves forward within the text");
   Check(Editor.SelEnd == SelEnd || (Editor.SelEnd < SelEnd && Editor.SelEnd >= SelStart),
         "SelEnd moves back, not before the original start");
-  const TConferenceDetails& d = ListingMailer.Details;
+  const TConferenceDetails& d = Scan.Details;
   CheckField(d.ConfNo); CheckField(d.ShortName); CheckField(d.ConfName);
   CheckField(d.Moderator); CheckField(d.ModeratorBBS); CheckField(d.EntryDate);
 

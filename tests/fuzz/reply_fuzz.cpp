@@ -143,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     base = old < 0 ? initial : initial.substr(0, end);
   }
 
-  const bool opened = OpenReplyFile("ZRK");
+  const bool opened = static_cast<bool>(OpenReplyFile("ZRK"));
   std::string now;
   if (old < 0) {
     if (opened) Violated("a damaged file was opened");
@@ -182,7 +182,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     ++complete;
   }
-  const bool closed = CloseReplyFile();
+  const bool closed = static_cast<bool>(CloseReplyFile());
   const bool present = ReadFile("ZRK.MSG", &now);
 
   if (failed) {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "support/example_listing.h"
-#include "tui/editor/gap_buffer.h"
+#include "core/gap_buffer.h"
 
 // Loads the marked text; the cursor (and so the gap) goes to Gap, clamped to the text.
 inline void LoadMarked(TGapBuffer& Editor, std::string_view Marked, TBufPos Gap) {

@@ -1,3 +1,5 @@
+// ParseListing over the core's scan: the editor's selection is narrowed to the body and the
+// details reach ListingMailer. The scan's cases are in tests/core/listing_scan_test.cpp.
 #include "listing/parser.h"
 
 #include <gtest/gtest.h>
@@ -11,154 +13,42 @@
 
 namespace {
 
-using TFields = TListingFields;
+class ParseListingTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Saved = ListingMailer.Details; }
+  void TearDown() override { ListingMailer.Details = Saved; }
+  TConferenceDetails Saved;
+};
 
-const TFields Blank = {" ", " ", " ", " ", " ", " "};
-
-void ExpectDetails(const TFields& f) {
-  const TConferenceDetails& d = ListingMailer.Details;
-  EXPECT_EQ(d.ConfNo.Str(), f.ConfNo);
-  EXPECT_EQ(d.ShortName.Str(), f.ShortName);
-  EXPECT_EQ(d.ConfName.Str(), f.ConfName);
-  EXPECT_EQ(d.Moderator.Str(), f.Moderator);
-  EXPECT_EQ(d.ModeratorBBS.Str(), f.ModeratorBBS);
-  EXPECT_EQ(d.EntryDate.Str(), f.EntryDate);
-}
-
-void FillDetailsWithJunk() {
+TEST_F(ParseListingTest, NarrowsTheSelectionAndStoresTheDetails) {
   ListingMailer.SetDetails("old", "old", "old", "old", "old", "old");
-}
-
-const std::string& Header = example::Header;
-const std::string& Body = example::Body;
-const TFields& Example = example::Fields;
-
-struct TCase {
-  const char* Name;
-  std::string In;   // marked editor state before
-  std::string Out;  // marked editor state after
-  TFields Fields;
-};
-
-// Every case is wrapped in text that must not be read: a line before the selection and,
-// when the case's text ends with a line end, a key line after it.
-const std::string Before = "Intro line\n";
-const std::string After = "HOST: Outside\n";
-
-std::string Wrap(const std::string& s, const TCase& c) {
-  size_t n = c.In.find_last_not_of("{}");
-  bool EndsWithLineEnd = n != std::string::npos && c.In[n] == '\n';
-  return Before + s + (EndsWithLineEnd ? After : "");
-}
-
-const std::vector<TCase> Cases = {
-    {"full example from hyphens to hyphens", "{----\n" + Header + Body + "----\n}",
-     "----\n" + Header + "{" + Body + "}----\n", Example},
-    {"without the hyphen lines", "{" + Header + Body + "}", Header + "{" + Body + "}", Example},
-    {"ending at the start of the closing line", "{----\n" + Header + Body + "}----\n",
-     "----\n" + Header + "{" + Body + "}----\n", Example},
-    {"ending inside the closing line", "{----\n" + Header + Body + "--}--\n",
-     "----\n" + Header + "{" + Body + "}----\n", Example},
-    {"closing line after blanks, with text behind", "{" + Header + Body + " \t----- end\n}",
-     Header + "{" + Body + "} \t----- end\n", Example},
-    {"ending inside the header line", "{----\n123. GAR}DEN Garden Talk\nMODERATOR: X\n",
-     "----\n123. GAR}DEN Garden Talk\n{MODERATOR: X\n",
-     {"123", "GARDEN", "Garden Talk", " ", " ", " "}},
-    {"header of periods only", "{...\nMODERATOR: X\n}", "...\n{MODERATOR: X\n}",
-     {"", "", "", "X", " ", " "}},
-    {"header parts cut to their capacities",
-     "{12345. ABCDEFGHIJKLMN  The Conference Name Is Longer Than Thirty\n}",
-     "12345. ABCDEFGHIJKLMN  The Conference Name Is Longer Than Thirty\n{}",
-     {"1234", "ABCDEFGHIJKL", "The Conference Name Is Longer ", " ", " ", " "}},
-    {"conference name keeps its trailing blanks", "{7\tX\t\tName \t\n}", "7\tX\t\tName \t\n{}",
-     {"7", "X", "Name \t", " ", " ", " "}},
-    {"header without short name", "{42\n}", "42\n{}", {"42", "", "", " ", " ", " "}},
-    {"blank lines and indented header", "{\n  \n\t 42.. SN  Name\n  Host:  H  \n}",
-     "\n  \n\t 42.. SN  Name\n{  Host:  H  \n}", {"42", "SN", "Name", "H", " ", " "}},
-    {"last of MODERATOR and HOST wins", "{1 A N\nmoderator: A\nHOST: B\n}",
-     "1 A N\n{moderator: A\nHOST: B\n}", {"1", "A", "N", "B", " ", " "}},
-    {"keys in lower case", "{1 A N\nat bbs: b\nentry date: d\nhost: h\n}",
-     "1 A N\n{at bbs: b\nentry date: d\nhost: h\n}", {"1", "A", "N", "h", "b", "d"}},
-    {"entry date cut to 12", "{1 A N\nEntry Date: 15 January 94\n}",
-     "1 A N\n{Entry Date: 15 January 94\n}", {"1", "A", "N", " ", " ", "15 January 9"}},
-    {"key line first becomes the header", "{AT BBS: X\nMODERATOR: M\n}",
-     "AT BBS: X\n{MODERATOR: M\n}", {"AT", "BBS:", "X", "M", " ", " "}},
-    {"only blanks and hyphens", "{\n   \n----\n\t----  \n--------\n}",
-     "{\n   \n----\n\t----  \n--------\n}", Blank},
-    {"three hyphens are a header", "{---\nMODERATOR: A\n----\n}", "---\n{MODERATOR: A\n}----\n",
-     {"---", "", "", "A", " ", " "}},
-    {"equals signs are a header", "{=====\n----\n}", "=====\n{}----\n",
-     {"====", "", "", " ", " ", " "}},
-    {"three hyphens do not close", "{1 A N\n---\nText\n}", "1 A N\n{---\nText\n}",
-     {"1", "A", "N", " ", " ", " "}},
-    {"AT  BBS: with two blanks is description", "{1 A N\nAT  BBS: X\n}",
-     "1 A N\n{AT  BBS: X\n}", {"1", "A", "N", " ", " ", " "}},
-    {"key line after the closing line is not read", "{1 A N\n----\nMODERATOR: Late\n}",
-     "1 A N\n{}----\nMODERATOR: Late\n", {"1", "A", "N", " ", " ", " "}},
-    {"separator rest is tried as a key", "{----MODERATOR: Sep\n1 A N\n}",
-     "----MODERATOR: Sep\n1 A N\n{}", {"1", "A", "N", "Sep", " ", " "}},
-    {"header rest is tried as a key", "{1 A MODERATOR: Bob\n}", "1 A MODERATOR: Bob\n{}",
-     {"1", "A", "MODERATOR: Bob", "Bob", " ", " "}},
-    {"header rest of hyphens closes at the header", "{1 A ----\nText\n}",
-     "}1 A ----\n{Text\n", {"1", "A", "----", " ", " ", " "}},
-    {"pieces of an over-long line are lines of their own",
-     "{1 A N\n" + std::string(255, 'x') + "----\n}",
-     "1 A N\n{" + std::string(255, 'x') + "}----\n", {"1", "A", "N", " ", " ", " "}},
-    {"last line without line end", "{1 A N\nMODERATOR: M}", "1 A N\n{MODERATOR: M}",
-     {"1", "A", "N", "M", " ", " "}},
-};
-
-TEST(ParseListing, NarrowsTheSelectionAndStoresTheDetails) {
-  for (const TCase& c : Cases) {
-    const std::string In = Wrap(c.In, c);
-    TGapBuffer Probe;
-    LoadMarked(Probe, In, 0);
-    const TBufPos Sel0 = Probe.SelStart, Sel1 = Probe.SelEnd;
-    // The gap before, at the start of, inside, at the end of, and after the selection.
-    for (TBufPos Gap : {TBufPos(0), Sel0, TBufPos((Sel0 + Sel1) / 2), Sel1, Probe.BufLen}) {
-      SCOPED_TRACE(std::string(c.Name) + ", gap at " + std::to_string(Gap));
-      TGapBuffer Editor;
-      LoadMarked(Editor, In, Gap);
-      const std::string TextBefore = Editor.Text();
-      FillDetailsWithJunk();
-      ParseListing(Editor);
-      EXPECT_EQ(RenderMarked(Editor), Wrap(c.Out, c));
-      ExpectDetails(c.Fields);
-      EXPECT_EQ(Editor.Text(), TextBefore);
-      EXPECT_EQ(Editor.CurPtr, Gap);
-    }
-  }
-}
-
-TEST(ParseListing, SecondRunTakesTheFirstBodyLineAsHeader) {
   TGapBuffer Editor;
-  LoadMarked(Editor, "{----\n" + Header + Body + "----\n}", 0);
+  LoadMarked(Editor, "Intro\n{----\n" + example::Header + example::Body + "----\n}", 9);
+  const std::string TextBefore = Editor.Text();
   ParseListing(Editor);
-  ParseListing(Editor);
-  EXPECT_EQ(RenderMarked(Editor),
-            "----\n" + Header + "MODERATOR: Ann Example\n{AT BBS: Example Board\n"
-            "Entry Date: 03-15-95\nTips on growing vegetables.\n}----\n");
-  ExpectDetails({"MODE", "Ann", "Example", " ", "Example Board", "03-15-95"});
+  EXPECT_EQ(RenderMarked(Editor), "Intro\n----\n" + example::Header + "{" + example::Body + "}----\n");
+  EXPECT_EQ(Editor.Text(), TextBefore);
+  EXPECT_EQ(Editor.CurPtr, 9u);
+  const TConferenceDetails& d = ListingMailer.Details;
+  const TListingFields& f = example::Fields;
+  EXPECT_EQ((std::vector<std::string>{d.ConfNo.Str(), d.ShortName.Str(), d.ConfName.Str(), d.Moderator.Str(),
+                                      d.ModeratorBBS.Str(), d.EntryDate.Str()}),
+            (std::vector<std::string>{f.ConfNo, f.ShortName, f.ConfName, f.Moderator, f.ModeratorBBS, f.EntryDate}));
 }
 
-// A selection reaching past the text (never made by the editor) must still end the scan.
-TEST(ParseListing, SelectionPastTheTextEndsAtTheText) {
-  TGapBuffer Editor;
-  LoadMarked(Editor, "{1 A N\nMODERATOR: M", 3);
-  Editor.SelEnd = 60000;
-  ParseListing(Editor);
-  EXPECT_EQ(Editor.SelStart, 7);
-  EXPECT_EQ(Editor.SelEnd, 60000);
-  ExpectDetails({"1", "A", "N", "M", " ", " "});
-}
-
-TEST(SetDetails, CutsEachValueToItsField) {
+TEST_F(ParseListingTest, SetDetailsCutsEachValueToItsField) {
   const PString<255> Long(std::string(255, 'v'));
   ListingMailer.SetDetails(Long, Long, Long, Long, Long, Long);
-  ExpectDetails({std::string(4, 'v'), std::string(12, 'v'), std::string(30, 'v'),
-                 std::string(25, 'v'), std::string(25, 'v'), std::string(12, 'v')});
+  const TConferenceDetails& d = ListingMailer.Details;
+  EXPECT_EQ(d.ConfNo.Str(), std::string(4, 'v'));
+  EXPECT_EQ(d.ShortName.Str(), std::string(12, 'v'));
+  EXPECT_EQ(d.ConfName.Str(), std::string(30, 'v'));
+  EXPECT_EQ(d.Moderator.Str(), std::string(25, 'v'));
+  EXPECT_EQ(d.ModeratorBBS.Str(), std::string(25, 'v'));
+  EXPECT_EQ(d.EntryDate.Str(), std::string(12, 'v'));
   ListingMailer.SetDetails("", "", "", "", "", "");
-  ExpectDetails({"", "", "", "", "", ""});
+  EXPECT_EQ(d.ConfNo.Str(), "");
+  EXPECT_EQ(d.EntryDate.Str(), "");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/core_fixture.h"
 #include "mailer/listing_mailer.h"
 #include "mailer/settings.h"
 #include "qwk/reply_packet.h"
@@ -22,8 +23,8 @@
 
 namespace mailer_test {
 
-// The body of the example listing after the parser narrowed the selection (98 bytes).
-inline const std::string ExampleBody = ToCrLf(example::Body);
+using core_test::ExampleBody;
+using core_test::ExampleMessage;
 
 inline void SetExampleDetails(TListingMailer& M) {
   const TListingFields& f = example::Fields;
@@ -31,12 +32,6 @@ inline void SetExampleDetails(TListingMailer& M) {
   M.SetDetails(V(f.ConfNo), V(f.ShortName), V(f.ConfName), V(f.Moderator), V(f.ModeratorBBS), V(f.EntryDate));
 }
 
-// The upload message of the example, as BuildBody writes it (QWK line ends, no pad).
-inline std::string ExampleMessage() {
-  std::string out;
-  for (const std::string& l : example::UploadLines(settings::HomeBoardPhone)) out += l + " \xE3";
-  return out;
-}
 
 // Each test runs in a fresh directory; cwd, PATH, the archiver settings, the clock and
 // HeaderLine are put back afterwards.

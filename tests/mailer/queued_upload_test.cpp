@@ -2,10 +2,13 @@
 // line, and which queued uploads a new listing would replace.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "mailer/queued_upload.h"
+#include "qwk/reply_packet.h"
 #include "support/files.h"
+#include "support/results.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -48,6 +51,7 @@ TEST(QueuedUpload, SameListedConference) {
 
 TEST(QueuedUpload, FindsEveryUploadOfTheConferenceInTheReplyFile) {
   TScratchDir scratch("queued", true);
+  InitArchiverSettings();  // the removal packs again
   std::string file = std::string(128, ' ');
   for (const char* conf : {"5", "7", "005"}) {
     TQueuedMessage m = Upload(Tag + conf, "#TEXT# \xE3Listing " + std::string(conf) + " \xE3");
@@ -57,16 +61,18 @@ TEST(QueuedUpload, FindsEveryUploadOfTheConferenceInTheReplyFile) {
     file += header + m.Text;
   }
   WriteFile("ZRK.MSG", file);
+  // A reply file without its packet is left from an upload: nothing is queued to replace.
+  EXPECT_TRUE(FindQueuedListings("ZRK", "5").empty());
+  ASSERT_EQ(std::system("zip -q ZRK.REP ZRK.MSG"), 0);
   const auto found = FindQueuedListings("ZRK", "5");
   ASSERT_EQ(found.size(), 2u);
   EXPECT_EQ(found[0].Number, 1u);
   EXPECT_EQ(found[1].Number, 3u);
   EXPECT_EQ(found[1].Lead, "Listing 005");
-  EXPECT_EQ(found[1].Source, "ZRK.MSG");
+  EXPECT_EQ(found[1].Source, "ZRK.REP");
   EXPECT_TRUE(FindQueuedListings("ZRK", "   ").empty());
   EXPECT_TRUE(FindQueuedListings("ZRK", "8").empty());
-  std::string why;
-  ASSERT_TRUE(RemoveQueuedListings("ZRK", found, why)) << why;
+  ASSERT_TRUE(Ok(RemoveQueuedListings("ZRK", found)));
   const auto left = FindQueuedListings("ZRK", "7");
   ASSERT_EQ(left.size(), 1u);
   EXPECT_EQ(left[0].Number, 1u);

@@ -112,43 +112,7 @@ TEST_F(SendTest, TwoSendsInOneRunGiveTwoMessages) {
   EXPECT_EQ(packed[128 * 5 + 125], 2);
 }
 
-TEST_F(SendTest, HeaderFieldsFollowTheSendOptions) {
-  struct TCase {
-    uint16_t PublicMsg;
-    const char* Conference;
-    const char* Status;
-    uint16_t Number;
-  } cases[] = {{1, "90", " ", 90}, {0, "90", "*", 90}, {3, " +12", " ", 12}, {2, "12a", "*", 0}};
-  int message = 0;
-  for (const TCase& c : cases) {
-    Mailer.SendOptions.PublicMsg = c.PublicMsg;
-    Mailer.SendOptions.Conference = c.Conference;
-    Mailer.SendOptions.UserID = "Ann Example";
-    Send();
-    ++message;
-    std::string packed = Packed();
-    ASSERT_EQ(packed.size(), 128u * (1 + 4 * message)) << c.Conference;
-    std::string header = packed.substr(128 * (1 + 4 * (message - 1)), 128);
-    char want[128];
-    BuildMsgHeader(want, Mailer.To.View(), "Ann Example", "##Korla Conf List Update", c.Status, 276, c.Number,
-                   "03-05-24", "09:07", std::string(12, ' '), 0, false, false, static_cast<uint16_t>(message));
-    EXPECT_EQ(header, std::string(want, 128)) << c.Conference << " " << c.PublicMsg;
-  }
-  EXPECT_EQ(ConferenceNumber(PString<4>("-3")), 0);
-  EXPECT_EQ(ConferenceNumber(PString<4>("")), 0);
-  EXPECT_EQ(ConferenceNumber(PString<4>("9000")), 9000);
-  EXPECT_EQ(ConferenceNumber(PString<4>("+")), 0);
-}
-
-TEST_F(SendTest, BodyOf256BytesFillsExactlyTwoBlocks) {
-  // The example's message is 178 bytes around a 98-byte body.
-  const std::string text = std::string(76, 'x') + "\r\n";
-  Send(text);
-  std::string packed = Packed();
-  ASSERT_EQ(packed.size(), 128u * 4);
-  EXPECT_EQ(packed.substr(128 + 116, 6), "3     ");
-  EXPECT_EQ(packed.substr(packed.size() - 10), "#DBPOST# \xE3") << "no pad block";
-}
+// The header fields and the block counts are the core's (tests/core/send_writer_test.cpp).
 
 TEST_F(SendTest, RefusedPacketIsReportedWithItsReasonAndNothingIsWritten) {
   WriteFile("ZRK.REP", "this is not a zip archive");

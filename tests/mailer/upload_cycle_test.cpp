@@ -8,7 +8,6 @@
 
 #include "mailer/left_reply_dialog.h"
 #include "mailer_fixture.h"
-#include "qwk/qwk_error.h"
 #include "qwk/queue.h"
 #include "qwk/reply_file.h"
 #include "qwk/run_tool.h"
@@ -29,8 +28,8 @@ struct UploadCycleTest : TExampleSendTest {
     TToolOutput out;
     EXPECT_EQ(RunToolArgs(ArchiverSettings.PkunzipPath, {"-o", "ZRK.REP", "ZRK.MSG", "-d", "out"}, &out), 0);
     auto n = CountReplyMessages("out/ZRK.MSG");
-    EXPECT_TRUE(n.has_value()) << QwkLastError();
-    return n.value_or(0);
+    EXPECT_TRUE(n) << n.Reason();
+    return n.ValueOr(0);
   }
   // Sends once and removes the packet, as an upload does; ZRK.MSG stays.
   void SendAndUpload() {
@@ -97,7 +96,7 @@ TEST_F(UploadCycleTest, BackupNameIsFreeInAnyCase) {
   Driver.PushAction([] {});
   Driver.PushKey(kbEnter);
   ASSERT_EQ(Send(), TSendResult::Sent);
-  EXPECT_EQ(CountReplyMessages("ZRK.MSG.3"), 1u);
+  EXPECT_EQ(CountReplyMessages("ZRK.MSG.3").ValueOr(0), 1u);
   EXPECT_EQ(ReadFile("ZRK.MSG.1"), "a");
   EXPECT_EQ(ReadFile("zrk.msg.2"), "b");
   EXPECT_FALSE(MoveAside("ZRK.MSG", "ZRK.MSG.1")) << "an existing name is never replaced";
@@ -198,7 +197,7 @@ TEST_F(UploadCycleTest, FailedWriteIsNotWrittenFailedPackIsKept) {
   EXPECT_EQ(Send(), TSendResult::NotWritten);
   EXPECT_EQ(ReadFile("ZRK.REP"), rep);
   EXPECT_EQ(StatusLine->Notice(), "");
-  EXPECT_EQ(CountReplyMessages("ZRK.MSG"), 1u);
+  EXPECT_EQ(CountReplyMessages("ZRK.MSG").ValueOr(0), 1u);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 
-#include "qwk/qwk_error.h"
+#include "support/results.h"
 #include "qwk/queue_list.h"
 #include "qwk/run_tool.h"
 #include "qwk_fixture.h"
@@ -44,22 +44,25 @@ TEST_F(TQwkDirTest, WalkAgreesWithTheSend) {
     SCOPED_TRACE(c.Name);
     WriteFile("ZRK.MSG", c.Bytes);
     std::vector<TQueuedMessage> messages;
-    bool ok = ReadReplyFile("ZRK.MSG", &messages);
-    const std::string why = QwkLastError();
-    EXPECT_EQ(ok, c.Count >= 0) << why;
-    EXPECT_EQ(CountReplyMessages("ZRK.MSG"), c.Count >= 0 ? std::optional<uint32_t>(c.Count) : std::nullopt);
+    const TResult ok = ReadReplyFile("ZRK.MSG", &messages);
+    const std::string why = ok.Reason();
+    EXPECT_EQ(static_cast<bool>(ok), c.Count >= 0) << why;
+    const auto count = CountReplyMessages("ZRK.MSG");
+    EXPECT_EQ(count ? std::optional<uint32_t>(*count) : std::nullopt,
+              c.Count >= 0 ? std::optional<uint32_t>(c.Count) : std::nullopt);
+    EXPECT_EQ(count.Reason(), why);
     if (ok) {
       EXPECT_EQ(messages.size(), static_cast<size_t>(c.Count));
     } else {
       EXPECT_NE(why.find(c.Why), std::string::npos) << why;
     }
     // The send opens the same files and refuses the same ones, for the same reason.
-    bool opened = OpenReplyFile("ZRK");
-    EXPECT_EQ(opened, ok);
+    const TResult opened = OpenReplyFile("ZRK");
+    EXPECT_EQ(static_cast<bool>(opened), static_cast<bool>(ok));
     if (opened) {
-      CloseReplyFile();
+      EXPECT_TRUE(Ok(CloseReplyFile()));
     } else {
-      EXPECT_EQ(QwkLastError(), why);
+      EXPECT_EQ(opened.Reason(), why);
     }
   }
   WriteFile("ZRK.MSG", Block0 + Message(3) + Message(5));

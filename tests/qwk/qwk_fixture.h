@@ -53,7 +53,7 @@ class TQwkDirTest : public ::testing::Test {
     InitArchiverSettings();
   }
   void TearDown() override {
-    if (ReplyFile.IsOpen()) CloseReplyFile();
+    if (ReplyFile.IsOpen()) (void)CloseReplyFile();
     SetReplyWriteFunction(nullptr);
     SetReplyFsyncFunction(nullptr);
     SetStampClock(nullptr);

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "qwk/qwk_error.h"
+#include "support/results.h"
 #include "qwk/qwk_text.h"
 #include "qwk/reply_file.h"
 #include "qwk_fixture.h"
@@ -20,8 +20,8 @@ using namespace qwk_test;
 const std::string Blanks12(12, ' ');
 
 // One message through the writers, the body padded with blanks as the mailer pads it.
-bool AppendOne(std::string_view qwkName, const std::string& body, uint16_t conf = 90) {
-  if (!OpenReplyFile(qwkName)) return false;
+TResult AppendOne(std::string_view qwkName, const std::string& body, uint16_t conf = 90) {
+  if (TResult opened = OpenReplyFile(qwkName); !opened) return opened;
   std::string padded = body + std::string(127, ' ');
   WriteMsgHeader("QUENDRAVIK @ 555 014-7200", "Ann Example", "##Korla Conf List Update", " ",
                  static_cast<uint16_t>(body.size()), conf, "03-05-24", "09:07", Blanks12, 0, false, false);
@@ -134,7 +134,7 @@ TEST_F(ReplyFileTest, WalkFindsTheEndAndCountsTheMessages) {
   };
   for (const auto& c : cases) {
     WriteFile("ZRK.MSG", c.Existing);
-    ASSERT_TRUE(AppendOne("ZRK", std::string(129, 'n'))) << c.Name << ": " << QwkLastError();
+    ASSERT_TRUE(Ok(AppendOne("ZRK", std::string(129, 'n')))) << c.Name;
     std::string file = ReadFile("ZRK.MSG");
     ASSERT_EQ(file.size(), (c.HeaderBlock + 3) * 128) << c.Name;
     EXPECT_EQ(file.substr(0, c.HeaderBlock * 128), c.Existing.substr(0, c.HeaderBlock * 128)) << c.Name;
@@ -176,23 +176,26 @@ TEST_F(ReplyFileTest, DamagedFilesAreRefusedAndLeftUnchanged) {
   };
   for (const auto& c : cases) {
     WriteFile("ZRK.MSG", c.Content);
-    EXPECT_FALSE(OpenReplyFile("ZRK")) << c.Name;
+    const TResult failed = OpenReplyFile("ZRK");
+    EXPECT_FALSE(failed) << c.Name;
     EXPECT_FALSE(ReplyFile.IsOpen()) << c.Name;
-    EXPECT_NE(QwkLastError().find(std::string("ZRK.MSG is damaged: ")), std::string::npos) << c.Name;
-    EXPECT_NE(QwkLastError().find(c.Reason), std::string::npos) << c.Name << ": " << QwkLastError();
+    EXPECT_NE(failed.Reason().find(std::string("ZRK.MSG is damaged: ")), std::string::npos) << c.Name;
+    EXPECT_NE(failed.Reason().find(c.Reason), std::string::npos) << c.Name << ": " << failed.Reason();
     EXPECT_EQ(ReadFile("ZRK.MSG"), c.Content) << c.Name;
   }
 }
 
 TEST_F(ReplyFileTest, UnusableNamesAndEntriesAreRefused) {
-  EXPECT_FALSE(OpenReplyFile("-TT=cmd"));
-  EXPECT_NE(QwkLastError().find("not allowed"), std::string::npos);
+  const TResult failed = OpenReplyFile("-TT=cmd");
+  EXPECT_FALSE(failed);
+  EXPECT_NE(failed.Reason().find("not allowed"), std::string::npos);
   EXPECT_FALSE(OpenReplyFile("../ZRK"));
   EXPECT_TRUE(std::filesystem::is_empty("."));
 
   mkdir("ZRK.MSG", 0755);
-  EXPECT_FALSE(OpenReplyFile("ZRK"));
-  EXPECT_EQ(QwkLastError(), "ZRK.MSG is a directory");
+  const TResult directory = OpenReplyFile("ZRK");
+  EXPECT_FALSE(directory);
+  EXPECT_EQ(directory.Reason(), "ZRK.MSG is a directory");
 }
 
 TEST_F(ReplyFileTest, ManyMessagesAreWalkedPastAThousand) {
@@ -234,15 +237,17 @@ TEST_F(ReplyFileTest, AFailedWriteLeavesTheFileAsItWas) {
     Calls = 0;
     FailAtCall = c.FailAt;
     SetReplyWriteFunction(c.Fn);
-    if (OpenReplyFile("ZRK")) {
+    TResult result = OpenReplyFile("ZRK");
+    if (result) {
       std::string body(3 * 128, 'b');
       WriteMsgHeader("T", "F", "S", " ", 300, 1, "D", "T", Blanks12, 0, false, false);
       WriteMsgBody(body.data(), 300);
-      EXPECT_FALSE(CloseReplyFile()) << c.Name;
+      result = CloseReplyFile();
+      EXPECT_FALSE(result) << c.Name;
     }
     SetReplyWriteFunction(nullptr);
-    EXPECT_NE(QwkLastError().find("cannot write ZRK.MSG: No space left on device"), std::string::npos)
-        << c.Name << ": " << QwkLastError();
+    EXPECT_NE(result.Reason().find("cannot write ZRK.MSG: No space left on device"), std::string::npos)
+        << c.Name << ": " << result.Reason();
     if (c.Existing.empty())
       EXPECT_FALSE(std::filesystem::exists("ZRK.MSG")) << c.Name;
     else
@@ -272,8 +277,9 @@ TEST_F(ReplyFileTest, AHeaderWithoutItsBodyIsNotKept) {
   WriteFile("ZRK.MSG", Block("ZRK"));
   ASSERT_TRUE(OpenReplyFile("ZRK"));
   WriteMsgHeader("T", "F", "S", " ", 100, 1, "D", "T", Blanks12, 0, false, false);
-  EXPECT_FALSE(CloseReplyFile());
-  EXPECT_NE(QwkLastError().find("has no body"), std::string::npos);
+  const TResult failed = CloseReplyFile();
+  EXPECT_FALSE(failed);
+  EXPECT_NE(failed.Reason().find("has no body"), std::string::npos);
   EXPECT_EQ(ReadFile("ZRK.MSG"), Block("ZRK"));
 }
 
@@ -286,12 +292,12 @@ TEST_F(ReplyFileTest, AFileSizeLimitDuringTheBodyLeavesTheFileAsItWas) {
     signal(SIGXFSZ, SIG_IGN);
     rlimit limit{existing.size() + 200, existing.size() + 200};  // room for the header only
     setrlimit(RLIMIT_FSIZE, &limit);
-    bool opened = OpenReplyFile("ZRK");
+    bool opened = static_cast<bool>(OpenReplyFile("ZRK"));
     std::string body(3 * 128, 'b');
     uint16_t header = WriteMsgHeader("T", "F", "S", " ", 300, 1, "D", "T", Blanks12, 0, false, false);
     uint16_t written = WriteMsgBody(body.data(), 300);
-    bool closed = CloseReplyFile();
-    bool reason = QwkLastError().find("File too large") != std::string::npos;
+    const TResult closed = CloseReplyFile();
+    bool reason = closed.Reason().find("File too large") != std::string::npos;
     _exit(opened && header == 128 && written == 0 && !closed && reason ? 0 : 1);
   }
   int status = 0;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "qwk/qwk_error.h"
+#include "support/results.h"
 #include "qwk/reply_file.h"
 #include "qwk/reply_messages.h"
 #include "qwk_fixture.h"
@@ -75,7 +75,7 @@ TEST(SplitReplyMessagesTest, WalksWholeBlocksAndRefusesDamage) {
   const std::string one = Written(), two = Written(std::string(200, 'x'));
   std::vector<std::string_view> messages;  // views into the file's text: keep it alive
   const std::string file = Block("ZRK") + one + two + "part";
-  ASSERT_TRUE(SplitReplyMessages(file, "ZRK.MSG", &messages)) << QwkLastError();
+  ASSERT_TRUE(Ok(SplitReplyMessages(file, "ZRK.MSG", &messages)));
   ASSERT_EQ(messages.size(), 2u);
   EXPECT_EQ(messages[1], two);
   EXPECT_TRUE(SplitReplyMessages("junk", "ZRK.MSG", &messages));
@@ -88,8 +88,9 @@ TEST(SplitReplyMessagesTest, WalksWholeBlocksAndRefusesDamage) {
        "ZRK.MSG is damaged: message 1 at block 1 has block count 3, reaching past the end of the file (3 whole blocks)"},
   };
   for (const auto& c : bad) {
-    EXPECT_FALSE(SplitReplyMessages(c.File, "ZRK.MSG", &messages)) << c.Error;
-    EXPECT_EQ(QwkLastError(), c.Error);
+    const TResult failed = SplitReplyMessages(c.File, "ZRK.MSG", &messages);
+    EXPECT_FALSE(failed) << c.Error;
+    EXPECT_EQ(failed.Reason(), c.Error);
   }
 }
 

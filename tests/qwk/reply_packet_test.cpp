@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "qwk/qwk_error.h"
+#include "support/results.h"
 #include "qwk/reply_file.h"
 #include "qwk/reply_packet.h"
 #include "qwk/run_tool.h"
@@ -21,8 +21,8 @@ using namespace qwk_test;
 const std::string Blanks12(12, ' ');
 
 // One send as the mailer does it: open the packet, header, body, close and pack.
-bool Send(std::string_view qwkName, const std::string& body) {
-  if (!OpenReplyPacket(qwkName)) return false;
+TResult Send(std::string_view qwkName, const std::string& body) {
+  if (TResult opened = OpenReplyPacket(qwkName); !opened) return opened;
   std::string padded = body + std::string(127, ' ');
   WriteMsgHeader("QUENDRAVIK @ 555 014-7200", "Ann Example", "##Korla Conf List Update", " ",
                  static_cast<uint16_t>(body.size()), 90, "03-05-24", "09:07", Blanks12, 0, false, false);
@@ -97,8 +97,8 @@ class ReplyPacketTest : public TQwkDirTest {
 };
 
 TEST_F(ReplyPacketTest, NewPacketHoldsExactlyTheReplyFile) {
-  ASSERT_TRUE(Send("ZRK", "first")) << QwkLastError();
-  ASSERT_TRUE(Send("ZRK", "second")) << QwkLastError();
+  ASSERT_TRUE(Ok(Send("ZRK", "first")));
+  ASSERT_TRUE(Ok(Send("ZRK", "second")));
   EXPECT_EQ(Members("ZRK.REP"), TBodies{"ZRK.MSG"});
   std::string local = ReadFile("ZRK.MSG");
   EXPECT_EQ(MemberBytes("ZRK.REP", "ZRK.MSG"), local);
@@ -117,7 +117,7 @@ TEST_F(ReplyPacketTest, PacketCopyReplacesAnOlderLocalFile) {
   for (const auto& c : cases) {
     WriteFile("ZRK.REP", packet);
     WriteFile("ZRK.MSG", c.Local);
-    ASSERT_TRUE(Send("ZRK", "C")) << c.Name << ": " << QwkLastError();
+    ASSERT_TRUE(Ok(Send("ZRK", "C"))) << c.Name;
     EXPECT_EQ(Bodies(ReadFile("ZRK.MSG")), (TBodies{"A", "B", "C"})) << c.Name;
     EXPECT_EQ(MemberBytes("ZRK.REP", "ZRK.MSG"), ReadFile("ZRK.MSG")) << c.Name;
   }
@@ -134,8 +134,9 @@ TEST_F(ReplyPacketTest, DirectoryNamedLikeThePacketStopsTheSend) {
   const std::string local = Block("ZRK") + Message(2);
   WriteFile("ZRK.MSG", local);
   mkdir("ZRK.REP", 0755);
-  EXPECT_FALSE(OpenReplyPacket("ZRK"));
-  EXPECT_EQ(QwkLastError().rfind("unzip ended with exit code 9: ", 0), 0u) << QwkLastError();
+  const TResult failed = OpenReplyPacket("ZRK");
+  EXPECT_FALSE(failed);
+  EXPECT_EQ(failed.Reason().rfind("unzip ended with exit code 9: ", 0), 0u) << failed.Reason();
   EXPECT_EQ(ReadFile("ZRK.MSG"), local);
   EXPECT_FALSE(ReplyFile.IsOpen());
   EXPECT_TRUE(NoScratchLeft());
@@ -144,9 +145,10 @@ TEST_F(ReplyPacketTest, DirectoryNamedLikeThePacketStopsTheSend) {
 TEST_F(ReplyPacketTest, PacketWithoutTheReplyFileStopsTheSend) {
   WriteFile("OTHER.TXT", "x");
   ASSERT_EQ(RunTool(ArchiverSettings.PkzipPath, " ZRK.REP OTHER.TXT"), 0);
-  EXPECT_FALSE(OpenReplyPacket("ZRK"));
-  EXPECT_NE(QwkLastError().find("unzip ended with exit code 11: caution: filename not matched"), std::string::npos)
-      << QwkLastError();
+  const TResult failed = OpenReplyPacket("ZRK");
+  EXPECT_FALSE(failed);
+  EXPECT_NE(failed.Reason().find("unzip ended with exit code 11: caution: filename not matched"), std::string::npos)
+      << failed.Reason();
   EXPECT_FALSE(std::filesystem::exists("ZRK.MSG"));
 }
 
@@ -154,8 +156,9 @@ TEST_F(ReplyPacketTest, FailingZipLosesNothingAcrossLaterSends) {
   ASSERT_TRUE(Send("ZRK", "A"));
   const std::string packet = ReadFile("ZRK.REP");
   FailingFake("zip");
-  EXPECT_FALSE(Send("ZRK", "B"));
-  EXPECT_EQ(QwkLastError(), "zip ended with exit code 12: zip error: fake failure more; the message is kept in "
+  const TResult failed = Send("ZRK", "B");
+  EXPECT_FALSE(failed);
+  EXPECT_EQ(failed.Reason(), "zip ended with exit code 12: zip error: fake failure more; the message is kept in "
             "ZRK.MSG and goes into the packet with the next send");
   EXPECT_EQ(ReadFile("ZRK.REP"), packet);
   EXPECT_EQ(Bodies(ReadFile("ZRK.MSG")), (TBodies{"A", "B"}));
@@ -165,7 +168,7 @@ TEST_F(ReplyPacketTest, FailingZipLosesNothingAcrossLaterSends) {
   EXPECT_EQ(Bodies(ReadFile("ZRK.MSG")), (TBodies{"A", "B", "C"}));
 
   RemoveFakes();
-  ASSERT_TRUE(Send("ZRK", "D")) << QwkLastError();
+  ASSERT_TRUE(Ok(Send("ZRK", "D")));
   std::string packed = MemberBytes("ZRK.REP", "ZRK.MSG");
   EXPECT_EQ(Bodies(packed), (TBodies{"A", "B", "C", "D"}));
   for (unsigned i = 0; i < 4; ++i) EXPECT_EQ(static_cast<unsigned char>(packed[(1 + 2 * i) * 128 + 125]), i + 1);
@@ -200,8 +203,9 @@ TEST_F(ReplyPacketTest, FailingUnzipStopsTheSendBeforeAnythingIsWritten) {
     } else if (c.Local) {
       WriteFile("ZRK.MSG", local);
     }
-    EXPECT_FALSE(OpenReplyPacket("ZRK")) << c.Name;
-    EXPECT_EQ(QwkLastError(), "unzip ended with exit code 12: unzip error: fake failure more") << c.Name;
+    const TResult failed = OpenReplyPacket("ZRK");
+    EXPECT_FALSE(failed) << c.Name;
+    EXPECT_EQ(failed.Reason(), "unzip ended with exit code 12: unzip error: fake failure more") << c.Name;
     EXPECT_TRUE(std::filesystem::exists("fake/unzip.ran")) << c.Name;
     EXPECT_FALSE(ReplyFile.IsOpen()) << c.Name;
     EXPECT_EQ(ReadFile("ZRK.REP"), packet) << c.Name;
@@ -219,7 +223,7 @@ TEST_F(ReplyPacketTest, LocalFileEqualToThePacketCopyNeedsNoUnzip) {
   FailingFake("unzip");
   mkdir(".kormail-unpack-abc123", 0755);  // left by a killed run
   WriteFile(".kormail-unpack-abc123/ZRK.MSG", "half");
-  ASSERT_TRUE(Send("ZRK", "B")) << QwkLastError();
+  ASSERT_TRUE(Ok(Send("ZRK", "B")));
   EXPECT_FALSE(std::filesystem::exists("fake/unzip.ran"));
   EXPECT_TRUE(NoScratchLeft());
   EXPECT_EQ(Bodies(ReadFile("ZRK.MSG")), (TBodies{"A", "B"}));
@@ -227,7 +231,7 @@ TEST_F(ReplyPacketTest, LocalFileEqualToThePacketCopyNeedsNoUnzip) {
 
   // Under another spelling the local file takes the member's, so zip replaces that member.
   ASSERT_EQ(std::rename("ZRK.MSG", "zrk.msg"), 0);
-  ASSERT_TRUE(Send("ZRK", "C")) << QwkLastError();
+  ASSERT_TRUE(Ok(Send("ZRK", "C")));
   EXPECT_FALSE(std::filesystem::exists("fake/unzip.ran"));
   EXPECT_FALSE(std::filesystem::exists("zrk.msg"));
   EXPECT_EQ(Members("ZRK.REP"), TBodies{"ZRK.MSG"});
@@ -240,15 +244,17 @@ TEST_F(ReplyPacketTest, ReplyFilesWithDifferentMessagesAreBothKept) {
   const std::string packet = ReadFile("ZRK.REP");
   const std::string local = Block("ZRK") + Message(2, 'x');
   WriteFile("ZRK.MSG", local);
-  EXPECT_FALSE(OpenReplyPacket("ZRK"));
-  EXPECT_NE(QwkLastError().find("hold different messages"), std::string::npos) << QwkLastError();
+  const TResult failed = OpenReplyPacket("ZRK");
+  EXPECT_FALSE(failed);
+  EXPECT_NE(failed.Reason().find("hold different messages"), std::string::npos) << failed.Reason();
   EXPECT_EQ(ReadFile("ZRK.MSG"), local);
   EXPECT_EQ(ReadFile("ZRK.REP"), packet);
 
   const std::string damaged = Block("ZRK") + HeaderWithCount("0");
   WriteFile("ZRK.MSG", damaged);
-  EXPECT_FALSE(OpenReplyPacket("ZRK"));
-  EXPECT_EQ(QwkLastError(), "ZRK.MSG is damaged: message 1 at block 1 has block count 0; ZRK.MSG and ZRK.REP are "
+  const TResult damagedFailed = OpenReplyPacket("ZRK");
+  EXPECT_FALSE(damagedFailed);
+  EXPECT_EQ(damagedFailed.Reason(), "ZRK.MSG is damaged: message 1 at block 1 has block count 0; ZRK.MSG and ZRK.REP are "
                             "left as they are");
   EXPECT_EQ(ReadFile("ZRK.MSG"), damaged);
   EXPECT_EQ(ReadFile("ZRK.REP"), packet);
@@ -258,7 +264,7 @@ TEST_F(ReplyPacketTest, LowerCasePacketIsUpdatedUnderItsOwnNames) {
   WriteFile("zrk.msg", Block("zrk") + Message(2, 'a'));
   ASSERT_EQ(RunTool(ArchiverSettings.PkzipPath, " zrk.rep  zrk.msg"), 0);
   std::remove("zrk.msg");
-  ASSERT_TRUE(Send("ZRK", "B")) << QwkLastError();
+  ASSERT_TRUE(Ok(Send("ZRK", "B")));
   EXPECT_FALSE(std::filesystem::exists("ZRK.REP"));
   EXPECT_FALSE(std::filesystem::exists("ZRK.MSG"));
   EXPECT_EQ(Members("zrk.rep"), TBodies{"zrk.msg"});
@@ -266,7 +272,7 @@ TEST_F(ReplyPacketTest, LowerCasePacketIsUpdatedUnderItsOwnNames) {
 
   // A local file spelled otherwise than the member moves to the member's spelling.
   std::rename("zrk.msg", "Zrk.Msg");
-  ASSERT_TRUE(Send("ZRK", "C")) << QwkLastError();
+  ASSERT_TRUE(Ok(Send("ZRK", "C")));
   EXPECT_EQ(Members("zrk.rep"), TBodies{"zrk.msg"});
   EXPECT_FALSE(std::filesystem::exists("Zrk.Msg"));
   EXPECT_EQ(Bodies(MemberBytes("zrk.rep", "zrk.msg")).back(), "C");
@@ -277,8 +283,8 @@ TEST_F(ReplyPacketTest, PlantedToolsInTheCurrentDirectoryAreNotRun) {
   WriteScript("unzip", "touch PLANTED; exit 0");
   setenv("PATH", ("::.:" + OldPath).c_str(), 1);
   InitArchiverSettings();
-  ASSERT_TRUE(Send("ZRK", "A")) << QwkLastError();
-  ASSERT_TRUE(Send("ZRK", "B")) << QwkLastError();
+  ASSERT_TRUE(Ok(Send("ZRK", "A")));
+  ASSERT_TRUE(Ok(Send("ZRK", "B")));
   EXPECT_FALSE(std::filesystem::exists("PLANTED"));
   EXPECT_EQ(Bodies(MemberBytes("ZRK.REP", "ZRK.MSG")), (TBodies{"A", "B"}));
 }
@@ -289,8 +295,9 @@ TEST_F(ReplyPacketTest, UnsafeNamesAreRefusedBeforeAnyToolRuns) {
   WriteScript("fake/unzip", "touch " + Dir + "/RAN");
   PutFirstOnPath(Dir + "/fake");
   for (const char* name : {"-TT=cmd", "-", "../ZRK", "A B", "", "ABCDEFGHI", "Z*"}) {
-    EXPECT_FALSE(OpenReplyPacket(name)) << name;
-    EXPECT_NE(QwkLastError().find("is not allowed"), std::string::npos) << name;
+    const TResult failed = OpenReplyPacket(name);
+    EXPECT_FALSE(failed) << name;
+    EXPECT_NE(failed.Reason().find("is not allowed"), std::string::npos) << name;
     EXPECT_FALSE(UnpackReply(name)) << name;
     EXPECT_FALSE(PackReply(name)) << name;
   }
@@ -302,21 +309,23 @@ TEST_F(ReplyPacketTest, UnsafeNamesAreRefusedBeforeAnyToolRuns) {
 
 TEST_F(ReplyPacketTest, MissingToolsStopTheSendBeforeAnythingIsWritten) {
   ArchiverSettings.PkzipPath.clear();
-  EXPECT_FALSE(OpenReplyPacket("ZRK"));
-  EXPECT_EQ(QwkLastError(), "zip was not found along PATH at start-up; it is needed to pack ZRK.REP");
+  const TResult failed = OpenReplyPacket("ZRK");
+  EXPECT_FALSE(failed);
+  EXPECT_EQ(failed.Reason(), "zip was not found along PATH at start-up; it is needed to pack ZRK.REP");
   EXPECT_FALSE(std::filesystem::exists("ZRK.MSG"));
 
   InitArchiverSettings();
   ASSERT_TRUE(Send("ZRK", "A"));
   const std::string local = ReadFile("ZRK.MSG");
   ArchiverSettings.PkunzipPath.clear();
-  EXPECT_FALSE(OpenReplyPacket("ZRK"));
-  EXPECT_EQ(QwkLastError(), "unzip was not found along PATH at start-up; it is needed to take ZRK.MSG out of ZRK.REP");
+  const TResult noUnzip = OpenReplyPacket("ZRK");
+  EXPECT_FALSE(noUnzip);
+  EXPECT_EQ(noUnzip.Reason(), "unzip was not found along PATH at start-up; it is needed to take ZRK.MSG out of ZRK.REP");
   EXPECT_EQ(ReadFile("ZRK.MSG"), local);
 
   // Without a packet unzip is not needed.
   std::remove("ZRK.REP");
-  EXPECT_TRUE(Send("ZRK", "B")) << QwkLastError();
+  EXPECT_TRUE(Ok(Send("ZRK", "B")));
 }
 
 TEST_F(ReplyPacketTest, AWriteFailureIsReportedAndNothingIsPacked) {
@@ -326,9 +335,10 @@ TEST_F(ReplyPacketTest, AWriteFailureIsReportedAndNothingIsPacked) {
     errno = ENOSPC;
     return -1;
   });
-  EXPECT_FALSE(Send("ZRK", "B"));
+  const TResult failed = Send("ZRK", "B");
+  EXPECT_FALSE(failed);
   SetReplyWriteFunction(nullptr);
-  EXPECT_EQ(QwkLastError(), "cannot write ZRK.MSG: No space left on device");
+  EXPECT_EQ(failed.Reason(), "cannot write ZRK.MSG: No space left on device");
   EXPECT_EQ(ReadFile("ZRK.REP"), packet);
   EXPECT_EQ(ReadFile("ZRK.MSG"), local);
 }
@@ -345,7 +355,7 @@ TEST_F(ReplyPacketTest, PacketRewrittenByAnotherReaderIsUsed) {
   ASSERT_EQ(RunTool(ArchiverSettings.PkzipPath, " ZRK.REP ZRK.MSG"), 0);
   WriteFile("ZRK.MSG", ReadFile(data + "sent.msg"));  // our copy, as we left it
 
-  ASSERT_TRUE(Send("ZRK", "C")) << QwkLastError();
+  ASSERT_TRUE(Ok(Send("ZRK", "C")));
   const std::string packed = MemberBytes("ZRK.REP", "ZRK.MSG");
   EXPECT_EQ(packed.substr(0, rewritten.size()), rewritten);
   ASSERT_EQ(Bodies(packed).size(), 4u);
@@ -366,14 +376,15 @@ TEST_F(ReplyPacketTest, UnzipThatReportsSuccessWithoutTheFileLosesNothing) {
   for (const auto& c : cases) {
     std::remove("ZRK.MSG");
     Fake("unzip", c.Body);
-    EXPECT_FALSE(OpenReplyPacket("ZRK")) << c.Name;
-    EXPECT_NE(QwkLastError().find(c.Error), std::string::npos) << c.Name << ": " << QwkLastError();
+    const TResult failed = OpenReplyPacket("ZRK");
+    EXPECT_FALSE(failed) << c.Name;
+    EXPECT_NE(failed.Reason().find(c.Error), std::string::npos) << c.Name << ": " << failed.Reason();
     EXPECT_FALSE(std::filesystem::exists("ZRK.MSG")) << c.Name;
     EXPECT_EQ(ReadFile("ZRK.REP"), packet) << c.Name;
     EXPECT_TRUE(NoScratchLeft()) << c.Name;
   }
   RemoveFakes();
-  ASSERT_TRUE(Send("ZRK", "C")) << QwkLastError();
+  ASSERT_TRUE(Ok(Send("ZRK", "C")));
   EXPECT_EQ(Bodies(MemberBytes("ZRK.REP", "ZRK.MSG")), (TBodies{"A", "B", "C"}));
 }
 
@@ -392,15 +403,16 @@ TEST_F(ReplyPacketTest, ZipThatReportsSuccessWithoutDoingItsJobLosesNothing) {
   for (const auto& c : cases) {
     Fake("zip", c.Body);
     bodies.push_back(c.Name);
-    EXPECT_FALSE(Send("ZRK", c.Name)) << c.Name;
-    EXPECT_EQ(QwkLastError().rfind(c.Error, 0), 0u) << c.Name << ": " << QwkLastError();
-    EXPECT_NE(QwkLastError().find("; the message is kept in ZRK.MSG"), std::string::npos) << QwkLastError();
+    const TResult failed = Send("ZRK", c.Name);
+    EXPECT_FALSE(failed) << c.Name;
+    EXPECT_EQ(failed.Reason().rfind(c.Error, 0), 0u) << c.Name << ": " << failed.Reason();
+    EXPECT_NE(failed.Reason().find("; the message is kept in ZRK.MSG"), std::string::npos) << failed.Reason();
     EXPECT_EQ(ReadFile("ZRK.REP"), packet) << c.Name;
     EXPECT_EQ(Bodies(ReadFile("ZRK.MSG")), bodies) << c.Name;
     EXPECT_TRUE(NoScratchLeft()) << c.Name;
   }
   RemoveFakes();
-  ASSERT_TRUE(Send("ZRK", "last")) << QwkLastError();
+  ASSERT_TRUE(Ok(Send("ZRK", "last")));
   bodies.push_back("last");
   EXPECT_EQ(Bodies(MemberBytes("ZRK.REP", "ZRK.MSG")), bodies);
 }
@@ -418,7 +430,7 @@ TEST_F(ReplyPacketTest, ScratchDirectoriesOfAKilledRunAreRemovedAndNothingElse) 
   for (const char* d : {".kormail-unpack-toolong1", ".kormail-other-abc123", ".kormail-unpack-ab.123"}) mkdir(d, 0755);
   WriteFile(".kormail-pack-file01", "a file, not ours");
 
-  ASSERT_TRUE(Send("ZRK", "B")) << QwkLastError();
+  ASSERT_TRUE(Ok(Send("ZRK", "B")));
   std::vector<std::string> left;
   for (const auto& e : std::filesystem::directory_iterator(".")) {
     std::string name = e.path().filename();
@@ -438,9 +450,10 @@ TEST_F(ReplyPacketTest, AFailedFlushIsAWriteFailureAndNothingIsPacked) {
     errno = EIO;
     return -1;
   });
-  EXPECT_FALSE(Send("ZRK", "B"));
+  const TResult failed = Send("ZRK", "B");
+  EXPECT_FALSE(failed);
   SetReplyFsyncFunction(nullptr);
-  EXPECT_EQ(QwkLastError(), "cannot write ZRK.MSG (on flushing it to disk): Input/output error");
+  EXPECT_EQ(failed.Reason(), "cannot write ZRK.MSG (on flushing it to disk): Input/output error");
   EXPECT_EQ(ReadFile("ZRK.REP"), packet);
 }
 
@@ -454,8 +467,8 @@ TEST_F(ReplyPacketTest, FileSizeLimitIsAWriteErrorLikeAFullDisk) {
     signal(SIGXFSZ, SIG_IGN);
     rlimit limit{static_cast<rlim_t>(local.size() + 200), static_cast<rlim_t>(local.size() + 200)};
     setrlimit(RLIMIT_FSIZE, &limit);
-    bool sent = Send("ZRK", std::string(1000, 'b'));
-    WriteFile("reason", QwkLastError());
+    const TResult sent = Send("ZRK", std::string(1000, 'b'));
+    WriteFile("reason", sent.Reason());
     _exit(sent ? 1 : 0);
   }
   int status = 0;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "qwk/qwk_error.h"
+#include "support/results.h"
 #include "qwk/queue_view.h"
 #include "qwk/reply_messages.h"
 #include "qwk/reply_rewrite.h"
@@ -25,7 +25,8 @@ std::string Numbered(unsigned blocks, char f, unsigned ordinal) {
 
 std::vector<std::string_view> Split(const std::string& bytes) {
   std::vector<std::string_view> spans;
-  EXPECT_TRUE(SplitReplyMessages(bytes, "test", &spans)) << QwkLastError();
+  TResult split = SplitReplyMessages(bytes, "test", &spans);
+  EXPECT_TRUE(split) << split.Reason();
   return spans;
 }
 
@@ -65,7 +66,10 @@ class RemoveQueuedTest : public TQwkDirTest {
     for (const std::string& m : Messages) Bytes += m;
     WriteFile("ZRK.MSG", Bytes);
   }
-  void Pack() { ASSERT_TRUE(PackReply("ZRK")) << QwkLastError(); }
+  void Pack() {
+    TResult packed = PackReply("ZRK");
+    ASSERT_TRUE(packed) << packed.Reason();
+  }
   std::string PacketCopy() {
     std::filesystem::create_directory("out");
     EXPECT_EQ(std::system("unzip -qo ZRK.REP ZRK.MSG -d out"), 0);
@@ -82,12 +86,12 @@ class RemoveQueuedTest : public TQwkDirTest {
 
 TEST_F(RemoveQueuedTest, TheMiddleMessageLeavesTheReplyFileAndThePacket) {
   Pack();
-  ASSERT_TRUE(RemoveQueuedMessage("ZRK", 2, Messages[1])) << QwkLastError();
+  ASSERT_TRUE(Ok(RemoveQueuedMessage("ZRK", 2, Messages[1])));
   const std::string want = ReplyWithout(Bytes, Split(Bytes), 1);
   EXPECT_EQ(ReadFile("ZRK.MSG"), want);
   EXPECT_EQ(PacketCopy(), want);
   TQueueView view;
-  ASSERT_TRUE(ReadQueueView("ZRK", view)) << QwkLastError();
+  ASSERT_TRUE(Ok(ReadQueueView("ZRK", view)));
   ASSERT_EQ(view.Entries.size(), 2u);
   EXPECT_EQ(view.Source, "ZRK.REP");
   EXPECT_TRUE(view.Entries[0].InPacket && view.Entries[1].InPacket);
@@ -98,21 +102,22 @@ TEST_F(RemoveQueuedTest, AFailedPackChangesNothing) {
   Pack();
   const std::string packet = ReadFile("ZRK.REP");
   FailingZip();
-  EXPECT_FALSE(RemoveQueuedMessage("ZRK", 2, Messages[1]));
-  EXPECT_NE(QwkLastError().find("zip ended with exit code 12"), std::string::npos) << QwkLastError();
-  EXPECT_NE(QwkLastError().find("nothing was removed"), std::string::npos) << QwkLastError();
-  EXPECT_EQ(QwkLastError().find("kept in"), std::string::npos) << QwkLastError();
+  TResult removed = RemoveQueuedMessage("ZRK", 2, Messages[1]);
+  EXPECT_FALSE(removed);
+  EXPECT_NE(removed.Reason().find("zip ended with exit code 12"), std::string::npos) << removed.Reason();
+  EXPECT_NE(removed.Reason().find("nothing was removed"), std::string::npos) << removed.Reason();
+  EXPECT_EQ(removed.Reason().find("kept in"), std::string::npos) << removed.Reason();
   EXPECT_EQ(ReadFile("ZRK.MSG"), Bytes);
   EXPECT_EQ(ReadFile("ZRK.REP"), packet);
 }
 
 TEST_F(RemoveQueuedTest, AnUnwritableDirectoryChangesNothing) {
   chmod(".", 0555);
-  const bool removed = RemoveQueuedMessage("ZRK", 1, Messages[0]);
+  TResult removed = RemoveQueuedMessage("ZRK", 1, Messages[0]);
   chmod(".", 0755);
   if (geteuid() == 0) GTEST_SKIP() << "root writes in a read-only directory";
   EXPECT_FALSE(removed);
-  EXPECT_NE(QwkLastError().find("cannot write a new ZRK.MSG"), std::string::npos) << QwkLastError();
+  EXPECT_NE(removed.Reason().find("cannot write a new ZRK.MSG"), std::string::npos) << removed.Reason();
   EXPECT_EQ(ReadFile("ZRK.MSG"), Bytes);
 }
 
@@ -120,8 +125,9 @@ TEST_F(RemoveQueuedTest, AMessageThatChangedMeanwhileIsNotRemoved) {
   Pack();
   const std::string packet = ReadFile("ZRK.REP");
   for (uint32_t number : {2u, 4u, 0u}) {
-    EXPECT_FALSE(RemoveQueuedMessage("ZRK", number, Messages[0])) << number;
-    EXPECT_NE(QwkLastError().find("no longer the one shown"), std::string::npos) << QwkLastError();
+    TResult removed = RemoveQueuedMessage("ZRK", number, Messages[0]);
+    EXPECT_FALSE(removed) << number;
+    EXPECT_NE(removed.Reason().find("no longer the one shown"), std::string::npos) << removed.Reason();
   }
   EXPECT_EQ(ReadFile("ZRK.MSG"), Bytes);
   EXPECT_EQ(ReadFile("ZRK.REP"), packet);
@@ -129,11 +135,11 @@ TEST_F(RemoveQueuedTest, AMessageThatChangedMeanwhileIsNotRemoved) {
 
 TEST_F(RemoveQueuedTest, WithoutAPacketOnlyTheReplyFileIsRewritten) {
   FailingZip();  // never run
-  ASSERT_TRUE(RemoveQueuedMessage("ZRK", 3, Messages[2])) << QwkLastError();
+  ASSERT_TRUE(Ok(RemoveQueuedMessage("ZRK", 3, Messages[2])));
   EXPECT_EQ(ReadFile("ZRK.MSG"), Block("ZRK") + Messages[0] + Messages[1]);
   EXPECT_FALSE(std::filesystem::exists("ZRK.REP"));
   TQueueView view;
-  ASSERT_TRUE(ReadQueueView("ZRK", view));
+  ASSERT_TRUE(Ok(ReadQueueView("ZRK", view)));
   ASSERT_EQ(view.Entries.size(), 2u);
   EXPECT_EQ(view.Source, "ZRK.MSG");
   EXPECT_FALSE(view.Entries[0].InPacket);
@@ -145,23 +151,24 @@ TEST_F(RemoveQueuedTest, QueueViewMarksMessagesAPackFailedToTake) {
   Pack();
   WriteFile("ZRK.MSG", Bytes);
   TQueueView view;
-  ASSERT_TRUE(ReadQueueView("ZRK", view)) << QwkLastError();
+  ASSERT_TRUE(Ok(ReadQueueView("ZRK", view)));
   ASSERT_EQ(view.Entries.size(), 3u);
   EXPECT_TRUE(view.Entries[1].InPacket);
   EXPECT_FALSE(view.Entries[2].InPacket);
   // Removing the unpacked one packs the rest.
-  ASSERT_TRUE(RemoveQueuedMessage("ZRK", 3, Messages[2])) << QwkLastError();
+  ASSERT_TRUE(Ok(RemoveQueuedMessage("ZRK", 3, Messages[2])));
   EXPECT_EQ(PacketCopy(), Block("ZRK") + Messages[0] + Messages[1]);
 }
 
 TEST_F(RemoveQueuedTest, NothingQueued) {
   std::filesystem::remove("ZRK.MSG");
   TQueueView view;
-  ASSERT_TRUE(ReadQueueView("ZRK", view));
+  ASSERT_TRUE(Ok(ReadQueueView("ZRK", view)));
   EXPECT_TRUE(view.Entries.empty());
   EXPECT_TRUE(view.Source.empty());
-  EXPECT_FALSE(RemoveQueuedMessage("ZRK", 1, Messages[0]));
-  EXPECT_NE(QwkLastError().find("nothing is queued"), std::string::npos);
+  TResult removed = RemoveQueuedMessage("ZRK", 1, Messages[0]);
+  EXPECT_FALSE(removed);
+  EXPECT_NE(removed.Reason().find("nothing is queued"), std::string::npos);
 }
 
 }  // namespace

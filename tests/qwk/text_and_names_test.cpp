@@ -5,7 +5,7 @@
 
 #include "qwk/file_names.h"
 #include "qwk/format_str.h"
-#include "qwk/qwk_error.h"
+#include "support/results.h"
 #include "qwk/qwk_text.h"
 #include "qwk/stamps.h"
 #include "qwk_fixture.h"
@@ -70,8 +70,9 @@ TEST(QwkName, OnlySafeNamesAreAccepted) {
   for (const char* ok : {"ZRK", "zrk", "A", "ABCDEFGH", "Z_R-K9", "a-"}) EXPECT_TRUE(IsSafeQwkName(ok)) << ok;
   for (const char* bad : {"", "ABCDEFGHI", "-TT=cmd", "-", "A B", "../X", "X/Y", "Z*", "Z.RK", "Z;K", "Ä"})
     EXPECT_FALSE(IsSafeQwkName(bad)) << bad;
-  EXPECT_FALSE(CheckQwkName("-TT=cmd"));
-  EXPECT_NE(QwkLastError().find("-TT=cmd"), std::string::npos);
+  const TResult failed = CheckQwkName("-TT=cmd");
+  EXPECT_FALSE(failed);
+  EXPECT_NE(failed.Reason().find("-TT=cmd"), std::string::npos);
 }
 
 class FileNames : public TQwkDirTest {};

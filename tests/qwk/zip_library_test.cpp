@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "qwk/qwk_error.h"
+#include "support/results.h"
 #include "qwk/zip_library.h"
 
 namespace {
@@ -19,22 +19,23 @@ TEST(ZipLibraryTest, UnloadableLibrariesAreRefusedWithTheReason) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Soname);
-    SetQwkError("");
     TZipLibrary lib{};
-    EXPECT_FALSE(LoadZipLibrary(c.Soname, &lib));
+    const TResult loaded = LoadZipLibrary(c.Soname, &lib);
+    EXPECT_FALSE(loaded);
     EXPECT_EQ(lib.Open, nullptr);
-    const std::string& why = QwkLastError();
+    const std::string& why = loaded.Reason();
     EXPECT_EQ(why.rfind(std::string("The ZIP library ") + c.Soname + " could not be loaded: ", 0), 0u) << why;
     EXPECT_NE(why.find(c.Reason), std::string::npos) << why;
   }
 }
 
 TEST(ZipLibraryTest, TheBuiltAgainstLibraryLoadsOnceAndStays) {
-  const TZipLibrary* first = ZipLibrary();
-  ASSERT_NE(first, nullptr) << QwkLastError();
+  const auto library = ZipLibrary();
+  ASSERT_TRUE(library) << library.Reason();
+  const TZipLibrary* first = *library;
   EXPECT_NE(first->Open, nullptr);
   EXPECT_NE(first->ErrorFini, nullptr);
-  EXPECT_EQ(ZipLibrary(), first);
+  EXPECT_EQ(*ZipLibrary(), first);
 }
 
 }  // namespace

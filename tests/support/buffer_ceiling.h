@@ -2,7 +2,7 @@
 // reach the ceiling without megabytes of text and leaves it as it was however it ends.
 #pragma once
 
-#include "tui/editor/gap_buffer.h"
+#include "core/gap_buffer.h"
 
 struct TCeiling {
   TBufPos Saved = TGapBuffer::MaxBufSize;

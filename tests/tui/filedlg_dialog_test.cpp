@@ -17,8 +17,18 @@
 #include "tui/program.h"
 #include "filedlg_fixture.h"
 #include "support/files.h"
+#include "support/screen_colours.h"
 
 namespace {
+
+// The letters of the colour pictures below.
+const TColourKey Colours{wpGrayWindow,
+                         {{'F', crFrameActive}, {'i', crFrameIcon}, {'l', crLabelNormal}, {'L', crLabelSelected},
+                          {'k', crLabelShortcut}, {'p', crInputNormal}, {'P', crInputSelected}, {'H', crHistorySides},
+                          {'r', crHistoryArrow}, {'v', crListNormal}, {'o', crListSelected}, {'y', crListDivider},
+                          {'s', crScrollBarPage}, {'S', crScrollBarControls}, {'z', crInfoPane},
+                          {'b', crButtonNormal}, {'D', crButtonDefault}, {'h', crButtonShortcut},
+                          {'w', crButtonShadow}}};
 
 struct FileDlgDialog : FileDlgFixture {
   void File(const std::string& name) { WriteFile(Dir + name, "text"); }
@@ -55,34 +65,49 @@ TEST_F(FileDlgDialog, ListsKorFilesWithoutRegardToCaseAndDirectories) {
   TFileNameRec rec;
   EXPECT_EQ(RunOpen(rec), cmCancel);
   // The files first, then the way up and the directories; notes.txt is not listed. The
-  // information pane names the directory and wild card.
-  ExpectScreen(shot, R"(
-
-░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░╔═[■]═══════════════ Open file ════════════════════╗░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░║                                                  ║░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░║ Name                                             ║░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░║   *.Kor                         ▐↓▌     Open   ▄ ║░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░║                                       ▀▀▀▀▀▀▀▀▀▀ ║░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░║ Files                                            ║░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░║   garden.kor    │                      Cancel  ▄ ║░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░║   ORCHARD.KOR   │                     ▀▀▀▀▀▀▀▀▀▀ ║░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░║   ../           │                                ║░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░║   sub/          │                                ║░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░║                 │                                ║░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░║                 │                                ║░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░║                 │                                ║░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░║                 │                                ║░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░║                 │                                ║░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░║  ◄■▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒►                 ║░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░║                                                  ║░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░║ /tmp/kormail-filedlg-XXXXXX/*.Kor                ║░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░║ garden.kor                4  Mar 05, 2024  09:07 ║░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░╚══════════════════════════════════════════════════╝░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
- Alt-X Exit
-)");
+  // information pane names the directory and wild card. The name line has the focus; the
+  // list's current entry shows as selected while the list has not.
+  ExpectScreen(shot, TRect(14, 2, 66, 22), R"(
+╔═[■]═══════════════ Open file ════════════════════╗
+║                                                  ║
+║ Name                                             ║
+║   *.Kor                         ▐↓▌     Open   ▄ ║
+║                                       ▀▀▀▀▀▀▀▀▀▀ ║
+║ Files                                            ║
+║   garden.kor    │                      Cancel  ▄ ║
+║   ORCHARD.KOR   │                     ▀▀▀▀▀▀▀▀▀▀ ║
+║   ../           │                                ║
+║   sub/          │                                ║
+║                 │                                ║
+║                 │                                ║
+║                 │                                ║
+║                 │                                ║
+║                 │                                ║
+║  ◄■▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒►                 ║
+║                                                  ║
+║ /tmp/kormail-filedlg-XXXXXX/*.Kor                ║
+║ garden.kor                4  Mar 05, 2024  09:07 ║
+╚══════════════════════════════════════════════════╝)", Colours, R"(
+FFFiFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF
+F                                                  F
+F kLLL                                             F
+F  pPPPPPpppppppppppppppppppppppppHrH wDDDhDDDDDDw F
+F                                     wwwwwwwwwwww F
+F kllll                                            F
+F  oooooooooooooooyvvvvvvvvvvvvvvv    wbbbbbbbbbbw F
+F  vvvvvvvvvvvvvvvyvvvvvvvvvvvvvvv    wwwwwwwwwwww F
+F  vvvvvvvvvvvvvvvyvvvvvvvvvvvvvvv                 F
+F  vvvvvvvvvvvvvvvyvvvvvvvvvvvvvvv                 F
+F  vvvvvvvvvvvvvvvyvvvvvvvvvvvvvvv                 F
+F  vvvvvvvvvvvvvvvyvvvvvvvvvvvvvvv                 F
+F  vvvvvvvvvvvvvvvyvvvvvvvvvvvvvvv                 F
+F  vvvvvvvvvvvvvvvyvvvvvvvvvvvvvvv                 F
+F  vvvvvvvvvvvvvvvyvvvvvvvvvvvvvvv                 F
+F  SSssssssssssssssssssssssssssssS                 F
+F                                                  F
+FzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzF
+FzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzF
+FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF)");
   EXPECT_EQ(rec, "*.Kor");  // a cancelled dialog leaves the record alone
 }
 

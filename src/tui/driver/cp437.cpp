@@ -140,8 +140,9 @@ char Cp437ToAcs(uint8_t ch) {
     case 0x2534: case 0x2569: case 0x2567: case 0x2568: return 'v';
     case 0x252C: case 0x2566: case 0x2564: case 0x2565: return 'w';
     case 0x253C: case 0x256C: case 0x256A: case 0x256B: return 'n';
-    case 0x2591: return 'h';
-    case 0x2592: case 0x2593: return 'a';
+    // The checkerboard stands for all three shades (the desktop's pattern, scroll bars):
+    // nearly every entry has it, where the board of squares ('h') is rare.
+    case 0x2591: case 0x2592: case 0x2593: return 'a';
     case 0x2588: case 0x25A0: return '0';
     case 0x2666: return '`';
     case 0x00B0: return 'f';
@@ -161,12 +162,12 @@ char Cp437ToAcs(uint8_t ch) {
 
 char Cp437ToAscii(uint8_t ch) {
   if (ch >= 0x20 && ch < 0x7F) return static_cast<char>(ch);
+  if (Cp437ToUnicode(ch) == 0x2591) return ':';  // the light shade lighter than the others
   switch (Cp437ToAcs(ch)) {
     case 'q': return '-';
     case 'x': return '|';
     case 'l': case 'k': case 'm': case 'j': case 't': case 'u': case 'v': case 'w': case 'n':
       return '+';
-    case 'h': return ':';
     case 'a': case '0': return '#';
     case ',': return '<';
     case '+': return '>';

@@ -167,8 +167,14 @@ termios RawModesOf(const termios& original) {
   raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
   // Output as written: the screen writer places the cursor itself.
   raw.c_oflag &= ~OPOST;
-  // No echo and no line editing; Ctrl+C, Ctrl+Z, Ctrl+\ and Ctrl+V are keys, not signals.
-  raw.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  // No echo and no line editing; Ctrl+C, Ctrl+\ and Ctrl+V are keys, not signals. Ctrl+Z
+  // stops the program as in other full-screen programs: the terminal sends SIGTSTP to the
+  // process group, and the handler gives the terminal back and repaints on continue.
+  raw.c_lflag &= ~(ECHO | ECHONL | ICANON | IEXTEN);
+  raw.c_lflag |= ISIG;
+  raw.c_cc[VINTR] = _POSIX_VDISABLE;
+  raw.c_cc[VQUIT] = _POSIX_VDISABLE;
+  raw.c_cc[VSUSP] = 'Z' & 0x1F;
   // Eight data bits without parity, so UTF-8 and code page bytes pass whole.
   raw.c_cflag &= ~(CSIZE | PARENB);
   raw.c_cflag |= CS8;

@@ -9,7 +9,7 @@
 
 #include "tui/controls/scroll_bar.h"
 #include "tui/editor/editor_dialog.h"
-#include "tui/editor/gap_buffer.h"
+#include "core/gap_buffer.h"
 #include "tui/editor/indicator.h"
 #include "tui/views.h"
 

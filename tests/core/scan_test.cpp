@@ -1,4 +1,4 @@
-#include "listing/scan.h"
+#include "core/scan.h"
 
 #include <gtest/gtest.h>
 

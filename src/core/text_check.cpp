@@ -1,4 +1,4 @@
-#include "mailer/text_check.h"
+#include "core/text_check.h"
 
 namespace {
 void Advance(TTextPlace& place, std::string_view text) {

@@ -1,4 +1,4 @@
-#include "listing/scan.h"
+#include "core/scan.h"
 
 namespace {
 
@@ -11,16 +11,21 @@ char UpCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 
 
 }  // namespace
 
-void ReadEditorLine(const TGapBuffer& Editor, TBufPos& Pos, char* Line, uint16_t Capacity) {
-  if (Pos >= Editor.BufLen || Capacity == 0) return;
+void ReadSpanLine(const TTextSpans& Text, TBufPos& Pos, char* Line, uint16_t Capacity) {
+  const size_t End = Text.Size();
+  if (Pos >= End || Capacity == 0) return;
   uint16_t Count = 0;
   while (Count < Capacity - 1) {
-    char c = Editor.BufChar(Pos);
+    char c = Text.At(Pos);
     ++Pos;
     if (c != CR && c != LF) Line[Count++] = c;
-    if (Pos == Editor.BufLen || c == LF) break;
+    if (Pos == End || c == LF) break;
   }
   Line[Count] = 0;
+}
+
+void ReadEditorLine(const TGapBuffer& Editor, TBufPos& Pos, char* Line, uint16_t Capacity) {
+  ReadSpanLine(SpansOf(Editor), Pos, Line, Capacity);
 }
 
 uint16_t StrSkipBlanks(const char* S) {

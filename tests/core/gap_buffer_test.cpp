@@ -1,4 +1,4 @@
-#include "tui/editor/gap_buffer.h"
+#include "core/gap_buffer.h"
 
 #include <gtest/gtest.h>
 

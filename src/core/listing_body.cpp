@@ -1,0 +1,104 @@
+#include "core/listing_body.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include "core/message_body.h"
+#include "core/text_check.h"
+#include "qwk/qwk_text.h"
+
+const char UploadHeader[] = "#DBMAIL#KORMAIL# Upload to KORLA Conf List Database";
+
+namespace {
+constexpr char LineEnd[] = "\r\n";
+constexpr unsigned PadBlanks = 127;
+
+// The most BuildListingBody writes beyond the two blocks: the header and the tags, the six
+// fields at full capacity with their line ends, the "Posted" line with the largest home
+// board and telephone, the pad and the terminator.
+constexpr size_t MaxBodyOverhead =
+    (sizeof UploadHeader - 1) + 8 + 5 +
+    (4 + 12 + 30 + 25 + 25 + 12) + 6 * 2 +
+    6 + 2 + 7 + 2 +
+    7 + 20 + 1 + 12 + 8 + 2 +
+    PadBlanks + 1;
+static_assert(MaxBodyOverhead == 379);
+// ToQwkText may need two more bytes behind the text.
+static_assert(MaxBodyOverhead + 2 <= BodyBlockOverhead, "the body block must hold every body");
+
+// Appends at most Max characters of S, fewer at a zero byte, to the zero-terminated Body.
+void Append(char* Body, const char* S, size_t Max) {
+  char* end = Body + std::strlen(Body);
+  size_t n = strnlen(S, Max);
+  std::memcpy(end, S, n);
+  end[n] = '\0';
+}
+void Append(char* Body, const char* S) { Append(Body, S, std::strlen(S)); }
+template <unsigned N>
+void Append(char* Body, const PString<N>& S) { Append(Body, S.Chars, S.Len); }
+}  // namespace
+
+void AppendField(char* Body, std::string_view Field) {
+  Append(Body, Field.data(), Field.size());
+  Append(Body, LineEnd);
+}
+
+uint16_t BuildListingBody(const TConferenceDetails& Details, const TSendOptions& Options, const char* Header,
+                          const char* Text1, uint16_t Len1, const char* Text2, uint16_t Len2, char* Body) {
+  Body[0] = '\0';
+  if (Header) Append(Body, Header);
+  Append(Body, "#DBC#1.0");
+  Append(Body, "#APC#");
+  AppendField(Body, Details.ConfNo.View());
+  AppendField(Body, Details.ShortName.View());
+  AppendField(Body, Details.ConfName.View());
+  AppendField(Body, Details.Moderator.View());
+  AppendField(Body, Details.ModeratorBBS.View());
+  AppendField(Body, Details.EntryDate.View());
+  Append(Body, "#TEXT#");
+  Append(Body, LineEnd);
+  if (Len1 != 0) Append(Body, Text1, Len1);
+  if (Len2 != 0) Append(Body, Text2, Len2);
+  Append(Body, "#DBEND#");
+  Append(Body, LineEnd);
+  Append(Body, "Posted ");
+  Append(Body, Options.HomeBBS);
+  Append(Body, "@");
+  Append(Body, Options.Telephone);
+  Append(Body, "#DBPOST#");
+  Append(Body, LineEnd);
+  ToQwkText(Body);
+  const size_t length = std::strlen(Body);
+  std::memset(Body + length, ' ', PadBlanks);
+  Body[length + PadBlanks] = '\0';
+  return length > 0xFFFF ? 0xFFFF : static_cast<uint16_t>(length);
+}
+
+TResult CheckListingBody(const TTextSpans& Text, size_t Start, size_t Length) {
+  if (Length <= 10) return TResult::Fail("Not enough data in buffer/ marked.");
+  const size_t end = std::min(Start + Length, Text.Size());
+  for (size_t at = Start; at < end; ++at) {
+    if (Text.At(at) != QwkLineEndByte) continue;
+    std::string before;
+    before.reserve(at);
+    for (size_t p = 0; p < at; ++p) before += Text.At(p);
+    return TResult::Fail(LineEndInTextMessage(PlaceAfter(before), "of the listing"));
+  }
+  return TResult::Ok();
+}
+
+TResult CheckListingText(const TConferenceDetails& Details, const TSendOptions& Options, const char* Text1,
+                         uint16_t Len1, const char* Text2, uint16_t Len2) {
+  // Named as the dialogs label them; the entry date comes from the listing alone.
+  const std::pair<const char*, std::string_view> fields[] = {
+      {"Conf. No", Details.ConfNo.View()},          {"Short Name", Details.ShortName.View()},
+      {"Conference Name", Details.ConfName.View()}, {"Moderator", Details.Moderator.View()},
+      {"Moderator's BBS", Details.ModeratorBBS.View()}, {"Entry Date", Details.EntryDate.View()},
+      {"Home BBS", Options.HomeBBS.View()},         {"BBS Telephone", Options.Telephone.View()},
+  };
+  for (const auto& [name, value] : fields)
+    if (value.find(QwkLineEndByte) != std::string_view::npos) return TResult::Fail(LineEndInFieldMessage(name));
+  return CheckMessageText(Text1, Len1, Text2, Len2);
+}

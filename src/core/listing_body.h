@@ -1,0 +1,35 @@
+// The upload message of a conference listing: its tagged body, and the check of the fields
+// that go into it.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "base/result.h"
+#include "core/conference_details.h"
+#include "core/send_options.h"
+#include "core/text_spans.h"
+
+// The first line of every upload message begins with this text.
+extern const char UploadHeader[];
+
+// Appends the field's characters (up to a zero byte) and CR LF to the zero-terminated text in
+// Body.
+void AppendField(char* Body, std::string_view Field);
+
+// Writes the upload message into Body, a block of BodyBlockSize(Len1, Len2) bytes: Header
+// (none when null), the tags and the six details, the text (block 1, then block 2), the
+// closing tags with the home board and its telephone number, as QWK text; then 127 pad
+// blanks and a zero. Returns the text's length (0xFFFF when longer).
+uint16_t BuildListingBody(const TConferenceDetails& Details, const TSendOptions& Options, const char* Header,
+                          const char* Text1, uint16_t Len1, const char* Text2, uint16_t Len2, char* Body);
+
+// The refusals of a listing's body before anything is asked: Length bytes of Text from Start.
+// 10 bytes or fewer are not enough; a QWK line-end byte is named by its line and column in
+// the whole Text (as the editor's indicator counts them).
+TResult CheckListingBody(const TTextSpans& Text, size_t Start, size_t Length);
+
+// The QWK line-end byte in a detail, the home board's name or number (named as the dialogs
+// label them), or else in the text.
+TResult CheckListingText(const TConferenceDetails& Details, const TSendOptions& Options, const char* Text1,
+                         uint16_t Len1, const char* Text2, uint16_t Len2);

@@ -1,0 +1,35 @@
+#include "core/message_body.h"
+
+#include <algorithm>
+#include <new>
+#include <string>
+#include <string_view>
+
+#include "core/text_check.h"
+#include "qwk/reply_file.h"
+
+namespace {
+char* DefaultAllocate(size_t Size) { return new (std::nothrow) char[Size]; }
+TBodyAllocator BodyAllocator = DefaultAllocate;
+}  // namespace
+
+void SetBodyAllocator(TBodyAllocator Allocate) { BodyAllocator = Allocate ? Allocate : DefaultAllocate; }
+
+TResultOf<TMessageBody> MakeMessageBody(uint16_t Len1, uint16_t Len2, const TBodyBuilder& Build) {
+  const size_t size = BodyBlockSize(Len1, Len2);
+  TMessageBody body;
+  body.Block.reset(BodyAllocator(size));
+  if (!body.Block) return TResult::Fail("Unable to allocate memory");
+  std::fill(body.Block.get(), body.Block.get() + size, '\0');
+  body.Length = Build(body.Block.get());
+  if (body.Length > QwkMaxBodyLength)
+    return TResult::Fail("The message is too long: at most " + std::to_string(QwkMaxBodyLength) +
+                         " bytes fit one QWK message. Select less text.");
+  return body;
+}
+
+TResult CheckMessageText(const char* Text1, uint16_t Len1, const char* Text2, uint16_t Len2) {
+  auto place = FindQwkLineEnd(std::string_view(Text1, Len1), std::string_view(Text2, Len2));
+  if (!place) return TResult::Ok();
+  return TResult::Fail(LineEndInTextMessage(*place, "of the message text"));
+}

@@ -1,0 +1,119 @@
+#include "core/send_writer.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/listing_body.h"
+#include "qwk/file_names.h"
+#include "qwk/queue.h"
+#include "qwk/reply_file.h"
+#include "qwk/reply_packet.h"
+#include "qwk/stamps.h"
+
+namespace {
+// Whether the reply file holds a message whose header is at Block.
+bool HoldsMessageAt(const std::string& Reply, off_t Block) {
+  std::vector<TQueuedMessage> messages;
+  if (!ReadReplyFile(Reply, &messages)) return false;
+  for (const TQueuedMessage& m : messages)
+    if (m.Block == Block) return true;
+  return false;
+}
+
+TSendReport Stopped(TSendStep Step, std::string Reason) {
+  TSendReport report;
+  report.Step = Step;
+  report.Reason = std::move(Reason);
+  return report;
+}
+
+// Header and body; a failure is kept by the reply file and reported when it is closed.
+void AppendMessage(const TAddressing& Address, const TSendOptions& Options, const TMessageBody& Body) {
+  const PString<8> date = DateStamp();
+  const PString<5> time = TimeStamp();
+  const char status[] = {(Options.PublicMsg & 1) ? ' ' : '*', '\0'};
+  WriteMsgHeader(Address.To, Options.UserID.View(), Address.Subject, status, Body.Length,
+                 ConferenceNumber(Options.Conference), date.View(), time.View(), std::string(12, ' '), 0, false,
+                 false);
+  WriteMsgBody(Body.Block.get(), Body.Length);
+}
+}  // namespace
+
+uint16_t ConferenceNumber(const PString<4>& Conference) {
+  std::string_view s = Conference.View();
+  size_t i = 0;
+  while (i < s.size() && s[i] == ' ') ++i;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  if (i == s.size()) return 0;
+  unsigned long value = 0;
+  for (; i < s.size(); ++i) {
+    if (s[i] < '0' || s[i] > '9') return 0;
+    value = value * 10 + static_cast<unsigned>(s[i] - '0');
+  }
+  if (negative && value != 0) return 0;
+  return value > 0xFFFF ? 0 : static_cast<uint16_t>(value);
+}
+
+TResult OpenMessagePacket(std::string_view QwkName) {
+  TResult opened = OpenReplyPacket(QwkName);
+  if (opened) return opened;
+  return TResult::Fail("Unable to open " + std::string(QwkName) + " (.MSG)\x0D" + opened.Reason());
+}
+
+TResult CloseMessagePacket(std::string_view QwkName) {
+  TResult packed = CloseReplyPacket(QwkName);
+  if (packed) return packed;
+  return TResult::Fail("Unable to write the packet " + std::string(QwkName) + " (.REP)\x0D" + packed.Reason());
+}
+
+TSendReport WriteMessage(const TAddressing& Address, const TSendOptions& Options, TMessageBody Body,
+                         TLeftReplyQuestion& Question) {
+  const std::string_view qwkName = Options.QwkName.View();
+  const auto settled = SettleLeftReply(qwkName, Question);
+  if (!settled) return Stopped(TSendStep::LeftReply, settled.Reason());
+  if (!*settled) return Stopped(TSendStep::LeftReply, {});
+  if (TResult opened = OpenMessagePacket(qwkName); !opened) return Stopped(TSendStep::Open, opened.Reason());
+
+  TSendReport report;
+  report.Step = TSendStep::Write;
+  const std::string reply = ReplyFile.Name;
+  const off_t headerBlock = ReplyFile.Position / QwkBlockSize;
+  AppendMessage(Address, Options, Body);
+  report.Queued = MessageCounter;
+  Body.Block.reset();
+
+  report.Step = TSendStep::Close;
+  if (TResult packed = CloseMessagePacket(qwkName); !packed) {
+    report.Reason = packed.Reason();
+    report.Result = HoldsMessageAt(reply, headerBlock) ? TSendResult::Kept : TSendResult::NotWritten;
+    return report;
+  }
+  report.Result = TSendResult::Sent;
+  const std::string packet = std::string(qwkName) + ".REP";
+  report.Packet = FindEntry(packet).value_or(packet);
+  return report;
+}
+
+TSendReport SendListing(const TTextSpans& Text, const TConferenceDetails& Details, const TSendOptions& Options,
+                        const TAddressing& Address, TLeftReplyQuestion& Question) {
+  // At most 65,535 bytes are handed on, as the editor hands them on: more than one message
+  // holds, so the body is refused as too long rather than sent in part.
+  constexpr size_t Most = UINT16_MAX;
+  const auto len1 = static_cast<uint16_t>(std::min(Text.First.size(), Most));
+  const auto len2 = static_cast<uint16_t>(std::min(Text.Second.size(), Most - len1));
+  const char* text1 = Text.First.data();
+  const char* text2 = Text.Second.data();
+  if (TResult checked = CheckListingText(Details, Options, text1, len1, text2, len2); !checked)
+    return Stopped(TSendStep::Check, checked.Reason());
+  auto body = MakeMessageBody(len1, len2, [&](char* Block) {
+    return BuildListingBody(Details, Options, UploadHeader, text1, len1, text2, len2, Block);
+  });
+  if (!body) return Stopped(TSendStep::Check, body.Reason());
+  return WriteMessage(Address, Options, std::move(*body), Question);
+}
+
+std::string SendNotice(const TSendReport& Report) {
+  return "Added to " + Report.Packet + ": " + std::to_string(Report.Queued) +
+         (Report.Queued == 1 ? " message" : " messages") + " queued";
+}

@@ -1,0 +1,56 @@
+// Writes one message into the QWK reply packet, step by step, and reports what it did:
+// the left reply file question, opening (unpacking) the packet, appending the header and
+// the body, closing and packing. Nothing here shows anything; the caller tells the user.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "base/pstring.h"
+#include "core/conference_details.h"
+#include "core/left_reply.h"
+#include "core/message_body.h"
+#include "core/send_options.h"
+#include "core/text_spans.h"
+
+// What a send did: wrote nothing, wrote the message into the reply file but could not pack
+// it (it goes into the packet at the next send), or wrote and packed it.
+enum class TSendResult { NotWritten, Kept, Sent };
+
+// The steps of a send, in order.
+enum class TSendStep { Check, LeftReply, Open, Write, Close };
+
+struct TSendReport {
+  TSendResult Result = TSendResult::NotWritten;
+  TSendStep Step = TSendStep::Check;  // where the send ended (Close when it went all the way)
+  std::string Reason;     // why not, as the user is told; empty when sent or cancelled
+  uint16_t Queued = 0;    // messages in the reply file with this one (from Write on)
+  std::string Packet;     // the packet as named on disk (Sent)
+};
+
+// The header's addressing besides the send options.
+struct TAddressing {
+  std::string_view To;
+  std::string_view Subject;
+};
+
+// The conference text as a number for the header: leading blanks, an optional sign, then
+// only decimal digits; anything else, or a value that does not fit 16 bits, gives 0.
+uint16_t ConferenceNumber(const PString<4>& Conference);
+
+// The steps that open and close the packet, with the text the user is shown on failure.
+TResult OpenMessagePacket(std::string_view QwkName);
+TResult CloseMessagePacket(std::string_view QwkName);
+
+// The steps from the left reply question on, for a body already built and checked.
+TSendReport WriteMessage(const TAddressing& Address, const TSendOptions& Options, TMessageBody Body,
+                         TLeftReplyQuestion& Question);
+
+// A whole upload of a listing whose body is Text: the details, the fields and the text
+// checked, the body built (with the upload header), then WriteMessage.
+TSendReport SendListing(const TTextSpans& Text, const TConferenceDetails& Details, const TSendOptions& Options,
+                        const TAddressing& Address, TLeftReplyQuestion& Question);
+
+// "Added to ZRK.REP: 2 messages queued", for a report of a message that was sent.
+std::string SendNotice(const TSendReport& Report);

@@ -1,0 +1,25 @@
+// A text held in two pieces, First followed by Second: how a gap buffer holds its text on
+// either side of the gap. The listing scan reads text this way, so it needs no editor.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "core/gap_buffer.h"
+
+struct TTextSpans {
+  std::string_view First;
+  std::string_view Second;
+
+  size_t Size() const { return First.size() + Second.size(); }
+  // The character at logical position Pos (below Size()).
+  char At(size_t Pos) const { return Pos < First.size() ? First[Pos] : Second[Pos - First.size()]; }
+};
+
+// The whole text of Buffer, split at its gap.
+inline TTextSpans SpansOf(const TGapBuffer& Buffer) {
+  const TBufPos gap = Buffer.GapPos();
+  if (!Buffer.Buffer) return {};
+  return {std::string_view(Buffer.Buffer, gap),
+          std::string_view(Buffer.Buffer + gap + Buffer.GapLen, Buffer.BufLen - gap)};
+}
