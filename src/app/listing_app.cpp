@@ -206,6 +206,8 @@ void TListingApp::HandleEvent(TEvent& event) {
     case cmChangeDir: ChangeDirectory(); break;
     case cmShowClip: ShowClipboard(); break;
     case cmShowQueue: ShowQueue(); break;
+    // No listing window took it.
+    case cmPreviewQwk: MessageBox("Open a listing window and select a listing first.", mfError | mfOKButton); break;
     case cmPrint: ShowNotImplemented(); break;
     case cmAbout: ShowAbout(); break;
     case cmHelpOverview: ShowHelpOverview(); break;

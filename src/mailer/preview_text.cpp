@@ -26,13 +26,33 @@ std::string Field(const char* Label, std::string_view Value) {
   l.resize(20, ' ');
   return "  " + l + Shown(Value) + "\n";
 }
-// Message boxes break their lines at 0x0D and centre a line that starts with 0x03.
-std::string BoxText(std::string_view s) {
-  std::string out;
+// A message box's text as lines of at most Width columns behind Indent: its own line breaks
+// (0x0D) kept, longer lines broken at blanks, the centring mark (0x03) dropped.
+std::string BoxText(std::string_view s, size_t Width, const std::string& Indent) {
+  std::string out, line;
+  auto flush = [&] {
+    if (!out.empty()) out += "\n" + Indent;
+    out += line;
+    line.clear();
+  };
+  std::string word;
+  auto place = [&] {
+    if (!line.empty() && line.size() + 1 + word.size() > Width) flush();
+    if (!line.empty()) line += ' ';
+    line += word;
+    word.clear();
+  };
   for (char c : s) {
-    if (c == '\x0D') out += "\n    ";
-    else if (c != '\x03') out += c;
+    if (c == '\x03') continue;
+    if (c == ' ' || c == '\x0D') {
+      if (!word.empty()) place();
+      if (c == '\x0D') flush();
+      continue;
+    }
+    word += c;
   }
+  if (!word.empty()) place();
+  if (!line.empty()) flush();
   return out;
 }
 // The line of the message text where the listing's body begins: behind "#TEXT#".
@@ -63,13 +83,17 @@ std::string PreviewText(const TPreviewInput& In) {
   t += Field("Message:", (In.Options.PublicMsg & 1) ? "public" : "private");
 
   std::vector<std::string> warnings;
-  for (const std::string& r : In.Refusals) warnings.push_back("F9 refuses this: " + BoxText(r));
+  for (const std::string& r : In.Refusals) warnings.push_back(BoxText("F9 refuses this: " + r, 74, "    "));
   const unsigned bodyLine = BodyLineInMessage(In.QwkBody);
-  for (const TLongLine& l : LongLines(In.QwkBody)) {
-    std::string where = "Line " + std::to_string(l.Line) + " of the message";
-    if (bodyLine != 0 && l.Line >= bodyLine) where += " (line " + std::to_string(In.FirstBodyLine + l.Line - bodyLine) + " of the window)";
-    warnings.push_back(where + " has " + std::to_string(l.Columns) + " columns: readers such as MultiMail wrap lines over " +
-                       std::to_string(PreviewLineLimit) + " columns again at 80.");
+  const std::vector<TLongLine> longLines = LongLines(In.QwkBody);
+  if (!longLines.empty())
+    warnings.push_back("Lines over " + std::to_string(PreviewLineLimit) +
+                       " columns, which readers such as MultiMail wrap again at 80:");
+  for (const TLongLine& l : longLines) {
+    std::string where = "  line " + std::to_string(l.Line) + " of the message";
+    if (bodyLine != 0 && l.Line >= bodyLine)
+      where += " (line " + std::to_string(In.FirstBodyLine + l.Line - bodyLine) + " of the window)";
+    warnings.push_back(where + ": " + std::to_string(l.Columns) + " columns");
   }
   t += "\nWarnings:\n";
   if (warnings.empty()) t += "  none\n";

@@ -39,8 +39,9 @@ TEST(PreviewText, FieldsWarningsAndTheBodyLineByLine) {
   for (const std::string& want : std::initializer_list<std::string>
        {"  Conf. No:           123\n", "  Short Name:         GARDEN\n", "  Message:            private\n",
         "  To:                 QUENDRAVIK @ 555 014-7200\n",
-        "Line 5 of the message (line 4 of the window) has 85 columns",
-        "F9 refuses this: The character \xE3 at line 4, column 2\n    of the listing ends a line",
+        "Lines over 79 columns, which readers such as MultiMail wrap again at 80:\n"
+        "    line 5 of the message (line 4 of the window): 85 columns\n",
+        "  F9 refuses this: The character \xE3 at line 4, column 2\n    of the listing ends a line\n",
         "\n#DBMAIL#...#APC#123\nGARDEN\n#TEXT#\nTips\n" + std::string(85, 'w') + "\n#DBEND#\n"})
     EXPECT_NE(t.find(want), std::string::npos) << want << "\nin:\n" << t;
 
