@@ -5,6 +5,7 @@
 
 #include "app/command_line.h"
 #include "app/listing_app.h"
+#include "app/send_command.h"
 #include "mailer/settings.h"
 #include "qwk/queue_list.h"
 #include "tui/driver/cp437.h"
@@ -22,6 +23,8 @@ int Print(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A send from a script needs no terminal and has options of its own.
+  if (IsSendCommand(argc, argv)) return RunSendCommand(argc, argv);
   TCommandLine cl = ParseCommandLine(argc, argv);
   switch (cl.Action) {
     case TCommandAction::Help: return Print(UsageText());

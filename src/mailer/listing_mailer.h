@@ -25,6 +25,10 @@ class TListingMailer : public TPacketMailer {
   // The packet mailer's Init, then the built-in addressing and blank details.
   void Init();
 
+  // The user id the details give: the moderator, else (a listing that names none) the
+  // remembered one. EditDetails and the command line's send take it so.
+  void TakeUserFromDetails();
+
   // Remembered addressing (remember_addressing.cpp). The settings file in use, empty
   // while nothing is remembered (tests, or no home directory).
   std::string SettingsName;
