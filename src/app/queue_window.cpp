@@ -15,14 +15,6 @@
 #include "tui/program.h"
 
 namespace {
-// Control characters would draw as symbols; the queue shows them as '?', as --list does.
-std::string Printable(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  return out;
-}
-
 std::string Column(std::string s, size_t width, bool right = false) {
   if (s.size() > width) s.resize(width);
   const std::string pad(width - s.size(), ' ');
@@ -48,8 +40,8 @@ std::string Line(const std::string& number, const std::string& conf, const std::
 
 std::string QueueLine(const TQueueEntry& Entry, int Width) {
   const TQueuedMessage& m = Entry.Message;
-  return Line(std::to_string(m.Number), std::to_string(m.Conference()), Printable(ListedConference(m)),
-              Printable(m.Subject()), Printable(LeadLine(m)), std::to_string(m.Body().size()),
+  return Line(std::to_string(m.Number), std::to_string(m.Conference()), PrintableText(ListedConference(m)),
+              PrintableText(m.Subject()), PrintableText(LeadLine(m)), std::to_string(m.Body().size()),
               Entry.InPacket ? "yes" : "no", Width);
 }
 
@@ -95,7 +87,8 @@ namespace {
 // A message's text, read-only; its title names the message.
 class TMessageTextWindow : public TDocWindow {
  public:
-  TMessageTextWindow(const TRect& bounds, std::string title) : TDocWindow(bounds, "", wnNoNumber), Name(std::move(title)) {}
+  TMessageTextWindow(const TRect& bounds, std::string title)
+      : TDocWindow(bounds, "", wnNoNumber), Name(std::move(title)) {}
   std::string GetTitle(int maxSize) override { return Name.substr(0, static_cast<size_t>(std::max(0, maxSize))); }
 
  private:
@@ -135,7 +128,8 @@ void TQueueWindow::Reload() {
 void TQueueWindow::ShowFocusedText() {
   if (List->Focused < 0 || List->Focused >= static_cast<int>(Queue.Entries.size())) return;
   const TQueuedMessage& m = Queue.Entries[static_cast<size_t>(List->Focused)].Message;
-  auto* w = new TMessageTextWindow(Desktop->GetExtent(), "Message " + std::to_string(m.Number) + ": " + Printable(m.Subject()));
+  auto* w = new TMessageTextWindow(Desktop->GetExtent(),
+                                   "Message " + std::to_string(m.Number) + ": " + PrintableText(m.Subject()));
   if (!Application->ValidView(w)) return;
   w->Editor->SetEditorText(MessageTextLines(m.Body()));
   w->Editor->Modified = false;
@@ -147,7 +141,7 @@ void TQueueWindow::RemoveFocused() {
   const TQueueEntry& e = Queue.Entries[static_cast<size_t>(List->Focused)];
   const TQueuedMessage& m = e.Message;
   const std::string question = "Remove message " + std::to_string(m.Number) + " from " + Queue.Source + "?\x0D\x0D" +
-                               Printable(m.Subject()) + "\x0D" + Printable(LeadLine(m));
+                               PrintableText(m.Subject()) + "\x0D" + PrintableText(LeadLine(m));
   if (MessageBox(question, mfConfirmation | mfYesButton | mfNoButton) != cmYes) return;
   if (TResult removed = RemoveQueuedMessage(QwkName, m.Number, m.Header + m.Text); !removed)
     MessageBox("Unable to remove the message\x0D" + removed.Reason(), mfError | mfOKButton);

@@ -2,9 +2,7 @@
 // taken from options.
 #include "app/send_command.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -26,6 +24,7 @@
 #include "mailer/remembered_settings.h"
 #include "mailer/replace_dialog.h"
 #include "qwk/queue_view.h"
+#include "qwk/read_chunks.h"
 #include "qwk/reply_packet.h"
 #include "tui/controls/range_validator.h"
 #include "tui/driver/cp437.h"
@@ -41,12 +40,6 @@ std::string ForStderr(std::string_view boxText) {
     else if (c != '\x03') out += c;
   }
   return ClipboardUtf8(out);
-}
-
-std::string_view ListedTrim(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
 }
 
 int Refuse(std::string_view why) {
@@ -75,31 +68,14 @@ class TOptionAnswer : public TLeftReplyQuestion {
 
 namespace {
 bool ReadFileBytes(const std::string& Name, std::string& Bytes, std::string& Why) {
-  int fd = open(Name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    Why = "cannot read " + Name + ": " + std::strerror(errno);
-    return false;
-  }
   struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (stat(Name.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
     Why = Name + " is not a regular file";
-    close(fd);
     return false;
   }
-  char buf[65536];
-  for (;;) {
-    ssize_t n = read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      Why = "cannot read " + Name + ": " + std::strerror(errno);
-      close(fd);
-      return false;
-    }
-    if (n == 0) break;
-    Bytes.append(buf, static_cast<size_t>(n));
-  }
-  close(fd);
-  return true;
+  if (ReadWholeFile(Name, &Bytes)) return true;
+  Why = "cannot read " + Name + ": " + std::strerror(errno);
+  return false;
 }
 
 // [Start, End) of lines First to Last (from 1) of Text; false when First lies beyond the
@@ -233,7 +209,7 @@ int RunSendCommand(int argc, const char* const* argv) {
     count = static_cast<uint16_t>(count - queued.size());
   }
   const std::string line = "Queued in " + report.Packet + ": conference " +
-                           std::string(ListedTrim(ListingMailer.Details.ConfNo.View())) + " as message " +
+                           std::string(TrimBlanks(ListingMailer.Details.ConfNo.View())) + " as message " +
                            std::to_string(count) + " of " + std::to_string(count) +
                            (replace ? ", replacing the queued one" : "") + "\n";
   if (std::fputs(ClipboardUtf8(line).c_str(), stdout) < 0 || std::fflush(stdout) != 0) {

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "app/send_command.h"
+#include "mailer/addressing_checks.h"
 #include "qwk/file_names.h"
 
 namespace {
@@ -10,15 +11,6 @@ bool IsDigits(std::string_view s) {
   if (s.empty()) return false;
   for (char c : s)
     if (c < '0' || c > '9') return false;
-  return true;
-}
-
-bool IsPhone(std::string_view s) {
-  if (s.size() != 12) return false;
-  for (size_t i = 0; i < s.size(); ++i) {
-    const char want = i == 3 ? ' ' : i == 7 ? '-' : '#';
-    if (want == '#' ? (s[i] < '0' || s[i] > '9') : s[i] != want) return false;
-  }
   return true;
 }
 
@@ -55,7 +47,8 @@ bool ParseSendCommand(int argc, const char* const* argv, TSendRequest& R, std::s
       R.Help = true;
       return true;
     }
-    if (arg.substr(0, 2) != "--") return fail("unexpected argument '" + std::string(arg) + "' (the listing is named by --send FILE)");
+    if (arg.substr(0, 2) != "--")
+      return fail("unexpected argument '" + std::string(arg) + "' (the listing is named by --send FILE)");
     std::string_view name = arg.substr(2), value;
     const size_t eq = name.find('=');
     const bool inlineValue = eq != std::string_view::npos;
@@ -82,18 +75,19 @@ bool ParseSendCommand(int argc, const char* const* argv, TSendRequest& R, std::s
       if (!ParseLines(v, R.FirstLine, R.LastLine))
         return fail("'--lines " + v + "': give the first and last line as A-B, 1 <= A <= B");
     } else if (name == "conference") {
-      if (!IsDigits(v) || v.size() > 4 || std::atoi(v.c_str()) < 1 || std::atoi(v.c_str()) > 9000)
+      if (!IsBoardConference(v))
         return fail("'--conference " + v + "': the BBS conference is a number from 1 to 9000");
       R.Conference = v;
     } else if (name == "qwk") {
-      if (!IsSafeQwkName(v)) return fail("'--qwk " + v + "': a QWK name is 1 to 8 letters, digits, _ or -, not starting with -");
+      if (!IsSafeQwkName(v))
+        return fail("'--qwk " + v + "': a QWK name is 1 to 8 letters, digits, _ or -, not starting with -");
       R.QwkName = v;
     } else if (name == "user") {
       if (v.find_first_not_of(' ') == std::string::npos) return fail("'--user': the user id can not be blank");
       if (v.size() > 25) return fail("'--user " + v + "': a user id has at most 25 characters");
       R.UserID = v;
     } else if (name == "phone") {
-      if (!IsPhone(v)) return fail("'--phone " + v + "': the telephone number has the form ### ###-####");
+      if (!IsTelephoneNumber(v)) return fail("'--phone " + v + "': the telephone number has the form ### ###-####");
       R.Telephone = v;
     } else if (name == "private" || name == "public") {
       if (R.Public && *R.Public != (name == "public")) return fail("'--private' and '--public' exclude each other");

@@ -100,7 +100,8 @@ std::string PreviewText(const TPreviewInput& In) {
   for (const std::string& w : warnings) t += "  " + w + "\n";
 
   if (In.QwkBody.empty()) return t;
-  t += "\nThe message body, " + std::to_string(In.QwkBody.size()) + " bytes (each QWK line end, 0xE3, shown as a line break):\n";
+  t += "\nThe message body, " + std::to_string(In.QwkBody.size()) +
+       " bytes (each QWK line end, 0xE3, shown as a line break):\n";
   t += std::string(PreviewLineLimit, '-') + "\n";
   size_t from = 0;
   while (from < In.QwkBody.size()) t += Shown(QwkLine(In.QwkBody, from)) + "\n";

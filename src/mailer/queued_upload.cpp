@@ -17,6 +17,13 @@ std::string_view QwkLine(std::string_view Text, size_t& From) {
   return line;
 }
 
+std::string PrintableText(std::string_view Bytes) {
+  std::string out(Bytes);
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  return out;
+}
+
 std::string ListedConference(const TQueuedMessage& Message) {
   std::string_view first = Message.FirstLine();
   if (first.substr(0, std::string_view(UploadHeader).size()) != UploadHeader) return {};
@@ -38,12 +45,13 @@ std::string_view LeadLine(const TQueuedMessage& Message) {
   return Message.FirstLine();
 }
 
-namespace {
 std::string_view TrimBlanks(std::string_view s) {
   while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
   while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
   return s;
 }
+
+namespace {
 bool Digits(std::string_view s) {
   return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
 }

@@ -18,8 +18,12 @@
 std::string ListedConference(const TQueuedMessage& Message);
 // The listing's first line; the message's first line when it is no tagged upload.
 std::string_view LeadLine(const TQueuedMessage& Message);
-// The first line of a message's text (up to 0xE3), without the blank a CR became.
+// The line of a message's text that starts at From (up to 0xE3), without the blank a CR
+// became; From moves to the next line.
 std::string_view QwkLine(std::string_view Text, size_t& From);
+// Header or text bytes for the screen: control characters, which would draw as symbols,
+// become '?'.
+std::string PrintableText(std::string_view Bytes);
 
 // An upload already queued for the same listed conference as the one about to be sent.
 struct TQueuedListing {
@@ -30,6 +34,8 @@ struct TQueuedListing {
   std::string Bytes;     // header and text blocks, to check it is still the one at removal
 };
 
+// A field without the blanks around it.
+std::string_view TrimBlanks(std::string_view Field);
 // Whether two listed conference numbers are the same: numbers by value ("090" is "90"),
 // anything else as written; blanks around them do not count.
 bool SameListedConference(std::string_view A, std::string_view B);

@@ -1,14 +1,15 @@
 #include "mailer/remembered_settings.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
+#include "mailer/addressing_checks.h"
 #include "qwk/file_names.h"
+#include "qwk/read_chunks.h"
+#include "qwk/reply_rewrite.h"
 #include "tui/driver/cp437.h"
 
 namespace {
@@ -22,80 +23,31 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-bool AllDigits(std::string_view s) {
-  if (s.empty()) return false;
-  for (char c : s)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
-
-bool IsPhone(std::string_view s) {
-  if (s.size() != 12) return false;
-  for (size_t i = 0; i < s.size(); ++i) {
-    const char want = i == 3 ? ' ' : i == 7 ? '-' : '#';
-    if (want == '#' ? (s[i] < '0' || s[i] > '9') : s[i] != want) return false;
-  }
-  return true;
-}
-
 // Why the dialog would refuse Value for Key; empty when it is fine or the key is not ours.
 std::string ValueProblem(const std::string& Key, std::string_view Value) {
   if (Key == "send-where") return Value == "direct" || Value == "home" ? "" : "is neither direct nor home";
   if (Key == "public") return Value == "yes" || Value == "no" ? "" : "is neither yes nor no";
   if (Key == "home-bbs") return Value.size() <= 20 ? "" : "is longer than 20 characters";
-  if (Key == "telephone") return IsPhone(Value) ? "" : "is not of the form ### ###-####";
+  if (Key == "telephone") return IsTelephoneNumber(Value) ? "" : "is not of the form ### ###-####";
   if (Key == "qwk-name") return IsSafeQwkName(Value) ? "" : "is not 1 to 8 letters, digits, _ or -";
   if (Key == "user-id")
     return Value.empty() ? "is blank" : Value.size() > 25 ? "is longer than 25 characters" : "";
-  if (Key == "conference") {
-    if (!AllDigits(Value) || Value.size() > 4) return "is not a number from 1 to 9000";
-    const int n = std::atoi(std::string(Value).c_str());
-    return n >= 1 && n <= 9000 ? "" : "is not a number from 1 to 9000";
-  }
+  if (Key == "conference") return IsBoardConference(Value) ? "" : "is not a number from 1 to 9000";
   if (Key == "clipboard")
     return Value == "auto" || Value == "osc52" || Value == "off" ? "" : "is none of auto, osc52, off";
   return "";
 }
 
+// The file's bytes; false with Err (ENOENT: there is none). Not a regular file, or one too
+// large to be ours, is refused.
 bool ReadAll(const std::string& Name, std::string& Bytes, int& Err) {
-  int fd = open(Name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    Err = errno;
-    return false;
-  }
   struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > 64 * 1024) {
-    Err = fstat(fd, &st) != 0 ? errno : S_ISREG(st.st_mode) ? EFBIG : EISDIR;
-    close(fd);
-    return false;
-  }
-  char buf[4096];
-  for (;;) {
-    ssize_t n = read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      Err = errno;
-      close(fd);
-      return false;
-    }
-    if (n == 0) break;
-    Bytes.append(buf, static_cast<size_t>(n));
-  }
-  close(fd);
-  return true;
-}
-
-bool WriteAll(int Fd, std::string_view Bytes) {
-  while (!Bytes.empty()) {
-    ssize_t n = write(Fd, Bytes.data(), Bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = EIO;
-      return false;
-    }
-    Bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
+  if (stat(Name.c_str(), &st) != 0) Err = errno;
+  else if (!S_ISREG(st.st_mode)) Err = EISDIR;
+  else if (st.st_size > 64 * 1024) Err = EFBIG;
+  else if (!ReadWholeFile(Name, &Bytes)) Err = errno;
+  else return true;
+  return false;
 }
 
 // Makes Dir and its missing parents (mode 0700 for the new ones).
@@ -182,36 +134,20 @@ std::string SettingsText(const TSettingsFile& File) {
 }
 
 bool WriteSettingsFile(const std::string& Name, const TSettingsFile& File, std::string& Why) {
-  auto fail = [&](const std::string& what, int err) {
-    Why = what + ": " + std::strerror(err);
-    return false;
-  };
   if (Name.empty()) {
     Why = "neither XDG_CONFIG_HOME nor HOME names a directory for the settings file";
     return false;
   }
   const size_t slash = Name.find_last_of('/');
   const std::string dir = slash == std::string::npos ? "." : Name.substr(0, slash);
-  if (!MakeDirs(dir)) return fail("cannot make " + dir, errno);
-  std::string temp = Name + ".XXXXXX";
-  int fd = mkstemp(temp.data());
-  if (fd < 0) return fail("cannot write in " + dir, errno);
-  const std::string text = SettingsText(File);
-  int err = 0;
-  if (!WriteAll(fd, text) || fsync(fd) != 0) err = errno;
-  if (close(fd) != 0 && !err) err = errno;
-  if (!err && rename(temp.c_str(), Name.c_str()) != 0) err = errno;
-  if (err) {
-    unlink(temp.c_str());
-    return fail("cannot write " + Name, err);
+  if (!MakeDirs(dir)) {
+    Why = "cannot make " + dir + ": " + std::strerror(errno);
+    return false;
   }
-  // The new name survives a crash only once the directory is on disk too.
-  int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    fsync(dfd);
-    close(dfd);
-  }
-  return true;
+  // A temporary file beside it, flushed and renamed over it.
+  TResult written = ReplaceFileContents(Name, SettingsText(File));
+  if (!written) Why = written.Reason();
+  return static_cast<bool>(written);
 }
 
 void ApplyAddressing(const TSettingsFile& File, TSendOptions& Options, PString<25>* User) {

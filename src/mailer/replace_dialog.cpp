@@ -4,26 +4,12 @@
 #include "tui/controls/static_text.h"
 #include "tui/dialog.h"
 
-namespace {
-std::string Printable(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  return out;
-}
-std::string Trimmed(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return std::string(s);
-}
-}  // namespace
-
 std::string ReplaceQuestionText(std::string_view ConfNo, const std::vector<TQueuedListing>& Queued) {
   const TQueuedListing& last = Queued.back();
-  std::string text = "Conference " + Trimmed(ConfNo) + " is already queued as message " + std::to_string(last.Number) +
-                     " of " + last.Source;
+  std::string text = "Conference " + std::string(TrimBlanks(ConfNo)) + " is already queued as message " +
+                     std::to_string(last.Number) + " of " + last.Source;
   if (Queued.size() > 1) text += "\x0D(and " + std::to_string(Queued.size() - 1) + " more before it)";
-  return text + ":\x0D\x0D" + Printable(last.Subject) + "\x0D" + Printable(last.Lead) + "\x0D\x0D" +
+  return text + ":\x0D\x0D" + PrintableText(last.Subject) + "\x0D" + PrintableText(last.Lead) + "\x0D\x0D" +
          "Replace it: the queued one goes and this one is added.\x0D" + "Add another: both are sent.";
 }
 

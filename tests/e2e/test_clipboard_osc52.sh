@@ -28,6 +28,7 @@ e2e_until "the copied block did not reach the clipboard (buffer: '$(buffer)')" b
 quit
 
 tmux -L "$E2E_SOCK" kill-server
+export E2E_SOCK="$E2E_SOCK-off"  # a server of its own: the old one may still be ending
 rm -f "$E2E_DIR/.pid" "$E2E_DIR/.exit"
 export KORMAIL_CLIPBOARD=off
 e2e_start 80 25
