@@ -1,5 +1,7 @@
 #include "app/queue_window.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "app/doc_window.h"
@@ -15,6 +17,20 @@
 #include "tui/program.h"
 
 namespace {
+// What tells that the queue's files changed: each one's size and change time.
+std::string FilesStamp(const std::string& qwkName) {
+  std::string stamp;
+  for (const char* ext : {".REP", ".MSG"}) {
+    struct stat st;
+    auto name = FindEntry(qwkName + ext);
+    if (name && stat(name->c_str(), &st) == 0)
+      stamp += std::to_string(st.st_size) + ":" + std::to_string(st.st_mtim.tv_sec) + "." +
+               std::to_string(st.st_mtim.tv_nsec) + ":" + std::to_string(st.st_ino);
+    stamp += ';';
+  }
+  return stamp;
+}
+
 std::string Column(std::string s, size_t width, bool right = false) {
   if (s.size() > width) s.resize(width);
   const std::string pad(width - s.size(), ' ');
@@ -111,15 +127,20 @@ TQueueWindow::TQueueWindow(const TRect& bounds, std::string qwkName)
   Reload();
 }
 
-void TQueueWindow::Reload() {
+void TQueueWindow::Reload(bool Box) {
   const int focused = List->Focused;
-  if (TResult read = ReadQueueView(QwkName, Queue); !read)
-    MessageBox("Unable to read the queue\x0D" + read.Reason(), mfError | mfOKButton);
+  Stamp = FilesStamp(QwkName);
+  const TResult read = ReadQueueView(QwkName, Queue);
+  if (!read && Box) MessageBox("Unable to read the queue\x0D" + read.Reason(), mfError | mfOKButton);
   const size_t n = Queue.Entries.size();
   Title = "Queue: " + (Queue.Source.empty() ? UpperAscii(QwkName) + ".REP" : Queue.Source);
-  Summary->Text = Queue.Source.empty() ? "Nothing is queued: there is no " + UpperAscii(QwkName) + ".REP or .MSG."
-                                       : std::to_string(n) + (n == 1 ? " message" : " messages") + " in " +
-                                             Queue.Source + ".  Enter: read  Del: remove  Esc: close";
+  if (!read)
+    Summary->Text = "Unable to read the queue: " + read.Reason();
+  else if (Queue.Source.empty())
+    Summary->Text = "Nothing is queued: there is no " + UpperAscii(QwkName) + ".REP or .MSG.";
+  else
+    Summary->Text = std::to_string(n) + (n == 1 ? " message" : " messages") + " in " + Queue.Source +
+                    ".  Enter: read  Del: remove  Esc: close";
   List->SetRange(static_cast<int>(n));
   if (n > 0) List->FocusItem(std::clamp(focused, 0, static_cast<int>(n) - 1));
   DrawView();
@@ -157,6 +178,11 @@ void TQueueWindow::HandleEvent(TEvent& event) {
     return;
   }
   TWindow::HandleEvent(event);
+}
+
+void TQueueWindow::SetState(uint16_t state, bool enable) {
+  TWindow::SetState(state, enable);
+  if ((state & sfActive) && enable && List && FilesStamp(QwkName) != Stamp) Reload(false);
 }
 
 void ShowQueue() {

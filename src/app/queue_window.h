@@ -15,13 +15,17 @@ class TQueueWindow : public TWindow {
   // The queue under QwkName, read at once.
   TQueueWindow(const TRect& bounds, std::string QwkName);
 
-  // Reads the queue again (after a removal, or when asked); a failure is told in a box.
-  void Reload();
+  // Reads the queue again (after a removal, or when asked); a failure is told in a box, or
+  // only on the window's first line without Box.
+  void Reload(bool Box = true);
   // Opens a read-only window on the focused message's text.
   void ShowFocusedText();
   // Asks, then removes the focused message from the reply file and the packet.
   void RemoveFocused();
   void HandleEvent(TEvent& event) override;
+  // Brought to the front again, it reads the queue again when the files changed meanwhile
+  // (a send from another window).
+  void SetState(uint16_t state, bool enable) override;
 
   const TQueueView& View() const { return Queue; }
 
@@ -31,6 +35,7 @@ class TQueueWindow : public TWindow {
   TQueueView Queue;
   TQueueList* List = nullptr;
   TStaticText* Summary = nullptr;
+  std::string Stamp;  // size and change time of the packet and the reply file when read
 };
 
 // One line of the list for an entry, at most Width characters.
