@@ -188,6 +188,8 @@ int RunSendCommand(int argc, const char* const* argv) {
                   {ListingMailer.To.View(), ListingMailer.Subject.View()}, left);
   if (report.Result == TSendResult::NotWritten && !left.Refusal.empty()) return Refuse(left.Refusal);
   if (report.Result != TSendResult::Sent) return Refuse(report.Reason.empty() ? "Nothing was written." : report.Reason);
+  // Sent, with something to know besides (a torn end put aside, a flush not confirmed).
+  if (!report.Reason.empty()) std::fprintf(stderr, "kormail: warning: %s\n", ForStderr(report.Reason).c_str());
 
   uint16_t count = report.Queued;
   const bool replace = !queued.empty() && request.Queued == TQueuedAnswer::Replace;

@@ -117,5 +117,6 @@ TResultOf<std::string> PutAsideTornTail(const std::string& Name) {
                          std::strerror(err));
   return Name + " ended in a message cut short (message " + std::to_string(tear.Number) + " at block " +
          std::to_string(tear.Block) + " counts " + std::to_string(tear.Count) + " blocks, " +
-         std::to_string(tear.Present) + " are there), which was never sent: " + done + ".";
+         std::to_string(tear.Present) + (tear.Present == 1 ? " is" : " are") + " there), which was never sent: " +
+         done + ".";
 }

@@ -296,7 +296,7 @@ TEST_F(SendFaultsTest, ATornReplyFileIsPutAsideAndTheSendGoesOn) {
     const TSendReport report = Send("92");
     EXPECT_EQ(report.Result, TSendResult::Sent) << name << ": " << report.Reason;
     EXPECT_TRUE(Contains(report.Reason, "ZRK.MSG ended in a message cut short (message 2 at block 5 counts 4 "
-                                        "blocks, 1 are there), which was never sent: its 228 bytes are kept in "
+                                        "blocks, 1 is there), which was never sent: its 228 bytes are kept in "
                                         "ZRK.MSG.torn.1 and ZRK.MSG was cut back to its last whole message."))
         << name << ": " << report.Reason;
     ASSERT_TRUE(std::filesystem::exists("ZRK.MSG.torn.1")) << name;
