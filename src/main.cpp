@@ -33,8 +33,9 @@ int main(int argc, char** argv) {
       // Strings rather than the C++ streams, whose locales would be set up at every start
       // and cost start-up time and resident memory.
       std::string out, err;
-      int status = ListQueue(cl.Operands.empty() ? std::string(settings::QwkName) + ".REP" : cl.Operands[0],
-                             out, err, [](std::string_view bytes) { return Cp437ToUtf8(bytes); });
+      const TShowBytes show = [](std::string_view bytes) { return Cp437ToUtf8(bytes); };
+      int status = cl.Operands.empty() ? ListQueueOf(settings::QwkName, out, err, show)
+                                       : ListQueue(cl.Operands[0], out, err, show);
       std::fputs(err.c_str(), stderr);
       if (Print(out) != 0) return 1;
       return status;

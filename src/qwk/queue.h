@@ -41,7 +41,8 @@ TResult ReadReplyMessages(std::string_view Bytes, const std::string& Name, std::
 TResultOf<uint32_t> CountReplyMessages(const std::string& FileName);
 TResult ReadReplyFile(const std::string& FileName, std::vector<TQueuedMessage>* Messages);
 
-// "<FileName>.1", ".2", ...: the first that matches no entry of its directory in any case.
+// "<FileName>.N": N one above the highest number of such an entry of its directory (in any
+// case), 1 when there is none; never a lower number that was freed.
 std::string FreeBackupName(const std::string& FileName);
 // Moves From to To unless To exists (then a failure, EEXIST).
 TResult MoveAside(const std::string& From, const std::string& To);

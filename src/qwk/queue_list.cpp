@@ -12,8 +12,12 @@
 
 #include "qwk/file_names.h"
 #include "qwk/format_str.h"
+#include "qwk/member_record.h"
+#include "qwk/pack_record.h"
 #include "qwk/program_lookup.h"
 #include "qwk/queue.h"
+#include "qwk/read_chunks.h"
+#include "qwk/reply_file.h"
 #include "qwk/reply_packet.h"
 #include "qwk/run_tool.h"
 #include "qwk/tool_names.h"
@@ -44,15 +48,15 @@ bool IsPacket(const std::string& path) {
   return n == 2 && magic[0] == 'P' && magic[1] == 'K';
 }
 
-// Takes <name>.MSG out of the packet into a fresh scratch directory, with the unpack tail
-// the send uses. The member's path on success; the scratch directory to remove in *Scratch.
+// Takes the packet's one reply file (found by name in its directory) out into a fresh
+// scratch directory. The member's path on success; the scratch directory to remove in
+// *Scratch.
 TResult Unpack(const std::string& packet, std::string* member, std::string* scratch) {
-  // The member is <QWK name>.MSG, the QWK name being the packet's name up to its first dot.
-  std::string base = std::filesystem::path(packet).filename().string();
-  std::string qwkName = base.substr(0, base.find('.'));
-  if (!IsSafeQwkName(qwkName))
-    return TResult::Fail(packet +
-                         " is not named like a reply packet (NAME.REP, NAME being 1 to 8 letters, digits, _ or -)");
+  auto name = FindReplyMember(packet);
+  if (!name) return name.Status();
+  // unzip reads a member argument as a pattern, and one beginning with '-' as an option.
+  if (name->find_first_of("[]*?\\") != std::string::npos || (*name)[0] == '-')
+    return TResult::Fail(packet + " holds a reply file named " + *name + ", which cannot be taken out by name");
   std::string unzip = FindProgram(qwk_tools::UnzipProgram);
   if (unzip.empty())
     return TResult::Fail(std::string(qwk_tools::UnzipProgram) + " was not found along PATH; it is needed to read " +
@@ -63,20 +67,51 @@ TResult Unpack(const std::string& packet, std::string* member, std::string* scra
   *scratch = pattern;
   // A relative path that begins with '-' would read as an option.
   std::string packetArg = packet[0] == '-' ? "./" + packet : packet;
-  std::vector<std::string> args = SplitTail(FormatStr(DefaultUnpackFormat, {qwkName, qwkName}));
-  for (std::string& a : args)
-    if (EqualNoCase(a, qwkName + ".REP")) a = packetArg;
-  args.push_back("-d");
-  args.push_back(*scratch);
   TToolOutput output;
-  int result = RunToolArgs(unzip, args, &output);
+  int result = RunToolArgs(unzip, {"-oC", packetArg, *name, "-d", *scratch}, &output);
   if (result != 0) return TResult::Fail(DescribeToolResult(qwk_tools::UnzipProgram, result, output));
-  auto found = FindEntry(*scratch + "/" + qwkName + ".MSG");
-  if (!found)
-    return TResult::Fail(std::string(qwk_tools::UnzipProgram) + " found no " + UpperAscii(qwkName) + ".MSG in " +
-                         packet);
+  auto found = FindEntry(*scratch + "/" + *name);
+  if (!found) return TResult::Fail(std::string(qwk_tools::UnzipProgram) + " did not take " + *name + " out of " + packet);
   *member = *found;
   return TResult::Ok();
+}
+
+// "conference 90", or "conference 90 (header text: 12)" when the header's two conference
+// fields disagree.
+std::string ConferenceText(const TQueuedMessage& m) {
+  std::string text = "conference " + std::to_string(m.Conference());
+  std::string_view field = std::string_view(m.Header).substr(1, 7);
+  while (!field.empty() && field.back() == ' ') field.remove_suffix(1);
+  while (!field.empty() && field.front() == ' ') field.remove_prefix(1);
+  std::string_view digits = field;
+  while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
+  if (digits != std::to_string(m.Conference())) text += " (header text: \"" + std::string(field) + "\")";
+  return text;
+}
+
+std::string MessagesText(size_t n) { return std::to_string(n) + (n == 1 ? " message" : " messages"); }
+
+// Lists Messages and ends with the count line "<n> messages in <Name><Tail>".
+void Print(const std::vector<TQueuedMessage>& messages, const std::string& name, const std::string& tail,
+           std::string& out, TShowBytes show) {
+  for (const TQueuedMessage& m : messages) {
+    out += "#" + std::to_string(m.Number) + "  " + ConferenceText(m) + "  body " + std::to_string(m.Body().size()) +
+           " bytes\n" +
+           "    To:      " + Shown(m.To(), show) + "\n" +
+           "    Subject: " + Shown(m.Subject(), show) + "\n" +
+           "    From:    " + Shown(m.From(), show) + "\n" +
+           "    Text:    " + Shown(m.FirstLine(), show) + "\n";
+  }
+  out += MessagesText(messages.size()) + " in " + name + tail + "\n";
+}
+
+// A reply file is at least its block 0 long; anything shorter is some other file.
+TResult CheckReplyLength(const std::string& file, const std::string& shownName) {
+  struct stat st;
+  if (stat(file.c_str(), &st) != 0) return TResult::Errno("cannot read " + shownName, errno);
+  if (st.st_size >= static_cast<off_t>(QwkBlockSize)) return TResult::Ok();
+  return TResult::Fail(shownName + " is no QWK reply file: it is " + std::to_string(st.st_size) +
+                       " bytes long, shorter than the 128 bytes of its first block");
 }
 }  // namespace
 
@@ -96,10 +131,12 @@ int ListQueue(std::string_view Path, std::string& Out, std::string& Err, TShowBy
   std::vector<TQueuedMessage> messages;
   TResult ok;
   if (!IsPacket(path)) {
-    ok = ReadReplyFile(path, &messages);
+    ok = CheckReplyLength(path, path);
+    if (ok) ok = ReadReplyFile(path, &messages);
   } else {
     std::string member, scratch;
     ok = Unpack(path, &member, &scratch);
+    if (ok) ok = CheckReplyLength(member, path + ": " + member.substr(scratch.size() + 1));
     if (ok) ok = ReadReplyFile(member, &messages);
     if (!ok && !member.empty()) {
       // Name the member as it is in the packet, not inside the scratch directory.
@@ -113,16 +150,35 @@ int ListQueue(std::string_view Path, std::string& Out, std::string& Err, TShowBy
     }
   }
   if (!ok) return fail(ok.Reason());
+  Print(messages, path, "", Out, Show);
+  return 0;
+}
 
-  for (const TQueuedMessage& m : messages) {
-    Out += "#" + std::to_string(m.Number) + "  conference " + std::to_string(m.Conference()) + "  body " +
-           std::to_string(m.Body().size()) + " bytes\n" +
-           "    To:      " + Shown(m.To(), Show) + "\n" +
-           "    Subject: " + Shown(m.Subject(), Show) + "\n" +
-           "    From:    " + Shown(m.From(), Show) + "\n" +
-           "    Text:    " + Shown(m.FirstLine(), Show) + "\n";
+int ListQueueOf(std::string_view QwkName, std::string& Out, std::string& Err, TShowBytes Show) {
+  const std::string qwkName(QwkName);
+  if (!IsSafeQwkName(qwkName) || FileExists(qwkName + ".REP")) return ListQueue(qwkName + ".REP", Out, Err, Show);
+  auto reply = FindEntry(qwkName + ".MSG");
+  if (!reply) return ListQueue(qwkName + ".REP", Out, Err, Show);  // says there is no such file
+  std::vector<TQueuedMessage> messages;
+  TResult ok = CheckReplyLength(*reply, *reply);
+  if (ok) ok = ReadReplyFile(*reply, &messages);
+  if (!ok) {
+    Err += "kormail: " + ok.Reason() + "\n";
+    return 1;
   }
-  const size_t n = messages.size();
-  Out += std::to_string(n) + (n == 1 ? " message" : " messages") + " in " + path + "\n";
+  std::string bytes;
+  auto state = ReadWholeFile(*reply, &bytes) ? PackStateOf(bytes, *reply, ReadPackRecord(qwkName))
+                                             : TResultOf<TPackState>(TResult::Fail("cannot read " + *reply));
+  std::string tail = " (there is no packet " + UpperAscii(qwkName) + ".REP)";
+  if (state && state->Known && state->Packed == messages.size()) {
+    tail = ", all of them in a packet already (" + UpperAscii(qwkName) + ".REP is gone, most likely uploaded)";
+  } else if (state && state->Known) {
+    tail = ", not yet in a packet: ";
+    for (size_t i = state->Packed; i < messages.size(); ++i)
+      tail += (i == state->Packed ? "#" : ", #") + std::to_string(i + 1);
+  } else if (!messages.empty()) {
+    tail = "; no record shows that any of them went into a packet (" + UpperAscii(qwkName) + ".REP is missing)";
+  }
+  Print(messages, *reply, tail, Out, Show);
   return 0;
 }

@@ -152,6 +152,7 @@ TEST_F(WriteQwkTest, MissingToolIsToldAtOnceAndNoDialogOpens) {
   LoadMarked(Editor, marked, 0);
   ListingMailer.Details.Moderator = "before";
   ArchiverSettings.PkunzipPath.clear();
+  WriteFile("ZRK.REP", "PK");  // unzip is needed for a packet only
   std::string box;
   Driver.PushAction([&] { box = Driver.Screen(); });
   Driver.PushKey(kbEnter);

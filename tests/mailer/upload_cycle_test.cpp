@@ -145,6 +145,11 @@ TEST_F(UploadCycleTest, LineEndByteInAFieldOrTheTextIsRefused) {
 
 TEST_F(UploadCycleTest, MissingToolsAreToldWithTheirInstallCommand) {
   EXPECT_TRUE(Mailer.CheckTools());
+  // Without a packet unzip is not needed; with one it is.
+  ArchiverSettings.PkunzipPath.clear();
+  EXPECT_TRUE(Mailer.CheckTools());
+  InitArchiverSettings();
+  WriteFile("ZRK.REP", "PK");
   struct TCase {
     bool Zip, Unzip;
     std::vector<std::string> Told, NotTold;
@@ -158,7 +163,7 @@ TEST_F(UploadCycleTest, MissingToolsAreToldWithTheirInstallCommand) {
   const TArchiverSettings found = ArchiverSettings;
   for (const TCase& c : cases) {
     ArchiverSettings = found;
-    if (!c.Zip) ArchiverSettings.PkzipPath.clear();
+    if (!c.Zip) ArchiverSettings.PkzipPath.clear();  // (never asked for ZRK.REP)
     if (!c.Unzip) ArchiverSettings.PkunzipPath.clear();
     std::string box;
     Driver.PushAction([&] { box = Driver.Screen(); });
