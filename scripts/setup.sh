@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # setup.sh [build|test]: makes sure what building and running (build), or also testing
 # (test), needs is there. Missing Debian packages are installed with apt-get, as root or
-# through sudo; without apt-get the missing ones are named and the script fails.
+# through sudo; without apt-get the missing ones are named and the script fails. All it and
+# apt-get print goes to standard error.
 set -euo pipefail
 purpose=${1:-test}
 
 # Debian packages, one plain list per purpose.
 build_packages=(cmake ninja-build g++ pkg-config libncurses-dev libzip-dev zlib1g-dev zip unzip)
-test_packages=(libgtest-dev tmux groff-base mandoc multimail)
+test_packages=(libgtest-dev tmux groff-base mandoc multimail dpkg-dev lintian)
 
 # How to tell, without dpkg, that a package's part we use is there: "cmd:NAME..." (one of
 # the commands is on PATH) or "hdr:FILE" (the C++ compiler finds the header). A package
@@ -17,6 +18,7 @@ declare -A probe=(
   [libncurses-dev]="hdr:ncursesw/curses.h" [libzip-dev]="hdr:zip.h" [zlib1g-dev]="hdr:zlib.h"
   [zip]="cmd:zip" [unzip]="cmd:unzip"
   [libgtest-dev]="hdr:gtest/gtest.h" [tmux]="cmd:tmux" [groff-base]="cmd:groff" [mandoc]="cmd:mandoc"
+  [dpkg-dev]="cmd:dpkg-shlibdeps" [lintian]="cmd:lintian"
 )
 
 case "$purpose" in
@@ -54,6 +56,6 @@ if [ "$(id -u)" -eq 0 ]; then sudo=""; elif command -v sudo >/dev/null; then sud
   echo "setup.sh: missing packages (${need[*]}) and no root rights to install them" >&2
   exit 1
 fi
-echo "Installing: ${need[*]}"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${need[@]}"
+echo "Installing: ${need[*]}" >&2
+$sudo apt-get update -qq >&2
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${need[@]}" >&2

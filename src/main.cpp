@@ -1,3 +1,4 @@
+#include <clocale>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -5,9 +6,10 @@
 
 #include "app/command_line.h"
 #include "app/listing_app.h"
-#include "mailer/settings.h"
+#include "core/settings.h"
 #include "qwk/queue_list.h"
-#include "tui/driver/cp437.h"
+#include "tui/editor/file_editor.h"
+#include "base/text_encoding.h"
 #include "tui/driver/curses_driver.h"
 
 namespace {
@@ -30,10 +32,11 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "kormail: %s\n%s", cl.Error.c_str(), UsageHint().c_str());
       return 2;
     case TCommandAction::List: {
+      std::setlocale(LC_ALL, "");  // the listing is printed in the locale's character set
       // Strings rather than the C++ streams, whose locales would be set up at every start
       // and cost start-up time and resident memory.
       std::string out, err;
-      const TShowBytes show = [](std::string_view bytes) { return Cp437ToUtf8(bytes); };
+      const TShowBytes show = [](std::string_view bytes) { return Cp437ToLocale(bytes); };
       int status = cl.Operands.empty() ? ListQueueOf(settings::QwkName, out, err, show)
                                        : ListQueue(cl.Operands[0], out, err, show);
       std::fputs(err.c_str(), stderr);
@@ -56,8 +59,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   TProgram::Driver = driver.get();
+  TFileEditor::ForcedEncoding = cl.Encoding;
   ListingApp.Init();
-  OpenStartFiles(cl.Operands);
+  OpenStartFiles(cl.Operands, cl.Places);
   ListingApp.Run();
   ListingApp.Done();
   TProgram::Driver = nullptr;

@@ -1,4 +1,4 @@
-// The program's command numbers (101..113). The framework's are in tui/commands.h.
+// The program's command numbers (101..113). The framework's are in base/commands.h.
 #pragma once
 
 #include <cstdint>

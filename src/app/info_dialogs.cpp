@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-#include "mailer/settings.h"
+#include "core/settings.h"
 #include "tui/controls/button.h"
 #include "tui/controls/static_text.h"
 #include "tui/program.h"
@@ -22,7 +22,22 @@ std::string Centred(std::initializer_list<std::string> lines) {
 
 TButton* OkButton(const TRect& r) { return new TButton(r, "O~k~", cmOK, bfDefault); }
 
-void Run(TDialog* d) { Application->ExecuteDialog(d, nullptr); }
+uint16_t Run(TDialog* d) { return Application->ExecuteDialog(d, nullptr); }
+
+// Alt+X, the program's quit key, also works while the welcome dialog is up: it ends the
+// dialog with cmQuit, which the start-up passes on.
+class TWelcomeDialog : public TDialog {
+ public:
+  using TDialog::TDialog;
+  void HandleEvent(TEvent& event) override {
+    if (event.What == evKeyDown && event.KeyDown.KeyCode == kbAltX) {
+      EndModal(cmQuit);
+      ClearEvent(event);
+      return;
+    }
+    TDialog::HandleEvent(event);
+  }
+};
 }  // namespace
 
 std::string WelcomeText() {
@@ -52,12 +67,12 @@ std::string HelpOverviewTexts(int which) {
   }
 }
 
-void ShowWelcome() {
-  auto* d = new TDialog(TRect(0, 0, 40, 16), "Welcome to Korla Mail");
+uint16_t ShowWelcome() {
+  auto* d = new TWelcomeDialog(TRect(0, 0, 40, 16), "Welcome to Korla Mail");
   d->Options |= ofCentered;
   d->Insert(new TStaticText(TRect(4, 2, 36, 13), WelcomeText()));
   d->Insert(OkButton(TRect(15, 13, 25, 15)));
-  Run(d);
+  return Run(d);
 }
 
 void ShowAbout() {

@@ -1,9 +1,11 @@
 // The three information dialogs: welcome (at start-up), About, and "What Korla Mail Does".
 #pragma once
 
+#include <cstdint>
 #include <string>
 
-void ShowWelcome();
+// The command that ended it: cmQuit when the user quit from it with Alt+X.
+uint16_t ShowWelcome();
 void ShowAbout();
 void ShowHelpOverview();
 

@@ -3,22 +3,26 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "app/commands.h"
 #include "app/doc_window.h"
 #include "app/info_dialogs.h"
 #include "app/listing_window.h"
+#include "base/text_encoding.h"
 #include "mailer/listing_mailer.h"
 #include "tui/controls/message_box.h"
 #include "tui/editor/editor_dialog.h"
 #include "tui/editor/file_editor.h"
 #include "tui/editor/std_editor_dialog.h"
+#include "tui/status_line.h"
 
 TListingApp ListingApp;
 std::string StartDir;
@@ -52,31 +56,69 @@ void TListingApp::Init() {
     Clipboard = ClipboardWindow->Editor;
     Clipboard->CanUndo = false;
   }
-  ShowWelcome();
+  QuitAtStart = ShowWelcome() == cmQuit;
   ListingMailer.Init();
 }
 
 namespace {
 // Opens one file named at start-up as Open would; a name that does not exist yet gives an
 // empty window under that name, made on the first save.
-bool OpenStartFile(const std::string& name) {
+TListingWindow* OpenStartFile(const std::string& name) {
   struct stat st{};
   if (::stat(name.c_str(), &st) != 0 && errno == ENOENT) {
     TListingWindow* w = OpenListingWindow("", true);
-    if (!w) return false;
+    if (!w) return nullptr;
     w->Editor->FileName = TFileEditor::ExpandName(name);
     Message(w, evBroadcast, cmUpdateTitle, nullptr);
-    return true;
+    return w;
   }
-  return OpenListingWindow(name, true) != nullptr;
+  return OpenListingWindow(name, true);
+}
+
+// The directory a new file would be saved in, when it does not exist.
+std::string MissingDirectoryOf(const std::string& fileName) {
+  std::filesystem::path dir = std::filesystem::path(fileName).parent_path();
+  if (dir.empty()) return {};
+  struct stat st{};
+  return ::stat(dir.c_str(), &st) != 0 && errno == ENOENT ? dir.string() : std::string();
+}
+
+// Puts the cursor on a 1-based line and column (clamped to the text), in the middle of the
+// window when it has to scroll.
+void PlaceCursor(TEditor& editor, TTextPlace place) {
+  if (place.Line <= 0 && place.Column <= 0) return;
+  TBufPos line = editor.LineStartOf(std::max(place.Line, 1) - 1);
+  editor.SetCurPtr(editor.CharPtr(line, std::max(place.Column, 1) - 1), false);
+  editor.TrackCursor(true);
 }
 }  // namespace
 
-void OpenStartFiles(const std::vector<std::string>& names) {
+void OpenStartFiles(const std::vector<std::string>& names, const std::vector<TTextPlace>& places) {
   int opened = 0;
-  for (const std::string& name : names)
-    if (OpenStartFile(name)) ++opened;
+  std::vector<std::string> missing;
+  for (size_t i = 0; i < names.size(); ++i) {
+    TListingWindow* w = OpenStartFile(names[i]);
+    if (!w) continue;
+    ++opened;
+    if (i < places.size()) PlaceCursor(*w->Editor, places[i]);
+    std::string dir = MissingDirectoryOf(w->Editor->FileName);
+    if (!dir.empty() && std::find(missing.begin(), missing.end(), dir) == missing.end()) missing.push_back(dir);
+  }
   if (opened > 1) ListingApp.Cascade();
+  // As nano does: the window opens, and the line says why a save would fail.
+  if (!missing.empty() && StatusLine) {
+    std::string notice = missing.size() == 1 ? "Directory does not exist: " : "Directories do not exist: ";
+    for (size_t i = 0; i < missing.size(); ++i) notice += (i ? ", " : "") + missing[i];
+    StatusLine->SetNotice(notice);
+  }
+}
+
+void TListingApp::Run() {
+  // Alt+X in the welcome dialog: the main loop's first command is Quit, after whatever the
+  // start-up still had to show.
+  if (QuitAtStart) PutEvent(TEvent::Command(cmQuit));
+  QuitAtStart = false;
+  TApplication::Run();
 }
 
 void TListingApp::Done() {
@@ -143,7 +185,8 @@ void TListingApp::OutOfMemory() {
 void TListingApp::WriteShellMsg() { std::fputs("Type exit to return to Korla Mail...\n", stdout); }
 
 void TListingApp::ShellNotStarted(const char* shell, int error) {
-  MessageBox(mfError | mfOKButton, "Cannot start the shell %s.\x0D%s", shell, std::strerror(error));
+  MessageBox(mfError | mfOKButton, "Cannot start the shell %s.\x0D%s", SystemNameToCp437(shell).c_str(),
+             LocaleToCp437(std::strerror(error)).c_str());
 }
 
 void TListingApp::HandleEvent(TEvent& event) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
 #include "tui/program.h"
 
 class TListingWindow;
@@ -13,6 +14,7 @@ class TListingApp : public TApplication {
   // Start-up: framework, start directory, command states, editor dialogs, clipboard
   // window, welcome dialog, then the listing mailer.
   void Init() override;
+  void Run() override;
   // Shut-down: the mailer first, then the framework.
   void Done() override;
   void HandleEvent(TEvent& event) override;
@@ -23,6 +25,7 @@ class TListingApp : public TApplication {
   void ShellNotStarted(const char* shell, int error) override;
 
  private:
+  bool QuitAtStart = false;  // the welcome dialog was left with Alt+X
   // Asks for 25 rows on a screen of 50 or more, else for 50; says so when the terminal
   // keeps its size.
   void ToggleVideo();
@@ -37,5 +40,7 @@ extern TListingWindow* ClipboardWindow;
 void ShowNotImplemented();
 // Opens each file named on the command line in its own visible listing window, in order
 // (the last in front), after start-up; errors are reported as Open reports them. A name
-// that does not exist opens an empty window with that name. Several windows are cascaded.
-void OpenStartFiles(const std::vector<std::string>& names);
+// that does not exist opens an empty window with that name; when its directory is missing
+// too, the status line says so. Several windows are cascaded. places[i], when given, is
+// where the cursor starts in the window of names[i].
+void OpenStartFiles(const std::vector<std::string>& names, const std::vector<TTextPlace>& places = {});

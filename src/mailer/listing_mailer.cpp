@@ -4,7 +4,7 @@
 
 #include "core/listing_body.h"
 #include "mailer/listing_details.h"
-#include "mailer/settings.h"
+#include "core/settings.h"
 #include "tui/program.h"
 
 TListingMailer ListingMailer;

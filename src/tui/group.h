@@ -49,7 +49,6 @@ class TGroup : public TView {
   void Awaken() override;
   virtual void EventError(TEvent& event);
 
-  void SelectNext(bool forwards);
   bool FocusNext(bool forwards);
   void SetCurrent(TView* p, TSelectMode mode);
   void ResetCurrent();

@@ -7,6 +7,7 @@
 #include <typeinfo>
 
 #include "base/process.h"
+#include "base/text_encoding.h"
 #include "tui/driver/signals.h"
 #include "tui/screen.h"
 
@@ -24,6 +25,10 @@ constexpr int PendingWaitMs = 10;
 void FollowScreen(int rows) {
   if (rows >= FontRows) ScreenMode |= smFont8x8;
   else ScreenMode &= ~smFont8x8;
+}
+
+std::string LackingCharNotice(char32_t cp) {
+  return "Not entered: " + CodePointName(cp) + " has no form in code page 437";
 }
 
 // From a crash's signal handler: every modified editor writes its text to a file.
@@ -250,6 +255,11 @@ void TProgram::GetEvent(TEvent& event) {
         Hangup();
         return;
       }
+      if (event.Message.Command == cmCharLacking) {
+        if (StatusLine) StatusLine->SetNotice(LackingCharNotice(static_cast<char32_t>(event.Message.InfoLong)));
+        event = TEvent();
+        return;
+      }
     }
   }
   if (StatusLine) {
@@ -257,8 +267,10 @@ void TProgram::GetEvent(TEvent& event) {
         (event.What == evMouseDown &&
          FirstThat([&](TView* p) { return (p->State & sfVisible) && p->MouseInView(event.Mouse.Where); }) == StatusLine))
       StatusLine->HandleEvent(event);
-    // A notice on the status line lasts until the next key or mouse event.
-    if (event.What & (evKeyDown | evMouse)) StatusLine->ClearNotice();
+    // A notice on the status line lasts until the next key or mouse event (the rest of a
+    // paste does not count).
+    if ((event.What & evMouse) || (event.What == evKeyDown && !(event.KeyDown.ControlKeyState & kbPaste)))
+      StatusLine->ClearNotice();
   }
 }
 

@@ -2,15 +2,31 @@
 
 #include <algorithm>
 
+namespace {
+
+// Storage built before any code runs and never destroyed.
+template <class T>
+union TLasting {
+  constexpr TLasting() : Value() {}
+  ~TLasting() {}
+  T Value;
+};
+
+constinit TLasting<std::vector<TScreenCell>> cells;
+constinit TLasting<std::vector<const TView*>> cellOwner;
+constinit TLasting<std::vector<TView*>> dirtyViews;
+
+}  // namespace
+
 int TScreen::Width = 0;
 int TScreen::Height = 0;
-std::vector<TScreenCell> TScreen::Cells;
-std::vector<const TView*> TScreen::CellOwner;
+constinit std::vector<TScreenCell>& TScreen::Cells = cells.Value;
+constinit std::vector<const TView*>& TScreen::CellOwner = cellOwner.Value;
 TPoint TScreen::CursorPos;
 bool TScreen::CursorVisible = false;
 bool TScreen::CursorBlock = false;
 bool TScreen::Dirty = true;
-std::vector<TView*> TScreen::DirtyViews;
+constinit std::vector<TView*>& TScreen::DirtyViews = dirtyViews.Value;
 bool TScreen::CursorDirty = false;
 bool TScreen::PartialPaint = false;
 

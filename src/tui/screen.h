@@ -8,17 +8,19 @@
 
 class TView;
 
+// The lists are never destroyed: static views reach them from their destructors, which may
+// run after this file's statics would have ended.
 struct TScreen {
   static int Width;
   static int Height;
-  static std::vector<TScreenCell> Cells;
-  static std::vector<const TView*> CellOwner;  // which view wrote each cell last
+  static std::vector<TScreenCell>& Cells;
+  static std::vector<const TView*>& CellOwner;  // which view wrote each cell last
   static TPoint CursorPos;
   static bool CursorVisible;
   static bool CursorBlock;
   static bool Dirty;  // the whole screen must be painted again
   // Views that asked to be drawn again; painted alone when nothing lies over them.
-  static std::vector<TView*> DirtyViews;
+  static std::vector<TView*>& DirtyViews;
   static bool CursorDirty;  // only the cursor moved or changed shape
   static bool PartialPaint;  // set while views are painted on their own
 

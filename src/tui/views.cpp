@@ -79,7 +79,6 @@ void TView::Locate(TRect bounds) {
 }
 
 void TView::MoveTo(int x, int y) { Locate(TRect(x, y, x + Size.X, y + Size.Y)); }
-void TView::GrowTo(int x, int y) { Locate(TRect(Origin.X, Origin.Y, Origin.X + x, Origin.Y + y)); }
 
 TPoint TView::MakeGlobal(TPoint p) const {
   for (const TView* v = this; v; v = v->Owner) p += v->Origin;
@@ -132,13 +131,6 @@ void TView::WriteBuf(int x, int y, int w, int h, const TDrawBuffer& b) {
 }
 
 void TView::WriteLine(int x, int y, int w, int h, const TDrawBuffer& b) { WriteBuf(x, y, w, h, b); }
-
-void TView::WriteChar(int x, int y, uint8_t c, TAttr attr, int count) {
-  if (count <= 0) return;
-  TDrawBuffer b;
-  b.MoveChar(0, c, attr, std::min(count, MaxViewWidth));
-  WriteBuf(x, y, std::min(count, MaxViewWidth), 1, b);
-}
 
 void TView::WriteStr(int x, int y, std::string_view s, TAttr attr) {
   TDrawBuffer b;

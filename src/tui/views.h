@@ -67,7 +67,6 @@ class TView {
   void SetBounds(const TRect& bounds);
   void Locate(TRect bounds);
   void MoveTo(int x, int y);
-  void GrowTo(int x, int y);
   TPoint MakeGlobal(TPoint p) const;
   TPoint MakeLocal(TPoint p) const;
   bool MouseInView(TPoint globalMouse) const;
@@ -79,7 +78,6 @@ class TView {
   bool Exposed() const;
   void WriteBuf(int x, int y, int w, int h, const TDrawBuffer& b);
   void WriteLine(int x, int y, int w, int h, const TDrawBuffer& b);
-  void WriteChar(int x, int y, uint8_t c, TAttr attr, int count);
   void WriteStr(int x, int y, std::string_view s, TAttr attr);
   TAttr GetColor(TColorRole role) const;
   virtual TAttr MapColor(TColorRole role) const;

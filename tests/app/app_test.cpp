@@ -3,9 +3,17 @@
 #include "app/commands.h"
 #include "app_fixture.h"
 #include "support/screen.h"
+#include "support/screen_colours.h"
 #include "tui/screen.h"
 
 namespace {
+
+// The letters of the colour pictures below.
+const TColourKey Colours{wpGrayWindow,
+                         {{'m', crMenuNormal}, {'k', crMenuShortcut}, {'M', crMenuSelected},
+                          {'K', crMenuSelShortcut}, {'x', crMenuDisabled}, {'X', crMenuSelDisabled},
+                          {'F', crFrameActive}, {'i', crFrameIcon}, {'t', crStaticText}, {'B', crButtonSelected},
+                          {'h', crButtonShortcut}, {'w', crButtonShadow}}};
 
 TEST_F(AppTest, StartsWithWelcomeOverMenuBarAndStatusLine) {
   TScreenShot welcome, afterEnter;
@@ -16,34 +24,42 @@ TEST_F(AppTest, StartsWithWelcomeOverMenuBarAndStatusLine) {
   RunApp();
   // 40x16 centred on the 23-row desktop (columns 20..59, rows 4..19), the title centred in
   // the top frame line; the text is wrapped at blanks and centred in the 32 columns of its
-  // control (4,2)-(36,13).
-  ExpectScreen(welcome, R"(
-  File  Edit  Search  Listing  Windows  Options  Help
-░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░░░░░░╔═[■]═══ Welcome to Korla Mail ════════╗░░░░░░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░░░░░░║                                      ║░░░░░░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░░░░░░║    This program helps you create     ║░░░░░░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░░░░░░║               and mail               ║░░░░░░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░░░░░░║     Korla Conference Listings to     ║░░░░░░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░░░░░░║             QUENDRAVIK.              ║░░░░░░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░░░░░░║                                      ║░░░░░░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░░░░░░║      We currently maintain the       ║░░░░░░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░░░░░░║   Korla Conference list, and this    ║░░░░░░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░░░░░░║     program is the tool we use.      ║░░░░░░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░░░░░░║                                      ║░░░░░░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░░░░░░║                                      ║░░░░░░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░░░░░░║                                      ║░░░░░░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░░░░░░║                  Ok   ▄              ║░░░░░░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░░░░░░║                ▀▀▀▀▀▀▀▀              ║░░░░░░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░░░░░░╚══════════════════════════════════════╝░░░░░░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
- F2 Save  F3 Open  Alt-F3 Close  F5 Zoom  F6 Next  F9 QWK  F10 Menu
-)");
+  // control (4,2)-(36,13). Ok, the only button, has the focus.
+  ExpectScreen(welcome, TRect(0, 0, 80, 1), "  File  Edit  Search  Listing  Windows  Options  Help");
+  ExpectScreen(welcome, TRect(20, 4, 60, 20), R"(
+╔═[■]═══ Welcome to Korla Mail ════════╗
+║                                      ║
+║    This program helps you create     ║
+║               and mail               ║
+║     Korla Conference Listings to     ║
+║             QUENDRAVIK.              ║
+║                                      ║
+║      We currently maintain the       ║
+║   Korla Conference list, and this    ║
+║     program is the tool we use.      ║
+║                                      ║
+║                                      ║
+║                                      ║
+║                  Ok   ▄              ║
+║                ▀▀▀▀▀▀▀▀              ║
+╚══════════════════════════════════════╝)", Colours, R"(
+FFFiFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF
+F                                      F
+F   tttttttttttttttttttttttttttttttt   F
+F   tttttttttttttttttttttttttttttttt   F
+F   tttttttttttttttttttttttttttttttt   F
+F   tttttttttttttttttttttttttttttttt   F
+F   tttttttttttttttttttttttttttttttt   F
+F   tttttttttttttttttttttttttttttttt   F
+F   tttttttttttttttttttttttttttttttt   F
+F   tttttttttttttttttttttttttttttttt   F
+F   tttttttttttttttttttttttttttttttt   F
+F   tttttttttttttttttttttttttttttttt   F
+F   tttttttttttttttttttttttttttttttt   F
+F              wBBBBhBBBw              F
+F              wwwwwwwwww              F
+FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF)");
+  ExpectScreen(welcome, TRect(0, 24, 80, 25), " F2 Save  F3 Open  Alt-F3 Close  F5 Zoom  F6 Next  F9 QWK  F10 Menu");
   EXPECT_FALSE(Shows(afterEnter, "Welcome to Korla Mail"));
 }
 
@@ -133,11 +149,8 @@ TEST_F(AppTest, MenuWalkShowsEveryItemWithItsKeyText) {
 TEST_F(AppTest, DisabledItemsAreGreyAndDoNothing) {
   Driver.PushKey(kbEnter);
   Driver.PushKey(kbAltE);  // Edit menu: Cut is disabled with no editor
-  TAttr cutAttr = 0;
-  Driver.PushAction([&] {
-    TPoint p;
-    if (Driver.Find("Cu", &p)) cutAttr = Driver.AttrAt(p.X, p.Y);
-  });
+  TScreenShot menu;
+  Driver.PushAction([&] { menu = Shot(Driver); });
   Driver.PushKey('t');  // Cut's hot letter: disabled, so the menu stays open
   TScreenShot afterT;
   Driver.PushAction([&] { afterT = Shot(Driver); });
@@ -145,7 +158,18 @@ TEST_F(AppTest, DisabledItemsAreGreyAndDoNothing) {
   Driver.PushKey(kbEsc);
   Driver.PushKey(kbAltX);
   RunApp();
-  EXPECT_EQ(cutAttr, 0x78);
+  // All but Show Clipboard grey, the first of them selected.
+  ExpectColours(menu, TRect(6, 1, 28, 11), Colours, R"(
+mmmmmmmmmmmmmmmmmmmmmm
+mXXXXXXXXXXXXXXXXXXXXm
+mmmmmmmmmmmmmmmmmmmmmm
+mxxxxxxxxxxxxxxxxxxxxm
+mxxxxxxxxxxxxxxxxxxxxm
+mxxxxxxxxxxxxxxxxxxxxm
+mxxxxxxxxxxxxxxxxxxxxm
+mmmmmmmmmmmmmmmmmmmmmm
+mmkmmmmmmmmmmmmmmmmmmm
+mmmmmmmmmmmmmmmmmmmmmm)");
   EXPECT_TRUE(Shows(afterT, "Show Clipboard"));
 }
 
@@ -181,7 +205,7 @@ TEST_F(AppTest, SaveAllAndCloseAllDoNothing) {
   Driver.PushAction([&] { after = Shot(Driver); });
   Driver.PushKey(kbAltX);
   RunApp();
-  ExpectScreen(after, Picture(before));
+  ExpectSameScreen(after, before);
 }
 
 TEST_F(AppTest, VideoToggleTwiceRestoresHeightAndKeepsWindows) {
@@ -321,8 +345,8 @@ TEST_F(AppTest, DialogsComeBackWholeAfterTheTerminalShrinksAndGrows) {
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].Name);
     EXPECT_TRUE(Shows(seen[i].Before, cases[i].Shows));
-    ExpectScreen(seen[i].AfterSmall, Picture(seen[i].Before));  // after 60x18
-    ExpectScreen(seen[i].AfterTiny, Picture(seen[i].Before));   // after 40x15 and 30x8
+    ExpectSameScreen(seen[i].AfterSmall, seen[i].Before);  // after 60x18
+    ExpectSameScreen(seen[i].AfterTiny, seen[i].Before);  // after 40x15 and 30x8
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -13,6 +14,7 @@ struct Case {
   A Action;
   std::vector<std::string> Operands;
   std::string Error;
+  std::vector<TTextPlace> Places = {};  // checked when given
 };
 
 TEST(CommandLine, ParsesOptionsAndFileNames) {
@@ -30,7 +32,7 @@ TEST(CommandLine, ParsesOptionsAndFileNames) {
       {{"--", "--help", "-x", "--"}, A::Run, {"--help", "-x", "--"}, ""},
       {{"a", "--", "-"}, A::Run, {"a", "-"}, ""},
       {{"--bogus"}, A::Error, {}, "unrecognized option '--bogus'"},
-      {{"a.Kor", "--hel"}, A::Error, {}, "unrecognized option '--hel'"},
+      {{"a.Kor", "--hel"}, A::Help, {}, ""},  // a prefix of --help
       {{"--help=yes"}, A::Error, {}, "option '--help' doesn't allow an argument"},
       {{"--nope=1"}, A::Error, {}, "unrecognized option '--nope=1'"},
       {{"-x"}, A::Error, {}, "invalid option -- 'x'"},
@@ -44,6 +46,21 @@ TEST(CommandLine, ParsesOptionsAndFileNames) {
       {{"a.Kor", "--list"}, A::Error, {}, "'--list' opens no files; name the packet after it"},
       {{"--list", "--list"}, A::Error, {}, "option '--list' given twice"},
       {{"--list=a"}, A::Error, {}, "option '--list' doesn't allow an argument"},
+      // Long options shortened to a prefix that names one option only.
+      {{"--vers"}, A::Version, {}, ""},
+      {{"--h"}, A::Help, {}, ""},
+      {{"--li", "old.rep"}, A::List, {"old.rep"}, ""},
+      {{"--li=x"}, A::Error, {}, "option '--list' doesn't allow an argument"},
+      {{"--versions"}, A::Error, {}, "unrecognized option '--versions'"},
+      // +LINE and +LINE,COLUMN place the cursor in the file named next.
+      {{"+5", "listing.Kor"}, A::Run, {"listing.Kor"}, "", {{5, 0}}},
+      {{"a", "+5,3", "b"}, A::Run, {"a", "b"}, "", {{0, 0}, {5, 3}}},
+      {{"+,7", "a", "+2", "+9", "b"}, A::Run, {"a", "b"}, "", {{0, 7}, {9, 0}}},
+      {{"+5", "--", "a"}, A::Run, {"a"}, "", {{5, 0}}},
+      {{"--", "+5"}, A::Run, {"+5"}, "", {{0, 0}}},
+      {{"+5x", "+", "+1,2,3"}, A::Run, {"+5x", "+", "+1,2,3"}, "", {{}, {}, {}}},
+      {{"a", "+5"}, A::Error, {}, "'+5' is not followed by a FILE"},
+      {{"+5", "--list"}, A::Error, {}, "'--list' opens no files; name the packet after it"},
   };
   for (const Case& c : cases) {
     std::vector<const char*> argv{"kormail"};
@@ -55,13 +72,76 @@ TEST(CommandLine, ParsesOptionsAndFileNames) {
     if (c.Action == A::Run || c.Action == A::List) {
       EXPECT_EQ(cl.Operands, c.Operands) << shown;
     }
+    if (c.Action == A::Run) {
+      EXPECT_EQ(cl.Places.size(), cl.Operands.size()) << shown;
+    }
+    if (!c.Places.empty()) {
+      EXPECT_EQ(cl.Places, c.Places) << shown;
+    }
     EXPECT_EQ(cl.Error, c.Error) << shown;
   }
 }
 
+TEST(CommandLine, ALongOptionIsNamedByItsWholeNameOrAnUnambiguousPrefix) {
+  // A table with shared prefixes, as the program's own has none yet.
+  const std::vector<std::string_view> names{"list", "line", "lines", "help"};
+  struct {
+    const char* Given;
+    std::string_view Found;
+    std::vector<std::string_view> Candidates;
+  } cases[] = {
+      {"help", "help", {}},     {"he", "help", {}},
+      {"line", "line", {}},     // whole, though "lines" begins with it too
+      {"lines", "lines", {}},   {"linesx", "", {}},
+      {"lin", "", {"line", "lines"}},
+      {"li", "", {"list", "line", "lines"}},
+      {"lis", "list", {}},      {"", "", {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string_view> candidates;
+    EXPECT_EQ(MatchLongOption(c.Given, names, candidates), c.Found) << c.Given;
+    EXPECT_EQ(candidates, c.Candidates) << c.Given;
+  }
+}
+
+TEST(CommandLine, EncodingOverridesTheGuess) {
+  struct {
+    std::vector<const char*> Args;
+    std::optional<TTextEncoding> Encoding;
+    std::vector<std::string> Operands;
+    std::string Error;
+  } cases[] = {
+      {{"a.Kor"}, std::nullopt, {"a.Kor"}, ""},
+      {{"--encoding=utf-8", "a.Kor"}, TTextEncoding::Utf8, {"a.Kor"}, ""},
+      {{"a.Kor", "--encoding", "CP437", "b.Kor"}, TTextEncoding::Cp437, {"a.Kor", "b.Kor"}, ""},
+      {{"--encoding=cp437", "--encoding=utf8"}, TTextEncoding::Utf8, {}, ""},  // the last one counts
+      {{"--", "--encoding=utf-8"}, std::nullopt, {"--encoding=utf-8"}, ""},
+      {{"--encoding=latin1"}, std::nullopt, {}, "invalid encoding 'latin1' (use utf-8 or cp437)"},
+      {{"--encoding"}, std::nullopt, {}, "option '--encoding' requires an argument (utf-8 or cp437)"},
+      {{"--encodingx"}, std::nullopt, {}, "unrecognized option '--encodingx'"},
+      {{"--enc=cp437", "a.Kor"}, TTextEncoding::Cp437, {"a.Kor"}, ""},  // shortened like the rest
+      {{"--e", "utf-8"}, TTextEncoding::Utf8, {}, ""},
+  };
+  for (const auto& c : cases) {
+    std::vector<const char*> argv{"kormail"};
+    argv.insert(argv.end(), c.Args.begin(), c.Args.end());
+    std::string shown;
+    for (const char* a : c.Args) shown += std::string(" [") + a + "]";
+    TCommandLine cl = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+    EXPECT_EQ(cl.Error, c.Error) << shown;
+    EXPECT_EQ(cl.Action, c.Error.empty() ? A::Run : A::Error) << shown;
+    if (c.Error.empty()) {
+      EXPECT_EQ(cl.Encoding, c.Encoding) << shown;
+      EXPECT_EQ(cl.Operands, c.Operands) << shown;
+    }
+  }
+  EXPECT_NE(UsageText().find("--encoding=ENC"), std::string::npos);
+}
+
 TEST(CommandLine, HelpNamesTheOptionsTheToolsAndTheManual) {
   std::string usage = UsageText();
-  for (const char* part : {"Usage: kormail [OPTION]... [FILE]...", "--help", "--version", "--list [PACKET]",
+  for (const char* part : {"Usage: kormail [OPTION]... [[+LINE[,COLUMN]] FILE]...", "+LINE,COLUMN",
+                           "directory kormail was started in", "--help", "--version", "--list [PACKET]",
                            "'zip'", "'unzip'", "PATH", "man kormail", "KORMAIL.HLP"})
     EXPECT_NE(usage.find(part), std::string::npos) << part;
   EXPECT_EQ(VersionText().rfind("kormail (Korla Mail) ", 0), 0u);

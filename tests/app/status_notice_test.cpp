@@ -6,6 +6,7 @@
 
 #include "app/commands.h"
 #include "app_fixture.h"
+#include "tui/editor/edit_window.h"
 #include "tui/status_line.h"
 
 namespace {
@@ -38,6 +39,34 @@ TEST_F(AppTest, StatusNoticeLastsUntilTheNextKeyOrMouseEvent) {
   RunApp();
   EXPECT_EQ(shown, std::vector<std::string>(3, "shown"));
   EXPECT_EQ(after, std::vector<std::string>(3, "gone"));
+}
+
+TEST_F(AppTest, ACharacterCp437LacksIsNotEnteredAndTheStatusLineSaysSoUntilTheNextKey) {
+  TEvent euro = TEvent::Command(cmCharLacking);  // as the terminal's decoder reports it
+  euro.Message.InfoLong = 0x20AC;
+  std::string text, notice, afterPaste, afterKey;
+  Driver.PushKey(kbEnter);  // the welcome dialog
+  Driver.PushCommand(cmNew);
+  Driver.PushText("a");
+  Driver.PushEvent(euro);
+  Driver.PushAction([&] {
+    ListingApp.Repaint();
+    auto* w = dynamic_cast<TEditWindow*>(Desktop->Current);
+    ASSERT_NE(w, nullptr);
+    text = w->Editor->Text();
+    notice = StatusLine->Notice();
+  });
+  Driver.PushKey('b', kbPaste);  // the rest of a paste
+  Driver.PushAction([&] { afterPaste = StatusLine->Notice(); });
+  Driver.PushKey(kbLeft);
+  Driver.PushAction([&] { afterKey = StatusLine->Notice(); });
+  Driver.PushCommand(cmQuit);
+  Driver.PushKey('n');  // do not save
+  RunApp();
+  EXPECT_EQ(text, "a");
+  EXPECT_EQ(notice, "Not entered: U+20AC has no form in code page 437");
+  EXPECT_EQ(afterPaste, notice);
+  EXPECT_EQ(afterKey, "");
 }
 
 }  // namespace

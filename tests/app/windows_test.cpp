@@ -129,7 +129,7 @@ TEST_F(AppTest, F9WithoutAWindowDoesNothing) {
   Driver.PushAction([&] { after = Shot(Driver); });
   Driver.PushKey(kbAltX);
   RunApp();
-  ExpectScreen(after, Picture(before));
+  ExpectSameScreen(after, before);
 }
 
 TEST_F(AppTest, TileArrangesListingWindows) {

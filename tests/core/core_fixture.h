@@ -9,7 +9,7 @@
 
 #include "core/conference_details.h"
 #include "core/send_options.h"
-#include "mailer/settings.h"
+#include "core/settings.h"
 #include "qwk/reply_file.h"
 #include "qwk/reply_packet.h"
 #include "qwk/stamps.h"

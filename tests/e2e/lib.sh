@@ -112,3 +112,14 @@ e2e_type_listing() {
   done
   e2e_wait "Tips on growing vegetables."
 }
+
+# e2e_f9_confirm [--no-wait]: F9 on the selection, then both dialogs confirmed as they open;
+# waits until the second has gone, unless --no-wait (a tool that hangs keeps it drawn)
+e2e_f9_confirm() {
+  e2e_keys F9
+  e2e_wait "Conference Details"
+  e2e_keys Enter
+  e2e_wait "Where to send Message"
+  e2e_keys Enter
+  [ "${1:-}" = --no-wait ] || e2e_wait_gone "Where to send Message"
+}

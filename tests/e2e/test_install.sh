@@ -9,7 +9,7 @@ prefix="$E2E_DIR/prefix"
 configured=$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$build/CMakeCache.txt")
 [ "$configured" != "$prefix" ] || fail "the build is configured for the test prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null || fail "cmake --install failed"
-for f in bin/kormail share/kormail/KORMAIL.HLP share/man/man1/kormail.1; do
+for f in bin/kormail share/kormail/KORMAIL.HLP share/man/man1/kormail.1.gz; do
   [ -s "$prefix/$f" ] || fail "not installed: $f"
 done
 cmp -s "$prefix/share/kormail/KORMAIL.HLP" "$E2E_SRC/KORMAIL.HLP" || fail "installed manual differs"

@@ -4,7 +4,7 @@
 # narrowed selection, which follows at block 5 with logical number 2.
 source "$(dirname "$0")/lib.sh"
 
-settings="$E2E_SRC/src/mailer/settings.h"
+settings="$E2E_SRC/src/core/settings.h"
 keeper_phone=$(sed -n 's/.*ListKeeperPhone\[\] = "\(.*\)";.*/\1/p' "$settings")
 home_phone=$(sed -n 's/.*HomeBoardPhone\[\] = "\(.*\)";.*/\1/p' "$settings")
 [ ${#keeper_phone} = 12 ] && [ ${#home_phone} = 12 ] || fail "telephone numbers not found in $settings"
@@ -59,12 +59,7 @@ e2e_wait "Tips on growing vegetables."
 for _ in 1 2 3 4 5 6 7; do e2e_keys S-Up; done
 
 # First send: both dialogs confirmed as they open.
-e2e_keys F9
-e2e_wait "Conference Details"
-e2e_keys Enter
-e2e_wait "Where to send Message"
-e2e_keys Enter
-e2e_wait_gone "Where to send Message"
+e2e_f9_confirm
 wait_packed $((128 * 5))
 [ "$(unzip -Z1 "$E2E_DIR/ZRK.REP")" = "ZRK.MSG" ] || fail "ZRK.REP does not hold just ZRK.MSG"
 grep -q "ZRK.MSG" <<< "$(unzip -l "$E2E_DIR/ZRK.REP")" || fail "unzip -l does not list ZRK.MSG"

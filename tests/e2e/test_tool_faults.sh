@@ -66,20 +66,12 @@ start() {
   e2e_new_window
   e2e_type_listing
 }
-# F9 on the whole listing, both dialogs confirmed (the screen is painted again once the
-# tools have ended).
-send_keys() {
+# send [--no-wait]: F9 on the whole listing, both dialogs confirmed (the screen is painted
+# again once the tools have ended; --no-wait returns at the last key).
+send() {
   e2e_keys C-End
   for _ in 1 2 3 4 5 6 7; do e2e_keys S-Up; done
-  e2e_keys F9
-  e2e_wait "Conference Details"
-  e2e_keys Enter
-  e2e_wait "Where to send Message"
-  e2e_keys Enter
-}
-send() {
-  send_keys
-  e2e_wait_gone "Where to send Message"
+  e2e_f9_confirm "$@"
 }
 # The text inside the box that lies over the window, its lines joined by blanks.
 box_text() { e2e_screen | awk -F'║' 'NF >= 4 { print $3 }' | tr -s ' \n' '  '; }
@@ -102,7 +94,7 @@ start 600
 send
 packed_ok 1
 mode zip sleep
-send_keys
+send --no-wait
 e2e_wait_file "$fake/zip.sleeping"
 kill -TERM "$(e2e_pid)"
 code=$(e2e_wait_exit)
@@ -189,7 +181,7 @@ head -c 128 "$E2E_DIR/ZRK.MSG" > "$E2E_DIR/msg.kept"  # older than the packet's 
 cp "$E2E_DIR/msg.kept" "$E2E_DIR/ZRK.MSG"
 start 600
 mode unzip sleep
-send_keys
+send --no-wait
 e2e_wait_file "$fake/unzip.sleeping"
 pid=$(e2e_pid)
 tmux -L "$E2E_SOCK" kill-server

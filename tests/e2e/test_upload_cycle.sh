@@ -23,15 +23,6 @@ select_listing() {
   for _ in 1 2 3 4 5 6 7 8 9; do e2e_keys Down; done
   for _ in 1 2 3 4 5 6 7; do e2e_keys S-Up; done
 }
-# Both dialogs confirmed as they open.
-confirm_dialogs() {
-  e2e_keys F9
-  e2e_wait "Conference Details"
-  e2e_keys Enter
-  e2e_wait "Where to send Message"
-  e2e_keys Enter
-  e2e_wait_gone "Where to send Message"
-}
 
 e2e_start 80 25
 e2e_new_window
@@ -76,7 +67,7 @@ grep -qxF "1 message in ZRK.REP" <<<"$listed" || fail "--list count: $listed"
 rm "$E2E_DIR/ZRK.REP"
 cp "$E2E_DIR/ZRK.MSG" "$E2E_DIR/uploaded.MSG"
 select_listing
-confirm_dialogs
+e2e_f9_confirm
 e2e_wait "ZRK.MSG holds 1 message, but there is no packet ZRK.REP"
 e2e_wait "Start a new packet"
 e2e_shows "Add to them" || fail "no Add to them button"
@@ -90,7 +81,7 @@ cmp -s "$E2E_DIR/uploaded.MSG" "$E2E_DIR/ZRK.MSG.1" || fail "ZRK.MSG.1 is not th
 rm "$E2E_DIR/ZRK.REP"
 touch "$E2E_DIR/.zipfail"
 select_listing
-confirm_dialogs
+e2e_f9_confirm
 e2e_wait "ZRK.MSG holds 1 message"
 e2e_keys Enter
 e2e_wait "Unable to write the packet ZRK (.REP)"
@@ -106,7 +97,7 @@ rm "$E2E_DIR/.zipfail"
 listed=$(cd "$E2E_DIR" && "$E2E_BIN" --list) || fail "kormail --list without a packet failed"
 grep -qF "1 message in ZRK.MSG, not yet in a packet: #1" <<<"$listed" || fail "--list of the left file: $listed"
 select_listing
-confirm_dialogs
+e2e_f9_confirm
 e2e_wait "Added to ZRK.REP: 2 messages queued"
 e2e_lacks "holds 1 message" || fail "asked about a message that was never packed"
 [ "$(count_in ZRK.REP)" = 2 ] || fail "the packet holds $(count_in ZRK.REP) messages"
@@ -117,14 +108,14 @@ e2e_lacks "holds 1 message" || fail "asked about a message that was never packed
 # kept one with the new one.
 touch "$E2E_DIR/.zipfail"
 select_listing
-confirm_dialogs
+e2e_f9_confirm
 e2e_wait "Unable to write the packet ZRK (.REP)"
 e2e_keys Enter
 e2e_wait_gone "Unable to write the packet"
 [ "$(count_in ZRK.MSG)" = 3 ] && [ "$(count_in ZRK.REP)" = 2 ] || fail "the failed pack changed the counts"
 rm "$E2E_DIR/.zipfail" "$E2E_DIR/ZRK.REP"
 select_listing
-confirm_dialogs
+e2e_f9_confirm
 e2e_wait "ZRK.MSG: 2 messages that went into a packet"
 e2e_shows "kept in ZRK.MSG.3; 1 message never packed" || fail "the box does not say where they went"
 e2e_keys Enter

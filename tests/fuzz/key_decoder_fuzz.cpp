@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/commands.h"
 #include "tui/driver/key_decoder.h"
 
 namespace {
@@ -31,6 +32,8 @@ std::string Describe(const TEvent& e) {
   char b[64];
   if (e.What == evKeyDown)
     std::snprintf(b, sizeof b, "key %04x/%04x", e.KeyDown.KeyCode, e.KeyDown.ControlKeyState);
+  else if (e.What == evCommand)
+    std::snprintf(b, sizeof b, "lacking U+%04lX", static_cast<unsigned long>(e.Message.InfoLong));
   else
     std::snprintf(b, sizeof b, "mouse %x %d,%d b%x w%x s%x", e.What, e.Mouse.Where.X, e.Mouse.Where.Y,
                   e.Mouse.Buttons, e.Mouse.Wheel, e.Mouse.ControlKeyState);
@@ -50,9 +53,11 @@ size_t Drain(TKeyDecoder& d, bool timedOut, std::vector<std::string>& out, size_
   TEvent e;
   while ((limit == 0 || n < limit) && d.Next(e, timedOut)) {
     Check(e.What == evKeyDown || e.What == evMouseDown || e.What == evMouseUp ||
-              e.What == evMouseMove || e.What == evMouseWheel,
-          "events are keys or mouse events");
+              e.What == evMouseMove || e.What == evMouseWheel ||
+              (e.What == evCommand && e.Message.Command == cmCharLacking),
+          "events are keys, mouse events or characters code page 437 lacks");
     if (e.What == evKeyDown) Check(e.KeyDown.KeyCode != 0, "a key has a code");
+    else if (e.What == evCommand) Check(e.Message.InfoLong > 0x7F && e.Message.InfoLong <= 0x10FFFF, "a lacking character is beyond ASCII");
     else Check(e.Mouse.Where.X >= 0 && e.Mouse.Where.Y >= 0, "mouse positions are not negative");
     out.push_back(Describe(e));
     ++n;

@@ -4,11 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
+
+#include "base/text_encoding.h"
+#include "tui/editor/file_editor.h"
 
 #include "listing/text_blocks.h"
 #include "listing_fixture.h"
 #include "mailer/mailer_fixture.h"
+#include "support/files.h"
+#include "support/locale.h"
 #include "support/screen.h"
 #include "qwk/run_tool.h"
 #include "tui/status_line.h"
@@ -145,6 +152,65 @@ TEST_F(WriteQwkTest, SelectedExampleBecomesOneMessage) {
   EXPECT_EQ(packed.substr(128 + 46, 25), "Ann Example" + std::string(14, ' '));
   EXPECT_EQ(packed.substr(256), body + std::string(384 - body.size(), ' '));
   EXPECT_EQ(Editor.Text(), ToCrLf(Example)) << "the text is not changed";
+}
+
+TEST_F(WriteQwkTest, AUtf8ListingAndItsCp437TwinGiveTheSameMessage) {
+  TLocale utf8("C.UTF-8");
+  const std::string cp437 =
+      "----\r\n123. CAFE Caf\x82 Talk\r\nMODERATOR: Zo\x89 Bront\x89\r\nAT BBS: M\x81ller Board\r\n"
+      "Entry Date: 03-15-95\r\n\xC4\xC4 \xAB cup each \xC4\xC4\r\n----\r\n";
+  const std::string utf8Bytes = Cp437ToUtf8Text(cp437);
+  ASSERT_NE(utf8Bytes, cp437);
+  std::vector<std::string> packets;
+  for (const std::string& bytes : {utf8Bytes, cp437}) {
+    std::filesystem::remove("ZRK.REP");
+    std::filesystem::remove("ZRK.MSG");
+    WriteFile("listing.Kor", bytes);
+    TFileEditor file(TRect(0, 0, 40, 10), nullptr, nullptr, nullptr, "listing.Kor");
+    ASSERT_TRUE(file.Valid(cmValid));
+    EXPECT_EQ(file.Text(), cp437);
+    file.SelStart = 0;
+    file.SelEnd = file.BufLen;
+    Driver.PushKey(kbEnter);
+    Driver.PushKey(kbEnter);
+    WriteQwk(file);
+    packets.push_back(Packed());
+  }
+  ASSERT_EQ(packets[0], packets[1]);
+  EXPECT_NE(packets[0].find("Zo\x89 Bront\x89"), std::string::npos) << "the packet is CP437";
+}
+
+TEST_F(WriteQwkTest, InAUtf8ListingOnlyARealPiIsRefused) {
+  TLocale utf8("C.UTF-8");
+  TEditorDialog saved = EditorDialog;
+  EditorDialog = [](int d, void*) -> uint16_t { return d == edLackingChars ? cmOK : cmCancel; };
+  const std::string head = "----\n123. NIHON Nihon Talk\nMODERATOR: Ann\n";
+  struct { std::string Body; bool Refused; } cases[] = {
+      {"Tips on \xE6\x97\xA5\xE6\x9C\xAC growing.\n", false},  // Japanese: stand-ins, no 0xE3
+      {"Tips on \xCF\x80 growing.\n", true},                       // a real pi
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove("ZRK.REP");
+    std::filesystem::remove("ZRK.MSG");
+    WriteFile("nihon.Kor", head + c.Body + "----\n");
+    TFileEditor file(TRect(0, 0, 40, 10), nullptr, nullptr, nullptr, "nihon.Kor");
+    ASSERT_TRUE(file.Valid(cmValid));
+    file.SelStart = 0;
+    file.SelEnd = file.BufLen;
+    std::string box;
+    Driver.PushAction([&] { box = Driver.Screen(); });
+    Driver.PushKey(kbEnter);
+    if (!c.Refused) Driver.PushKey(kbEnter);
+    WriteQwk(file);
+    bool refused = box.find("Line 4, column 9 of the listing") != std::string::npos &&
+                   box.find("\u03C0 (byte 0xE3)") != std::string::npos;
+    EXPECT_EQ(refused, c.Refused) << box;
+    EXPECT_EQ(std::filesystem::exists("ZRK.MSG"), !c.Refused);
+    if (!c.Refused) {
+      EXPECT_NE(Packed().find("Tips on ?? growing."), std::string::npos);
+    }
+  }
+  EditorDialog = saved;
 }
 
 TEST_F(WriteQwkTest, MissingToolIsToldAtOnceAndNoDialogOpens) {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "mailer/listing_mailer.h"
-#include "mailer/settings.h"
+#include "core/settings.h"
 #include "mailer_fixture.h"
 
 namespace {

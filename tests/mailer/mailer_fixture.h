@@ -12,7 +12,7 @@
 
 #include "core/core_fixture.h"
 #include "mailer/listing_mailer.h"
-#include "mailer/settings.h"
+#include "core/settings.h"
 #include "qwk/reply_packet.h"
 #include "qwk/stamps.h"
 #include "support/example_listing.h"

@@ -1,5 +1,6 @@
-// Screens compared whole: the memory driver's text against an expected picture, both
-// printed with their row numbers when they differ.
+// Screens compared with pictures: the memory driver's text against an expected picture of
+// an area, both printed with their row numbers when they differ. The colours of an area are
+// checked by support/screen_colours.h.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,16 +16,22 @@
 #include "tui/driver/cp437.h"
 #include "tui/driver/memory_driver.h"
 
-// The text of a flushed screen, kept for checks after the program has moved on (taken in
+// The cells of a flushed screen, kept for checks after the program has moved on (taken in
 // a queued action, checked once the run is over). An empty shot matches no picture, so
 // an action that never ran fails the check.
 struct TScreenShot {
-  std::vector<std::string> Rows;  // CP437 bytes, one string per row
+  std::vector<std::string> Rows;   // CP437 bytes, one string per row
+  std::vector<std::string> Attrs;  // the cells' attributes, a byte each, in the same shape
 };
 
 inline TScreenShot Shot(const TMemoryDriver& driver) {
   TScreenShot s;
-  for (int y = 0; y < driver.Size().Y; ++y) s.Rows.push_back(driver.RawLine(y));
+  for (int y = 0; y < driver.Size().Y; ++y) {
+    s.Rows.push_back(driver.RawLine(y));
+    std::string attrs;
+    for (int x = 0; x < driver.Size().X; ++x) attrs += static_cast<char>(driver.AttrAt(x, y));
+    s.Attrs.push_back(attrs);
+  }
   return s;
 }
 
@@ -49,16 +56,30 @@ inline std::vector<std::string> PictureRows(std::string_view picture) {
   return rows;
 }
 
-inline std::string Numbered(const std::vector<std::string>& rows, const std::vector<std::string>& other,
-                            int firstRow) {
+inline std::string AttrHex(int attr) {
+  char s[8];
+  std::snprintf(s, sizeof s, "0x%02X", attr & 0xFF);
+  return s;
+}
+
+// The rows with their numbers, '!' before each row marked as differing.
+inline std::string NumberedRows(const std::vector<std::string>& rows, const std::vector<bool>& differs,
+                                int firstRow) {
   std::string out;
   for (size_t i = 0; i < rows.size(); ++i) {
     char gutter[16];
-    bool same = i < other.size() && other[i] == rows[i];
-    std::snprintf(gutter, sizeof gutter, "%c%3d|", same ? ' ' : '!', firstRow + static_cast<int>(i));
+    bool bad = i < differs.size() && differs[i];
+    std::snprintf(gutter, sizeof gutter, "%c%3d|", bad ? '!' : ' ', firstRow + static_cast<int>(i));
     out += gutter + rows[i] + "\n";
   }
   return out;
+}
+
+inline std::string Numbered(const std::vector<std::string>& rows, const std::vector<std::string>& other,
+                            int firstRow) {
+  std::vector<bool> differs;
+  for (size_t i = 0; i < rows.size(); ++i) differs.push_back(i >= other.size() || other[i] != rows[i]);
+  return NumberedRows(rows, differs, firstRow);
 }
 
 }  // namespace screen_test
@@ -103,6 +124,29 @@ inline std::string Picture(const TScreenShot& shot) {
   std::string out;
   for (const std::string& row : shot.Rows) out += Cp437ToUtf8(row) + "\n";
   return "\n" + out;
+}
+
+// Checks that the shot shows what an earlier one showed, text and colours alike.
+inline void ExpectSameScreen(const TScreenShot& shot, const TScreenShot& earlier,
+                             std::source_location at = std::source_location::current()) {
+  ExpectScreen(shot, Picture(earlier), at);
+  if (shot.Rows.empty() || shot.Attrs == earlier.Attrs) return;
+  std::string cells;
+  int wrong = 0;
+  for (size_t y = 0; y < std::max(shot.Attrs.size(), earlier.Attrs.size()); ++y) {
+    std::string_view now, was;
+    if (y < shot.Attrs.size()) now = shot.Attrs[y];
+    if (y < earlier.Attrs.size()) was = earlier.Attrs[y];
+    for (size_t x = 0; x < std::max(now.size(), was.size()); ++x) {
+      if (x < now.size() && x < was.size() && now[x] == was[x]) continue;
+      if (++wrong > 5) continue;
+      cells += "  (" + std::to_string(x) + ", " + std::to_string(y) + ") was " +
+               (x < was.size() ? screen_test::AttrHex(was[x]) : "off the screen") + ", is " +
+               (x < now.size() ? screen_test::AttrHex(now[x]) : "off the screen") + "\n";
+    }
+  }
+  ADD_FAILURE_AT(at.file_name(), static_cast<int>(at.line()))
+      << "the colours of " << wrong << " cells changed; the first:\n" << cells;
 }
 
 // The same on the driver's last flushed screen.

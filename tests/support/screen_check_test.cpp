@@ -1,14 +1,19 @@
 // The screen checks the other tests use: they must fail on any differing cell, and say
 // where.
 #include "support/screen.h"
+#include "support/screen_colours.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 namespace {
 
-// Two rows of six cells: a frame corner and line in CP437, text, blanks at the end.
-const TScreenShot Frame{{"\xC9\xCD" "ab  ", "  cd  "}};
+// Two rows of six cells: a frame corner and line in CP437, text, blanks at the end; the
+// frame grey and active, "ab" a selected input line, "cd" a label with its hot letter.
+const TScreenShot Frame{{"\xC9\xCD" "ab  ", "  cd  "},
+                        {"\x7F\x7F\x2F\x2F\x70\x70", "\x70\x70\x70\x7E\x70\x70"}};
+const TColourKey Grey{wpGrayWindow, {{'F', crFrameActive}, {'P', crInputSelected}, {'l', crLabelNormal},
+                                     {'h', crLabelShortcut}}};
 
 TEST(ScreenCheck, PictureMatchesWithBlanksAtRowEndsLeftOut) {
   ExpectScreen(Frame, R"(
@@ -43,10 +48,49 @@ TEST(ScreenCheck, EveryKindOfDifferenceFails) {
 }
 
 TEST(ScreenCheck, LaterScreenComparesWithAnEarlierShot) {
-  ExpectScreen(Frame, Picture(Frame));
+  ExpectSameScreen(Frame, Frame);
   TScreenShot changed = Frame;
   changed.Rows[1][2] = 'C';
-  EXPECT_NONFATAL_FAILURE(ExpectScreen(changed, Picture(Frame)), "!  1|  Cd");
+  EXPECT_NONFATAL_FAILURE(ExpectSameScreen(changed, Frame), "!  1|  Cd");
+  TScreenShot recoloured = Frame;
+  recoloured.Attrs[0][2] = '\x1F';
+  EXPECT_NONFATAL_FAILURE(ExpectSameScreen(recoloured, Frame), "(2, 0) was 0x2F, is 0x1F");
+}
+
+TEST(ScreenCheck, ColoursMatchWhereTheyAreChecked) {
+  ExpectColours(Frame, TRect(0, 0, 6, 2), Grey, R"(
+FFPPll
+lllhll)");
+  // Blanks and dots are not checked; the rest of a short row neither.
+  ExpectColours(Frame, TRect(0, 0, 6, 2), Grey, "\nF. P\n   h");
+  ExpectScreen(Frame, TRect(2, 0, 4, 2), "\nab\ncd", Grey, "\nPP\nlh");
+}
+
+TEST(ScreenCheck, EveryKindOfColourDifferenceFails) {
+  const TColourKey blue{wpBlueWindow, Grey.Letters};
+  const TColourKey twice{wpGrayWindow, {{'F', crFrameActive}, {'F', crFramePassive}}};
+  struct {
+    const char* Name;
+    TScreenShot Shot;
+    const TColourKey& Key;
+    TRect Area;
+    const char* Picture;
+    const char* Says;
+  } cases[] = {
+      {"one cell", Frame, Grey, TRect(0, 0, 6, 2), "\nFFPPll\nllllll", "(3, 1) should be l crLabelNormal, is 0x7E"},
+      {"a role of the same colour elsewhere", Frame, Grey, TRect(0, 0, 2, 1), "\nFP", "!  0|FF"},
+      {"another palette", Frame, blue, TRect(0, 0, 2, 1), "\nFF", "should be F crFrameActive, is 0x7F"},
+      {"a row missing from the picture", Frame, Grey, TRect(0, 0, 6, 2), "\nFFPPll", "has 1 rows, the area 2"},
+      {"a row wider than the area", Frame, Grey, TRect(0, 0, 2, 2), "\nFFP\nll", "row 0 is wider than the area"},
+      {"a letter not in the key", Frame, Grey, TRect(0, 0, 2, 1), "\nFx", "letter 'x' is not in the key"},
+      {"a letter twice in the key", Frame, twice, TRect(0, 0, 2, 1), "\nFF", "letter 'F' stands for two roles"},
+      {"the area off the screen", Frame, Grey, TRect(5, 1, 7, 2), "\nll", "(6, 1) should be l crLabelNormal, is off"},
+      {"no colours taken", TScreenShot{Frame.Rows, {}}, Grey, TRect(0, 0, 6, 2), "\nFF", "no colours were taken"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_NONFATAL_FAILURE(ExpectColours(c.Shot, c.Area, c.Key, c.Picture), c.Says);
+  }
 }
 
 TEST(ScreenCheck, MaskReplacesEveryRunOfTheSameLength) {

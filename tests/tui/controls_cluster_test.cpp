@@ -5,6 +5,7 @@
 
 #include "controls_fixture.h"
 #include "support/screen.h"
+#include "support/screen_colours.h"
 #include "tui/controls/button.h"
 #include "tui/controls/check_boxes.h"
 #include "tui/controls/label.h"
@@ -40,19 +41,31 @@ struct ClusterTest : ControlsTest {
   uint16_t Run() { return App.ExecuteDialog(D, &Rec); }
 };
 
-TEST_F(ClusterTest, OneRowClusterPutsItemsSideBySide) {
+TEST_F(ClusterTest, OneRowClusterPutsItemsSideBySideAndShowsTheFocusedItem) {
   Make();
   EXPECT_EQ(Radio->Column(1), 32);
-  TScreenShot shot;
+  TScreenShot shot, afterTab;
   Driver.PushAction([&] { shot = Shot(Driver); });
+  Driver.PushKey(kbTab);
+  Driver.PushAction([&] { afterTab = Shot(Driver); });
   Driver.PushKey(kbEsc);
   Run();
-  // The radio buttons' row and the check box's, two rows below.
-  ExpectScreen(shot, TRect(7, 9, 67, 12), R"(
+  // The radio buttons' row and the check box's, two rows below: the chosen item of the
+  // focused cluster is lit up to the next item, the check box's hot letter stands out.
+  const TColourKey key{wpGrayWindow, {{'c', crClusterNormal}, {'C', crClusterSelected}, {'k', crClusterShortcut}}};
+  const TRect rows(7, 9, 67, 12);
+  ExpectScreen(shot, rows, R"(
  (•) Directly to QUENDRAVIK BBS  ( ) Home BBS (on KORLA)
 
  [ ] Public Message
-)");
+)", key, R"(
+CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCcccccccccccccccccccccccccccc
+
+ccccckcccccccccccccc)");
+  ExpectColours(afterTab, rows, key, R"(
+cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc
+
+CCCCCkCCCCCCCCCCCCCC)");
 }
 
 TEST_F(ClusterTest, ArrowsMoveTheRadioChoiceAndSpaceTogglesTheBox) {

@@ -5,6 +5,7 @@
 
 #include "controls_fixture.h"
 #include "support/screen.h"
+#include "support/screen_colours.h"
 #include "tui/controls/button.h"
 #include "tui/controls/input_line.h"
 #include "tui/controls/label.h"
@@ -20,6 +21,13 @@ struct TRec {
   PString<4> Number;
 };
 static_assert(sizeof(TRec) == 11 + 5);
+
+// The letters of the colour pictures below.
+const TColourKey Colours{wpGrayWindow,
+                         {{'F', crFrameActive}, {'i', crFrameIcon}, {'l', crLabelNormal}, {'L', crLabelSelected},
+                          {'h', crLabelShortcut}, {'p', crInputNormal}, {'P', crInputSelected}, {'b', crButtonNormal},
+                          {'D', crButtonDefault}, {'B', crButtonSelected}, {'g', crButtonDisabled},
+                          {'k', crButtonShortcut}, {'w', crButtonShadow}}};
 
 struct DialogTest : ControlsTest {
   TDialog* D = nullptr;
@@ -59,33 +67,29 @@ TEST_F(DialogTest, TypingTabAndEnterCopyTheDataOut) {
   Driver.PushText("90");
   Driver.PushKey(kbEnter);
   EXPECT_EQ(Run(), cmOK);
-  ExpectScreen(shown, R"(
-
-░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░░░░░░╔═[■]════════════ Test ════════════════╗░░░░░░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░░░░░░║                                      ║░░░░░░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░░░░░░║ Name:      abc                       ║░░░░░░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░░░░░░║                                      ║░░░░░░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░░░░░░║ Number:    12                        ║░░░░░░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░░░░░░║                                      ║░░░░░░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░░░░░░║                                      ║░░░░░░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░░░░░░║           OK   ▄    Cancel ▄         ║░░░░░░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░░░░░░║         ▀▀▀▀▀▀▀▀    ▀▀▀▀▀▀▀▀         ║░░░░░░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░░░░░░╚══════════════════════════════════════╝░░░░░░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
- Alt-X Exit
-)");
+  // The dialog only: its frame active, the name's label lit while its line has the focus,
+  // the name selected, OK the default button.
+  ExpectScreen(shown, TRect(20, 7, 60, 17), R"(
+╔═[■]════════════ Test ════════════════╗
+║                                      ║
+║ Name:      abc                       ║
+║                                      ║
+║ Number:    12                        ║
+║                                      ║
+║                                      ║
+║           OK   ▄    Cancel ▄         ║
+║         ▀▀▀▀▀▀▀▀    ▀▀▀▀▀▀▀▀         ║
+╚══════════════════════════════════════╝)", Colours, R"(
+FFFiFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF
+F                                      F
+F hLLLLL    pPPPpppppppp               F
+F                                      F
+F lhllllll  pppppp                     F
+F                                      F
+F                                      F
+F       wDDDkDDDDw  wbbbbbbbbw         F
+F       wwwwwwwwww  wwwwwwwwww         F
+FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF)");
   EXPECT_EQ(Rec.Name.View(), "Bob");
   EXPECT_EQ(Rec.Number.View(), "90");
 }
@@ -172,15 +176,21 @@ TEST_F(DialogTest, PlainLetterPressesAButtonWhenNoInputLineHasTheFocus) {
 
 TEST_F(DialogTest, LabelIsHighlightedWhileItsLinkHasTheFocus) {
   Make();
-  TAttr nameLabel = 0, numberLabel = 0;
-  Driver.PushAction([&] {
-    nameLabel = Driver.AttrAt(20 + 5, 9);
-    numberLabel = Driver.AttrAt(20 + 5, 11);
-  });
+  TScreenShot nameFocused, numberFocused;
+  Driver.PushAction([&] { nameFocused = Shot(Driver); });
+  Driver.PushKey(kbTab);
+  Driver.PushAction([&] { numberFocused = Shot(Driver); });
   Driver.PushKey(kbEsc);
   Run();
-  EXPECT_EQ(nameLabel, 0x7F);
-  EXPECT_EQ(numberLabel, 0x70);
+  const TRect labels(22, 9, 30, 12);
+  ExpectColours(nameFocused, labels, Colours, R"(
+hLLLLL
+
+lhllllll)");
+  ExpectColours(numberFocused, labels, Colours, R"(
+hlllll
+
+LhLLLLLL)");
 }
 
 TEST_F(DialogTest, OkValidatesFromTheLastFieldBackAndKeepsTheDialogOpen) {
@@ -261,15 +271,23 @@ TEST_F(DialogTest, ReleaseOutsideTheButtonDoesNotPress) {
   EXPECT_EQ(Run(), cmCancel);
 }
 
+// The row of both buttons' titles: OK at columns 28..37, Cancel at 40..49.
+const TRect ButtonRow(28, 14, 50, 15);
+
 TEST_F(DialogTest, FocusedButtonTakesEnterFromTheDefault) {
   Make();
+  TScreenShot shot;
   Driver.PushAction([&] { Cancel->Focus(); });
   Driver.PushAction([&] {
     EXPECT_TRUE(Cancel->AmDefault);
     EXPECT_FALSE(Ok->AmDefault);
   });
+  Driver.PushEvent(TEvent());  // a repaint before the look
+  Driver.PushAction([&] { shot = Shot(Driver); });
   Driver.PushKey(kbEnter);
   EXPECT_EQ(Run(), cmCancel);
+  // Cancel shows the focus; OK is plain, no longer the default.
+  ExpectColours(shot, ButtonRow, Colours, "wbbbkbbbbw  wBBBBBBBBw");
 }
 
 TEST_F(DialogTest, DisabledCommandDisablesItsButton) {
@@ -279,30 +297,32 @@ TEST_F(DialogTest, DisabledCommandDisablesItsButton) {
   } restore;
   TView::DisableCommand(cmOK);
   bool disabled = false;
+  TScreenShot shot;
   Driver.PushKey(kbEnter);  // nothing to press
-  Driver.PushAction([&] { disabled = Ok->GetState(sfDisabled); });
+  Driver.PushAction([&] {
+    disabled = Ok->GetState(sfDisabled);
+    shot = Shot(Driver);
+  });
   Driver.PushKey(kbEsc);
   EXPECT_EQ(Run(), cmCancel);
   EXPECT_TRUE(disabled);
+  // Grey all over, its hot letter too.
+  ExpectColours(shot, ButtonRow, Colours, "wggggggggw  wbbbbbbbbw");
 }
 
 TEST_F(DialogTest, ButtonIsDrawnWithShadowAndHotKey) {
   Make();
   TScreenShot shot;
-  TAttr hot = 0, body = 0;
-  Driver.PushAction([&] {
-    shot = Shot(Driver);
-    body = Driver.AttrAt(30, 14);
-    hot = Driver.AttrAt(32, 14);
-  });
+  Driver.PushAction([&] { shot = Shot(Driver); });
   Driver.PushKey(kbEsc);
   Run();
-  // The button's two rows and the column of shadow right of it.
+  // The button's two rows and the column of shadow right of it; the hot letter stands out
+  // of the default button's body.
   ExpectScreen(shot, TRect(28, 14, 38, 16), R"(
     OK   ▄
-  ▀▀▀▀▀▀▀▀)");
-  EXPECT_EQ(body >> 4, 0x2);  // green
-  EXPECT_NE(hot, body);
+  ▀▀▀▀▀▀▀▀)", Colours, R"(
+wDDDkDDDDw
+wwwwwwwwww)");
 }
 
 TEST_F(DialogTest, LongTextScrollsWithArrows) {

@@ -4,12 +4,20 @@
 
 #include "controls_fixture.h"
 #include "support/screen.h"
+#include "support/screen_colours.h"
 #include "tui/controls/message_box.h"
 #include "tui/controls/static_text.h"
 
 namespace {
 
 using MessageBoxTest = ControlsTest;
+
+// The letters of the colour pictures below.
+const TColourKey Colours{wpGrayWindow,
+                         {{'F', crFrameActive}, {'i', crFrameIcon}, {'t', crStaticText}, {'L', crLabelSelected},
+                          {'k', crLabelShortcut}, {'p', crInputNormal}, {'P', crInputSelected},
+                          {'b', crButtonNormal}, {'B', crButtonSelected}, {'D', crButtonDefault},
+                          {'h', crButtonShortcut}, {'w', crButtonShadow}}};
 
 TEST_F(MessageBoxTest, TitlesFollowTheKind) {
   struct {
@@ -54,7 +62,8 @@ TEST_F(MessageBoxTest, ClassicBoxIsCentredWithTextAndButtons) {
   Driver.PushAction([&] { shot = Shot(Driver); });
   Driver.PushKey(kbEsc);
   MessageBox("\x03" "Centred\rleft", mfConfirmation | mfYesNoCancel);
-  // 40x9 on the 80x23 desktop below the menu bar: (20, 8), the title centred in the frame.
+  // 40x9 on the 80x23 desktop below the menu bar: (20, 8), the title centred in the frame;
+  // the first button has the focus.
   ExpectScreen(shot, TRect(20, 8, 60, 17), R"(
 ╔═[■]══════════ Confirm ═══════════════╗
 ║                                      ║
@@ -65,7 +74,16 @@ TEST_F(MessageBoxTest, ClassicBoxIsCentredWithTextAndButtons) {
 ║     Yes   ▄      No   ▄    Cancel ▄  ║
 ║    ▀▀▀▀▀▀▀▀    ▀▀▀▀▀▀▀▀    ▀▀▀▀▀▀▀▀  ║
 ╚══════════════════════════════════════╝
-)");
+)", Colours, R"(
+FFFiFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF
+F                                      F
+F               ttttttt                F
+F  tttt                                F
+F                                      F
+F                                      F
+F  wBBhBBBBBw  wbbbhbbbbw  wbbbbbbbbw  F
+F  wwwwwwwwww  wwwwwwwwww  wwwwwwwwww  F
+FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF)");
 }
 
 TEST_F(MessageBoxTest, LongTextGrowsTheBoxInsteadOfBeingCut) {
@@ -123,33 +141,25 @@ TEST_F(MessageBoxTest, InputBoxReturnsWhatWasTyped) {
   Driver.PushText("new");
   Driver.PushKey(kbEnter);
   EXPECT_EQ(InputBox("Find", "~T~ext to find", s, 20), cmOK);
-  ExpectScreen(shot, R"(
-
-░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
-░░░░░░░░░░╔═[■]══════════════════════ Find ══════════════════════════╗░░░░░░░░░░
-░░░░░░░░░░║                                                          ║░░░░░░░░░░
-░░░░░░░░░░║ Text to find   old                                       ║░░░░░░░░░░
-░░░░░░░░░░║                                                          ║░░░░░░░░░░
-░░░░░░░░░░║                                       OK   ▄    Cancel ▄ ║░░░░░░░░░░
-░░░░░░░░░░║                                     ▀▀▀▀▀▀▀▀    ▀▀▀▀▀▀▀▀ ║░░░░░░░░░░
-░░░░░░░░░░║                                                          ║░░░░░░░░░░
-░░░░░░░░░░╚══════════════════════════════════════════════════════════╝░░░░░░░░░░
-░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
- Alt-X Exit
-)");
+  // The box centred on the desktop: the label lit while its line has the focus, the text
+  // selected, OK the default button.
+  ExpectScreen(shot, TRect(10, 8, 70, 16), R"(
+╔═[■]══════════════════════ Find ══════════════════════════╗
+║                                                          ║
+║ Text to find   old                                       ║
+║                                                          ║
+║                                       OK   ▄    Cancel ▄ ║
+║                                     ▀▀▀▀▀▀▀▀    ▀▀▀▀▀▀▀▀ ║
+║                                                          ║
+╚══════════════════════════════════════════════════════════╝)", Colours, R"(
+FFFiFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF
+F                                                          F
+F kLLLLLLLLLLL  pPPPppppppppppppppppppppppppppppppppppppp  F
+F                                                          F
+F                                   wDDDDhDDDw  wbbbbbbbbw F
+F                                   wwwwwwwwww  wwwwwwwwww F
+F                                                          F
+FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF)");
   EXPECT_EQ(s, "new");
   Driver.PushText("other");
   Driver.PushKey(kbEsc);

@@ -3,6 +3,7 @@
 
 #include "program_fixture.h"
 #include "support/screen.h"
+#include "support/screen_colours.h"
 #include "tui/driver/memory_driver.h"
 #include "tui/menus.h"
 #include "tui/program.h"
@@ -83,9 +84,16 @@ TEST_F(CoreApp, NextAndPreviousCycleTheWindows) {
   TWindow* a = Add("A", TRect(0, 0, 30, 10));
   TWindow* b = Add("B", TRect(5, 5, 35, 15));
   std::vector<TView*> order;
-  Driver.PushAction([&] { order.push_back(Desktop->Current); });
+  TScreenShot bInFront, aInFront;
+  Driver.PushAction([&] {
+    order.push_back(Desktop->Current);
+    bInFront = Shot(Driver);
+  });
   Driver.PushKey(kbF6);
-  Driver.PushAction([&] { order.push_back(Desktop->Current); });
+  Driver.PushAction([&] {
+    order.push_back(Desktop->Current);
+    aInFront = Shot(Driver);
+  });
   Driver.PushKey(kbF6);
   Driver.PushAction([&] { order.push_back(Desktop->Current); });
   Driver.PushCommand(cmPrev);
@@ -93,6 +101,13 @@ TEST_F(CoreApp, NextAndPreviousCycleTheWindows) {
   Driver.PushCommand(cmQuit);
   App.Run();
   EXPECT_EQ(order, (std::vector<TView*>{b, a, b, a}));
+  // Only the window in front has an active frame with its icons: A's top row, B's bottom.
+  const TColourKey key{wpBlueWindow, {{'f', crFramePassive}, {'F', crFrameActive}, {'i', crFrameIcon}}};
+  const TRect aTop(0, 1, 30, 2), bBottom(5, 15, 35, 16);
+  ExpectScreen(bInFront, aTop, "┌──────────── A ─────────────┐", key, "ffffffffffffffffffffffffffffff");
+  ExpectScreen(bInFront, bBottom, "╚═══════════════════════════─┘", key, "FFFFFFFFFFFFFFFFFFFFFFFFFFFFii");
+  ExpectScreen(aInFront, aTop, "╔═[■]════════ A ═════════[↑]═╗", key, "FFFiFFFFFFFFFFFFFFFFFFFFFFiFFF");
+  ExpectScreen(aInFront, bBottom, "└────────────────────────────┘", key, "ffffffffffffffffffffffffffffff");
 }
 
 TEST_F(CoreApp, EmptyStatusItemIsNotDrawnButItsKeyResizesByKeyboard) {

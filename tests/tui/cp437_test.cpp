@@ -43,6 +43,9 @@ TEST(Cp437, FallbacksForNonUtf8Terminals) {
   EXPECT_EQ(Cp437ToAcs(0xCD), 'q');
   EXPECT_EQ(Cp437ToAcs(0xBA), 'x');
   EXPECT_EQ(Cp437ToAcs(0xB1), 'a');
+  EXPECT_EQ(Cp437ToAcs(0xB0), 'a');  // the desktop's pattern: the checkerboard, too
+  EXPECT_EQ(Cp437ToAscii(0xB0), ':');
+  EXPECT_EQ(Cp437ToAscii(0xB1), '#');
   EXPECT_EQ(Cp437ToAcs('A'), 0);
   EXPECT_EQ(Cp437ToAscii(0xC9), '+');
   EXPECT_EQ(Cp437ToAscii(0xC4), '-');

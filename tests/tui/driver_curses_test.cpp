@@ -97,7 +97,12 @@ TEST_F(CursesDriver, EntersAndRestoresTheTerminalModes) {
   {
     TCursesDriver d(Pty.Options());
     termios raw = Pty.Modes();
-    EXPECT_EQ(raw.c_lflag & (ECHO | ICANON | ISIG), 0u);
+    EXPECT_EQ(raw.c_lflag & (ECHO | ICANON), 0u);
+    // Of the signal keys only Ctrl+Z is left to the terminal: it stops the program.
+    EXPECT_NE(raw.c_lflag & ISIG, 0u);
+    EXPECT_EQ(raw.c_cc[VSUSP], 0x1A);
+    EXPECT_EQ(raw.c_cc[VINTR], _POSIX_VDISABLE);
+    EXPECT_EQ(raw.c_cc[VQUIT], _POSIX_VDISABLE);
     EXPECT_EQ(raw.c_iflag & (IXON | ICRNL), 0u);  // Ctrl+S/Ctrl+Q reach the program
     std::string in = Pty.Read();
     EXPECT_TRUE(Has(in, "\x1b[?1049h")) << Show(in);              // alternate screen

@@ -223,7 +223,6 @@ TEST(ScreenWriter, CursorHiddenAndShapes) {
   out.clear();
   w.Render(f, 80, 25, out);
   EXPECT_EQ(out, "");
-  EXPECT_NE(w.Reset().find("\x1b[0 q"), std::string::npos);
 }
 
 TEST(ScreenWriter, FrameSmallerOrLargerThanTheTerminal) {

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "support/screen.h"
+#include "support/screen_colours.h"
 #include "tui/driver/memory_driver.h"
 #include "tui/editor/edit_window.h"
 #include "tui/editor/std_editor_dialog.h"
@@ -10,6 +11,11 @@
 #include "tui/program.h"
 
 namespace {
+
+// The letters of the colour pictures below: an edit window is blue.
+const TColourKey Colours{wpBlueWindow,
+                         {{'F', crFrameActive}, {'i', crFrameIcon}, {'e', crScrollerNormal}, {'E', crScrollerSelected},
+                          {'n', crIndicator}, {'s', crScrollBarPage}, {'S', crScrollBarControls}}};
 
 const std::initializer_list<uint16_t> kEditorCommands = {
     cmUndo, cmCut, cmCopy, cmPaste, cmClear, cmFind, cmReplace, cmSearchAgain, cmSave, cmSaveAs};
@@ -117,6 +123,13 @@ TEST_F(EditorAppTest, TypingShowsTextIndicatorAndCursor) {
 ╚═*═════ 2:3 ═════◄■▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒►─┘
  Alt-X Exit
 )");
+  // The window's frame, its text and the bars: the top rows and the bottom one, where the
+  // indicator sits in the frame.
+  ExpectColours(shot, TRect(0, 1, 80, 4), Colours, R"(
+FFFiFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFiFFF
+FeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeS
+FeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeS)");
+  ExpectColours(shot, TRect(0, 23, 80, 24), Colours, "FFnnnnnnnnnnnnnnFFSSsssssssssssssssssssssssssssssssssssssssssssssssssssssssssSii");
 
   EXPECT_EQ(cursor, (TPoint{3, 3}));
   EXPECT_TRUE(block);
@@ -203,12 +216,16 @@ TEST_F(EditorAppTest, MouseClickPlacesTheCursorAndDragSelects) {
   Driver.PushEvent(TEvent::MouseAt(evMouseMove, {20, 3}));
   Driver.PushEvent(TEvent::MouseAt(evMouseMove, {3, 4}));
   Driver.PushEvent(TEvent::MouseAt(evMouseUp, {3, 4}));
-  TAttr selected = 0, normal = 0;
-  Driver.PushAction([&] { selected = Driver.AttrAt(1, 4); normal = Driver.AttrAt(4, 4); });
+  TScreenShot shot;
+  Driver.PushAction([&] { shot = Shot(Driver); });
   Run();
   EXPECT_EQ(afterClick, "fi|rst line\r\nsecond line\r\nthird");
   EXPECT_EQ(EditorState(*w->Editor), "first line\r\nsecond [line\r\nth|]ird");
-  EXPECT_NE(selected, normal);
+  // The selection is lit from "line" to "th".
+  ExpectColours(shot, TRect(1, 2, 13, 5), Colours, R"(
+eeeeeeeeeeee
+eeeeeeeEEEEe
+EEeeeeeeeeee)");
 }
 
 TEST_F(EditorAppTest, ClipboardRoundTripAndCommandStates) {

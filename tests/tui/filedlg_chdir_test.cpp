@@ -13,8 +13,18 @@
 #include "tui/driver/memory_driver.h"
 #include "tui/program.h"
 #include "filedlg_fixture.h"
+#include "support/screen_colours.h"
+#include "support/locale.h"
 
 namespace {
+
+// The letters of the colour pictures below.
+const TColourKey Colours{wpGrayWindow,
+                         {{'F', crFrameActive}, {'i', crFrameIcon}, {'l', crLabelNormal}, {'L', crLabelSelected},
+                          {'k', crLabelShortcut}, {'p', crInputNormal}, {'P', crInputSelected}, {'H', crHistorySides},
+                          {'r', crHistoryArrow}, {'v', crListNormal}, {'o', crListSelected}, {'s', crScrollBarPage},
+                          {'S', crScrollBarControls}, {'b', crButtonNormal}, {'D', crButtonDefault},
+                          {'h', crButtonShortcut}, {'w', crButtonShadow}}};
 
 struct FileDlgChDir : FileDlgFixture {
   void SetUp() override {
@@ -36,34 +46,43 @@ TEST_F(FileDlgChDir, ShowsTreeAndOkChangesTheCurrentDirectory) {
   });
   Driver.PushText("beta\r");
   EXPECT_EQ(Run(), cmOK);
-  // The path from the root down to the current directory, then its subdirectories.
-  ExpectScreen(tree, R"(
-
-░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░╔═[■]═══════════ Change Directory ═══════════════╗░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░║                                                ║░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░║ Directory name                                 ║░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░║   /tmp/kormail-filedlg-XXXXXX             ▐↓▌  ║░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░║                                                ║░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░║ Directory tree                                 ║░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░║   /                           ▲       OK    ▄  ║░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░║   └─tmp                       ▒    ▀▀▀▀▀▀▀▀▀▀  ║░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░║     └─kormail-filedlg-XXXXXX  ▒                ║░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░║       ├─alpha                 ▒     Chdir   ▄  ║░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░║       └─beta                  ■    ▀▀▀▀▀▀▀▀▀▀  ║░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░║                               ▒                ║░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░║                               ▒     Revert  ▄  ║░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░║                               ▒    ▀▀▀▀▀▀▀▀▀▀  ║░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░║                               ▼                ║░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░║                                                ║░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░╚════════════════════════════════════════════════╝░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
- Alt-X Exit
-)");
+  // The path from the root down to the current directory, then its subdirectories. The name
+  // line has the focus; the tree's current entry shows as selected while the tree has not.
+  ExpectScreen(tree, TRect(15, 4, 65, 21), R"(
+╔═[■]═══════════ Change Directory ═══════════════╗
+║                                                ║
+║ Directory name                                 ║
+║   /tmp/kormail-filedlg-XXXXXX             ▐↓▌  ║
+║                                                ║
+║ Directory tree                                 ║
+║   /                           ▲       OK    ▄  ║
+║   └─tmp                       ▒    ▀▀▀▀▀▀▀▀▀▀  ║
+║     └─kormail-filedlg-XXXXXX  ▒                ║
+║       ├─alpha                 ▒     Chdir   ▄  ║
+║       └─beta                  ■    ▀▀▀▀▀▀▀▀▀▀  ║
+║                               ▒                ║
+║                               ▒     Revert  ▄  ║
+║                               ▒    ▀▀▀▀▀▀▀▀▀▀  ║
+║                               ▼                ║
+║                                                ║
+╚════════════════════════════════════════════════╝)", Colours, R"(
+FFFiFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF
+F                                                F
+F LLLLLLLLLLkLLL                                 F
+F  pPPPPPPPPPPPPPPPPPPPPPPPPPPPpppppppppppppHrH  F
+F                                                F
+F llllllllllklll                                 F
+F  vvvvvvvvvvvvvvvvvvvvvvvvvvvvvS  wDDDDhDDDDDw  F
+F  vvvvvvvvvvvvvvvvvvvvvvvvvvvvvs  wwwwwwwwwwww  F
+F  ooooooooooooooooooooooooooooos                F
+F  vvvvvvvvvvvvvvvvvvvvvvvvvvvvvs  wbbhbbbbbbbw  F
+F  vvvvvvvvvvvvvvvvvvvvvvvvvvvvvS  wwwwwwwwwwww  F
+F  vvvvvvvvvvvvvvvvvvvvvvvvvvvvvs                F
+F  vvvvvvvvvvvvvvvvvvvvvvvvvvvvvs  wbbhbbbbbbbw  F
+F  vvvvvvvvvvvvvvvvvvvvvvvvvvvvvs  wwwwwwwwwwww  F
+F  vvvvvvvvvvvvvvvvvvvvvvvvvvvvvS                F
+F                                                F
+FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF)");
   EXPECT_EQ(input, base);
   EXPECT_EQ(CurrentDir(), Dir + "beta/");
   EXPECT_EQ(HistoryStr(0, 0), "beta");
@@ -136,6 +155,17 @@ TEST_F(FileDlgChDir, CancelLeavesTheCurrentDirectoryAlone) {
   Driver.PushKey(kbEsc);
   EXPECT_EQ(Run(), cmCancel);
   EXPECT_EQ(CurrentDir(), Dir);
+}
+
+TEST_F(FileDlgChDir, Utf8DirectoryNamesAreShownAndTypedInCp437) {
+  TLocale utf8("C.UTF-8");
+  ASSERT_EQ(mkdir((Dir + "Caf\xC3\xA9").c_str(), 0755), 0);
+  TScreenShot tree;
+  Driver.PushAction([&] { tree = Shot(Driver); });
+  Driver.PushText("Caf\x82\r");
+  EXPECT_EQ(Run(), cmOK);
+  EXPECT_TRUE(Shows(tree, "└─Café"));
+  EXPECT_EQ(CurrentDir(), Dir + "Caf\xC3\xA9/");
 }
 
 }  // namespace

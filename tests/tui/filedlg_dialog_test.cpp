@@ -17,8 +17,19 @@
 #include "tui/program.h"
 #include "filedlg_fixture.h"
 #include "support/files.h"
+#include "support/screen_colours.h"
+#include "support/locale.h"
 
 namespace {
+
+// The letters of the colour pictures below.
+const TColourKey Colours{wpGrayWindow,
+                         {{'F', crFrameActive}, {'i', crFrameIcon}, {'l', crLabelNormal}, {'L', crLabelSelected},
+                          {'k', crLabelShortcut}, {'p', crInputNormal}, {'P', crInputSelected}, {'H', crHistorySides},
+                          {'r', crHistoryArrow}, {'v', crListNormal}, {'o', crListSelected}, {'y', crListDivider},
+                          {'s', crScrollBarPage}, {'S', crScrollBarControls}, {'z', crInfoPane},
+                          {'b', crButtonNormal}, {'D', crButtonDefault}, {'h', crButtonShortcut},
+                          {'w', crButtonShadow}}};
 
 struct FileDlgDialog : FileDlgFixture {
   void File(const std::string& name) { WriteFile(Dir + name, "text"); }
@@ -55,34 +66,49 @@ TEST_F(FileDlgDialog, ListsKorFilesWithoutRegardToCaseAndDirectories) {
   TFileNameRec rec;
   EXPECT_EQ(RunOpen(rec), cmCancel);
   // The files first, then the way up and the directories; notes.txt is not listed. The
-  // information pane names the directory and wild card.
-  ExpectScreen(shot, R"(
-
-░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░╔═[■]═══════════════ Open file ════════════════════╗░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░║                                                  ║░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░║ Name                                             ║░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░║   *.Kor                         ▐↓▌     Open   ▄ ║░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░║                                       ▀▀▀▀▀▀▀▀▀▀ ║░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░║ Files                                            ║░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░║   garden.kor    │                      Cancel  ▄ ║░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░║   ORCHARD.KOR   │                     ▀▀▀▀▀▀▀▀▀▀ ║░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░║   ../           │                                ║░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░║   sub/          │                                ║░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░║                 │                                ║░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░║                 │                                ║░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░║                 │                                ║░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░║                 │                                ║░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░║                 │                                ║░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░║  ◄■▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒►                 ║░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░║                                                  ║░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░║ /tmp/kormail-filedlg-XXXXXX/*.Kor                ║░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░║ garden.kor                4  Mar 05, 2024  09:07 ║░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░╚══════════════════════════════════════════════════╝░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
- Alt-X Exit
-)");
+  // information pane names the directory and wild card. The name line has the focus; the
+  // list's current entry shows as selected while the list has not.
+  ExpectScreen(shot, TRect(14, 2, 66, 22), R"(
+╔═[■]═══════════════ Open file ════════════════════╗
+║                                                  ║
+║ Name                                             ║
+║   *.Kor                         ▐↓▌     Open   ▄ ║
+║                                       ▀▀▀▀▀▀▀▀▀▀ ║
+║ Files                                            ║
+║   garden.kor    │                      Cancel  ▄ ║
+║   ORCHARD.KOR   │                     ▀▀▀▀▀▀▀▀▀▀ ║
+║   ../           │                                ║
+║   sub/          │                                ║
+║                 │                                ║
+║                 │                                ║
+║                 │                                ║
+║                 │                                ║
+║                 │                                ║
+║  ◄■▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒►                 ║
+║                                                  ║
+║ /tmp/kormail-filedlg-XXXXXX/*.Kor                ║
+║ garden.kor                4  Mar 05, 2024  09:07 ║
+╚══════════════════════════════════════════════════╝)", Colours, R"(
+FFFiFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF
+F                                                  F
+F kLLL                                             F
+F  pPPPPPpppppppppppppppppppppppppHrH wDDDhDDDDDDw F
+F                                     wwwwwwwwwwww F
+F kllll                                            F
+F  oooooooooooooooyvvvvvvvvvvvvvvv    wbbbbbbbbbbw F
+F  vvvvvvvvvvvvvvvyvvvvvvvvvvvvvvv    wwwwwwwwwwww F
+F  vvvvvvvvvvvvvvvyvvvvvvvvvvvvvvv                 F
+F  vvvvvvvvvvvvvvvyvvvvvvvvvvvvvvv                 F
+F  vvvvvvvvvvvvvvvyvvvvvvvvvvvvvvv                 F
+F  vvvvvvvvvvvvvvvyvvvvvvvvvvvvvvv                 F
+F  vvvvvvvvvvvvvvvyvvvvvvvvvvvvvvv                 F
+F  vvvvvvvvvvvvvvvyvvvvvvvvvvvvvvv                 F
+F  vvvvvvvvvvvvvvvyvvvvvvvvvvvvvvv                 F
+F  SSssssssssssssssssssssssssssssS                 F
+F                                                  F
+FzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzF
+FzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzF
+FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF)");
   EXPECT_EQ(rec, "*.Kor");  // a cancelled dialog leaves the record alone
 }
 
@@ -308,6 +334,28 @@ TEST_F(FileDlgDialog, NonAsciiNamesShowTheirBytes) {
   TFileNameRec rec;
   RunOpen(rec);
   EXPECT_TRUE(Shows(shot, Cp437ToUtf8("caf\xC3\xA9.kor"))) << "one cell per byte";
+}
+
+TEST_F(FileDlgDialog, Utf8NamesAreShownAndTypedInCp437AndKeepTheirBytes) {
+  TLocale utf8("C.UTF-8");
+  File("Caf\xC3\xA9-\xC3\x9C" "bersicht.Kor");
+  TScreenShot shot;
+  Driver.PushAction([&] { shot = Shot(Driver); });
+  Driver.PushText("Caf\x82-\x9A" "bersicht.Kor\r");  // as typed: CP437
+  TFileNameRec rec;
+  EXPECT_EQ(RunOpen(rec), cmFileOpen);
+  EXPECT_TRUE(Shows(shot, "Café-Übersicht.Kor"));
+  EXPECT_EQ(rec.Str(), Dir + "Caf\xC3\xA9-\xC3\x9C" "bersicht.Kor");
+
+  // A name with characters CP437 lacks shows stand-ins and still opens from the list.
+  std::filesystem::remove(Dir + "Caf\xC3\xA9-\xC3\x9C" "bersicht.Kor");
+  File("\xE6\x97\xA5\xE6\x9C\xAC.Kor");
+  Driver.PushAction([&] { shot = Shot(Driver); });
+  Driver.PushKey(kbTab);
+  Driver.PushKey(kbEnter);
+  EXPECT_EQ(RunOpen(rec), cmFileOpen);
+  EXPECT_TRUE(Shows(shot, "??.Kor"));
+  EXPECT_EQ(rec.Str(), Dir + "\xE6\x97\xA5\xE6\x9C\xAC.Kor");
 }
 
 TEST_F(FileDlgDialog, ThousandsOfFilesAreAllReachable) {

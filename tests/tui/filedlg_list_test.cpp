@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "program_fixture.h"
+#include "support/screen.h"
+#include "support/screen_colours.h"
 
 #include <string>
 #include <vector>
@@ -120,16 +122,13 @@ struct FileDlgListMouse : AppFixture<> {
 
 TEST_F(FileDlgListMouse, ClickFocusesDoubleClickSelectsWheelScrolls) {
   std::vector<int> seen;
-  std::string focusedText;
+  TScreenShot afterClicks;
   auto record = [&] { Driver.PushAction([&] { seen.push_back(Box->Focused); }); };
   Click(1, 3);  // left column, row 3
   record();
   Click(14, 1);  // right column, row 1: item 6 + 1
   record();
-  Driver.PushAction([&] {
-    TPoint at;
-    if (Driver.Find("item7", &at)) focusedText = Driver.AttrAt(at.X, at.Y) == Box->GetColor(crListFocused) ? "focused" : "plain";
-  });
+  Driver.PushAction([&] { afterClicks = Shot(Driver); });
   TEvent wheel = TEvent::MouseAt(evMouseWheel, ScreenOf(1, 1), 0);
   wheel.Mouse.Wheel = mwDown;
   Driver.PushEvent(wheel);  // one column on
@@ -138,7 +137,21 @@ TEST_F(FileDlgListMouse, ClickFocusesDoubleClickSelectsWheelScrolls) {
   Driver.PushKey(kbEsc);
   App.ExecuteDialog(Dialog, nullptr);
   EXPECT_EQ(seen, (std::vector<int>{3, 7, 13}));
-  EXPECT_EQ(focusedText, "focused");
+  // The box at screen (2, 3): the clicked item is lit across its column.
+  const TColourKey key{wpGrayWindow, {{'v', crListNormal}, {'V', crListFocused}, {'y', crListDivider}}};
+  ExpectScreen(afterClicks, TRect(2, 3, 26, 9), R"(
+ item0      │ item6
+ item1      │ item7
+ item2      │ item8
+ item3      │ item9
+ item4      │ item10
+ item5      │ item11)", key, R"(
+vvvvvvvvvvvvyvvvvvvvvvvv
+vvvvvvvvvvvvyVVVVVVVVVVV
+vvvvvvvvvvvvyvvvvvvvvvvv
+vvvvvvvvvvvvyvvvvvvvvvvv
+vvvvvvvvvvvvyvvvvvvvvvvv
+vvvvvvvvvvvvyvvvvvvvvvvv)");
   EXPECT_EQ(Selected, 1);
 }
 

@@ -1,5 +1,7 @@
 #include "tui/driver/key_decoder.h"
 
+#include "base/commands.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -243,11 +245,45 @@ TEST(KeyDecoder, EscThenBracketAfterTheTimeoutIsAltBracket) {
   EXPECT_EQ(events[0].KeyDown.KeyCode, kbAltO);
 }
 
-TEST(KeyDecoder, UnknownAndUnmappableInputIsDropped) {
+TEST(KeyDecoder, UnknownInputIsDroppedAndUnmappableCharactersAreReported) {
   // Focus reports, an unknown CSI final, a character outside code page 437, broken UTF-8.
   auto events = DecodeAll("\x1b[I\x1b[O\x1b[99~\xe2\x82\xac\xff\x80z");
-  ASSERT_EQ(events.size(), 1u);
-  EXPECT_EQ(events[0].KeyDown.KeyCode, 'z');
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].What, evCommand);
+  EXPECT_EQ(events[0].Message.Command, cmCharLacking);
+  EXPECT_EQ(events[0].Message.InfoLong, 0x20AC);
+  EXPECT_EQ(events[1].KeyDown.KeyCode, 'z');
+}
+
+TEST(KeyDecoder, OnlyCharactersThatComeBackAsThemselvesAreKeys) {
+  struct { const char* In; long Lacking; uint16_t Key; } cases[] = {
+    {"\xc3\xa9", 0, 0x82},            // e acute
+    {"\xc3\x9f", 0, 0xE1},            // sharp s
+    {"\xce\xb2", 0x3B2, 0},           // Greek beta: 0xE1 would come back as the sharp s
+    {"\xce\xbc", 0x3BC, 0},           // Greek mu for the micro sign
+    {"\xe2\x98\xba", 0x263A, 0},     // the smiley of 0x01 is not Ctrl+A
+    {"\xe2\x8c\x82", 0x2302, 0},     // the house of 0x7F
+    {"\xf0\x9f\x98\x80", 0x1F600, 0},  // an emoji
+    {"\x1b[8364u", 0x20AC, 0},         // the euro sign as a CSI u key
+    {"\x1b[128512u", 0x1F600, 0},      // an emoji as a CSI u key
+  };
+  for (const auto& c : cases) {
+    auto events = DecodeAll(c.In);
+    ASSERT_EQ(events.size(), 1u) << c.In;
+    if (c.Lacking) {
+      EXPECT_EQ(events[0].What, evCommand) << c.In;
+      EXPECT_EQ(events[0].Message.Command, cmCharLacking) << c.In;
+      EXPECT_EQ(events[0].Message.InfoLong, c.Lacking) << c.In;
+    } else {
+      EXPECT_EQ(events[0].What, evKeyDown) << c.In;
+      EXPECT_EQ(events[0].KeyDown.KeyCode, c.Key) << c.In;
+    }
+  }
+  EXPECT_TRUE(DecodeAll("\x1b[1114112u\x1b[55296u").empty()) << "not characters at all: dropped";
+  auto pasted = DecodeAll("\x1b[200~a\xe2\x82\xac" "b\x1b[201~");
+  ASSERT_EQ(pasted.size(), 3u);
+  EXPECT_EQ(pasted[1].Message.Command, cmCharLacking);
+  EXPECT_EQ(pasted[2].KeyDown.KeyCode, 'b');
 }
 
 TEST(KeyDecoder, OverlongSequenceIsDroppedAlikeWholeOrByteByByte) {

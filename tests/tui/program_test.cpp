@@ -2,6 +2,7 @@
 
 #include "program_fixture.h"
 #include "support/screen.h"
+#include "support/screen_colours.h"
 #include "tui/driver/memory_driver.h"
 #include "tui/program.h"
 #include "tui/screen.h"
@@ -27,6 +28,12 @@ class TTestApp : public TApplication {
 };
 
 struct ProgramTest : AppFixture<TTestApp> {};
+
+// The letters of the colour pictures below; the window is blue, as windows are by default.
+const TColourKey Colours{wpBlueWindow,
+                         {{'d', crBackground}, {'m', crMenuNormal}, {'k', crMenuShortcut}, {'M', crMenuSelected},
+                          {'K', crMenuSelShortcut}, {'F', crFrameActive}, {'i', crFrameIcon},
+                          {'s', crWindowShadow}}};
 
 // Every test program that draws links the switch that checks each partial paint.
 TEST(ProgramSettings, PartialPaintsAreCheckedInTests) { EXPECT_TRUE(TProgram::CheckPaint); }
@@ -61,7 +68,12 @@ TEST_F(ProgramTest, DrawsMenuBarStatusLineAndDesktop) {
 ░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
  F2 Save  Alt-X Exit
 )");
-  EXPECT_EQ(Driver.AttrAt(2, 0), 0x74);  // hot key letter red on grey
+  // The hot letters stand out of the bars; the desktop's pattern has a colour of its own.
+  ExpectColours(Driver, TRect(0, 0, 80, 2), Colours, R"(
+mmkmmmmmkmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm
+dddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddd)");
+  ExpectColours(Driver, TRect(0, 24, 80, 25), Colours,
+                "mkkmmmmmmmkkkkkmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm");
 }
 
 TEST_F(ProgramTest, MenuOpensWithF10AndRunsACommand) {
@@ -72,22 +84,32 @@ TEST_F(ProgramTest, MenuOpensWithF10AndRunsACommand) {
   Driver.PushKey(kbUp);  // wraps to Exit
   Driver.PushKey(kbEnter);
   App.Run();
-  ExpectScreen(menu, TRect(0, 0, 40, 14), R"(
+  // The bar with File selected and the box under it, its first item selected.
+  ExpectScreen(menu, TRect(0, 0, 19, 12), R"(
   File  Windows
-┌─────────────────┐░░░░░░░░░░░░░░░░░░░░░
-│ New             │░░░░░░░░░░░░░░░░░░░░░
-│ Open...      F3 │░░░░░░░░░░░░░░░░░░░░░
-│ Save         F2 │░░░░░░░░░░░░░░░░░░░░░
-│ Save as...      │░░░░░░░░░░░░░░░░░░░░░
-│ Save all        │░░░░░░░░░░░░░░░░░░░░░
-├─────────────────┤░░░░░░░░░░░░░░░░░░░░░
-│ Change dir...   │░░░░░░░░░░░░░░░░░░░░░
-│ DOS shell       │░░░░░░░░░░░░░░░░░░░░░
-│ Exit      Alt+X │░░░░░░░░░░░░░░░░░░░░░
-└─────────────────┘░░░░░░░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
-░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
-)");
+┌─────────────────┐
+│ New             │
+│ Open...      F3 │
+│ Save         F2 │
+│ Save as...      │
+│ Save all        │
+├─────────────────┤
+│ Change dir...   │
+│ DOS shell       │
+│ Exit      Alt+X │
+└─────────────────┘)", Colours, R"(
+mMKMMMMmkmmmmmmmmmm
+mmmmmmmmmmmmmmmmmmm
+mMKMMMMMMMMMMMMMMMm
+mmkmmmmmmmmmmmmmmmm
+mmkmmmmmmmmmmmmmmmm
+mmmkmmmmmmmmmmmmmmm
+mmmmmmmmkmmmmmmmmmm
+mmmmmmmmmmmmmmmmmmm
+mmkmmmmmmmmmmmmmmmm
+mmkmmmmmmmmmmmmmmmm
+mmmkmmmmmmmmmmmmmmm
+mmmmmmmmmmmmmmmmmmm)");
 }
 
 TEST_F(ProgramTest, WindowOpensCentredAndClosesWithCommand) {
@@ -114,7 +136,19 @@ TEST_F(ProgramTest, WindowOpensCentredAndClosesWithCommand) {
 ░║                            ║░
 ░╚═══════════════════════════─┘░
 ░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
-)");
+)", Colours, R"(
+dddddddddddddddddddddddddddddddd
+dFFFiFFFFFFFFFFFFFFFFFFFFFFiFFFd
+dF                            Fs
+dF                            Fs
+dF                            Fs
+dF                            Fs
+dF                            Fs
+dF                            Fs
+dF                            Fs
+dF                            Fs
+dFFFFFFFFFFFFFFFFFFFFFFFFFFFFiis
+dddsssssssssssssssssssssssssssss)");
   EXPECT_FALSE(Shows(closed, "Hello"));
 }
 

@@ -36,12 +36,6 @@ TInputLine::TInputLine(const TRect& bounds, int maxLen, TValidator* validator)
 
 TInputLine::~TInputLine() { delete Validator; }
 
-void TInputLine::SetValidator(TValidator* validator) {
-  if (validator == Validator) return;
-  delete Validator;
-  Validator = validator;
-}
-
 bool TInputLine::CanScroll(int delta) const {
   if (delta < 0) return FirstPos > 0;
   if (delta > 0) return Length() - FirstPos + 2 > Size.X;

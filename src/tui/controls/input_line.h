@@ -32,8 +32,6 @@ class TInputLine : public TView {
   void SetData(const void* rec) override;
 
   void SelectAll(bool enable);
-  // Replaces the validator (the old one is destroyed).
-  void SetValidator(TValidator* validator);
   // Sets the text (cut to MaxLen) and selects it all.
   void SetText(std::string_view text);
 

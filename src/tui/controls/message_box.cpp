@@ -116,14 +116,6 @@ uint16_t MessageBox(uint16_t options, const char* fmt, ...) {
   return MessageBox(s, options);
 }
 
-uint16_t MessageBoxRect(const TRect& r, uint16_t options, const char* fmt, ...) {
-  va_list ap;
-  va_start(ap, fmt);
-  std::string s = Format(fmt, ap);
-  va_end(ap);
-  return MessageBoxRect(r, s, options);
-}
-
 uint16_t InputBoxRect(const TRect& r, std::string_view title, std::string_view label,
                       std::string& s, int limit) {
   auto* d = new TDialog(r, title);

@@ -24,8 +24,6 @@ uint16_t MessageBox(std::string_view msg, uint16_t options);
 uint16_t MessageBox(uint16_t options, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 // In the given rectangle (relative to the desktop).
 uint16_t MessageBoxRect(const TRect& r, std::string_view msg, uint16_t options);
-uint16_t MessageBoxRect(const TRect& r, uint16_t options, const char* fmt, ...)
-    __attribute__((format(printf, 3, 4)));
 
 // A one-line question (60 by 8, centred): s is shown and, unless cancelled, replaced by
 // what the user typed (at most limit characters). Returns cmOK or cmCancel.

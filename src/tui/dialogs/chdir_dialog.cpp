@@ -45,14 +45,14 @@ void TChDirDialog::ShowDirectory(const std::string& dir) {
   DirList->NewDirectory(dir);
   std::string shown = DirList->Dir;
   if (shown.size() > 1) shown.pop_back();  // the input line shows it without the slash
-  DirInput->SetText(shown);
+  DirInput->SetText(InInput.Set(shown));
   DirInput->DrawView();
 }
 
 std::string TChDirDialog::TypedDirectory() const {
   std::string s = DirInput->Data;
   size_t a = s.find_first_not_of(' '), b = s.find_last_not_of(' ');
-  s = a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
+  s = a == std::string::npos ? std::string() : InInput.FromTyped(s.substr(a, b - a + 1));
   return s.empty() ? FExpand(DirList->Dir) : FExpand(s, DirList->Dir.empty() ? OriginalDir : DirList->Dir);
 }
 
@@ -75,7 +75,7 @@ void TChDirDialog::HandleEvent(TEvent& event) {
   } else if (event.What == evBroadcast && event.Message.Command == cmDirSelection) {
     // The input line follows the tree unless the user is typing into it.
     if (!(DirInput->State & sfSelected)) {
-      DirInput->SetText(DirList->FocusedPath());
+      DirInput->SetText(InInput.Set(DirList->FocusedPath()));
       DirInput->DrawView();
     }
   }

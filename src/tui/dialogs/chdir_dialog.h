@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/text_encoding.h"
 #include "tui/dialog.h"
 
 class TInputLine;
@@ -25,7 +26,7 @@ class TChDirDialog : public TDialog {
 
   // Shows dir in the tree and the input line.
   void ShowDirectory(const std::string& dir);
-  // The input line's directory made absolute against the shown one.
+  // The input line's directory (as the system names it) made absolute against the shown one.
   std::string TypedDirectory() const;
 
   void HandleEvent(TEvent& event) override;
@@ -33,4 +34,7 @@ class TChDirDialog : public TDialog {
   size_t DataSize() override { return 0; }
   void GetData(void*) override {}
   void SetData(const void*) override {}
+
+ private:
+  TShownName InInput;  // the directory last put into the input line
 };

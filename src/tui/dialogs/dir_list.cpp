@@ -1,5 +1,6 @@
 #include "tui/dialogs/dir_list.h"
 
+#include "base/text_encoding.h"
 #include "tui/dialogs/dir_search.h"
 #include "tui/group.h"
 
@@ -27,7 +28,7 @@ void TDirListBox::NewDirectory(const std::string& dir) {
     path += "/";
     path += part;
     ++depth;
-    items.push_back(std::string(static_cast<size_t>(2 * (depth - 1)), ' ') + kLast + std::string(part));
+    items.push_back(std::string(static_cast<size_t>(2 * (depth - 1)), ' ') + kLast + SystemNameToCp437(part));
     Paths.push_back(path);
   }
   CurIndex = static_cast<int>(items.size()) - 1;
@@ -36,7 +37,7 @@ void TDirListBox::NewDirectory(const std::string& dir) {
   ReadSubdirectories(Dir, subs, error);
   std::string indent(static_cast<size_t>(2 * depth), ' ');
   for (size_t i = 0; i < subs.size(); ++i) {
-    items.push_back(indent + (i + 1 == subs.size() ? kLast : kMiddle) + subs[i]);
+    items.push_back(indent + (i + 1 == subs.size() ? kLast : kMiddle) + SystemNameToCp437(subs[i]));
     Paths.push_back(path + "/" + subs[i]);
   }
   NewList(std::move(items));

@@ -34,7 +34,6 @@ TFileDialog::TFileDialog(std::string_view wildCard, std::string_view title,
   if (!(options & (fdOKButton | fdOpenButton))) DialogOptions |= fdOKButton;
 
   FileName = new TInputLine(TRect(3, 3, 34, 4), InputMaxLen);
-  FileName->SetText(WildCard);
   Insert(FileName);
   Insert(new TLabel(TRect(2, 2, 3 + CStrLen(inputName), 3), inputName, FileName));
   Insert(new THistory(TRect(34, 3, 37, 4), FileName, histId));
@@ -73,9 +72,13 @@ TFileDialog::TFileDialog(std::string_view wildCard, std::string_view title,
     ChangeTo(Directory, WildCard);
     JustBuilt = true;
   }
-  FileName->SetText(WildCard);
+  ShowName(WildCard);
   FileName->Select();
 }
+
+void TFileDialog::ShowName(std::string_view name) { FileName->SetText(InInput.Set(name)); }
+
+std::string TFileDialog::TypedName() const { return InInput.FromTyped(Trimmed(FileName->Data)); }
 
 bool TFileDialog::ChangeTo(const std::string& dir, std::string_view wildCard) {
   std::string expanded = WithSlash(FExpand(dir));
@@ -93,7 +96,7 @@ bool TFileDialog::ChangeTo(const std::string& dir, std::string_view wildCard) {
 }
 
 std::string TFileDialog::GetFileName() const {
-  std::string name = Trimmed(FileName->Data);
+  std::string name = TypedName();
   return FExpand(name.empty() ? WildCard : name, Directory);
 }
 
@@ -114,7 +117,7 @@ bool TFileDialog::TakeDirectoryOrWildCard(const std::string& name) {
     return false;
   }
   // A focused list has already put its first entry into the input line.
-  if (FileName->State & sfSelected) FileName->SetText(WildCard);
+  if (FileName->State & sfSelected) ShowName(WildCard);
   FileName->DrawView();
   return true;
 }
@@ -123,7 +126,7 @@ bool TFileDialog::Valid(uint16_t command) {
   if (command != cmOK && command != cmFileOpen && command != cmFileReplace)
     return TDialog::Valid(command);
   if (!TDialog::Valid(command)) return false;
-  std::string name = Trimmed(FileName->Data);
+  std::string name = TypedName();
   if (name.empty()) name = WildCard;
   if (TakeDirectoryOrWildCard(name)) return false;
   std::string path = GetFileName();
@@ -156,9 +159,9 @@ void TFileDialog::HandleEvent(TEvent& event) {
         // The input line follows the list unless the user is typing into it.
         if (!(FileName->State & sfSelected)) {
           if (auto* r = static_cast<const TSearchRec*>(event.Message.InfoPtr))
-            FileName->SetText(r->IsDir ? r->Name + "/" + WildCard : r->Name);
+            ShowName(r->IsDir ? r->Name + "/" + WildCard : r->Name);
           else
-            FileName->SetText(WildCard);
+            ShowName(WildCard);
           FileName->DrawView();
         }
         break;
@@ -188,7 +191,7 @@ void TFileDialog::SetData(const void* rec) {
     std::string path = FExpand(name, Directory), dir, base;
     SplitPath(path, dir, base);
     if (IsDirectory(dir) && WithSlash(dir) != Directory) ChangeTo(dir, WildCard);
-    FileName->SetText(base);
+    ShowName(base);
   }
   JustBuilt = false;
   FileName->Select();

@@ -2,15 +2,17 @@
 // of the matching files and the subdirectories, an info pane for the focused entry and
 // the buttons the options ask for. Typing a wildcard refilters, a directory enters it;
 // any other name ends the dialog. Its data record is TFileNameRec: the starting text
-// ("*.Kor") in, the chosen file's full path out.
+// ("*.Kor") in, the chosen file's full path out, both as the system names them; the input
+// line shows and takes names in code page 437 (base/text_encoding.h).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "tui/dialog.h"
 #include "base/pstring.h"
+#include "base/text_encoding.h"
+#include "tui/dialog.h"
 
 class TInputLine;
 class TFileList;
@@ -34,8 +36,8 @@ class TFileDialog : public TDialog {
   TInputLine* FileName;
   TFileList* FileList;
   TFileInfoPane* InfoPane;
-  std::string Directory;  // the directory shown, with a trailing '/'
-  std::string WildCard;
+  std::string Directory;  // the directory shown, with a trailing '/' (the system's bytes)
+  std::string WildCard;   // the system's bytes
   uint16_t DialogOptions;
 
   // The full path of the chosen name (the input line's text expanded against Directory).
@@ -56,6 +58,11 @@ class TFileDialog : public TDialog {
   // the same directory and wildcard need not read it again.
   bool JustBuilt = false;
   bool ListRead = false;  // the last read succeeded
+  TShownName InInput;  // the name last put into the input line
   // Acts on a wildcard or directory name; true when it did (the dialog stays open).
   bool TakeDirectoryOrWildCard(const std::string& name);
+  // Puts a name (the system's bytes) into the input line.
+  void ShowName(std::string_view name);
+  // The input line's name, trimmed, as the system names it.
+  std::string TypedName() const;
 };

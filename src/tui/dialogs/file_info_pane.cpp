@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "base/text_encoding.h"
+
 TFileInfoPane::TFileInfoPane(const TRect& bounds) : TView(bounds) {
   EventMask |= evBroadcast;
 }
@@ -22,7 +24,7 @@ void TFileInfoPane::Draw() {
   int w = Size.X;
   TDrawBuffer b;
   b.MoveChar(0, ' ', attr, w);
-  std::string path = Path;
+  std::string path = SystemNameToCp437(Path);
   int room = w - 2;
   if (room > 2 && static_cast<int>(path.size()) > room) path = ".." + path.substr(path.size() - static_cast<size_t>(room - 2));
   b.MoveStr(1, path, attr);
@@ -30,14 +32,15 @@ void TFileInfoPane::Draw() {
 
   b.MoveChar(0, ' ', attr, w);
   if (!Error.empty()) {
-    b.MoveStr(1, Error.substr(0, static_cast<size_t>(std::max(0, room))), attr);
+    b.MoveStr(1, LocaleToCp437(Error).substr(0, static_cast<size_t>(std::max(0, room))), attr);
   } else if (HaveRec) {
     std::string date = Rec.Time ? FormatFileTime(Rec.Time) : std::string();
     std::string size = Rec.IsDir ? "Directory" : std::to_string(Rec.Size);
     int dateX = w - 1 - static_cast<int>(date.size());
     int sizeEnd = dateX - 2;
     int sizeX = sizeEnd - static_cast<int>(size.size());
-    std::string name = Rec.IsDir ? Rec.Name + "/" : Rec.Name;
+    std::string name = SystemNameToCp437(Rec.Name);
+    if (Rec.IsDir) name += "/";
     int nameRoom = sizeX - 2;
     if (nameRoom < 1) {  // too narrow for everything: the name alone
       nameRoom = room;

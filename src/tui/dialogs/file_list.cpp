@@ -1,5 +1,6 @@
 #include "tui/dialogs/file_list.h"
 
+#include "base/text_encoding.h"
 #include "tui/group.h"
 
 namespace {
@@ -38,7 +39,8 @@ const TSearchRec* TFileList::FocusedRec() {
 std::string TFileList::GetText(int item, int maxLen) {
   if (item < 0 || item >= static_cast<int>(List.size())) return {};
   const TSearchRec& r = List[static_cast<size_t>(item)];
-  std::string s = r.IsDir ? r.Name + "/" : r.Name;
+  std::string s = SystemNameToCp437(r.Name);
+  if (r.IsDir) s += "/";
   if (maxLen >= 0 && static_cast<int>(s.size()) > maxLen) s.resize(static_cast<size_t>(maxLen));
   return s;
 }
@@ -62,7 +64,7 @@ void TFileList::SetState(uint16_t state, bool enable) {
 
 int TFileList::FindPrefix(std::string_view prefix) const {
   for (size_t i = 0; i < List.size(); ++i) {
-    const std::string& n = List[i].Name;
+    std::string n = SystemNameToCp437(List[i].Name);
     if (n.size() < prefix.size()) continue;
     bool same = true;
     for (size_t k = 0; k < prefix.size() && same; ++k) same = Fold(n[k]) == Fold(prefix[k]);

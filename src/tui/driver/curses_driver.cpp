@@ -1,7 +1,6 @@
 #include "tui/driver/curses_driver.h"
 
 #include <fcntl.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -16,6 +15,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "base/text_encoding.h"
 #include "tui/driver/signals.h"
 #include "tui/driver/terminfo.h"
 
@@ -146,10 +146,9 @@ TTermCaps LoadCaps(bool utf8, int wantedColors) {
   return c;
 }
 
-bool LocaleIsUtf8() {
+bool TerminalIsUtf8() {
   std::setlocale(LC_ALL, "");
-  const char* codeset = nl_langinfo(CODESET);
-  return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+  return LocaleIsUtf8();
 }
 
 int EscDelayOf(int wanted) {
@@ -166,8 +165,14 @@ termios RawModesOf(const termios& original) {
   raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
   // Output as written: the screen writer places the cursor itself.
   raw.c_oflag &= ~OPOST;
-  // No echo and no line editing; Ctrl+C, Ctrl+Z, Ctrl+\ and Ctrl+V are keys, not signals.
-  raw.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  // No echo and no line editing; Ctrl+C, Ctrl+\ and Ctrl+V are keys, not signals. Ctrl+Z
+  // stops the program as in other full-screen programs: the terminal sends SIGTSTP to the
+  // process group, and the handler gives the terminal back and repaints on continue.
+  raw.c_lflag &= ~(ECHO | ECHONL | ICANON | IEXTEN);
+  raw.c_lflag |= ISIG;
+  raw.c_cc[VINTR] = _POSIX_VDISABLE;
+  raw.c_cc[VQUIT] = _POSIX_VDISABLE;
+  raw.c_cc[VSUSP] = 'Z' & 0x1F;
   // Eight data bits without parity, so UTF-8 and code page bytes pass whole.
   raw.c_cflag &= ~(CSIZE | PARENB);
   raw.c_cflag |= CS8;
@@ -194,7 +199,7 @@ TCursesDriver::TCursesDriver(const TCursesOptions& options) : Options(options) {
   std::string why;
   if (gInstance) throw std::runtime_error("a terminal driver is already running");
   if (!Available(why, Options)) throw std::runtime_error(why);
-  IsUtf8 = LocaleIsUtf8();
+  IsUtf8 = TerminalIsUtf8();
   Decoder.Utf8 = IsUtf8;
   EscDelay = EscDelayOf(Options.EscDelayMs);
   Writer = std::make_unique<TScreenWriter>(LoadCaps(IsUtf8, Options.Colors));

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "tui/driver/cp437.h"
+#include "base/commands.h"
+#include "base/text_encoding.h"
 
 namespace {
 
@@ -95,6 +96,13 @@ uint16_t ShiftState(int mods) {
 
 bool IsFinal(uint8_t c) { return c >= 0x40 && c <= 0x7E; }
 
+// A character code page 437 lacks: not a key, but word of it.
+TEvent LackingChar(uint32_t cp) {
+  TEvent e = TEvent::Command(cmCharLacking);
+  e.Message.InfoLong = static_cast<long>(cp);
+  return e;
+}
+
 // A character typed with modifiers (Alt prefix, CSI u, modifyOtherKeys).
 TEvent CharWithMods(uint32_t cp, int mods) {
   TEvent e;
@@ -123,7 +131,8 @@ TEvent CharWithMods(uint32_t cp, int mods) {
     if (code) return TEvent::Key(code, state);
   }
   uint8_t ch = 0;
-  if (!UnicodeToCp437(cp, ch) || ch == 0) return e;  // What stays evNothing: dropped
+  if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return e;  // What stays evNothing: dropped
+  if (!UnicodeToCp437Char(cp, ch)) return LackingChar(cp);
   return TEvent::Key(ch, state);
 }
 
@@ -333,7 +342,7 @@ TKeyDecoder::TResult TKeyDecoder::DecodeCsi(std::string_view in, TEvent& event, 
     if (c >= '0' && c <= '9') {
       int& p = params[count < 4 ? count : 3];
       p = (p < 0 ? 0 : p) * 10 + (c - '0');
-      if (p > 100000) p = 100000;
+      if (p > 0x110000) p = 0x110000;  // just beyond the last code point: no overflow
     } else if (c == ';' || c == ':') {
       if (count < 4) ++count;
     } else if (c == '$' || IsFinal(c)) {
@@ -479,8 +488,7 @@ TKeyDecoder::TResult TKeyDecoder::DecodeChar(std::string_view in, TEvent& event,
     used = len;
   }
   uint8_t ch = 0;
-  if (!UnicodeToCp437(cp, ch)) return rSkip;  // not in code page 437: dropped
-  event = TEvent::Key(ch);
+  event = UnicodeToCp437Char(cp, ch) ? TEvent::Key(ch) : LackingChar(cp);
   return rEvent;
 }
 
@@ -512,6 +520,6 @@ TKeyDecoder::TResult TKeyDecoder::DecodePaste(std::string_view in, TEvent& event
   }
   if (b < 0x20 || b == 0x7F) return rSkip;  // pasted control bytes would run commands
   TResult r = DecodeChar(in, event, used, timedOut);
-  if (r == rEvent) event.KeyDown.ControlKeyState |= kbPaste;
+  if (r == rEvent && event.What == evKeyDown) event.KeyDown.ControlKeyState |= kbPaste;
   return r;
 }

@@ -38,7 +38,7 @@ bool SgrParams(const std::string& s, std::string& params) {
   params = s.substr(2, s.size() - 3);
   for (char c : params)
     if ((c < '0' || c > '9') && c != ';') return false;
-  if (params.empty()) params = "0";
+  if (params.empty()) params = '0';
   return true;
 }
 
@@ -64,9 +64,9 @@ TTermCaps TTermCaps::Xterm(int colors) {
   c.Smacs = "\x1b(0";
   c.Rmacs = "\x1b(B";
   c.AcsChars = "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
-  c.Cr = "\r";
-  c.Cub1 = "\b";
-  c.Lf = "\n";
+  c.Cr = '\r';
+  c.Cub1 = '\b';
+  c.Lf = '\n';
   c.ClrEol = "\x1b[K";
   c.Ech = [](int n) { return Csi(n, 'X'); };
   c.Cup = [](int row, int col) {  // a parameter of 1 may be left out
@@ -651,12 +651,4 @@ void TScreenWriter::Render(const TScreenFrame& frame, int cols, int rows, std::s
   WriteRuns(ChangedRuns(), out);
   ShowCursor(out);
   Frame = nullptr;
-}
-
-std::string TScreenWriter::Reset() const {
-  std::string s = TheCaps.Sgr0;
-  if (!TheCaps.Utf8 && State.Acs != 0) s += TheCaps.Rmacs;
-  if (TheCaps.CursorShape && CursorShapeBlock >= 0) s += "\x1b[0 q";
-  s += TheCaps.CursorNormal;
-  return s;
 }

@@ -50,9 +50,6 @@ class TScreenWriter {
     CursorShown = -1;
     CursorShapeBlock = -1;
   }
-  // What leaves the terminal as it was before the first frame: default rendition,
-  // normal cursor shape, cursor shown. Used on exit and before a suspend.
-  std::string Reset() const;
 
   const TTermCaps& Caps() const { return TheCaps; }
 

@@ -1,5 +1,7 @@
 #include "tui/editor/edit_window.h"
 
+#include "base/text_encoding.h"
+
 TEditWindow::TEditWindow(const TRect& bounds, std::string_view fileName, int number)
     : TEditWindow(bounds, fileName, number,
                   [](const TRect& r, TScrollBar* h, TScrollBar* v, TIndicator* i,
@@ -32,8 +34,11 @@ void TEditWindow::Close() {
 
 std::string TEditWindow::GetTitle(int) {
   if (Editor && Editor->IsClipboard()) return "Clipboard";
-  if (Editor && !Editor->FileName.empty()) return Editor->FileName;
-  return "Untitled";
+  if (!Editor || Editor->FileName.empty()) return "Untitled";
+  // Code page 437 is the program's own; a file kept in UTF-8 says so.
+  std::string title = SystemNameToCp437(Editor->FileName);
+  if (Editor->Encoding == TTextEncoding::Utf8) title += " (UTF-8)";
+  return title;
 }
 
 void TEditWindow::HandleEvent(TEvent& event) {

@@ -1,5 +1,6 @@
 // TEditWindow: a window holding a file editor with its two scroll bars and indicator on
-// the frame. The window of the clipboard hides instead of closing.
+// the frame. The window of the clipboard hides instead of closing. The title is the file's
+// name, with "(UTF-8)" after it when the file is kept in UTF-8.
 #pragma once
 
 #include <functional>

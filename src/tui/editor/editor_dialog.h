@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/pstring.h"
+#include "base/text_encoding.h"
 
 // A file that could not be read, created or written, and why (an errno value; 0 when
 // the system gave no reason).
@@ -27,7 +28,15 @@ enum : int {
   edFind = 7,           // TFindDialogRec*, in and out
   edSearchFailed = 8,   // null
   edReplace = 9,        // TReplaceDialogRec*, in and out
-  edReplacePrompt = 10  // const TPoint* the found text's position on the screen; cmYes / cmNo / cmCancel
+  edReplacePrompt = 10,  // const TPoint* the found text's position on the screen; cmYes / cmNo / cmCancel
+  edLackingChars = 11    // const TEditorLackingChars*; cmOK opens the file with stand-ins
+};
+
+// A UTF-8 file holds characters code page 437 lacks: they would show as StandIn.
+struct TEditorLackingChars {
+  std::string FileName;
+  TLackingChars Lacking;
+  char StandIn = '?';
 };
 
 // Editor flags (EditorFlags) and search options.

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/cp437.h"
 #include "tui/group.h"
 
 std::string EmergencyDir;
@@ -28,18 +29,41 @@ bool WriteAll(int fd, std::string_view data) {
   return true;
 }
 
-// Writes the text in pieces and has the system start writing each piece to disk while the
-// next is copied, so that the fsync at the end does not wait for all of it.
-bool WriteText(int fd, const TGapBuffer& text) {
+// Writes a piece of CP437 text in the file's encoding and adds the bytes written to
+// written. UTF-8 is made in a fixed buffer, a part at a time, so that an emergency save
+// allocates nothing.
+bool WriteEncoded(int fd, std::string_view piece, TTextEncoding encoding, off_t& written) {
+  if (encoding == TTextEncoding::Cp437) {
+    written += static_cast<off_t>(piece.size());
+    return WriteAll(fd, piece);
+  }
+  constexpr size_t Part = 16384;
+  static char out[Part * 4];
+  for (size_t at = 0; at < piece.size(); at += Part) {
+    size_t n = 0;
+    for (char c : piece.substr(at, Part)) n += EncodeUtf8(Cp437CharToUnicode(static_cast<uint8_t>(c)), out + n);
+    if (!WriteAll(fd, std::string_view(out, n))) return false;
+    written += static_cast<off_t>(n);
+  }
+  return true;
+}
+
+// Writes the text in the editor's encoding, in pieces, and has the system start writing
+// each piece to disk while the next is made, so that the fsync at the end does not wait
+// for all of it.
+bool WriteText(int fd, const TFileEditor& text) {
   constexpr size_t Piece = size_t{4} << 20;
   TGapBuffer::TSpans s = text.Spans(0, text.BufLen);
   off_t done = 0;
+  if (text.Encoding == TTextEncoding::Utf8 && text.Bom) {
+    if (!WriteAll(fd, Utf8Bom)) return false;
+    done = static_cast<off_t>(Utf8Bom.size());
+  }
   for (std::string_view span : {s.First, s.Second}) {
     for (size_t at = 0; at < span.size(); at += Piece) {
-      std::string_view piece = span.substr(at, Piece);
-      if (!WriteAll(fd, piece)) return false;
-      ::sync_file_range(fd, done, static_cast<off_t>(piece.size()), SYNC_FILE_RANGE_WRITE);
-      done += static_cast<off_t>(piece.size());
+      off_t from = done;
+      if (!WriteEncoded(fd, span.substr(at, Piece), text.Encoding, done)) return false;
+      ::sync_file_range(fd, from, done - from, SYNC_FILE_RANGE_WRITE);
     }
   }
   return true;
@@ -137,10 +161,20 @@ bool TFileEditor::LoadFile() {
   }
   if (regular) {
     switch (ReadInto(fd, static_cast<uint64_t>(st.st_size))) {
-      case TReadResult::Loaded:
+      case TReadResult::Loaded: {
         ::close(fd);
+        char* text = Buffer + BufPtr(0);
+        std::optional<size_t> len = DecodeFileText(text, BufLen);
+        if (!len) {
+          SetText({});
+          return false;
+        }
+        // The text shrank in place: drop what is left behind it, cursor back at the start.
+        DeleteRange(static_cast<TBufPos>(*len), BufLen);
+        CurPtr = SelStart = SelEnd = 0;
         TextLoaded();
         return true;
+      }
       case TReadResult::NoMemory:
         ::close(fd);
         EditorDialog(edOutOfMemory, nullptr);
@@ -171,11 +205,30 @@ bool TFileEditor::LoadFile() {
     data.append(chunk, static_cast<size_t>(n));
   }
   ::close(fd);
+  std::optional<size_t> len = DecodeFileText(data.data(), data.size());
+  if (!len) return false;
+  data.resize(*len);
   if (!SetEditorText(data)) {
     EditorDialog(edOutOfMemory, nullptr);
     return false;
   }
   return true;
+}
+
+std::optional<size_t> TFileEditor::DecodeFileText(char* text, size_t len) {
+  std::string_view bytes(text, len);
+  Bom = false;
+  Encoding = ForcedEncoding ? *ForcedEncoding : DetectEncoding(bytes, LocaleEncoding());
+  if (Encoding == TTextEncoding::Cp437) return len;
+  size_t skip = 0;
+  if (bytes.starts_with(Utf8Bom)) {
+    Bom = true;
+    skip = Utf8Bom.size();
+  }
+  TEditorLackingChars info{FileName, {}, StandIn};
+  size_t n = Utf8ToCp437Text(bytes.substr(skip), text, StandIn, info.Lacking);
+  if (info.Lacking.Count > 0 && EditorDialog(edLackingChars, &info) != cmOK) return std::nullopt;
+  return n;
 }
 
 bool TFileEditor::Save() {
@@ -205,7 +258,7 @@ bool TFileEditor::SaveFile() {
     return false;
   }
   std::string dir = target.parent_path().string();
-  if (dir.empty()) dir = ".";
+  if (dir.empty()) dir = '.';
   std::string tmpl = dir + "/." + target.filename().string() + ".XXXXXX";
   int fd = ::mkstemp(tmpl.data());
   if (fd < 0) {

@@ -7,9 +7,11 @@
 // under its own name and the editor modified.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "base/text_encoding.h"
 #include "tui/editor/editor.h"
 
 // Where untitled editors put their emergency files (the program sets its start directory;
@@ -21,7 +23,16 @@ class TFileEditor : public TEditor {
   TFileEditor(const TRect& bounds, TScrollBar* hScrollBar, TScrollBar* vScrollBar,
               TIndicator* indicator, std::string_view fileName);
 
-  std::string FileName;  // full path, empty when untitled
+  std::string FileName;  // full path (the system's bytes), empty when untitled
+  // The encoding the file was read in and is saved in (a new file: the locale's), and
+  // whether it began with a UTF-8 byte order mark, which a save writes again.
+  TTextEncoding Encoding = NewFileEncoding();
+  bool Bom = false;
+  // Set (from the command line) to read files in this encoding instead of guessing.
+  static inline std::optional<TTextEncoding> ForcedEncoding;
+  static TTextEncoding NewFileEncoding() { return ForcedEncoding ? *ForcedEncoding : LocaleEncoding(); }
+  // Stand-in for each character of a UTF-8 file that code page 437 lacks.
+  static constexpr char StandIn = '?';
 
   void HandleEvent(TEvent& event) override;
   void UpdateCommands() override;
@@ -52,4 +63,8 @@ class TFileEditor : public TEditor {
   // Reads the file open on fd, of the given size, straight into the buffer.
   enum class TReadResult { Loaded, NoMemory, Changed };
   TReadResult ReadInto(int fd, uint64_t size);
+  // Decides the encoding of the len bytes at text, just read from the file, and turns them
+  // into CP437 in place (asking first when characters would be replaced). The new length,
+  // or nullopt when the user chose not to open the file.
+  std::optional<size_t> DecodeFileText(char* text, size_t len);
 };

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
+#include "base/text_encoding.h"
 #include "tui/controls/button.h"
 #include "tui/controls/check_boxes.h"
 #include "tui/controls/input_line.h"
@@ -15,8 +17,22 @@
 #include "tui/program.h"
 
 namespace {
-const char* NameOf(void* info) {
-  return info ? static_cast<const std::string*>(info)->c_str() : "";
+// A file name as the screen shows it.
+std::string NameOf(void* info) {
+  return info ? SystemNameToCp437(*static_cast<const std::string*>(info)) : std::string();
+}
+
+uint16_t LackingCharsBox(const TEditorLackingChars* info) {
+  if (!info) return cmCancel;
+  const TLackingChars& l = info->Lacking;
+  std::string first = l.First == 0xFFFD ? std::string("a byte that is not UTF-8") : CodePointName(l.First);
+  std::string stand(1, info->StandIn);
+  std::string name = SystemNameToCp437(std::filesystem::path(info->FileName).filename().string());
+  std::string msg = name + " holds " + std::to_string(l.Count) +
+                    (l.Count == 1 ? " character" : " characters") + " that code page 437 lacks; the first is " +
+                    first + " at line " + std::to_string(l.Line) + ", column " + std::to_string(l.Column) +
+                    ".\x0DOpen it with each shown as '" + stand + "'? A save writes the '" + stand + "'.";
+  return MessageBox(msg, mfWarning | mfOKCancel);
 }
 
 // A labelled input line with its history button.
@@ -32,8 +48,8 @@ TInputLine* AddInput(TDialog* d, int y, int width, std::string_view label, int l
 // "<what><name>." and, on a second line, the system's reason.
 uint16_t FileErrorBox(const char* what, void* info) {
   const auto* e = static_cast<const TEditorFileError*>(info);
-  std::string msg = std::string(what) + (e ? e->FileName : std::string()) + ".";
-  if (e && e->Error) msg += std::string("\x0D") + std::strerror(e->Error);
+  std::string msg = std::string(what) + (e ? SystemNameToCp437(e->FileName) : std::string()) + ".";
+  if (e && e->Error) msg += std::string("\x0D") + LocaleToCp437(std::strerror(e->Error));
   return MessageBox(msg, mfError | mfOKButton);
 }
 
@@ -102,7 +118,7 @@ uint16_t StdEditorDialog(int dialog, void* info) {
     case edCreateError:
       return FileErrorBox("Error creating file ", info);
     case edSaveModify:
-      return MessageBox(mfInformation | mfYesNoCancel, "%s has been modified. Save?", NameOf(info));
+      return MessageBox(mfInformation | mfYesNoCancel, "%s has been modified. Save?", NameOf(info).c_str());
     case edSaveUntitled:
       return MessageBox("Save untitled file?", mfInformation | mfYesNoCancel);
     case edSearchFailed:
@@ -113,6 +129,8 @@ uint16_t StdEditorDialog(int dialog, void* info) {
       return Exec(CreateFindDialog(), info);
     case edReplace:
       return Exec(CreateReplaceDialog(), info);
+    case edLackingChars:
+      return LackingCharsBox(static_cast<const TEditorLackingChars*>(info));
     case edSaveAs: {
       auto* name = static_cast<std::string*>(info);
       // A name the record cannot hold whole starts the dialog from the wildcard instead.

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Ctrl+Z stops the program as in other full-screen programs: the shell's screen and prompt
+# come back with the job stopped, and fg brings the program back repainted, with its text,
+# without another key.
+source "$(dirname "$0")/lib.sh"
+
+tmux -L "$E2E_SOCK" -f /dev/null new-session -d -x 80 -y 25 -s main \
+  "cd '$E2E_DIR' && env -u PROMPT_COMMAND PATH='$PATH' HOME='$E2E_DIR' PS1='shell> ' bash --norc --noprofile -i"
+tmux -L "$E2E_SOCK" set-option -g default-terminal tmux-256color >/dev/null
+e2e_wait "shell>"
+e2e_type "sh -c 'echo \$\$ > .pid; exec \"\$0\"' '$E2E_BIN'"
+e2e_keys Enter
+e2e_wait_file "$E2E_DIR/.pid"
+e2e_new_window
+e2e_type "typed text"
+e2e_wait "typed text"
+
+for round in 1 2; do
+  e2e_keys C-z
+  e2e_wait "Stopped"
+  e2e_wait_gone "typed text"  # the shell's own screen is back
+  e2e_wait "shell>"
+  [ "$(ps -o stat= -p "$(e2e_pid)" | cut -c1)" = T ] || fail "round $round: the program is not stopped"
+  e2e_type "fg"
+  e2e_keys Enter
+  e2e_wait "typed text"
+  e2e_wait "F10 Menu"
+done
+# Still taking keys, Ctrl+Z typed nothing into the text, and it ends as usual.
+e2e_type " more"
+e2e_wait "typed text more"
+e2e_keys M-x
+e2e_wait "Save untitled file?"
+e2e_keys n
+e2e_wait_gone "F10 Menu"
+e2e_type 'echo rc=$?'
+e2e_keys Enter
+e2e_wait "rc=0"
+echo "PASS"

@@ -1,0 +1,211 @@
+// Files are read in their own encoding into the CP437 buffer and saved back in it.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/files.h"
+#include "support/locale.h"
+#include "support/scratch_dir.h"
+#include "tui/editor/edit_window.h"
+#include "tui/editor/file_editor.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Runs a test under one locale and puts the one before back.
+struct EncodingTest : ::testing::Test {
+  TScratchDir Scratch;
+  fs::path Dir;
+  TEditorDialog Saved;
+  std::vector<TEditorLackingChars> Asked;
+  uint16_t Answer = cmCancel;
+
+  void SetUp() override {
+    Scratch.Make("editor-encoding", false);
+    Dir = Scratch.Path();
+    Saved = EditorDialog;
+    EditorDialog = [this](int d, void* info) -> uint16_t {
+      if (d != edLackingChars) {
+        ADD_FAILURE() << "unexpected dialog " << d;
+        return cmCancel;
+      }
+      Asked.push_back(*static_cast<TEditorLackingChars*>(info));
+      return Answer;
+    };
+  }
+  void TearDown() override {
+    EditorDialog = Saved;
+    TFileEditor::ForcedEncoding.reset();
+    Scratch.Remove();
+  }
+  std::unique_ptr<TFileEditor> Open(const fs::path& p) {
+    return std::make_unique<TFileEditor>(TRect(0, 0, 40, 10), nullptr, nullptr, nullptr, p.string());
+  }
+};
+
+struct TFileCase {
+  const char* Name;
+  std::string Bytes;
+  TTextEncoding Encoding;
+  std::string Text;  // the buffer: CP437
+};
+
+TEST_F(EncodingTest, EveryKindOfFileSavesUnchangedByteForByte) {
+  TLocale utf8("C.UTF-8");
+  const TFileCase cases[] = {
+    {"UTF-8, LF", "Caf\xC3\xA9 M\xC3\xBCller \xC2\xBD \xE2\x94\x80\n", TTextEncoding::Utf8,
+     "Caf\x82 M\x81ller \xAB \xC4\n"},
+    {"UTF-8, CRLF", "Zo\xC3\xAB\r\nBront\xC3\xAB\r\n", TTextEncoding::Utf8, "Zo\x89\r\nBront\x89\r\n"},
+    {"UTF-8 with BOM", "\xEF\xBB\xBFgr\xC3\xBC\xC3\x9F\n", TTextEncoding::Utf8, "gr\x81\xE1\n"},
+    {"UTF-8 with controls", "\x01\t\x0C\x7F\xC3\xA9\x1B\n", TTextEncoding::Utf8, "\x01\t\x0C\x7F\x82\x1B\n"},
+    {"CP437 from DOS days", "Caf\x82 M\x81ller \xAB \xC4\xC4\r\n\x1A", TTextEncoding::Cp437,
+     "Caf\x82 M\x81ller \xAB \xC4\xC4\r\n\x1A"},
+    {"CP437 that is almost UTF-8", "\xC3\xA9 and \xC3", TTextEncoding::Cp437, "\xC3\xA9 and \xC3"},
+    {"invalid UTF-8 (overlong)", "\xC0\xAF x \xC3\xA9", TTextEncoding::Cp437, "\xC0\xAF x \xC3\xA9"},
+    {"pure ASCII, CRLF", "plain\r\ntext\r\n", TTextEncoding::Utf8, "plain\r\ntext\r\n"},
+    {"empty", "", TTextEncoding::Utf8, ""},
+  };
+  for (const auto& c : cases) {
+    fs::path p = Dir / "file.Kor";
+    WriteFile(p, c.Bytes);
+    auto e = Open(p);
+    ASSERT_TRUE(e->Valid(cmValid)) << c.Name;
+    EXPECT_EQ(e->Encoding, c.Encoding) << c.Name;
+    EXPECT_EQ(e->Text(), c.Text) << c.Name;
+    EXPECT_FALSE(e->Modified) << c.Name;
+    ASSERT_TRUE(e->SaveFile()) << c.Name;
+    EXPECT_EQ(ReadFile(p), c.Bytes) << c.Name;
+  }
+  EXPECT_TRUE(Asked.empty());
+}
+
+TEST_F(EncodingTest, AsciiAndNewFilesTakeTheLocalesEncoding) {
+  WriteFile(Dir / "ascii.Kor", "abc\n");
+  {
+    TLocale c("C");
+    EXPECT_EQ(Open(Dir / "ascii.Kor")->Encoding, TTextEncoding::Cp437);
+    TFileEditor untitled(TRect(0, 0, 40, 10), nullptr, nullptr, nullptr, "");
+    EXPECT_EQ(untitled.Encoding, TTextEncoding::Cp437);
+  }
+  TLocale utf8("C.UTF-8");
+  EXPECT_EQ(Open(Dir / "ascii.Kor")->Encoding, TTextEncoding::Utf8);
+  TFileEditor untitled(TRect(0, 0, 40, 10), nullptr, nullptr, nullptr, "");
+  EXPECT_EQ(untitled.Encoding, TTextEncoding::Utf8);
+}
+
+TEST_F(EncodingTest, AnEditInAUtf8FileSavesUtf8AndTheBomStays) {
+  TLocale utf8("C.UTF-8");
+  fs::path p = Dir / "bom.Kor";
+  WriteFile(p, "\xEF\xBB\xBF" "Caf\xC3\xA9\n");
+  auto e = Open(p);
+  e->SetCurPtr(e->BufLen, 0);
+  ASSERT_TRUE(e->InsertText("\x82\xAB\x81\xC4\xE3", false));  // é½ü─π as typed
+  ASSERT_TRUE(e->SaveFile());
+  EXPECT_EQ(ReadFile(p), "\xEF\xBB\xBF" "Caf\xC3\xA9\n\xC3\xA9\xC2\xBD\xC3\xBC\xE2\x94\x80\xCF\x80");
+
+  // A CP437 file stays CP437 after the same edit.
+  fs::path old = Dir / "old.Kor";
+  WriteFile(old, "Caf\x82\n");
+  auto o = Open(old);
+  o->SetCurPtr(o->BufLen, 0);
+  ASSERT_TRUE(o->InsertText("\x82\xAB", false));
+  ASSERT_TRUE(o->SaveFile());
+  EXPECT_EQ(ReadFile(old), "Caf\x82\n\x82\xAB");
+}
+
+TEST_F(EncodingTest, EmergencySaveWritesTheFilesEncoding) {
+  TLocale utf8("C.UTF-8");
+  fs::path p = Dir / "crash.Kor";
+  WriteFile(p, "Zo\xC3\xAB\n");
+  auto e = Open(p);
+  e->SetCurPtr(e->BufLen, 0);
+  ASSERT_TRUE(e->InsertText(std::string(40000, '\x82'), false));  // more than one part
+  const char* saved = e->EmergencySave();
+  ASSERT_NE(saved, nullptr);
+  std::string want = "Zo\xC3\xAB\n";
+  for (int i = 0; i < 40000; ++i) want += "\xC3\xA9";
+  EXPECT_EQ(ReadFile(saved), want);
+}
+
+TEST_F(EncodingTest, CharactersCp437LacksAreCountedAskedAboutAndReplacedOnlyWhenAllowed) {
+  TLocale utf8("C.UTF-8");
+  fs::path p = Dir / "euro.Kor";
+  // Euro sign, Greek beta (0xE1 would come back as the sharp s), an emoji, a CJK character.
+  const std::string bytes = "ok\n\tprice 5\xE2\x82\xAC \xCE\xB2 \xF0\x9F\x98\x80\n\xE6\x97\xA5\n";
+  WriteFile(p, bytes);
+
+  Answer = cmCancel;
+  EXPECT_FALSE(Open(p)->Valid(cmValid));
+  ASSERT_EQ(Asked.size(), 1u);
+  EXPECT_EQ(Asked[0].FileName, p.string());
+  EXPECT_EQ(Asked[0].Lacking.Count, 4u);
+  EXPECT_EQ(Asked[0].Lacking.Line, 2u);
+  EXPECT_EQ(Asked[0].Lacking.Column, 16u);  // the tab counts to column 9
+  EXPECT_EQ(Asked[0].Lacking.First, 0x20ACu);
+
+  Answer = cmOK;
+  auto e = Open(p);
+  ASSERT_TRUE(e->Valid(cmValid));
+  EXPECT_EQ(e->Text(), "ok\n\tprice 5? ? ?\n?\n");
+  EXPECT_FALSE(e->Modified);
+  EXPECT_EQ(ReadFile(p), bytes) << "opening changes nothing on disk";
+}
+
+TEST_F(EncodingTest, TheGuessCanBeOverridden) {
+  TLocale utf8("C.UTF-8");
+  fs::path p = Dir / "forced.Kor";
+  WriteFile(p, "Caf\xC3\xA9\n");
+  TFileEditor::ForcedEncoding = TTextEncoding::Cp437;
+  auto e = Open(p);
+  EXPECT_EQ(e->Encoding, TTextEncoding::Cp437);
+  EXPECT_EQ(e->Text(), "Caf\xC3\xA9\n");  // shown as the DOS box characters
+
+  // Read as UTF-8, a CP437 file's bytes are not UTF-8: each is a stand-in, after the question.
+  WriteFile(p, "Caf\x82\n");
+  TFileEditor::ForcedEncoding = TTextEncoding::Utf8;
+  Answer = cmOK;
+  auto u = Open(p);
+  EXPECT_EQ(u->Encoding, TTextEncoding::Utf8);
+  ASSERT_EQ(Asked.size(), 1u);
+  EXPECT_EQ(Asked[0].Lacking.First, 0xFFFDu);
+  EXPECT_EQ(u->Text(), "Caf?\n");
+}
+
+TEST_F(EncodingTest, AStreamIsReadInItsEncodingToo) {
+  TLocale utf8("C.UTF-8");
+  fs::path p = Dir / "pipe.Kor";
+  ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0);
+  pid_t pid = fork();
+  if (pid == 0) {
+    int fd = ::open(p.c_str(), O_WRONLY);
+    const char text[] = "Zo\xC3\xAB Bront\xC3\xAB\n";
+    _exit(fd >= 0 && ::write(fd, text, sizeof text - 1) == sizeof text - 1 ? 0 : 1);
+  }
+  auto e = Open(p);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_EQ(e->Encoding, TTextEncoding::Utf8);
+  EXPECT_EQ(e->Text(), "Zo\x89 Bront\x89\n");
+}
+
+TEST_F(EncodingTest, TheTitleShowsTheNameAsTheScreenDoesAndAUtf8File) {
+  TLocale utf8("C.UTF-8");
+  fs::path p = Dir / "Caf\xC3\xA9.Kor";
+  WriteFile(p, "x\xC3\xA9\n");
+  TEditWindow w(TRect(0, 0, 60, 10), p.string(), 1);
+  EXPECT_EQ(w.Editor->FileName, p.string()) << "the system's bytes";
+  EXPECT_EQ(w.GetTitle(255), (Dir / "Caf\x82.Kor").string() + " (UTF-8)");
+  TFileEditor::ForcedEncoding = TTextEncoding::Cp437;
+  TEditWindow old(TRect(0, 0, 60, 10), p.string(), 2);
+  EXPECT_EQ(old.GetTitle(255), (Dir / "Caf\x82.Kor").string());
+}
+
+}  // namespace
