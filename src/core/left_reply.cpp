@@ -13,7 +13,7 @@ std::string Messages(uint32_t N) { return std::to_string(N) + (N == 1 ? " messag
 
 std::optional<TLeftReply> FindLeftReply(std::string_view QwkName) {
   const std::string qwkName(QwkName);
-  if (!IsSafeQwkName(qwkName) || FileExists(qwkName + ".REP")) return std::nullopt;
+  if (!IsSafeQwkName(qwkName) || PacketExists(qwkName)) return std::nullopt;
   auto reply = FindEntry(qwkName + ".MSG");
   if (!reply) return std::nullopt;
   auto state = ReadPackState(qwkName);

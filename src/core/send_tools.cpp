@@ -17,7 +17,7 @@ TResult CheckSendTools(std::string_view QwkName) {
   std::vector<const char*> missing;
   if (ArchiverSettings.PkzipPath.empty()) missing.push_back(qwk_tools::ZipProgram);
   // unzip only takes the reply file out of a packet: without one it is not needed.
-  const bool packet = QwkName.empty() || FileExists(std::string(QwkName) + ".REP");
+  const bool packet = QwkName.empty() || PacketExists(QwkName);
   if (ArchiverSettings.PkunzipPath.empty() && packet) missing.push_back(qwk_tools::UnzipProgram);
   if (missing.empty()) return TResult::Ok();
   return TResult::Fail(MissingToolText(missing));

@@ -80,7 +80,7 @@ TSendReport WriteMessage(const TAddressing& Address, const TSendOptions& Options
   if (!lock) return Stopped(TSendStep::Lock, lock.Reason());
   // Under the lock: another copy may have changed the directory while this one waited.
   if (TResult twins = CheckNoCaseTwins(qwkName); !twins) return Stopped(TSendStep::Check, twins.Reason());
-  if (!FileExists(std::string(qwkName) + ".REP"))
+  if (!PacketExists(qwkName))
     if (auto local = FindEntry(std::string(qwkName) + ".MSG"))
       if (TResult board = CheckReplyBoard(qwkName, *local); !board) return Stopped(TSendStep::Check, board.Reason());
 

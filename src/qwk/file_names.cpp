@@ -78,6 +78,12 @@ TResult CheckNoCaseTwins(std::string_view QwkName) {
   return TResult::Ok();
 }
 
+bool PacketExists(std::string_view QwkName) {
+  auto found = FindEntry(std::string(QwkName) + ".REP");
+  struct stat st;
+  return found && stat(found->c_str(), &st) == 0;
+}
+
 bool FileExists(std::string_view Name) { return FindEntry(Name).has_value(); }
 
 uint32_t FileSizeOf(std::string_view Name) {

@@ -20,6 +20,11 @@ std::optional<std::string> FindEntry(std::string_view Name);
 // Every entry of Name's directory that matches its last component in any case, in byte order.
 std::vector<std::string> FindEntries(std::string_view Name);
 
+// Whether the packet <QWK name>.REP is there: an entry of any kind that matches it, a
+// symbolic link only when its target exists (a link whose packet was uploaded and removed
+// names where the next packet goes).
+bool PacketExists(std::string_view QwkName);
+
 // True when any entry (file, directory, ...) matches Name.
 bool FileExists(std::string_view Name);
 // Size of the matching entry; 0 when there is none or it is not a regular file.

@@ -156,7 +156,7 @@ int ListQueue(std::string_view Path, std::string& Out, std::string& Err, TShowBy
 
 int ListQueueOf(std::string_view QwkName, std::string& Out, std::string& Err, TShowBytes Show) {
   const std::string qwkName(QwkName);
-  if (!IsSafeQwkName(qwkName) || FileExists(qwkName + ".REP")) return ListQueue(qwkName + ".REP", Out, Err, Show);
+  if (!IsSafeQwkName(qwkName) || PacketExists(qwkName)) return ListQueue(qwkName + ".REP", Out, Err, Show);
   auto reply = FindEntry(qwkName + ".MSG");
   if (!reply) return ListQueue(qwkName + ".REP", Out, Err, Show);  // says there is no such file
   std::vector<TQueuedMessage> messages;

@@ -399,7 +399,7 @@ TResult OpenReplyPacket(std::string_view QwkName, std::string* Note) {
   if (TResult tool = NeedTool(ArchiverSettings.PkzipPath, qwk_tools::ZipProgram, "pack " + packet); !tool)
     return tool;
   if (auto zip = ZipLibrary(); !zip) return zip.Status();
-  if (!FileExists(packet)) {
+  if (!PacketExists(QwkName)) {
     RemoveLeftScratchDirs();
     return OpenReplyFile(QwkName);
   }
