@@ -36,8 +36,12 @@ bool TBusyBox::KeepWaiting() {
     if (event.What == evKeyDown) {
       const uint16_t key = event.KeyDown.KeyCode;
       const char c = static_cast<char>(key & 0xFF);
-      if (key == kbEsc || key == kbEnter || c == 'c' || c == 'C' || GetAltChar(key) == 'C') return false;
+      if (key == kbEsc || key == kbEnter || c == 'c' || c == 'C' || GetAltChar(key) == 'C') {
+        UserCancelled = true;
+        return false;
+      }
     } else if (event.What == evMouseDown && Box->MouseInView(event.Mouse.Where)) {
+      UserCancelled = true;
       return false;
     } else if (event.What == evCommand && event.Message.Command == cmDriverHangup) {
       Application->Hangup();  // nothing of the send is written yet

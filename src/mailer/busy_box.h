@@ -16,9 +16,12 @@ class TBusyBox {
   // One poll: shows the box the first time, takes the waiting input; false once the user
   // cancelled (Esc, Enter, C, or a click on the box) or the program is ending.
   bool KeepWaiting();
+  // Whether the user gave up waiting (the send then says nothing more).
+  bool Cancelled() const { return UserCancelled; }
 
  private:
   TDialog* Box = nullptr;
+  bool UserCancelled = false;
 };
 
 // The box's text.

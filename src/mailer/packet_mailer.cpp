@@ -109,6 +109,7 @@ TSendResult TPacketMailer::Send(const char* Text1, uint16_t Len1, const char* Te
     TLeftReplyDialog question(&busy);
     report = WriteMessage({To.View(), Subject.View()}, SendOptions, std::move(*body), question,
                           [&busy] { return busy.KeepWaiting(); });
+    if (report.Step == TSendStep::Lock && busy.Cancelled()) report.Reason.clear();  // the user's choice
   }
   if (!report.Note.empty() && !TerminationSignal) MessageBox(report.Note, mfInformation | mfOKButton);
   if (!report.Reason.empty()) {
