@@ -257,6 +257,23 @@ TEST_F(ReplyPacketTest, ReplyFilesWithDifferentMessagesAreBothKept) {
   EXPECT_EQ(ReadFile("ZRK.REP"), packet);
 }
 
+TEST_F(ReplyPacketTest, NoFailureNamesAScratchDirectory) {
+  ASSERT_TRUE(Send("ZRK", "A"));
+  // Tools that name the paths they were given, as zip and unzip do in their errors.
+  for (const char* tool : {"zip", "unzip"}) {
+    SCOPED_TRACE(tool);
+    Fake(tool, "echo \"" + std::string(tool) + " error: cannot use $*\" >&2; exit 15");
+    const TResult failed = std::string(tool) == "zip" ? Send("ZRK", "B") : OpenReplyPacket("ZRK");
+    if (ReplyFile.IsOpen()) {
+      ASSERT_TRUE(Ok(CloseReplyFile()));
+    }
+    EXPECT_FALSE(failed);
+    EXPECT_NE(failed.Reason().find(std::string(tool) + " error: cannot use"), std::string::npos) << failed.Reason();
+    EXPECT_EQ(failed.Reason().find(".kormail-"), std::string::npos) << failed.Reason();
+    RemoveFakes();
+  }
+}
+
 TEST_F(ReplyPacketTest, DamagedReplyFileIsKeptAsideForThePacketsCopy) {
   ASSERT_TRUE(Send("ZRK", "A"));
   ASSERT_TRUE(Send("ZRK", "B"));
