@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Big files in kormail, side by side with nano and vim.tiny when they are installed.
 
-Writes files of 1, 10 and 50 MB of 80-column lines (each "L0000001 " and filler, LF line
-ends, a marker a few lines before the end), starts each program in an 80x25
+Writes files of 1, 10 and 50 MB of 80-column lines (each "L0000001 " and English-like word
+text, LF line ends, a marker a few lines before the end), starts each program in an 80x25
 pseudo-terminal with the file named on the command line (the pty harness of
 terminal_cost.py), and measures:
 
@@ -12,8 +12,11 @@ terminal_cost.py), and measures:
                 to the last line on screen
   PgDn          median of 10 PgDn from the top, key to the last byte of its output
   search        the marker searched from the top (kormail Ctrl+Q F, nano Ctrl+W, vim /):
-                Enter to the marker's line on screen
+                Enter to the marker's line on screen; the text is full of the marker's
+                first letter in both cases, as prose is
   typing        median per-key latency of 30 characters typed at the top
+  key at end    the first character typed after the jump to the other end of the text
+                (kormail Ctrl+PgDn, nano M-/, vim G A): the key that moves the gap there
   save          the save key (kormail F2, nano Ctrl+S, vim :w) to the file on disk at
                 its new size and the program's output done
   peak RSS      VmHWM of the program's process after all of the above
@@ -57,43 +60,67 @@ def label(n):
     return f"L{n:07d}"
 
 
+WORDS = ("the of and to in is that it was for on are with as he be at by this had not but "
+         "from or have an they which one you were all her she there would their we him been "
+         "has when who will no more if out so said what up its about than into them can only "
+         "other new some could time these two may then do first any my now such like our over "
+         "man me even most made after also did many before must through back years where much "
+         "your way well down should because each just those people Mr how too little state good "
+         "very make world still own see men work long get here between both life being under "
+         "never day same another know while last might us great old year off come since against "
+         "go came right used take three North Nations Monday November Norway Nancy Nile Nevada "
+         "needle nothing number night nine next name need near nature notes known enough "
+         "conference moderator listing message upload packet reply").split()
+
+
+def word_text(size):
+    """size characters of English-like text: words of the list above in a fixed random
+    order, one space between, no line end."""
+    import random
+    rng = random.Random(22)
+    block = " ".join(rng.choice(WORDS) for _ in range(200000))
+    return (block * (size // len(block) + 1))[:size]
+
+
 def write_file(path, size_mb):
     lines = size_mb * 1024 * 1024 // 80
-    filler = "abcdefghij klmnopqrst uvwxyz 0123456789 ABCDEFGHIJ KLMNOPQRST UVWXYZ abcdefghijk"
+    text = word_text(1 << 20)
     with open(path, "w") as f:
         for n in range(1, lines + 1):
             head = label(n) + " "
             body = MARKER + " " if n == lines - MARKER_FROM_END else ""
-            f.write((head + body + filler)[:79] + "\n")
+            at = n * 97 % (len(text) - 80)
+            f.write((head + body + text[at:at + 80])[:79] + "\n")
     return lines
 
 
 class Editor:
     """How one program is started and driven."""
 
-    def __init__(self, name, argv, end, top, find, typing, save, welcome=None):
+    def __init__(self, name, argv, end, top, find, typing, save, welcome=None, at_end=()):
         self.name, self.argv = name, argv
         self.end, self.top, self.find = end, top, find
         self.typing, self.save, self.welcome = typing, save, welcome
+        self.at_end = list(at_end)  # from typing at the top to typing at the text's end
 
 
 def editors(kormail, nano, vim):
     out = [Editor("kormail", [kormail], end=[b"\x1b[6;5~"], top=[CTRL_HOME],
                   find=(b"\x11f", b"\r"), typing=[], save=[b"\x1bOQ"],
-                  welcome="program is the tool we use.")]
+                  welcome="program is the tool we use.", at_end=[b"\x1b[6;5~"])]
     if nano:
         out.append(Editor("nano", [nano, "--ignorercfiles"], end=[b"\x1b/"], top=[b"\x1b\\"],
-                          find=(b"\x17", b"\r"), typing=[], save=[b"\x13"]))
+                          find=(b"\x17", b"\r"), typing=[], save=[b"\x13"], at_end=[b"\x1b/"]))
     if vim:
         out.append(Editor("vim.tiny", [vim, "-u", "NONE", "-N", "-n", "-i", "NONE"], end=[b"G"],
                           top=[b"g", b"g"], find=(b"/", b"\r"), typing=[b"i"],
-                          save=[b"\x1b", b":", b"w"] + [b"\r"]))
+                          save=[b"\x1b", b":", b"w"] + [b"\r"], at_end=[b"\x1b", b"G", b"A"]))
     return out
 
 
-def wait_file(s, path, size, sent, quiet, timeout=60.0):
-    """Reads output until the file has the given size and the output has been quiet for
-    quiet seconds; returns seconds from sent to the later of the two."""
+def wait_file(s, path, sizes, sent, quiet, timeout=60.0):
+    """Reads output until the file has one of the given sizes and the output has been quiet
+    for quiet seconds; returns seconds from sent to the later of the two."""
     file_done = last_out = None
     deadline = time.perf_counter() + timeout
     while time.perf_counter() < deadline and s.exited is None:
@@ -103,7 +130,7 @@ def wait_file(s, path, size, sent, quiet, timeout=60.0):
         now = time.perf_counter()
         if file_done is None:
             try:
-                if os.stat(path).st_size == size:
+                if os.stat(path).st_size in sizes:
                     file_done = now
             except OSError:
                 pass
@@ -170,11 +197,17 @@ def measure(ed, path, lines, args):
                 latency.append(dt * 1000)
         r["typing_ms"] = statistics.median(latency) if latency else None
 
+        for k in ed.at_end:
+            s.key(k, args.quiet, timeout=args.timeout)
+        _, dt = s.key(b"!", args.quiet, timeout=args.timeout)
+        r["end_key_ms"] = dt * 1000 if dt is not None else None
+
         for k in ed.save[:-1]:
             s.key(k, args.quiet)
         sent = time.perf_counter()
         os.write(s.fd, ed.save[-1])
-        dt = wait_file(s, path, size0 + 30, sent, args.quiet)
+        # 31 characters typed; nano ends the last line, typed at, with a line end of its own.
+        dt = wait_file(s, path, (size0 + 31, size0 + 32), sent, args.quiet)
         r["save_ms"] = dt * 1000 if dt is not None else None
 
         r["peak_rss_mb"] = (s.status("VmHWM") or 0) / 1024
@@ -187,7 +220,8 @@ def measure(ed, path, lines, args):
 
 ROWS = [("open_ms", "open to first screen (ms)"), ("end_ms", "to the end (ms)"),
         ("pgdn_ms", "PgDn (ms)"), ("search_ms", "search near the end (ms)"),
-        ("typing_ms", "typing at the top, per key (ms)"), ("save_ms", "save (ms)"),
+        ("typing_ms", "typing at the top, per key (ms)"),
+        ("end_key_ms", "key at the end, after a jump (ms)"), ("save_ms", "save (ms)"),
         ("peak_rss_mb", "peak RSS (MB)")]
 
 

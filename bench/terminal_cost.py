@@ -609,6 +609,8 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("kormail_path", nargs="?", default="build/kormail",
                     help="the program to measure (default build/kormail)")
+    ap.add_argument("--kormail", dest="kormail_opt", metavar="PATH",
+                    help="the program to measure, as an option (overrides the positional path)")
     ap.add_argument("--runs", type=int, default=7)
     ap.add_argument("--chars", type=int, default=200, help="characters typed per run")
     ap.add_argument("--nano", default=shutil.which("nano") or "",
@@ -620,7 +622,7 @@ def main():
     ap.add_argument("--maps", action="store_true", help="show resident memory by mapping")
     args = ap.parse_args()
 
-    kormail = os.path.abspath(args.kormail_path)
+    kormail = os.path.abspath(args.kormail_opt or args.kormail_path)
     # Enter closes the welcome dialog; Alt+F (Esc f, as xterm sends it) N opens a new window.
     programs = [Program("kormail", [kormail], WELCOME_TEXT, [b"\r", b"\x1bf", b"n"])]
     if args.nano:

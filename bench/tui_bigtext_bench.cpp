@@ -1,21 +1,47 @@
-// The editor's per-key work on texts of 1, 10 and 50 MB of 80-column lines, without a
-// terminal: a key typed at the top, a page down, a draw of the view, the cursor to the
-// end and back, a draw of a text without line ends, a search that runs to the end, keys
-// typed at both ends in turn. Only the last two should grow with the text.
+// The editor's per-key work on texts of 1, 10 and 50 MB of 80-column lines of word text,
+// without a terminal: a key typed at the top, a page down, a draw of the view, the cursor
+// to the end and back, a draw of a text without line ends, a search that runs to the end
+// (through a text full of the first letter in both cases), keys typed at both ends in
+// turn. Only the last two should grow with the text. Then long lines: one line of 10 KB to
+// 10 MB pasted and drawn (linear in the paste), and a key typed and taken back at the end
+// of a 16 MB line, drawn (independent of the line's length).
 #include <benchmark/benchmark.h>
 
+#include <iterator>
+#include <memory>
 #include <string>
 
 #include "tui/editor/editor.h"
 
 namespace {
 
+// English-like text: common words in a fixed random order, one space between.
+std::string Words(size_t size) {
+  static const char* const words[] = {
+      "the", "of", "and", "to", "in", "is", "that", "it", "was", "for", "on", "are", "with",
+      "as", "be", "at", "by", "this", "not", "but", "from", "or", "have", "an", "they", "one",
+      "you", "were", "all", "there", "would", "their", "when", "will", "no", "more", "if",
+      "said", "about", "into", "can", "only", "other", "new", "some", "time", "then", "now",
+      "North", "Nations", "November", "Monday", "nine", "nothing", "number", "night", "name",
+      "near", "known", "enough", "conference", "moderator", "listing", "message", "upload"};
+  std::string out;
+  out.reserve(size + 16);
+  uint32_t seed = 22;
+  while (out.size() < size) {
+    seed = seed * 1103515245u + 12345u;
+    out += words[(seed >> 16) % std::size(words)];
+    out += ' ';
+  }
+  out.resize(size);
+  return out;
+}
+
 std::string Text(int64_t megabytes) {
-  const std::string line =
-      "abcdefghij klmnopqrst uvwxyz 0123456789 ABCDEFGHIJ KLMNOPQRST UVWXYZ abcdefghi\n";
+  const std::string words = Words(1 << 20);
   std::string text;
   text.reserve(static_cast<size_t>(megabytes) << 20);
-  while (text.size() + line.size() <= static_cast<size_t>(megabytes) << 20) text += line;
+  for (size_t at = 0; text.size() + 80 <= static_cast<size_t>(megabytes) << 20; at = (at + 97) % (words.size() - 80))
+    text.append(words, at, 79).push_back('\n');
   return text;
 }
 
@@ -93,5 +119,39 @@ void BM_SearchToTheEnd(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SearchToTheEnd)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
+
+// One line of state.range(0) KB pasted into a short text, and the view drawn.
+void BM_PasteOneLine(benchmark::State& state) {
+  const std::string paste = Words(static_cast<size_t>(state.range(0)) << 10);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto e = std::make_unique<TEditor>(TRect(0, 0, 78, 21), nullptr, nullptr, nullptr, 0);
+    e->SetEditorText("first line\n");
+    state.ResumeTiming();
+    e->PasteText(paste);
+    e->Draw();
+    state.PauseTiming();
+    e.reset();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(paste.size()));
+}
+BENCHMARK(BM_PasteOneLine)->Arg(10)->Arg(100)->Arg(1024)->Arg(10240)->Unit(benchmark::kMillisecond);
+
+// A key typed and taken back at the end of a line of state.range(0) MB, the view drawn.
+void BM_TypeAtTheEndOfALongLine(benchmark::State& state) {
+  TEditor e(TRect(0, 0, 78, 21), nullptr, nullptr, nullptr, 0);
+  e.SetEditorText(Words(static_cast<size_t>(state.range(0)) << 20) + "\nlast line\n");
+  TEvent end = TEvent::Key(kbEnd);
+  e.HandleEvent(end);
+  for (auto _ : state) {
+    TEvent k = TEvent::Key('x'), back = TEvent::Key(kbBack);
+    e.HandleEvent(k);
+    e.Draw();
+    e.HandleEvent(back);
+    e.Draw();
+  }
+}
+BENCHMARK(BM_TypeAtTheEndOfALongLine)->Arg(1)->Arg(16)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

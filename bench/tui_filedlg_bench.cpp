@@ -1,6 +1,7 @@
 // Cost of opening the file dialog on a large directory: the dialog is built and given its
-// "*.Kor" record as the open command does, on a scratch directory of 40,000 files of which
-// two match. For the system calls behind it: strace -c -f on the program (see README).
+// record as the open command does, on a scratch directory of 40,000 files: with "*.Kor", of
+// which two match, and with "*.txt", which all of them match (the list sorted and shown
+// whole). For the system calls behind it: strace -c -f on the program (see README).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -37,27 +38,29 @@ TScratch& Scratch() {
   return s;
 }
 
-void OpenDialog(benchmark::State& state) {
+void OpenDialog(benchmark::State& state, const char* filter) {
   Scratch();
   size_t shown = 0;
   for (auto _ : state) {
-    TFileNameRec rec("*.Kor");
-    auto* d = new TFileDialog("*.Kor", "Open file", "~N~ame", fdOpenButton, 100);
+    TFileNameRec rec(filter);
+    auto* d = new TFileDialog(filter, "Open file", "~N~ame", fdOpenButton, 100);
     d->SetData(&rec);
     shown = d->FileList->List.size();
     delete d;
   }
   state.counters["entries"] = static_cast<double>(shown);
 }
-BENCHMARK(OpenDialog)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OpenDialog, two_match, "*.Kor")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OpenDialog, all_match, "*.txt")->Unit(benchmark::kMillisecond);
 
-void ReadLargeDirectory(benchmark::State& state) {
+void ReadLargeDirectory(benchmark::State& state, const char* filter) {
   Scratch();
   std::vector<TSearchRec> list;
   std::string error;
-  for (auto _ : state) ReadDirectory(Scratch().Dir, "*.Kor", list, error);
+  for (auto _ : state) ReadDirectory(Scratch().Dir, filter, list, error);
   state.counters["entries"] = static_cast<double>(list.size());
 }
-BENCHMARK(ReadLargeDirectory)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ReadLargeDirectory, two_match, "*.Kor")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ReadLargeDirectory, all_match, "*.txt")->Unit(benchmark::kMillisecond);
 
 }  // namespace

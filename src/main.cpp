@@ -1,11 +1,15 @@
+#include <cerrno>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <string>
 
 #include "app/command_line.h"
 #include "app/listing_app.h"
+#include "base/termination.h"
 #include "core/settings.h"
 #include "qwk/queue_list.h"
 #include "tui/editor/file_editor.h"
@@ -35,12 +39,32 @@ int main(int argc, char** argv) {
       std::setlocale(LC_ALL, "");  // the listing is printed in the locale's character set
       // Strings rather than the C++ streams, whose locales would be set up at every start
       // and cost start-up time and resident memory.
-      std::string out, err;
+      // Each message is written as it is read, so that a big file is listed in little memory.
+      std::string err;
+      int writeError = 0;
+      auto write = [&](std::string_view text) {
+        if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size()) return true;
+        writeError = errno;
+        return false;
+      };
       const TShowBytes show = [](std::string_view bytes) { return Cp437ToLocale(bytes); };
-      int status = cl.Operands.empty() ? ListQueueOf(settings::QwkName, out, err, show)
-                                       : ListQueue(cl.Operands[0], out, err, show);
+      int status = cl.Operands.empty() ? ListQueueOf(settings::QwkName, write, err, show)
+                                       : ListQueue(cl.Operands[0], write, err, show);
+      if (!writeError && std::fflush(stdout) != 0) writeError = errno;
       std::fputs(err.c_str(), stderr);
-      if (Print(out) != 0) return 1;
+      int sig = TerminationSignal;
+      // A reader that went away (--list | head): the end a pipe's writer gets, without a word.
+      if (writeError == EPIPE) {
+        sig = SIGPIPE;
+      } else if (writeError) {
+        std::fprintf(stderr, "kormail: write error: %s\n", std::strerror(writeError));
+        status = 1;
+      }
+      // Stopped by a signal: end of it, as the shell expects, now that nothing is left behind.
+      if (sig) {
+        std::signal(sig, SIG_DFL);
+        std::raise(sig);
+      }
       return status;
     }
     case TCommandAction::Run: break;

@@ -32,7 +32,8 @@ void TDocWindow::HandleEvent(TEvent& event) {
     }
   } else if (event.What == evCommand) {
     uint16_t c = event.Message.Command;
-    if ((c >= cmCut && c <= cmClear) || (c >= cmBackSpace && c <= cmDelLine)) {
+    // A bracketed paste comes as a command of its own: the text takes none either.
+    if ((c >= cmCut && c <= cmClear) || (c >= cmBackSpace && c <= cmDelLine) || c == cmPasteText) {
       ClearEvent(event);
       return;
     }

@@ -20,9 +20,11 @@ constexpr uint16_t
   // delivered by a driver as events of its own: the terminal changed size (lay out again);
   // the terminal was lost or termination asked (save and end)
   cmDriverResized = 63, cmDriverHangup = 64,
-  // delivered by a driver: a character was typed or pasted that code page 437 lacks
-  // (InfoLong: its code point); it is not entered
+  // delivered by a driver: a character was typed that code page 437 lacks (InfoLong: its
+  // code point); it is not entered
   cmCharLacking = 65,
+  // a bracketed paste: InfoPtr points at its text (see TKeyDecoder::PastedText)
+  cmPasteText = 66,
   // editor
   cmFind = 82, cmReplace = 83, cmSearchAgain = 84,
   cmCharLeft = 500, cmCharRight = 501, cmWordLeft = 502, cmWordRight = 503, cmLineStart = 504,

@@ -84,9 +84,19 @@ class TChild {
   int PollFd() const { return PidFd.Fd; }
   bool Ended() const { return Reaped; }
 
-  // Reaps the child if it has ended; true once it has.
+  // Reaps the child if it has ended; true once it has. A child that leads its own group
+  // takes what is left of the group with it: a background process it started could
+  // otherwise go on changing the files the caller is about to check. The group is killed
+  // before the leader is reaped, while its number cannot have been given to another.
   bool Check() {
     if (Reaped) return true;
+    if (Group) {
+      siginfo_t info{};
+      int w = waitid(P_PID, static_cast<id_t>(Pid), &info, WEXITED | WNOHANG | WNOWAIT);
+      if (w < 0 && errno == EINTR) return false;
+      if (w == 0 && info.si_pid != Pid) return false;
+      if (w == 0) kill(-Pid, SIGKILL);
+    }
     pid_t r;
     while ((r = waitpid(Pid, &Status, WNOHANG)) < 0 && errno == EINTR) {}
     if (r == Pid || (r < 0 && errno == ECHILD)) Reaped = true;

@@ -8,7 +8,7 @@
 
 struct TProcessOptions {
   // Own session and process group: no controlling terminal, and the whole group can be
-  // stopped at once.
+  // stopped at once. Whatever is left of the group when the child exits is killed.
   bool NewSession = false;
   bool NullStdin = false;      // stdin from /dev/null instead of the program's own
   bool CaptureOutput = false;  // stdout and stderr into TProcessResult, never the terminal

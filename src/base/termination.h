@@ -5,5 +5,6 @@
 
 #include <csignal>
 
-// 0, or the number of the last SIGHUP or SIGTERM received.
+// 0, or the number of the last SIGHUP or SIGTERM received (while --list runs, also SIGINT
+// and SIGQUIT).
 extern volatile std::sig_atomic_t TerminationSignal;

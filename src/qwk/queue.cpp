@@ -3,10 +3,13 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <iterator>
+#include <memory>
 
 #include "qwk/file_names.h"
 #include "qwk/read_chunks.h"
@@ -118,6 +121,163 @@ TResult MoveAside(const std::string& From, const std::string& To) {
     TResult failed = TResult::Errno("cannot remove " + From + " after keeping it as " + To, errno);
     unlink(To.c_str());
     return failed;
+  }
+  return TResult::Ok();
+}
+
+namespace {
+// Reads blocks of a file through a window of WindowSize bytes, so that a walk over many
+// small messages does not make a system call for every header.
+class TBlockReader {
+ public:
+  static constexpr size_t WindowSize = 1 << 20;
+  explicit TBlockReader(int Fd) : Fd(Fd), Window(new char[WindowSize]) {}
+
+  // The Size bytes at Offset (Size <= WindowSize), or null with errno set (0: the file
+  // ended early).
+  const char* At(off_t Offset, size_t Size) {
+    if (Offset < Start || Offset + static_cast<off_t>(Size) > Start + static_cast<off_t>(Fill)) {
+      Fill = 0;
+      Start = Offset;
+      while (Fill < WindowSize) {
+        ssize_t n = pread(Fd, Window.get() + Fill, WindowSize - Fill, Start + static_cast<off_t>(Fill));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return nullptr;
+        if (n == 0) break;
+        Fill += static_cast<size_t>(n);
+      }
+      if (Fill < Size) {
+        errno = 0;
+        return nullptr;
+      }
+    }
+    return Window.get() + (Offset - Start);
+  }
+
+ private:
+  int Fd;
+  std::unique_ptr<char[]> Window;
+  off_t Start = 0;
+  size_t Fill = 0;
+};
+
+bool IsPad(char c) { return c == ' ' || c == '\0'; }
+
+TResult ReadError(const std::string& Name) {
+  if (errno) return TResult::Errno("cannot read " + Name, errno);
+  return TResult::Fail("cannot read " + Name + ": it shrank while being read");
+}
+
+// A walk that Stop or Visit ended: the caller knows why.
+TResult Stopped() { return TResult::Fail("the walk was stopped"); }
+
+// Size bytes at Offset into Data; false with errno set (0: the file ended early).
+bool ReadAt(int Fd, char* Data, size_t Size, off_t Offset) {
+  size_t got = 0;
+  while (got < Size) {
+    ssize_t n = pread(Fd, Data + got, Size - got, Offset + static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) {
+      errno = 0;
+      return false;
+    }
+    got += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// The length of the text at [From, From + Size) without its trailing pad, read backwards
+// from its end in pieces.
+bool TextLength(int Fd, off_t From, uint64_t Size, uint64_t* Length, bool (*Stop)()) {
+  constexpr size_t Piece = 64 * 1024;
+  std::unique_ptr<char[]> bytes(new char[Piece]);
+  uint64_t end = Size;
+  while (end > 0) {
+    if (Stop && Stop()) return false;
+    const size_t piece = static_cast<size_t>(std::min<uint64_t>(end, Piece));
+    if (!ReadAt(Fd, bytes.get(), piece, From + static_cast<off_t>(end - piece))) return false;
+    for (size_t i = piece; i > 0; --i)
+      if (!IsPad(bytes[i - 1])) {
+        *Length = end - piece + i;
+        return true;
+      }
+    end -= piece;
+  }
+  *Length = 0;
+  return true;
+}
+}  // namespace
+
+TResult WalkReplyFile(const std::string& FileName, const std::function<bool(const TMessageSummary&)>& Visit,
+                      bool (*Stop)()) {
+  int fd = open(FileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  struct stat st{};
+  if (fd < 0 || fstat(fd, &st) != 0) {
+    TResult failed = TResult::Errno("cannot read " + FileName, errno);
+    if (fd >= 0) close(fd);
+    return failed;
+  }
+  struct TClose {
+    int Fd;
+    ~TClose() { close(Fd); }
+  } closer{fd};
+  if (S_ISDIR(st.st_mode)) {
+    return TResult::Fail(FileName + " is a directory");
+  }
+  if (!S_ISREG(st.st_mode)) {
+    return TResult::Fail(FileName + " is not a regular file");
+  }
+  TBlockReader reader(fd);
+  const uint64_t wholeBlocks = static_cast<uint64_t>(st.st_size) / QwkBlockSize;
+  // The check: every block count as the send reads it.
+  uint32_t number = 0;
+  for (uint64_t block = 1; block < wholeBlocks;) {
+    if (Stop && Stop()) return Stopped();
+    const char* header = reader.At(static_cast<off_t>(block * QwkBlockSize), QwkBlockSize);
+    if (!header) return ReadError(FileName);
+    ++number;
+    std::string field;
+    long count = ReadBlockCount(header, &field);
+    if (count <= 0 || static_cast<uint64_t>(count) > wholeBlocks - block) {
+      std::string where =
+          FileName + " is damaged: message " + std::to_string(number) + " at block " + std::to_string(block);
+      if (count < 0) return TResult::Fail(where + " has no readable block count (\"" + field + "\")");
+      if (count == 0) return TResult::Fail(where + " has block count 0");
+      return TResult::Fail(where + " has block count " + std::to_string(count) +
+                           ", reaching past the end of the file (" + std::to_string(wholeBlocks) + " whole blocks)");
+    }
+    block += static_cast<uint64_t>(count);
+  }
+  // The visit: the header, the start of the text and its length without the pad.
+  number = 0;
+  for (uint64_t block = 1; block < wholeBlocks;) {
+    if (Stop && Stop()) return Stopped();
+    const off_t at = static_cast<off_t>(block * QwkBlockSize);
+    const char* header = reader.At(at, QwkBlockSize);
+    long count = header ? ReadBlockCount(header) : -1;
+    if (count <= 0 || static_cast<uint64_t>(count) > wholeBlocks - block) {
+      if (header) return TResult::Fail("cannot read " + FileName + ": it changed while being read");
+      return ReadError(FileName);
+    }
+    TMessageSummary m;
+    m.Head.Number = ++number;
+    m.Head.Block = static_cast<uint32_t>(block);
+    m.Head.Header.assign(header, QwkBlockSize);
+    const uint64_t textSize = static_cast<uint64_t>(count - 1) * QwkBlockSize;
+    const size_t head = static_cast<size_t>(std::min<uint64_t>(textSize, TMessageSummary::MaxHead));
+    const char* text = head ? reader.At(at + static_cast<off_t>(QwkBlockSize), head) : "";
+    if (!text) return ReadError(FileName);
+    m.Head.Text.assign(text, head);
+    m.HeadCut = head < textSize;
+    if (!m.HeadCut) {
+      m.BodySize = m.Head.Body().size();
+    } else if (!TextLength(fd, at + static_cast<off_t>(QwkBlockSize), textSize, &m.BodySize, Stop)) {
+      if (Stop && Stop()) return Stopped();
+      return ReadError(FileName);
+    }
+    if (!Visit(m)) return Stopped();
+    block += static_cast<uint64_t>(count);
   }
   return TResult::Ok();
 }

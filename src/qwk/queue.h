@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,6 +41,23 @@ TResult ReadReplyMessages(std::string_view Bytes, const std::string& Name, std::
 // damaged.
 TResultOf<uint32_t> CountReplyMessages(const std::string& FileName);
 TResult ReadReplyFile(const std::string& FileName, std::vector<TQueuedMessage>* Messages);
+
+// What a listing shows of a message, read without holding its text: Head has the header
+// and at most MaxHead bytes of the text.
+struct TMessageSummary {
+  TQueuedMessage Head;
+  uint64_t BodySize = 0;  // the length of Body() over the whole text
+  bool HeadCut = false;   // Head.Text is only the start of the text
+  static constexpr size_t MaxHead = 4096;
+};
+// Walks the reply file header by header, as the send does, and hands each message to Visit
+// in order (false from Visit stops the walk). The whole walk is checked first, so nothing
+// is visited in a damaged file. Memory stays the same whatever the size of the file. Stop,
+// when given, is asked between messages and while a text is read; true ends the walk with
+// a failure. Fails when the file cannot be read or is damaged (with the reasons the send
+// gives), or Visit or Stop ended it.
+TResult WalkReplyFile(const std::string& FileName, const std::function<bool(const TMessageSummary&)>& Visit,
+                      bool (*Stop)() = nullptr);
 
 // "<FileName>.N": N one above the highest number of such an entry of its directory (in any
 // case), 1 when there is none; never a lower number that was freed.

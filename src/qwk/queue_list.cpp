@@ -1,15 +1,21 @@
 #include "qwk/queue_list.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <iterator>
+#include <new>
 #include <cstring>
 #include <filesystem>
 #include <vector>
 
+#include "base/termination.h"
 #include "qwk/file_names.h"
 #include "qwk/format_str.h"
 #include "qwk/member_record.h"
@@ -40,7 +46,7 @@ bool EndsWithNoCase(std::string_view s, std::string_view tail) {
 bool IsPacket(const std::string& path) {
   if (EndsWithNoCase(path, ".REP")) return true;
   if (EndsWithNoCase(path, ".MSG")) return false;
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);  // swapped for a FIFO: no wait
   if (fd < 0) return false;
   char magic[2] = {};
   ssize_t n = read(fd, magic, 2);
@@ -76,7 +82,16 @@ TResult Unpack(const std::string& packet, std::string* member, std::string* scra
   return TResult::Ok();
 }
 
-// "conference 90", or "conference 90 (header text: 12)" when the header's two conference
+// A reply file is at least its block 0 long; anything shorter is some other file.
+TResult CheckReplyLength(const std::string& file, const std::string& shownName) {
+  struct stat st;
+  if (stat(file.c_str(), &st) != 0) return TResult::Errno("cannot read " + shownName, errno);
+  if (st.st_size >= static_cast<off_t>(QwkBlockSize)) return TResult::Ok();
+  return TResult::Fail(shownName + " is no QWK reply file: it is " + std::to_string(st.st_size) +
+                       " bytes long, shorter than the 128 bytes of its first block");
+}
+
+// "conference 90", or "conference 12 (header text: "90")" when the header's two conference
 // fields disagree.
 std::string ConferenceText(const TQueuedMessage& m) {
   std::string text = "conference " + std::to_string(m.Conference());
@@ -88,34 +103,86 @@ std::string ConferenceText(const TQueuedMessage& m) {
   if (digits != std::to_string(m.Conference())) text += " (header text: \"" + std::string(field) + "\")";
   return text;
 }
-
-std::string MessagesText(size_t n) { return std::to_string(n) + (n == 1 ? " message" : " messages"); }
-
-// Lists Messages and ends with the count line "<n> messages in <Name><Tail>".
-void Print(const std::vector<TQueuedMessage>& messages, const std::string& name, const std::string& tail,
-           std::string& out, TShowBytes show) {
-  for (const TQueuedMessage& m : messages) {
-    out += "#" + std::to_string(m.Number) + "  " + ConferenceText(m) + "  body " + std::to_string(m.Body().size()) +
-           " bytes\n" +
-           "    To:      " + Shown(m.To(), show) + "\n" +
-           "    Subject: " + Shown(m.Subject(), show) + "\n" +
-           "    From:    " + Shown(m.From(), show) + "\n" +
-           "    Text:    " + Shown(m.FirstLine(), show) + "\n";
-  }
-  out += MessagesText(messages.size()) + " in " + name + tail + "\n";
-}
-
-// A reply file is at least its block 0 long; anything shorter is some other file.
-TResult CheckReplyLength(const std::string& file, const std::string& shownName) {
-  struct stat st;
-  if (stat(file.c_str(), &st) != 0) return TResult::Errno("cannot read " + shownName, errno);
-  if (st.st_size >= static_cast<off_t>(QwkBlockSize)) return TResult::Ok();
-  return TResult::Fail(shownName + " is no QWK reply file: it is " + std::to_string(st.st_size) +
-                       " bytes long, shorter than the 128 bytes of its first block");
-}
 }  // namespace
 
-int ListQueue(std::string_view Path, std::string& Out, std::string& Err, TShowBytes Show) {
+namespace {
+// While a listing runs, SIGINT, SIGTERM, SIGHUP and SIGQUIT only set TerminationSignal: the
+// running unzip is stopped, the walk ends and the scratch files go before the program does.
+// SIGPIPE is ignored, so that a closed output is a failed write like any other.
+class TListSignals {
+ public:
+  TListSignals() {
+    struct sigaction sa {};
+    sa.sa_handler = [](int sig) { TerminationSignal = sig; };
+    sigemptyset(&sa.sa_mask);
+    // A signal ignored from the start (nohup, a background job) stays ignored.
+    for (size_t i = 0; i < std::size(Signals); ++i) {
+      sigaction(Signals[i], nullptr, &Old[i]);
+      if (Old[i].sa_handler != SIG_IGN) sigaction(Signals[i], &sa, nullptr);
+    }
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, &OldPipe);
+  }
+  ~TListSignals() {
+    for (size_t i = 0; i < std::size(Signals); ++i) sigaction(Signals[i], &Old[i], nullptr);
+    sigaction(SIGPIPE, &OldPipe, nullptr);
+  }
+  TListSignals(const TListSignals&) = delete;
+  TListSignals& operator=(const TListSignals&) = delete;
+
+ private:
+  static constexpr int Signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+  struct sigaction Old[std::size(Signals)] {}, OldPipe {};
+};
+
+// Removes Dir and the files in it (unzip makes no subdirectories there) without taking
+// memory from the heap: it runs also when the listing ran out of memory.
+void RemoveScratch(const char* dir) {
+  int fd = open(dir, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd >= 0) {
+    alignas(8) char buf[8192];
+    long n;
+    while ((n = syscall(SYS_getdents64, fd, buf, sizeof buf)) > 0) {
+      for (long at = 0; at < n;) {
+        const auto* e = reinterpret_cast<const struct dirent64*>(buf + at);
+        at += e->d_reclen;
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+        if (unlinkat(fd, e->d_name, 0) != 0 && errno == EISDIR) unlinkat(fd, e->d_name, AT_REMOVEDIR);
+      }
+    }
+    close(fd);
+  }
+  rmdir(dir);
+}
+
+// The scratch directory of an unpack, removed on every way out.
+struct TScratch {
+  std::string Dir;
+  ~TScratch() {
+    if (!Dir.empty()) RemoveScratch(Dir.c_str());
+  }
+};
+
+bool Stopped() { return TerminationSignal != 0; }
+
+// One message as --list prints it.
+std::string Entry(const TMessageSummary& m, TShowBytes show) {
+  std::string first = Shown(m.Head.FirstLine(), show);
+  // Only the start of a long text was read: a line that runs to its end is marked as cut.
+  if (m.BodySize > m.Head.Text.size() && m.Head.Body().find('\xE3') == std::string_view::npos) first += "...";
+  return "#" + std::to_string(m.Head.Number) + "  " + ConferenceText(m.Head) + "  body " +
+         std::to_string(m.BodySize) + " bytes\n" +
+         "    To:      " + Shown(m.Head.To(), show) + "\n" +
+         "    Subject: " + Shown(m.Head.Subject(), show) + "\n" +
+         "    From:    " + Shown(m.Head.From(), show) + "\n" +
+         "    Text:    " + first + "\n";
+}
+
+// Tail follows the count on its line.
+int List(std::string_view Path, const TListWriter& Write, std::string& Err, TShowBytes Show,
+         const std::string& Tail = {}) {
   auto fail = [&](const std::string& why) {
     Err += "kormail: " + why + "\n";
     return 1;
@@ -128,57 +195,91 @@ int ListQueue(std::string_view Path, std::string& Out, std::string& Err, TShowBy
   if (stat(path.c_str(), &st) != 0) return fail(path + ": " + std::strerror(errno));
   if (!S_ISREG(st.st_mode)) return fail(path + " is not a regular file");
 
-  std::vector<TQueuedMessage> messages;
+  uint32_t count = 0;
+  bool writeFailed = false;
+  auto visit = [&](const TMessageSummary& m) {
+    ++count;
+    if (!Write(Entry(m, Show))) writeFailed = true;
+    return !writeFailed;
+  };
   TResult ok;
+  TScratch scratch;
   if (!IsPacket(path)) {
     ok = CheckReplyLength(path, path);
-    if (ok) ok = ReadReplyFile(path, &messages);
+    if (ok) ok = WalkReplyFile(path, visit, Stopped);
   } else {
-    std::string member, scratch;
-    ok = Unpack(path, &member, &scratch);
-    if (ok) ok = CheckReplyLength(member, path + ": " + member.substr(scratch.size() + 1));
-    if (ok) ok = ReadReplyFile(member, &messages);
+    std::string member;
+    ok = Unpack(path, &member, &scratch.Dir);
+    if (ok) ok = CheckReplyLength(member, path + ": " + member.substr(scratch.Dir.size() + 1));
+    if (ok) ok = WalkReplyFile(member, visit, Stopped);
     if (!ok && !member.empty()) {
       // Name the member as it is in the packet, not inside the scratch directory.
-      const std::string& why = ok.Reason();
+      const std::string why = ok.Reason();
       if (why.compare(0, member.size(), member) == 0)
-        ok = TResult::Fail(path + ": " + member.substr(scratch.size() + 1) + why.substr(member.size()));
-    }
-    if (!scratch.empty()) {
-      std::error_code ec;
-      std::filesystem::remove_all(scratch, ec);
+        ok = TResult::Fail(path + ": " + member.substr(scratch.Dir.size() + 1) + why.substr(member.size()));
     }
   }
+  if (writeFailed) return 1;  // the caller says why
+  if (TerminationSignal) return fail("stopped by signal " + std::to_string(TerminationSignal));
   if (!ok) return fail(ok.Reason());
-  Print(messages, path, "", Out, Show);
+  if (!Write(std::to_string(count) + (count == 1 ? " message" : " messages") + " in " + path + Tail + "\n")) return 1;
   return 0;
+}
+}  // namespace
+
+int ListQueue(std::string_view Path, const TListWriter& Write, std::string& Err, TShowBytes Show) {
+  TListSignals signals;
+  try {
+    return List(Path, Write, Err, Show);
+  } catch (const std::bad_alloc&) {
+    Err += "kormail: not enough memory to list " + std::string(Path) + "\n";
+    return 1;
+  }
+}
+
+namespace {
+// What the count line of <QWK name>.MSG adds when there is no packet: which of its
+// messages are not yet in one.
+std::string PackedTail(const std::string& QwkName, const std::string& Reply) {
+  const std::string packet = UpperAscii(QwkName) + ".REP";
+  std::string bytes;
+  if (!ReadWholeFile(Reply, &bytes)) return " (there is no packet " + packet + ")";
+  auto state = PackStateOf(bytes, Reply, ReadPackRecord(QwkName));
+  if (!state || state->Messages == 0) return " (there is no packet " + packet + ")";
+  if (!state->Known) return "; no record shows that any of them went into a packet (" + packet + " is missing)";
+  if (state->Packed == state->Messages) return ", all of them in a packet already (" + packet + " is gone, most likely uploaded)";
+  std::string tail = ", not yet in a packet: ";
+  for (uint32_t i = state->Packed; i < state->Messages; ++i)
+    tail += (i == state->Packed ? "#" : ", #") + std::to_string(i + 1);
+  return tail;
+}
+}  // namespace
+
+int ListQueueOf(std::string_view QwkName, const TListWriter& Write, std::string& Err, TShowBytes Show) {
+  const std::string qwkName(QwkName);
+  auto reply = FindEntry(qwkName + ".MSG");
+  if (!IsSafeQwkName(qwkName) || PacketExists(qwkName) || !reply)
+    return ListQueue(qwkName + ".REP", Write, Err, Show);  // or says there is no such file
+  TListSignals signals;
+  try {
+    return List(*reply, Write, Err, Show, PackedTail(qwkName, *reply));
+  } catch (const std::bad_alloc&) {
+    Err += "kormail: not enough memory to list " + *reply + "\n";
+    return 1;
+  }
 }
 
 int ListQueueOf(std::string_view QwkName, std::string& Out, std::string& Err, TShowBytes Show) {
-  const std::string qwkName(QwkName);
-  if (!IsSafeQwkName(qwkName) || PacketExists(qwkName)) return ListQueue(qwkName + ".REP", Out, Err, Show);
-  auto reply = FindEntry(qwkName + ".MSG");
-  if (!reply) return ListQueue(qwkName + ".REP", Out, Err, Show);  // says there is no such file
-  std::vector<TQueuedMessage> messages;
-  TResult ok = CheckReplyLength(*reply, *reply);
-  if (ok) ok = ReadReplyFile(*reply, &messages);
-  if (!ok) {
-    Err += "kormail: " + ok.Reason() + "\n";
-    return 1;
-  }
-  std::string bytes;
-  auto state = ReadWholeFile(*reply, &bytes) ? PackStateOf(bytes, *reply, ReadPackRecord(qwkName))
-                                             : TResultOf<TPackState>(TResult::Fail("cannot read " + *reply));
-  std::string tail = " (there is no packet " + UpperAscii(qwkName) + ".REP)";
-  if (state && state->Known && state->Packed == messages.size()) {
-    tail = ", all of them in a packet already (" + UpperAscii(qwkName) + ".REP is gone, most likely uploaded)";
-  } else if (state && state->Known) {
-    tail = ", not yet in a packet: ";
-    for (size_t i = state->Packed; i < messages.size(); ++i)
-      tail += (i == state->Packed ? "#" : ", #") + std::to_string(i + 1);
-  } else if (!messages.empty()) {
-    tail = "; no record shows that any of them went into a packet (" + UpperAscii(qwkName) + ".REP is missing)";
-  }
-  Print(messages, *reply, tail, Out, Show);
-  return 0;
+  std::string out;
+  int status = ListQueueOf(QwkName, [&](std::string_view s) { out += s; return true; }, Err, Show);
+  Out += status == 0 ? out : std::string();
+  return status;
+}
+
+int ListQueue(std::string_view Path, std::string& Out, std::string& Err, TShowBytes Show) {
+  std::string out;
+  int status = ListQueue(Path, [&](std::string_view s) { out += s; return true; }, Err, Show);
+  // As before: nothing listed when the listing failed.
+  Out += status == 0 ? out : std::string();
+  return status;
 }

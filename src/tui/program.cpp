@@ -267,10 +267,13 @@ void TProgram::GetEvent(TEvent& event) {
         (event.What == evMouseDown &&
          FirstThat([&](TView* p) { return (p->State & sfVisible) && p->MouseInView(event.Mouse.Where); }) == StatusLine))
       StatusLine->HandleEvent(event);
-    // A notice on the status line lasts until the next key or mouse event (the rest of a
-    // paste does not count).
-    if ((event.What & evMouse) || (event.What == evKeyDown && !(event.KeyDown.ControlKeyState & kbPaste)))
+    // A notice on the status line lasts until the next key, paste or mouse event.
+    if ((event.What & (evKeyDown | evMouse)) ||
+        (event.What == evCommand && event.Message.Command == cmPasteText))
       StatusLine->ClearNotice();
+    // A paste that left out characters says so, as a typed one does.
+    if (event.What == evCommand && event.Message.Command == cmPasteText && (event.Message.InfoLong >> 8))
+      StatusLine->SetNotice(LackingCharNotice(static_cast<char32_t>(event.Message.InfoLong >> 8)));
   }
 }
 
@@ -307,6 +310,7 @@ void TProgram::Idle() {
 void TProgram::Hangup() {
   if (Desktop) Message(Desktop, evBroadcast, cmEmergencySave, nullptr);
   if (Driver) Driver->Suspend();
+  ReportEmergencySaves();
   std::_Exit(1);
 }
 

@@ -116,7 +116,7 @@ TEST_F(StartFilesTest, UnreadableAndTooBigFilesGiveOpensErrorsAndNoWindow) {
   Driver.PushKey(kbEnter);
   std::vector<std::string> boxes;
   auto box = [&] {
-    for (const char* text : {"Error reading file", "Not enough memory"})
+    for (const char* text : {"regular", "Not enough memory"})
       if (Driver.Find(text)) boxes.push_back(text);
   };
   Driver.PushAction(box);
@@ -134,7 +134,7 @@ TEST_F(StartFilesTest, UnreadableAndTooBigFilesGiveOpensErrorsAndNoWindow) {
   });
   Driver.PushKey(kbAltX);
   RunWith({"dir.Kor", "big.Kor", "ok.Kor"});
-  EXPECT_EQ(boxes, (std::vector<std::string>{"Error reading file", "Not enough memory"}));
+  EXPECT_EQ(boxes, (std::vector<std::string>{"regular", "Not enough memory"}));
   ASSERT_EQ(titles, std::vector<std::string>{(Dir / "ok.Kor").string()});
   EXPECT_EQ(bounds, desk);  // one window opened: nothing to cascade
 }

@@ -44,7 +44,10 @@ TEST_F(AppTest, StatusNoticeLastsUntilTheNextKeyOrMouseEvent) {
 TEST_F(AppTest, ACharacterCp437LacksIsNotEnteredAndTheStatusLineSaysSoUntilTheNextKey) {
   TEvent euro = TEvent::Command(cmCharLacking);  // as the terminal's decoder reports it
   euro.Message.InfoLong = 0x20AC;
-  std::string text, notice, afterPaste, afterKey;
+  const std::string pastedText = "b";
+  TEvent paste = TEvent::Command(cmPasteText, const_cast<std::string*>(&pastedText));
+  paste.Message.InfoLong = 0x20AC << 8;  // a paste that left out a euro sign
+  std::string text, notice, afterPaste, pasteText, afterKey;
   Driver.PushKey(kbEnter);  // the welcome dialog
   Driver.PushCommand(cmNew);
   Driver.PushText("a");
@@ -56,8 +59,12 @@ TEST_F(AppTest, ACharacterCp437LacksIsNotEnteredAndTheStatusLineSaysSoUntilTheNe
     text = w->Editor->Text();
     notice = StatusLine->Notice();
   });
-  Driver.PushKey('b', kbPaste);  // the rest of a paste
-  Driver.PushAction([&] { afterPaste = StatusLine->Notice(); });
+  Driver.PushAction([&] { StatusLine->SetNotice("an older notice"); });
+  Driver.PushEvent(paste);
+  Driver.PushAction([&] {
+    afterPaste = StatusLine->Notice();
+    pasteText = dynamic_cast<TEditWindow*>(Desktop->Current)->Editor->Text();
+  });
   Driver.PushKey(kbLeft);
   Driver.PushAction([&] { afterKey = StatusLine->Notice(); });
   Driver.PushCommand(cmQuit);
@@ -65,7 +72,8 @@ TEST_F(AppTest, ACharacterCp437LacksIsNotEnteredAndTheStatusLineSaysSoUntilTheNe
   RunApp();
   EXPECT_EQ(text, "a");
   EXPECT_EQ(notice, "Not entered: U+20AC has no form in code page 437");
-  EXPECT_EQ(afterPaste, notice);
+  EXPECT_EQ(afterPaste, notice) << "a paste that left a character out says so too";
+  EXPECT_EQ(pasteText, "ab");
   EXPECT_EQ(afterKey, "");
 }
 

@@ -165,6 +165,8 @@ TEST_F(DocTest, KeysThatWouldEditChangeNothingAndMovementWorks) {
       {kbCtrlY, 0}, {kbCtrlT, 0}, {kbShiftIns, 0}, {kbCtrlDel, 0}, {kbShiftDel, 0}};
   for (auto k : keys) Driver.PushKey(k.key, k.shift);
   Driver.PushCommand(cmPaste);
+  const std::string pasted = "pasted\ntext";
+  Driver.PushEvent(TEvent::Command(cmPasteText, const_cast<std::string*>(&pasted)));
   Driver.PushCommand(cmUndo);
   Driver.PushCommand(cmDelLine);
   std::string text;

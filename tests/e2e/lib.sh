@@ -123,3 +123,12 @@ e2e_f9_confirm() {
   e2e_keys Enter
   [ "${1:-}" = --no-wait ] || e2e_wait_gone "Where to send Message"
 }
+
+# e2e_send_typed_listing: selects the listing typed last (e2e_type_listing) from the end of
+# the text up, then e2e_f9_confirm
+e2e_send_typed_listing() {
+  e2e_keys C-End
+  local _
+  for _ in "${E2E_LISTING[@]}"; do e2e_keys S-Up; done
+  e2e_f9_confirm "$@"
+}

@@ -12,14 +12,17 @@ e2e_keys M-x
 code=$(e2e_wait_exit)
 [ "$code" = 0 ] || fail "Alt+X in the welcome dialog: exit code $code"
 [ ! -e "$E2E_DIR/b.Kor" ] || fail "quitting made b.Kor"
-tmux -L "$E2E_SOCK" kill-server
 
 if ! infocmp -1 tmux-256color 2>/dev/null | grep -q 'acsc=.*aa'; then
   echo "SKIP: the tmux-256color entry has no checkerboard"
   exit 77
 fi
-tmux -L "$E2E_SOCK" -f /dev/null new-session -d -x 80 -y 25 -s main \
+# The second run gets a session of its own before the first one goes, so the server never
+# ends between them (a client started while it ends finds it gone).
+tmux -L "$E2E_SOCK" new-session -d -x 80 -y 25 -s second \
   "cd '$E2E_DIR' && env -u LC_ALL LANG=C TERM=tmux-256color PATH='$PATH' '$E2E_BIN'; sleep 600"
+tmux -L "$E2E_SOCK" kill-session -t main
+tmux -L "$E2E_SOCK" rename-session -t second main
 e2e_wait "Welcome to Korla Mail"
 # Row 2, under the menu bar, is all desktop while the dialog is centred.
 e2e_until "the desktop is not drawn with the checkerboard" \

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,8 @@ void Check(bool ok, const char* what) {
 
 std::string Describe(const TEvent& e) {
   char b[64];
+  if (e.What == evCommand && e.Message.Command == cmPasteText)
+    return "paste " + *static_cast<const std::string*>(e.Message.InfoPtr) + (e.Message.InfoLong ? "..." : "");
   if (e.What == evKeyDown)
     std::snprintf(b, sizeof b, "key %04x/%04x", e.KeyDown.KeyCode, e.KeyDown.ControlKeyState);
   else if (e.What == evCommand)
@@ -54,10 +57,11 @@ size_t Drain(TKeyDecoder& d, bool timedOut, std::vector<std::string>& out, size_
   while ((limit == 0 || n < limit) && d.Next(e, timedOut)) {
     Check(e.What == evKeyDown || e.What == evMouseDown || e.What == evMouseUp ||
               e.What == evMouseMove || e.What == evMouseWheel ||
+              (e.What == evCommand && e.Message.Command == cmPasteText && e.Message.InfoPtr) ||
               (e.What == evCommand && e.Message.Command == cmCharLacking),
-          "events are keys, mouse events or characters code page 437 lacks");
+          "events are keys, mouse events, pastes or characters code page 437 lacks");
     if (e.What == evKeyDown) Check(e.KeyDown.KeyCode != 0, "a key has a code");
-    else if (e.What == evCommand) Check(e.Message.InfoLong > 0x7F && e.Message.InfoLong <= 0x10FFFF, "a lacking character is beyond ASCII");
+    else if (e.What == evCommand && e.Message.Command == cmCharLacking) Check(e.Message.InfoLong > 0x7F && e.Message.InfoLong <= 0x10FFFF, "a lacking character is beyond ASCII");
     else Check(e.Mouse.Where.X >= 0 && e.Mouse.Where.Y >= 0, "mouse positions are not negative");
     out.push_back(Describe(e));
     ++n;
@@ -110,6 +114,10 @@ struct TKeySeq {
 };
 
 TEvent Key(uint16_t code, uint16_t shift = 0) { return TEvent::Key(code, shift); }
+TEvent Paste(const char* text) {
+  static std::list<std::string> texts;
+  return TEvent::Command(cmPasteText, &texts.emplace_back(text));
+}
 
 TEvent MouseDown(int x, int y) {
   TEvent e;
@@ -144,8 +152,7 @@ const std::vector<TKeySeq>& KeySeqs() {
     {SEQ("\x1b[<0;5;3M"), false, {MouseDown(4, 2)}},
     {SEQ("\x1b[I"), false, {}},
     {SEQ("\x1b[200~ab\r\n\x1b[A\x1b[201~"), false,
-     {Key('a', kbPaste), Key('b', kbPaste), Key(kbEnter, kbPaste), Key('[', kbPaste),
-      Key('A', kbPaste)}},
+     {Paste("ab\n[A")}},
   };
   return seqs;
 }

@@ -52,6 +52,14 @@ TEST_F(TQwkDirTest, WalkAgreesWithTheSend) {
     EXPECT_EQ(count ? std::optional<uint32_t>(*count) : std::nullopt,
               c.Count >= 0 ? std::optional<uint32_t>(c.Count) : std::nullopt);
     EXPECT_EQ(count.Reason(), why);
+    // The walk that holds one message at a time agrees, and visits nothing in a damaged file.
+    long visited = 0;
+    const TResult walked = WalkReplyFile("ZRK.MSG", [&](const TMessageSummary&) { return ++visited > 0; });
+    EXPECT_EQ(static_cast<bool>(walked), static_cast<bool>(ok));
+    EXPECT_EQ(visited, ok ? c.Count : 0);
+    if (!walked) {
+      EXPECT_EQ(walked.Reason(), why);
+    }
     if (ok) {
       EXPECT_EQ(messages.size(), static_cast<size_t>(c.Count));
     } else {
@@ -241,6 +249,45 @@ TEST_F(QueueListTest, WithoutAPacketTheReplyFileSaysWhatIsNotYetPacked) {
   Out.clear();
   ASSERT_EQ(ListQueueOf("ZRK", Out, Err), 0) << Err;
   EXPECT_NE(Out.find("1 message in ZRK.REP\n"), std::string::npos) << Out;
+}
+
+TEST_F(QueueListTest, ALongTextIsReadOnlyAtItsStartAndEnd) {
+  // A text of 300 000 bytes without a line end, then one whose first line ends early; the
+  // pad behind each is not counted.
+  const std::string longBody = std::string(299999, 'y') + "z";
+  std::string big = Upload(longBody);  // its header counts blocks past 16 bits of length
+  std::string count = std::to_string(big.size() / QwkBlockSize);
+  big.replace(116, 6, count + std::string(6 - count.size(), ' '));
+  WriteFile("ZRK.MSG", Block0 + big + Upload("short \xE3" + std::string(5000, 'w')));
+  std::vector<TMessageSummary> seen;
+  ASSERT_TRUE(WalkReplyFile("ZRK.MSG", [&](const TMessageSummary& m) {
+    seen.push_back(m);
+    return true;
+  }));
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].BodySize, longBody.size());
+  EXPECT_TRUE(seen[0].HeadCut);
+  EXPECT_EQ(seen[0].Head.Text.size(), TMessageSummary::MaxHead);
+  EXPECT_EQ(seen[1].BodySize, 5007u);
+  EXPECT_EQ(seen[1].Head.Block, 1 + (1 + (longBody.size() + 127) / 128));
+  ASSERT_EQ(List("ZRK.MSG"), 0) << Err;
+  EXPECT_NE(Out.find("#1  conference 90  body 300000 bytes\n"), std::string::npos);
+  EXPECT_NE(Out.find("    Text:    " + std::string(TMessageSummary::MaxHead, 'y') + "...\n"), std::string::npos);
+  EXPECT_NE(Out.find("    Text:    short\n"), std::string::npos);
+
+  // Visit and Stop end the walk.
+  int visits = 0;
+  EXPECT_FALSE(WalkReplyFile("ZRK.MSG", [&](const TMessageSummary&) { return ++visits < 1; }));
+  EXPECT_EQ(visits, 1);
+  EXPECT_FALSE(WalkReplyFile("ZRK.MSG", [&](const TMessageSummary&) { return true; }, [] { return true; }));
+}
+
+TEST_F(QueueListTest, AFailedWriteEndsTheListing) {
+  WriteFile("ZRK.MSG", Block0 + Upload("one") + Upload("two"));
+  int writes = 0;
+  std::string err;
+  EXPECT_EQ(ListQueue("ZRK.MSG", [&](std::string_view) { return ++writes < 1; }, err), 1);
+  EXPECT_EQ(writes, 1);
 }
 
 TEST_F(QueueListTest, BytesAreShownThroughTheConverterControlsNever) {

@@ -199,7 +199,18 @@ TEST_F(RunToolStopTest, DescendantHoldingTheOutputOpenIsNotWaitedFor) {
   EXPECT_EQ(out.Stdout, "done\n");
   pid_t sleeper = WaitForPid("sleeper");
   ASSERT_GT(sleeper, 0);
-  kill(sleeper, SIGKILL);
+  EXPECT_TRUE(ProcessEnded(sleeper));
+}
+
+TEST_F(RunToolStopTest, WhatTheToolLeftRunningEndsWithIt) {
+  // A background child that goes on writing to a file, its output away from the pipes.
+  WriteScript("leave", "(while :; do echo x >> grows; sleep 0.01; done) </dev/null >/dev/null 2>&1 &\n"
+                       "echo $! > writer; while [ ! -s grows ]; do sleep 0.01; done; exit 0");
+  EXPECT_EQ(RunTool(Dir + "/leave", ""), 0);
+  pid_t writer = WaitForPid("writer");
+  ASSERT_GT(writer, 0);
+  EXPECT_TRUE(ProcessEnded(writer));
+  kill(writer, SIGKILL);  // should the test fail, the loop does not outlive it
 }
 
 TEST_F(RunToolStopTest, TimeLimitComesFromTheEnvironment) {

@@ -242,6 +242,26 @@ TEST_F(CursesDriver, ResizeHangupAndTermination) {
   EXPECT_EQ(e.Message.Command, cmDriverHangup);
 }
 
+// A bracketed paste comes as one event once it ends; a termination signal while one is
+// still coming is delivered at once, not after it.
+TEST_F(CursesDriver, APasteIsOneEventAndTerminationDoesNotWaitForItsEnd) {
+  TCursesDriver d(Pty.Options());
+  std::string text(2000, 'p');
+  Pty.Type("\x1b[200~" + text + "\r\nq\x1b[201~x");
+  TEvent e;
+  ASSERT_TRUE(d.GetEvent(e, 2000));
+  ASSERT_EQ(e.What, evCommand);
+  ASSERT_EQ(e.Message.Command, cmPasteText);
+  EXPECT_EQ(*static_cast<const std::string*>(e.Message.InfoPtr), text + "\nq");
+  ASSERT_TRUE(d.GetEvent(e, 2000));
+  EXPECT_EQ(e.KeyDown.KeyCode, 'x');
+  Pty.Type("\x1b[200~" + text);  // and the rest never comes
+  TerminationSignal = 0;
+  raise(SIGTERM);
+  ASSERT_TRUE(d.GetEvent(e, 2000));
+  EXPECT_EQ(e.Message.Command, cmDriverHangup);
+}
+
 TEST_F(CursesDriver, LostTerminalEndsWithoutHanging) {
   TCursesDriver d(Pty.Options());
   close(Pty.Master);

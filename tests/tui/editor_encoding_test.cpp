@@ -179,23 +179,6 @@ TEST_F(EncodingTest, TheGuessCanBeOverridden) {
   EXPECT_EQ(u->Text(), "Caf?\n");
 }
 
-TEST_F(EncodingTest, AStreamIsReadInItsEncodingToo) {
-  TLocale utf8("C.UTF-8");
-  fs::path p = Dir / "pipe.Kor";
-  ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0);
-  pid_t pid = fork();
-  if (pid == 0) {
-    int fd = ::open(p.c_str(), O_WRONLY);
-    const char text[] = "Zo\xC3\xAB Bront\xC3\xAB\n";
-    _exit(fd >= 0 && ::write(fd, text, sizeof text - 1) == sizeof text - 1 ? 0 : 1);
-  }
-  auto e = Open(p);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  EXPECT_EQ(e->Encoding, TTextEncoding::Utf8);
-  EXPECT_EQ(e->Text(), "Zo\x89 Bront\x89\n");
-}
-
 TEST_F(EncodingTest, TheTitleShowsTheNameAsTheScreenDoesAndAUtf8File) {
   TLocale utf8("C.UTF-8");
   fs::path p = Dir / "Caf\xC3\xA9.Kor";

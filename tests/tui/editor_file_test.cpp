@@ -13,7 +13,10 @@
 
 #include "support/files.h"
 #include "support/scratch_dir.h"
+#include "tui/driver/signals.h"
 #include "tui/editor/edit_window.h"
+#include "tui/editor/emergency_dirs.h"
+#include "tui/editor/file_backup.h"
 #include "tui/editor/file_editor.h"
 #include "tui/editor_fixture.h"
 
@@ -37,16 +40,17 @@ struct FileEditorTest : ::testing::Test {
     Scratch.Make("editor-file", false);
     Dir = Scratch.Path();
     fs::permissions(Dir, fs::perms::all);  // the unprivileged child works here too
+    SetEmergencyDirs({}, "");  // no test saves outside its scratch directory
     Saved = EditorDialog;
     EditorDialog = [this](int d, void* info) -> uint16_t {
       std::string name;
       int error = 0;
-      if (d == edReadError || d == edWriteError || d == edCreateError) {
+      if (d == edReadError || d == edWriteError || d == edCreateError || d == edBackupError) {
         auto* e = static_cast<TEditorFileError*>(info);
         name = e->FileName;
         error = e->Error;
       }
-      if (d == edSaveModify) name = *static_cast<std::string*>(info);
+      if (d == edSaveModify || d == edNotRegularFile) name = *static_cast<std::string*>(info);
       Asked.push_back({d, name, error});
       if (d == edSaveAs) {
         if (SaveAsName.empty()) return cmCancel;
@@ -57,6 +61,7 @@ struct FileEditorTest : ::testing::Test {
     };
   }
   void TearDown() override {
+    SetEmergencyDirs({}, "");
     EditorDialog = Saved;
     EditorFlags = SavedFlags;
     EmergencyDir = SavedEmergencyDir;
@@ -102,7 +107,30 @@ TEST_F(FileEditorTest, MissingOrUnreadableFilesMakeAnInvalidEditor) {
     return !e->Valid(cmValid) && !Asked.empty() && Asked.back().Dialog == edReadError ? 0 : 1;
   });
   EXPECT_EQ(code, 0);
-  EXPECT_EQ(Dialogs(), (std::vector<int>{edReadError, edReadError}));
+  EXPECT_EQ(Dialogs(), (std::vector<int>{edReadError, edNotRegularFile}));
+}
+
+TEST_F(FileEditorTest, WhatIsNotARegularFileIsRefusedWithoutWaiting) {
+  // A FIFO nobody writes to would hold a blocking open (and a read) for ever.
+  ASSERT_EQ(mkfifo((Dir / "pipe.Kor").c_str(), 0600), 0);
+  fs::create_directory(Dir / "adir");
+  for (const fs::path& p : {Dir / "pipe.Kor", fs::path("/dev/null"), Dir / "adir"}) {
+    SCOPED_TRACE(p.string());
+    Asked.clear();
+    EXPECT_FALSE(Open(p)->Valid(cmValid));
+    ASSERT_EQ(Asked.size(), 1u);
+    EXPECT_EQ(Asked[0].Dialog, edNotRegularFile);
+    EXPECT_EQ(Asked[0].Name, p.string());
+  }
+  // Nor is one replaced by a saved file.
+  TFileEditor e(TRect(0, 0, 40, 10), nullptr, nullptr, nullptr, "");
+  Feed(e, Typed("text"));
+  e.FileName = (Dir / "pipe.Kor").string();
+  Asked.clear();
+  EXPECT_FALSE(e.Save());
+  EXPECT_EQ(Dialogs(), std::vector<int>{edNotRegularFile});
+  EXPECT_TRUE(e.Modified);
+  EXPECT_TRUE(fs::is_fifo(Dir / "pipe.Kor"));
 }
 
 TEST_F(FileEditorTest, SizeLimitAndBytesKeptAsTheyAre) {
@@ -207,6 +235,70 @@ TEST_F(FileEditorTest, SaveMakesTheOldFileTheBackupAndKeepsPermissions) {
   EXPECT_FALSE(fs::exists(Dir / "plain.BAK"));
   EXPECT_EQ(ReadFile(Dir / "plain"), "ba");
   EXPECT_TRUE(Asked.empty());
+}
+
+// Each failure of the backup step leaves the previous backup whole; a backup that could not
+// be made is reported, and the save goes on unless the file itself could not be replaced.
+TEST_F(FileEditorTest, TheOldBackupGoesOnlyWhenTheNewOneIsInPlace) {
+  static int failing = 0;  // the errno the faked call fails with
+  static std::string failOn;  // the faked call fails when its target name contains this
+  struct TCase {
+    const char* Name;
+    TFileCalls Calls;
+    std::string FailOn;
+    int Error;
+    bool Saved;
+    const char* Backup;  // what list.BAK holds afterwards
+    std::vector<int> Dialogs;
+  };
+  auto rename = [](const char* f, const char* t) {
+    if (std::string(t).find(failOn) != std::string::npos) { errno = failing; return -1; }
+    return ::rename(f, t);
+  };
+  auto link = [](const char* f, const char* t) {
+    if (std::string(t).find(failOn) != std::string::npos) { errno = failing; return -1; }
+    return ::link(f, t);
+  };
+  auto stat = [](const char* n, struct stat* st) {
+    if (std::string(n).find(failOn) != std::string::npos) { errno = failing; return -1; }
+    return ::stat(n, st);
+  };
+  const TFileCalls sys = SystemFileCalls();
+  TCase cases[] = {
+      {"all well", sys, "", 0, true, "old", {}},
+      {"the new backup cannot replace the old", {rename, sys.Link, sys.Stat}, "list.BAK", EXDEV, true, "older",
+       {edBackupError}},
+      {"the file cannot be replaced", {rename, sys.Link, sys.Stat}, "list.Kor", EIO, false, "older", {edCreateError}},
+      {"no hard links: a copy", {sys.Rename, link, sys.Stat}, ".list.BAK", EPERM, true, "old", {}},
+      {"the second name cannot be made", {sys.Rename, link, sys.Stat}, ".list.BAK", EIO, true, "older",
+       {edBackupError}},
+      {"the status check fails", {sys.Rename, sys.Link, stat}, "list.Kor", EIO, true, "older", {edBackupError}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    fs::remove_all(Dir);
+    fs::create_directory(Dir);
+    WriteFile(Dir / "list.Kor", "old");
+    WriteFile(Dir / "list.BAK", "older");
+    auto e = Open(Dir / "list.Kor");
+    Feed(*e, Typed("new "));
+    Asked.clear();
+    failOn = c.FailOn.empty() ? std::string(1, '\0') : c.FailOn;
+    failing = c.Error;
+    FileCalls = c.Calls;
+    bool saved = e->Save();
+    FileCalls = sys;
+    EXPECT_EQ(saved, c.Saved);
+    EXPECT_EQ(e->Modified, !c.Saved);
+    EXPECT_EQ(ReadFile(Dir / "list.Kor"), c.Saved ? "new old" : "old");
+    EXPECT_EQ(ReadFile(Dir / "list.BAK"), c.Backup);
+    EXPECT_EQ(Dialogs(), c.Dialogs);
+    if (!Asked.empty() && Asked[0].Dialog == edBackupError) {
+      EXPECT_EQ(Asked[0].Name, (Dir / "list.BAK").string());
+      EXPECT_EQ(Asked[0].Error, c.Error);
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 2) << "a temporary is left";
+  }
 }
 
 TEST_F(FileEditorTest, BackupNameReplacesTheLastExtensionOrAddsOne) {
@@ -391,6 +483,114 @@ TEST_F(FileEditorTest, EmergencySaveNeverFollowsLinksNorOverwrites) {
   // A second emergency takes the next number again.
   ASSERT_NE(h->EmergencySave(), nullptr);
   EXPECT_EQ(ReadFile(Dir / "H.Kor.save.2"), "new h");
+}
+
+// What ReportEmergencySaves writes to stderr.
+std::string ReportedSaves() {
+  fflush(stderr);
+  char name[] = "/tmp/kormail-stderr-XXXXXX";
+  int fd = mkstemp(name);
+  int saved = dup(2);
+  dup2(fd, 2);
+  ReportEmergencySaves();
+  dup2(saved, 2);
+  close(saved);
+  close(fd);
+  std::string text = ReadFile(name);
+  unlink(name);
+  return text;
+}
+
+TEST_F(FileEditorTest, EmergencySaveFallsBackInOrderAndSaysWhere) {
+  // The candidates: a state directory (made with its parents), a home, a private directory
+  // made under tmp. Each is spoiled in turn by a file where a directory must be.
+  fs::create_directory(Dir / "gone");
+  WriteFile(Dir / "gone" / "list.Kor", "old");
+  auto e = Open(Dir / "gone" / "list.Kor");
+  Feed(*e, Typed("new "));
+  fs::remove_all(Dir / "gone");  // the file's own directory takes nothing now
+  fs::create_directory(Dir / "tmp");
+  fs::create_directory(Dir / "home");
+  SetEmergencyDirs({(Dir / "state/kormail").string(), (Dir / "home").string()}, (Dir / "tmp").string());
+  ReportedSaves();
+
+  const std::string inState = (Dir / "state/kormail/list.Kor.save").string();
+  ASSERT_STREQ(e->EmergencySave(), inState.c_str());
+  EXPECT_EQ(ReadFile(inState), "new old");
+  EXPECT_EQ(fs::status(Dir / "state").permissions() & fs::perms::all, fs::perms::owner_all);
+
+  fs::remove_all(Dir / "state");
+  WriteFile(Dir / "state", "a file, not a directory");
+  const std::string inHome = (Dir / "home/list.Kor.save").string();
+  ASSERT_STREQ(e->EmergencySave(), inHome.c_str());
+  EXPECT_EQ(ReadFile(inHome), "new old");
+
+  // The private directory is never one that is there already, a link least of all.
+  fs::remove_all(Dir / "home");
+  WriteFile(Dir / "home", "no home");
+  const std::string first = "kormail-" + std::to_string(getuid()) + "-" + std::to_string(getpid()) + "-0";
+  fs::create_directory(Dir / "elsewhere");
+  fs::create_directory_symlink(Dir / "elsewhere", Dir / "tmp" / first);
+  const fs::path priv = Dir / "tmp" / (first.substr(0, first.size() - 1) + "1");
+  const std::string inTmp = (priv / "list.Kor.save").string();
+  ASSERT_STREQ(e->EmergencySave(), inTmp.c_str());
+  EXPECT_EQ(fs::symlink_status(priv).permissions() & fs::perms::all, fs::perms::owner_all);
+  EXPECT_TRUE(fs::is_empty(Dir / "elsewhere"));
+  // Made once: the next save goes into the same one.
+  ASSERT_NE(e->EmergencySave(), nullptr);
+  EXPECT_EQ(ReadFile(priv / "list.Kor.save.1"), "new old");
+
+  EXPECT_EQ(ReportedSaves(), "kormail: unsaved text written to " + inState + "\n" +
+                                 "kormail: unsaved text written to " + inHome + "\n" +
+                                 "kormail: unsaved text written to " + inTmp + "\n" +
+                                 "kormail: unsaved text written to " + inTmp + ".1\n");
+  // No place at all: nothing written, nothing reported, and no empty private directory
+  // left behind (here a file-size limit stops every save).
+  fs::create_directory(Dir / "tmp2");
+  SetEmergencyDirs({}, (Dir / "tmp2").string());
+  e->InsertText(std::string(4096, 'x'), false);
+  pid_t child = fork();
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{1024, 1024};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    _exit(e->EmergencySave() == nullptr ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(fs::is_empty(Dir / "tmp2"));
+  SetEmergencyDirs({}, "");
+  EXPECT_EQ(e->EmergencySave(), nullptr);
+  EXPECT_EQ(ReportedSaves(), "");
+
+  // An untitled text starts from EmergencyDir.
+  EmergencyDir = (Dir / "nowhere").string();
+  SetEmergencyDirs({(Dir / "state2").string()}, "");
+  TFileEditor untitled(TRect(0, 0, 40, 10), nullptr, nullptr, nullptr, "");
+  Feed(untitled, Typed("u"));
+  EXPECT_STREQ(untitled.EmergencySave(), (Dir / "state2/untitled.save").string().c_str());
+  ReportedSaves();
+}
+
+TEST_F(FileEditorTest, EmergencySaveCutsANameTooLongForTheSystem) {
+  // "é" is two bytes: a cut never splits it.
+  struct TCase { std::string Leaf, First, Second; } cases[] = {
+      {std::string(250, 'a'), std::string(250, 'a'), std::string(248, 'a')},
+      {std::string(255, 'b'), std::string(250, 'b'), std::string(248, 'b')},
+      {std::string(247, 'c') + "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", std::string(247, 'c') + "\xC3\xA9",
+       std::string(247, 'c')},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Leaf.size());
+    WriteFile(Dir / c.Leaf, "x");
+    auto e = Open(Dir / c.Leaf);
+    Feed(*e, Typed("y"));
+    EXPECT_STREQ(e->EmergencySave(), (Dir / (c.First + ".save")).string().c_str());
+    EXPECT_STREQ(e->EmergencySave(), (Dir / (c.Second + ".save.1")).string().c_str());
+    EXPECT_EQ(ReadFile(Dir / (c.Second + ".save.1")), "yx");
+  }
+  ReportedSaves();
 }
 
 }  // namespace

@@ -238,11 +238,11 @@ TEST(EditorKeys, LinePositionsAndTextStayRightThroughRandomEditing) {
   for (int i = 0; i < 300; ++i) text += "line " + std::to_string(i) + (i % 3 ? "\n" : "\r\n");
   e.SetEditorText(text);
   std::string model = text;
-  const uint16_t keys[] = {'a', 'b', ' ', kbEnter, kbEnter, kbBack, kbDel, kbCtrlY, kbLeft,
+  const uint16_t keys[] = {'a', 'b', ' ', '\t', kbEnter, kbEnter, kbBack, kbDel, kbCtrlY, kbLeft,
                            kbRight, kbUp, kbUp, kbDown, kbDown, kbPgDn, kbPgUp, kbCtrlPgDn,
                            kbCtrlPgUp, kbEnd, kbHome, kbCtrlU, kbCtrlT, kbCtrlO};
   // The long one makes the buffer grow now and then, with the gap away from the cursor.
-  const std::string inserts[] = {"", "q", "\r\n", "\n", "two\nlines", "tail\r\n", text.substr(0, 3000)};
+  const std::string inserts[] = {"", "q", "\t", "\r\n", "\n", "two\nlines", "tail\r\n", text.substr(0, 3000)};
   uint32_t seed = 12345;
   auto next = [&] { seed = seed * 1103515245u + 12345u; return (seed >> 16) & 0x7FFF; };
   auto nextPos = [&] { return static_cast<TBufPos>((next() << 15 | next()) % (e.BufLen + 1)); };
@@ -284,7 +284,7 @@ TEST(EditorKeys, LinePositionsAndTextStayRightThroughRandomEditing) {
         TBufPos cur = e.CurPtr;
         bool sel = e.HasSelection();
         switch (key) {
-          case 'a': case 'b': case ' ': replaceSelection(std::string(1, static_cast<char>(key))); break;
+          case 'a': case 'b': case ' ': case '\t': replaceSelection(std::string(1, static_cast<char>(key))); break;
           case kbEnter: {
             std::string br(e.LineBreak());
             if (e.AutoIndent)
@@ -318,6 +318,10 @@ TEST(EditorKeys, LinePositionsAndTextStayRightThroughRandomEditing) {
     int curLine = static_cast<int>(std::count(t.begin(), t.begin() + e.CurPtr, '\n'));
     ASSERT_EQ(e.Limit.Y, lines + 1) << "step " << step << " key " << key;
     ASSERT_EQ(e.CurPos.Y, curLine) << "step " << step << " key " << key;
+    size_t lineStart = e.CurPtr == 0 ? 0 : t.rfind('\n', e.CurPtr - 1) + 1;
+    int col = 0;
+    for (size_t q = lineStart; q < e.CurPtr; ++q) col = t[q] == '\t' ? (col | 7) + 1 : col + 1;
+    ASSERT_EQ(e.CurPos.X, col) << "step " << step << " key " << key;
     int probe = static_cast<int>(next() % (lines + 1));
     size_t start = 0;
     for (int l = 0; l < probe; ++l) start = t.find('\n', start) + 1;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "base/commands.h"
+
 namespace {
 
 std::vector<TEvent> DecodeAll(TKeyDecoder& d, const std::string& bytes, bool timedOut = true) {
@@ -280,10 +282,16 @@ TEST(KeyDecoder, OnlyCharactersThatComeBackAsThemselvesAreKeys) {
     }
   }
   EXPECT_TRUE(DecodeAll("\x1b[1114112u\x1b[55296u").empty()) << "not characters at all: dropped";
-  auto pasted = DecodeAll("\x1b[200~a\xe2\x82\xac" "b\x1b[201~");
-  ASSERT_EQ(pasted.size(), 3u);
-  EXPECT_EQ(pasted[1].Message.Command, cmCharLacking);
-  EXPECT_EQ(pasted[2].KeyDown.KeyCode, 'b');
+  // In a paste it is left out, and the paste's command names the first one left out.
+  TKeyDecoder d;
+  auto pasted = DecodeAll(d, "\x1b[200~a\xe2\x82\xac" "b\xf0\x9f\x98\x80\x1b[201~", false);
+  ASSERT_EQ(pasted.size(), 1u);
+  EXPECT_EQ(pasted[0].Message.Command, cmPasteText);
+  EXPECT_EQ(*static_cast<const std::string*>(pasted[0].Message.InfoPtr), "ab");
+  EXPECT_EQ(pasted[0].Message.InfoLong, 0x20AC << 8);
+  pasted = DecodeAll(d, "\x1b[200~c\x1b[201~", false);
+  ASSERT_EQ(pasted.size(), 1u);
+  EXPECT_EQ(pasted[0].Message.InfoLong, 0) << "the next paste lacks nothing";
 }
 
 TEST(KeyDecoder, OverlongSequenceIsDroppedAlikeWholeOrByteByByte) {
@@ -354,31 +362,55 @@ TEST(KeyDecoder, MouseReportsGivePositionButtonsWheelAndShift) {
   }
 }
 
-TEST(KeyDecoder, BracketedPasteGivesPastedKeys) {
-  auto events = DecodeAll("x\x1b[200~ab\r\nc\nd\te\x03\x1b[A\x1b[201~y");
-  std::vector<std::pair<uint16_t, uint16_t>> got;
-  for (const auto& e : events) got.push_back({e.KeyDown.KeyCode, e.KeyDown.ControlKeyState});
-  std::vector<std::pair<uint16_t, uint16_t>> want = {
-    {'x', 0}, {'a', kbPaste}, {'b', kbPaste}, {kbEnter, kbPaste}, {'c', kbPaste},
-    {kbEnter, kbPaste}, {'d', kbPaste}, {kbTab, kbPaste}, {'e', kbPaste},
-    // Ctrl+C and the cursor sequence inside the paste are dropped: pasted text runs no
-    // commands. The "[A" behind the dropped Esc is text.
-    {'[', kbPaste}, {'A', kbPaste}, {'y', 0}};
-  EXPECT_EQ(got, want);
+std::string PasteOf(const TEvent& e) {
+  EXPECT_EQ(e.What, evCommand);
+  EXPECT_EQ(e.Message.Command, cmPasteText);
+  return e.Message.InfoPtr ? *static_cast<const std::string*>(e.Message.InfoPtr) : "";
+}
+
+TEST(KeyDecoder, BracketedPasteIsOneEvent) {
+  TKeyDecoder d;  // holds the pasted text
+  auto events = DecodeAll(d, "x\x1b[200~ab\r\nc\nd\te\x03\x1b[A\xc3\xa9\r\x1b[201~y");
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_EQ(events[0].KeyDown.KeyCode, 'x');
+  // Each line end is one LF; Ctrl+C and the Esc of the cursor sequence are dropped (pasted
+  // text runs no commands), the "[A" behind it is text; UTF-8 becomes CP437.
+  EXPECT_EQ(PasteOf(events[1]), "ab\nc\nd\te[A\x82\n");
+  EXPECT_EQ(events[1].Message.InfoLong, 0);
+  EXPECT_EQ(events[2].KeyDown.KeyCode, 'y');
+  EXPECT_EQ(events[2].KeyDown.ControlKeyState, 0);
 }
 
 TEST(KeyDecoder, PasteEndSplitAcrossReads) {
   TKeyDecoder d;
-  auto events = DecodeAll(d, "\x1b[200~\xc3\xa9\x1b[20", false);
-  ASSERT_EQ(events.size(), 1u);
-  EXPECT_EQ(events[0].KeyDown.KeyCode, 0x82);
-  EXPECT_EQ(events[0].KeyDown.ControlKeyState, kbPaste);
+  auto events = DecodeAll(d, "\x1b[200~\xc3\xa9\r", false);
+  EXPECT_TRUE(events.empty());
   EXPECT_TRUE(d.InPaste());
+  EXPECT_TRUE(d.Pending());
+  events = DecodeAll(d, "\nz\x1b[20", false);
+  EXPECT_TRUE(events.empty());
   events = DecodeAll(d, "1~q", false);
-  ASSERT_EQ(events.size(), 1u);
-  EXPECT_EQ(events[0].KeyDown.KeyCode, 'q');
-  EXPECT_EQ(events[0].KeyDown.ControlKeyState, 0);
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(PasteOf(events[0]), "\x82\nz");  // the CR LF split across reads is one line end
+  EXPECT_EQ(events[1].KeyDown.KeyCode, 'q');
   EXPECT_FALSE(d.InPaste());
+}
+
+TEST(KeyDecoder, StalledPasteComesInParts) {
+  TKeyDecoder d;
+  auto events = DecodeAll(d, "\x1b[200~ab", false);
+  EXPECT_TRUE(events.empty());
+  TEvent e;
+  ASSERT_TRUE(d.Next(e, true));  // the input stalled: what came so far is delivered
+  EXPECT_EQ(PasteOf(e), "ab");
+  EXPECT_EQ(e.Message.InfoLong, 1);
+  EXPECT_FALSE(d.Next(e, true));
+  events = DecodeAll(d, "\x1b[201~", false);
+  ASSERT_EQ(events.size(), 1u);  // the end of a paste delivered in parts closes it
+  EXPECT_EQ(PasteOf(events[0]), "");
+  EXPECT_EQ(events[0].Message.InfoLong, 0);
+  events = DecodeAll(d, "\x1b[200~\x1b[201~", false);
+  EXPECT_TRUE(events.empty());  // an empty paste is nothing
 }
 
 }  // namespace

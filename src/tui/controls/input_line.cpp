@@ -153,6 +153,19 @@ void TInputLine::HandleEvent(TEvent& event) {
     ClearEvent(event);
     return;
   }
+  if (event.What == evCommand && event.Message.Command == cmPasteText && event.Message.InfoPtr) {
+    // A paste is typed as pasted keys (which drop its line ends and tabs), until the line
+    // is full. The keys work on a copy: a validator's message may take a further paste.
+    const std::string text = *static_cast<const std::string*>(event.Message.InfoPtr);
+    for (char c : text) {
+      if (Length() >= MaxLen && SelStart == SelEnd && !((State & sfCursorIns) && CurPos < Length())) break;
+      if (static_cast<uint8_t>(c) < ' ') continue;
+      TEvent key = TEvent::Key(static_cast<uint8_t>(c), kbPaste);
+      HandleEvent(key);
+    }
+    ClearEvent(event);
+    return;
+  }
   if (event.What != evKeyDown) return;
   if (event.KeyDown.ControlKeyState & kbPaste) {
     // A pasted line end or tab is dropped: it must not press a button or leave the line.

@@ -182,7 +182,20 @@ bool TKeyDecoder::Next(TEvent& event, bool timedOut) {
       return true;
     }
   }
+  if (Paste && timedOut && !PasteText.empty()) {
+    DeliverPaste(event, true);
+    return true;
+  }
   return false;
+}
+
+void TKeyDecoder::DeliverPaste(TEvent& event, bool more) {
+  Pasted.swap(PasteText);
+  PasteText = std::string();  // the paste before goes: one paste is held, not two
+  PasteSplit = more;
+  event = TEvent::Command(cmPasteText, &Pasted);
+  event.Message.InfoLong = (more ? 1 : 0) | static_cast<long>(PasteLacking) << 8;
+  PasteLacking = 0;
 }
 
 TKeyDecoder::TResult TKeyDecoder::Decode(std::string_view in, TEvent& event, size_t& used,
@@ -370,7 +383,12 @@ TKeyDecoder::TResult TKeyDecoder::DecodeCsi(std::string_view in, TEvent& event, 
   switch (final) {
     case '~': {
       int code = param(0, 0);
-      if (code == 200) { Paste = true; PasteCr = false; return rSkip; }
+      if (code == 200) {
+        Paste = true;
+        PasteCr = PasteSplit = false;
+        PasteText.clear();
+        return rSkip;
+      }
       if (code == 201) return rSkip;
       if (code == 27) {  // xterm modifyOtherKeys: CSI 27 ; m ; code ~
         event = CharWithMods(static_cast<uint32_t>(param(2, 0)), mods);
@@ -503,23 +521,37 @@ TKeyDecoder::TResult TKeyDecoder::DecodePaste(std::string_view in, TEvent& event
       if (k < kEnd.size()) return timedOut ? rSkip : rIncomplete;
       Paste = false;
       used = kEnd.size();
-      return rSkip;
+      if (PasteText.empty() && !PasteSplit) return rSkip;
+      DeliverPaste(event, false);
+      return rEvent;
     }
     return rSkip;  // nothing pasted may act as a key sequence
   }
   bool cr = PasteCr;
   PasteCr = b == 0x0D;
   if (b == 0x0D || b == 0x0A) {
-    if (b == 0x0A && cr) return rSkip;  // CR LF is one line end
-    event = TEvent::Key(kbEnter, kbPaste);
-    return rEvent;
+    if (!(b == 0x0A && cr)) PasteText.push_back('\n');  // CR LF is one line end
+    return rSkip;
   }
   if (b == 0x09) {
-    event = TEvent::Key(kbTab, kbPaste);
-    return rEvent;
+    PasteText.push_back('\t');
+    return rSkip;
   }
   if (b < 0x20 || b == 0x7F) return rSkip;  // pasted control bytes would run commands
-  TResult r = DecodeChar(in, event, used, timedOut);
-  if (r == rEvent && event.What == evKeyDown) event.KeyDown.ControlKeyState |= kbPaste;
-  return r;
+  if (b < 0x80) {
+    // A run of printable ASCII goes in as it is.
+    size_t n = 1;
+    while (n < in.size() && static_cast<uint8_t>(in[n]) >= 0x20 && static_cast<uint8_t>(in[n]) < 0x7F) ++n;
+    PasteText.append(in.substr(0, n));
+    used = n;
+    return rSkip;
+  }
+  TEvent key;
+  TResult r = DecodeChar(in, key, used, timedOut);
+  if (r != rEvent) return r;
+  if (key.What == evKeyDown && key.KeyDown.CharCode() >= 0x20) PasteText.push_back(static_cast<char>(key.KeyDown.CharCode()));
+  // A character code page 437 lacks is left out; the paste's command names the first.
+  if (key.What == evCommand && key.Message.Command == cmCharLacking && !PasteLacking)
+    PasteLacking = static_cast<char32_t>(key.Message.InfoLong);
+  return rSkip;
 }

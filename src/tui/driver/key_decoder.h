@@ -40,14 +40,21 @@ class TKeyDecoder {
   // kMaxPending bytes are left (none after a time-out). Each byte is looked at a bounded
   // number of times, so the work is linear in the input.
   bool Next(TEvent& event, bool timedOut = false);
-  // Bytes are waiting for more input.
-  bool Pending() const { return Start < Buffer.size(); }
+  // Bytes are waiting for more input, or a paste is being read. A paste's text is
+  // delivered when it ends or, when the input stalls inside it, with the time-out.
+  bool Pending() const { return Start < Buffer.size() || (Paste && !PasteText.empty()); }
   size_t PendingBytes() const { return Buffer.size() - Start; }
 
   // The longest unfinished input kept: a CSI sequence of the longest length read.
   static constexpr size_t kMaxPending = 48;
   // Inside a bracketed paste (between CSI 200~ and CSI 201~).
   bool InPaste() const { return Paste; }
+  // A bracketed paste comes as one cmPasteText command whose InfoPtr points at its text
+  // (a std::string held here until the next paste is delivered): CP437, each line end
+  // (CR, LF or CR LF) one LF, tabs kept, other control characters dropped. InfoLong is 1
+  // when the input stalled inside the paste and the rest comes in further commands. Bits 8
+  // and up hold the first pasted character that code page 437 lacks (left out), or 0.
+  const std::string& PastedText() const { return Pasted; }
 
   bool Utf8;
 
@@ -73,4 +80,9 @@ class TKeyDecoder {
   std::vector<TEntry> Table;
   bool Paste = false;
   bool PasteCr = false;  // the last pasted character was CR (a following LF is dropped)
+  std::string PasteText;  // the paste read so far
+  std::string Pasted;     // the text of the last paste command delivered
+  bool PasteSplit = false;  // part of this paste went out already (the input stalled)
+  char32_t PasteLacking = 0;  // the first character of this part code page 437 lacks
+  void DeliverPaste(TEvent& event, bool more);
 };

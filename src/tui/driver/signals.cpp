@@ -40,16 +40,24 @@ void SignalByte(char c) {
   errno = saved;
 }
 
-void RestoreTerminal() {
-  if (!gActive) return;
-  gActive = 0;
+// The emergency saves to name on stderr.
+char gSaved[16 * 1024];
+size_t gSavedLen = 0;
+
+void WriteAll(int fd, const char* data, size_t size) {
   size_t done = 0;
-  while (done < gLeaveLen) {
-    ssize_t n = write(gOutFd, gLeave + done, gLeaveLen - done);
+  while (done < size) {
+    ssize_t n = write(fd, data + done, size - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     done += static_cast<size_t>(n);
   }
+}
+
+void RestoreTerminal() {
+  if (!gActive) return;
+  gActive = 0;
+  WriteAll(gOutFd, gLeave, gLeaveLen);
   tcsetattr(gInFd, TCSANOW, &gOriginal);
 }
 
@@ -70,6 +78,7 @@ void Unblock(int sig) {
 
 [[noreturn]] void DieOf(int sig) {
   RestoreTerminal();
+  ReportEmergencySaves();
   signal(sig, SIG_DFL);
   Unblock(sig);
   raise(sig);
@@ -167,3 +176,20 @@ void SetTerminalRestore(int inFd, int outFd, const termios& original, const std:
 void SetTerminalActive(bool active) { gActive = active ? 1 : 0; }
 void SetTerminalSuspended(bool suspended) { gSuspended = suspended ? 1 : 0; }
 void SetFatalSignalHook(TFatalSignalHook hook) { gHook = hook; }
+
+void NoteEmergencySave(const char* name) {
+  static const char head[] = "kormail: unsaved text written to ";
+  size_t len = 0;
+  while (name[len]) ++len;
+  if (gSavedLen + sizeof head - 1 + len + 1 > sizeof gSaved) return;
+  std::memcpy(gSaved + gSavedLen, head, sizeof head - 1);
+  gSavedLen += sizeof head - 1;
+  std::memcpy(gSaved + gSavedLen, name, len);
+  gSavedLen += len;
+  gSaved[gSavedLen++] = '\n';
+}
+
+void ReportEmergencySaves() {
+  WriteAll(2, gSaved, gSavedLen);
+  gSavedLen = 0;
+}

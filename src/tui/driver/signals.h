@@ -33,3 +33,10 @@ void SetTerminalSuspended(bool suspended);
 // ten seconds without an end, skips the rest of it. nullptr: none.
 using TFatalSignalHook = void (*)();
 void SetFatalSignalHook(TFatalSignalHook hook);
+
+// Emergency saves to be named on stderr once the terminal is given back: NoteEmergencySave
+// keeps the name (async-signal-safe, up to 16 KB of names in all), ReportEmergencySaves
+// writes "kormail: unsaved text written to <name>" for each and forgets them. A fatal
+// signal reports them itself after giving the terminal back.
+void NoteEmergencySave(const char* name);
+void ReportEmergencySaves();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "tui/editor/editor_scan.h"
 #include "tui/group.h"
 
 TEditor* Clipboard = nullptr;
@@ -15,6 +16,25 @@ bool IsWordChar(char c) {
          u >= 0x80;
 }
 int CountLF(std::string_view s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
+
+// First position in [from, to) of the text that holds a or b (to when none does).
+TBufPos FindEither(const TGapBuffer& t, TBufPos from, TBufPos to, char a, char b) {
+  TGapBuffer::TSpans s = t.Spans(from, to);
+  size_t i = editor_scan::FindEither(s.First.data(), s.First.size(), a, b);
+  if (i < s.First.size()) return from + static_cast<TBufPos>(i);
+  i = editor_scan::FindEither(s.Second.data(), s.Second.size(), a, b);
+  return from + static_cast<TBufPos>(s.First.size() + i);
+}
+
+// Column after s (on one line) from column col.
+int AdvanceText(std::string_view s, int col) {
+  for (;;) {
+    size_t t = s.find('\t');
+    if (t == std::string_view::npos) return col + static_cast<int>(s.size());
+    col = ((col + static_cast<int>(t)) | 7) + 1;
+    s.remove_prefix(t + 1);
+  }
+}
 }  // namespace
 
 TEditor::TEditor(const TRect& bounds, TScrollBar* hScrollBar, TScrollBar* vScrollBar,
@@ -80,41 +100,133 @@ TBufPos TEditor::PrevWord(TBufPos p) const {
   return p;
 }
 
-int TEditor::CharPos(TBufPos lineStart, TBufPos p) const {
-  int col = 0;
-  for (TBufPos q = lineStart; q < p; ++q) col = BufChar(q) == '\t' ? (col | 7) + 1 : col + 1;
+int TEditor::CharPos(TBufPos lineStart, TBufPos p) const { return Advance(lineStart, p, 0); }
+
+TBufPos TEditor::CharPtr(TBufPos lineStart, int col) const {
+  int c = 0;
+  return ColumnPtr(lineStart, c, col);
+}
+
+int TEditor::Advance(TBufPos from, TBufPos to, int col) const {
+  while (from < to) {
+    TBufPos t = FindEither(*this, from, to, '\t', '\t');
+    col += static_cast<int>(t - from);
+    if (t >= to) break;
+    col = (col | 7) + 1;
+    from = t + 1;
+  }
   return col;
 }
 
-TBufPos TEditor::CharPtr(TBufPos lineStart, int col) const {
-  TBufPos end = LineEnd(lineStart), q = lineStart;
-  int pos = 0;
-  while (q < end) {
-    int next = BufChar(q) == '\t' ? (pos | 7) + 1 : pos + 1;
-    if (next > col) break;
-    pos = next;
-    ++q;
+TBufPos TEditor::ColumnPtr(TBufPos p, int& col, int want) const {
+  TBufPos start = p;
+  while (col < want && p < BufLen) {
+    // Each character takes at least one column: the place is at most want - col away.
+    auto limit = static_cast<TBufPos>(std::min<uint64_t>(BufLen, uint64_t{p} + static_cast<uint64_t>(want - col)));
+    TBufPos t = FindEither(*this, p, limit, '\t', '\n');
+    col += static_cast<int>(t - p);
+    p = t;
+    if (t == limit) continue;
+    if (BufChar(t) == '\n') break;
+    int next = (col | 7) + 1;  // a tab
+    if (next > want) return p;
+    col = next;
+    ++p;
   }
-  return q;
+  // The line ends before the CR of a CR LF.
+  if (p < BufLen && p > start && BufChar(p) == '\n' && BufChar(p - 1) == '\r') {
+    --p;
+    --col;
+  }
+  return p;
+}
+
+int TEditor::CurLineColumn(TBufPos p) const {
+  struct { TBufPos Ptr; int Col; } known[] = {{CurLineStart, 0}, {CurPtr, CurPos.X}, {MarkPtr, MarkCol}};
+  int n = HaveMark ? 3 : 2;
+  int best = 0;
+  for (int i = 1; i < n; ++i)
+    if (known[i].Ptr <= p && known[i].Ptr >= known[best].Ptr) best = i;
+  // From a known column behind p, back one column a character while no tab is between.
+  for (int i = 1; i < n; ++i)
+    if (known[i].Ptr > p && known[i].Ptr - p < p - known[best].Ptr &&
+        FindEither(*this, p, known[i].Ptr, '\t', '\t') == known[i].Ptr)
+      return known[i].Col - static_cast<int>(known[i].Ptr - p);
+  return Advance(known[best].Ptr, p, known[best].Col);
+}
+
+TBufPos TEditor::CurLineDrawStart(int& col) {
+  int want = Delta.X;
+  TBufPos p = CurLineStart;
+  col = 0;
+  if (HaveMark && MarkCol <= want && MarkCol >= col) { p = MarkPtr; col = MarkCol; }
+  if (CurPos.X <= want && CurPos.X >= col) { p = CurPtr; col = CurPos.X; }
+  int back = CurPos.X - want;
+  if (back > 0 && back < want - col && static_cast<TBufPos>(back) <= CurPtr - CurLineStart) {
+    // Back from the cursor, when no tab is between.
+    TBufPos q = CurPtr - static_cast<TBufPos>(back);
+    if (FindEither(*this, q, CurPtr, '\t', '\t') == CurPtr) { p = q; col = want; }
+  }
+  p = ColumnPtr(p, col, want);
+  MarkPtr = p;
+  MarkCol = col;
+  HaveMark = true;
+  return p;
 }
 
 TBufPos TEditor::LfPos(TBufPos p) const { return FindForward(p, '\n'); }
 
-TBufPos TEditor::LineMove(TBufPos p, int count) const {
-  TBufPos s = LineStart(p);
-  int col = CharPos(s, p);
-  for (; count > 0 && LfPos(s) < BufLen; --count) s = LfPos(s) + 1;
-  for (; count < 0 && s > 0; ++count) s = PrevLine(s);
-  return CharPtr(s, col);
+TBufPos TEditor::LineMove(int count) const {
+  int line = std::clamp(CurPos.Y + count, 0, std::max(0, Limit.Y - 1));
+  if (line == CurPos.Y) return CurPtr;
+  int col = 0;
+  return ColumnPtr(LineStartOf(line), col, CurPos.X);
+}
+
+TBufPos TEditor::RowStart(int y) const {
+  if (RowsTop != Delta.Y) {
+    int shift = Delta.Y - RowsTop;
+    if (shift > 0 && shift < static_cast<int>(RowStarts.size())) {
+      RowStarts.erase(RowStarts.begin(), RowStarts.begin() + shift);
+    } else if (shift < 0 && -shift < Size.Y && !RowStarts.empty()) {
+      // Scrolled up a little: the lines above are found back from the first one known.
+      std::vector<TBufPos> above(static_cast<size_t>(-shift));
+      TBufPos s = RowStarts.front();
+      for (size_t i = above.size(); i-- > 0;) above[i] = s = PrevLine(s);
+      RowStarts.insert(RowStarts.begin(), above.begin(), above.end());
+    } else {
+      RowStarts.clear();
+    }
+    RowsTop = Delta.Y;
+  }
+  if (RowStarts.empty()) RowStarts.push_back(LineStartOf(Delta.Y));
+  while (static_cast<int>(RowStarts.size()) <= y) {
+    TBufPos lf = LfPos(RowStarts.back());
+    if (lf >= BufLen) return BufLen;
+    RowStarts.push_back(lf + 1);
+  }
+  return RowStarts[static_cast<size_t>(y)];
+}
+
+TBufPos TEditor::CurLineEnd() const {
+  int y = CurPos.Y - Delta.Y;
+  TBufPos lf;
+  if (CurPos.Y >= Limit.Y - 1) lf = BufLen;
+  else if (y >= 0 && y < Size.Y) lf = RowStart(y + 1) - 1;
+  else lf = LfPos(CurPtr);
+  if (lf < BufLen && lf > CurPtr && BufChar(lf - 1) == '\r') --lf;
+  return lf;
 }
 
 TBufPos TEditor::LineStartOf(int line) const {
   int last = std::max(0, Limit.Y - 1);
   line = std::clamp(line, 0, last);
+  if (line >= RowsTop && line - RowsTop < static_cast<int>(RowStarts.size()))
+    return RowStarts[static_cast<size_t>(line - RowsTop)];
   // Start from whichever known line start is nearest.
   struct { int Line; TBufPos Ptr; bool Valid; } known[] = {
       {0, 0, true},
-      {CurPos.Y, 0, true},
+      {CurPos.Y, CurLineStart, true},
       {KnownLine, KnownLinePtr, KnownLine >= 0},
       {last, 0, true},
   };
@@ -122,7 +234,7 @@ TBufPos TEditor::LineStartOf(int line) const {
   for (int i = 1; i < 4; ++i)
     if (known[i].Valid && std::abs(known[i].Line - line) < std::abs(known[best].Line - line)) best = i;
   int from = known[best].Line;
-  TBufPos s = best == 1 ? LineStart(CurPtr) : best == 3 ? LineStart(BufLen) : known[best].Ptr;
+  TBufPos s = best == 3 ? LineStart(BufLen) : known[best].Ptr;
   for (; from < line && LfPos(s) < BufLen; ++from) s = LfPos(s) + 1;
   for (; from > line && s > 0; --from) s = PrevLine(s);
   KnownLine = from;
@@ -163,15 +275,28 @@ std::string TEditor::WithLineBreaks(std::string_view text) const {
 void TEditor::SetCurPtr(TBufPos p, bool extend) {
   p = std::min(p, BufLen);
   TBufPos anchor = !HasSelection() ? CurPtr : CurPtr == SelStart ? SelEnd : SelStart;
-  // The line number is counted from the cursor or from either end of the text (whose line
-  // is known), whichever is nearest.
-  TBufPos distance = p > CurPtr ? p - CurPtr : CurPtr - p;
-  if (p < distance) CurPos.Y = CountLines(0, p);
-  else if (BufLen - p < distance) CurPos.Y = Limit.Y - 1 - CountLines(p, BufLen);
-  else if (p > CurPtr) CurPos.Y += CountLines(CurPtr, p);
-  else CurPos.Y -= CountLines(p, CurPtr);
-  CurPtr = p;  // the gap stays: the next edit brings it here
-  CurPos.X = CharPos(LineStart(CurPtr), CurPtr);
+  if (CurPtr != CursorAt) {
+    CurPos.Y = CountLines(0, CurPtr);
+    CurLineStart = LineStart(CurPtr);
+    CurPos.X = Advance(CurLineStart, CurPtr, 0);
+    HaveMark = false;
+  }
+  bool sameLine = p >= CurLineStart && (p <= CurPtr || FindEither(*this, CurPtr, p, '\n', '\n') == p);
+  if (sameLine) {
+    CurPos.X = CurLineColumn(p);
+  } else {
+    // The line number is counted from the cursor or from either end of the text (whose
+    // line is known), whichever is nearest.
+    TBufPos distance = p > CurPtr ? p - CurPtr : CurPtr - p;
+    if (p < distance) CurPos.Y = CountLines(0, p);
+    else if (BufLen - p < distance) CurPos.Y = Limit.Y - 1 - CountLines(p, BufLen);
+    else if (p > CurPtr) CurPos.Y += CountLines(CurPtr, p);
+    else CurPos.Y -= CountLines(p, CurPtr);
+    CurLineStart = LineStart(p);
+    HaveMark = false;
+    CurPos.X = Advance(CurLineStart, p, 0);
+  }
+  CurPtr = CursorAt = p;  // the gap stays: the next edit brings it here
   if (extend) {
     SelStart = std::min(anchor, p);
     SelEnd = std::max(anchor, p);
@@ -204,6 +329,8 @@ void TEditor::TrackCursor(bool center) {
   if (CurPos.X >= Delta.X + Size.X) x = CurPos.X - Size.X + 1 + jump;
   else if (CurPos.X < Delta.X) x = CurPos.X - jump;
   x = std::clamp(x, std::max(0, CurPos.X - Size.X + 1), CurPos.X);
+  // The scroll range reaches the cursor, and the view a jump past it.
+  Limit.X = std::max({MaxLineLength, CurPos.X + 1, x + Size.X});
   int y = center ? CurPos.Y - Size.Y / 2 : std::clamp(Delta.Y, CurPos.Y - Size.Y + 1, CurPos.Y);
   ScrollTo(x, y);
 }
@@ -217,7 +344,7 @@ void TEditor::ChangeBounds(const TRect& bounds) {
 
 void TEditor::DoUpdate() {
   InUpdate = true;
-  Limit.X = std::max(MaxLineLength, CurPos.X + 1);
+  Limit.X = std::max({MaxLineLength, CurPos.X + 1, Delta.X + Size.X});
   if (HScrollBar)
     HScrollBar->SetParams(Delta.X, 0, std::max(0, Limit.X - Size.X), std::max(1, Size.X / 2), 1);
   if (VScrollBar)
@@ -268,31 +395,23 @@ void TEditor::Draw() {
   PaintedDelta = Delta;
   PaintedSelection = HasSelection();
   if (onlyRow >= Size.Y) return;
-  TBufPos p = LineStartOf(onlyRow >= 0 ? Delta.Y + onlyRow : Delta.Y);
-  bool more = true;
   TDrawBuffer b;
+  int right = Delta.X + Size.X;
   for (int y = onlyRow >= 0 ? onlyRow : 0; y < (onlyRow >= 0 ? onlyRow + 1 : Size.Y); ++y) {
     b.MoveChar(0, ' ', normal, Size.X);
-    if (more) {
-      // The last line runs to the end of the text: no need to look for its end, which on
-      // a text without line ends would mean scanning all of it for each paint.
-      bool lastLine = Delta.Y + y >= Limit.Y - 1;
-      TBufPos end = lastLine ? BufLen : LineEnd(p);
+    int line = Delta.Y + y;
+    if (line < Limit.Y) {
+      // From the first character shown to the line's end or the view's right edge.
       int col = 0;
-      for (TBufPos q = p; q < end && col < Delta.X + Size.X; ++q) {
+      TBufPos q = line == CurPos.Y ? CurLineDrawStart(col) : ColumnPtr(RowStart(y), col, Delta.X);
+      for (; q < BufLen && col < right; ++q) {
         char c = BufChar(q);
+        if (c == '\n' || (c == '\r' && q + 1 < BufLen && BufChar(q + 1) == '\n')) break;
         TAttr a = (q >= SelStart && q < SelEnd) ? selected : normal;
         int next = c == '\t' ? (col | 7) + 1 : col + 1;
-        int from = std::max(col, Delta.X), to = std::min(next, Delta.X + Size.X);
+        int from = std::max(col, Delta.X), to = std::min(next, right);
         if (from < to) b.MoveChar(from - Delta.X, c == '\t' ? ' ' : static_cast<uint8_t>(c), a, to - from);
         col = next;
-      }
-      if (lastLine) {
-        more = false;
-      } else {
-        TBufPos n = NextLine(p);
-        more = n > p && end < BufLen;
-        p = n;
       }
     }
     WriteLine(0, y, Size.X, 1, b);
@@ -337,22 +456,39 @@ bool TEditor::ReplaceRange(TBufPos from, TBufPos to, std::string_view text) {
   }
   RecordUndo(from, to, static_cast<TBufPos>(text.size()));
   SetCurPtr(from, false);
+  auto hasLineEnd = [](std::string_view t) {
+    return editor_scan::FindEither(t.data(), t.size(), '\r', '\n') < t.size();
+  };
   TSpans gone = Spans(from, to);
-  bool lineBreaks = text.find_first_of("\r\n") != std::string_view::npos ||
-                    gone.First.find_first_of("\r\n") != std::string_view::npos ||
-                    gone.Second.find_first_of("\r\n") != std::string_view::npos;
+  bool lineBreaks = hasLineEnd(text) || hasLineEnd(gone.First) || hasLineEnd(gone.Second);
   if (lineBreaks || (ChangedLine >= 0 && ChangedLine != CurPos.Y)) ChangedAll = true;
   else ChangedLine = CurPos.Y;
   if (from <= KnownLinePtr) KnownLine = -1;
   if (FirstLfKnown && from <= FirstLf) FirstLfKnown = false;
+  if (HaveMark && from < MarkPtr) HaveMark = false;
+  // Line starts behind the edit move with the text; new line ends forget them.
+  auto n = static_cast<TBufPos>(text.size());
+  if (lineBreaks) {
+    while (!RowStarts.empty() && RowStarts.back() > from) RowStarts.pop_back();
+  } else {
+    for (TBufPos& r : RowStarts)
+      if (r > from) r = r - (to - from) + n;
+  }
   Limit.Y -= CountLines(from, to);
   DeleteRange(from, to);
   InsertAtCursor(text);  // fits: checked above
   int lines = CountLF(text);
   Limit.Y += lines;
   CurPos.Y += lines;
-  CurPos.X = CharPos(LineStart(CurPtr), CurPtr);
-  SelStart = SelEnd = CurPtr;
+  size_t lastLf = text.rfind('\n');
+  if (lastLf == std::string_view::npos) {
+    CurPos.X = AdvanceText(text, CurPos.X);
+  } else {
+    CurLineStart = from + static_cast<TBufPos>(lastLf) + 1;
+    HaveMark = false;
+    CurPos.X = AdvanceText(text.substr(lastLf + 1), 0);
+  }
+  SelStart = SelEnd = CursorAt = CurPtr;
   if (!IsClipboard()) Modified = true;
   return true;
 }
@@ -370,6 +506,10 @@ void TEditor::TextLoaded() {
   Limit.Y = CountLines(0, BufLen) + 1;
   KnownLine = 0;
   KnownLinePtr = 0;
+  CurLineStart = CursorAt = 0;
+  HaveMark = false;
+  RowStarts.clear();
+  RowsTop = 0;
   FirstLfKnown = false;
   UndoHead.clear();
   UndoDeleted.clear();
@@ -413,12 +553,20 @@ void TEditor::ClipCut() {
   CloseUndo();
 }
 
+bool TEditor::PasteText(std::string_view text, bool more) {
+  if (!PasteOpen) CloseUndo();
+  // Pasted line ends become this text's kind, so a paste never mixes the two.
+  bool ok = LineBreak() == "\n" && text.find('\r') == std::string_view::npos
+                ? InsertText(text, false)
+                : InsertText(WithLineBreaks(text), false);
+  if (ok && more) PasteOpen = true;
+  else CloseUndo();
+  return ok;
+}
+
 void TEditor::ClipPaste() {
   if (!Clipboard || IsClipboard() || !Clipboard->HasSelection()) return;
-  CloseUndo();
-  // Pasted line ends become this text's kind, so a paste never mixes the two.
-  InsertText(WithLineBreaks(Clipboard->Text(Clipboard->SelStart, Clipboard->SelEnd)), false);
-  CloseUndo();
+  PasteText(Clipboard->Text(Clipboard->SelStart, Clipboard->SelEnd));
 }
 
 void TEditor::Undo() {
@@ -436,7 +584,9 @@ void TEditor::Undo() {
 }
 
 void TEditor::InsertChar(char c) {
-  if (Overwrite && !HasSelection() && CurPtr < LineEnd(CurPtr)) {
+  bool atLineEnd = CurPtr >= BufLen || BufChar(CurPtr) == '\n' ||
+                   (BufChar(CurPtr) == '\r' && CurPtr + 1 < BufLen && BufChar(CurPtr + 1) == '\n');
+  if (Overwrite && !HasSelection() && !atLineEnd) {
     SelStart = CurPtr;
     SelEnd = NextChar(CurPtr);
   }
@@ -446,8 +596,7 @@ void TEditor::InsertChar(char c) {
 void TEditor::NewLine() {
   std::string text(LineBreak());
   if (AutoIndent) {
-    TBufPos s = LineStart(CurPtr);
-    for (TBufPos q = s; q < CurPtr && (BufChar(q) == ' ' || BufChar(q) == '\t'); ++q)
+    for (TBufPos q = CurLineStart; q < CurPtr && (BufChar(q) == ' ' || BufChar(q) == '\t'); ++q)
       text.push_back(BufChar(q));
   }
   InsertText(text, false);
@@ -551,13 +700,13 @@ bool TEditor::DoCommand(uint16_t command, bool extend) {
     case cmCharRight: move(NextChar(CurPtr)); break;
     case cmWordLeft: move(PrevWord(CurPtr)); break;
     case cmWordRight: move(NextWord(CurPtr)); break;
-    case cmLineStart: move(LineStart(CurPtr)); break;
-    case cmLineEnd: move(LineEnd(CurPtr)); break;
-    case cmLineUp: move(LineMove(CurPtr, -1)); break;
-    case cmLineDown: move(LineMove(CurPtr, 1)); break;
+    case cmLineStart: move(CurLineStart); break;
+    case cmLineEnd: move(CurLineEnd()); break;
+    case cmLineUp: move(LineMove(-1)); break;
+    case cmLineDown: move(LineMove(1)); break;
     case cmPageUp: case cmPageDown: {
       int page = std::max(1, Size.Y - 1) * (command == cmPageUp ? -1 : 1);
-      TBufPos p = LineMove(CurPtr, page);
+      TBufPos p = LineMove(page);
       ScrollTo(Delta.X, Delta.Y + page);
       move(p);
       break;
@@ -568,9 +717,9 @@ bool TEditor::DoCommand(uint16_t command, bool extend) {
     case cmBackSpace: DeleteRangeCmd(PrevChar(CurPtr), CurPtr, true); break;
     case cmDelChar: DeleteRangeCmd(CurPtr, NextChar(CurPtr), true); break;
     case cmDelWord: DeleteRangeCmd(CurPtr, NextWord(CurPtr), false); break;
-    case cmDelStart: DeleteRangeCmd(LineStart(CurPtr), CurPtr, false); break;
-    case cmDelEnd: DeleteRangeCmd(CurPtr, LineEnd(CurPtr), false); break;
-    case cmDelLine: DeleteRangeCmd(LineStart(CurPtr), NextLine(CurPtr), false); break;
+    case cmDelStart: DeleteRangeCmd(CurLineStart, CurPtr, false); break;
+    case cmDelEnd: DeleteRangeCmd(CurPtr, CurLineEnd(), false); break;
+    case cmDelLine: DeleteRangeCmd(CurLineStart, NextLine(CurPtr), false); break;
     case cmInsMode: Overwrite = !Overwrite; DoUpdate(); break;
     case cmIndentMode: AutoIndent = !AutoIndent; break;
     case cmStartSelect: Selecting = true; SetCurPtr(CurPtr, false); DoUpdate(); break;
@@ -591,9 +740,12 @@ bool TEditor::DoCommand(uint16_t command, bool extend) {
   return true;
 }
 
-TBufPos TEditor::PosAt(TPoint local) const {
+TBufPos TEditor::PosAt(TPoint local) {
   int line = std::clamp(Delta.Y + local.Y, 0, std::max(0, Limit.Y - 1));
-  return CharPtr(LineStartOf(line), std::max(0, Delta.X + local.X));
+  int col = 0, want = std::max(0, Delta.X + local.X);
+  TBufPos p = line == CurPos.Y && want >= Delta.X ? CurLineDrawStart(col) : LineStartOf(line);
+  if (line != CurPos.Y || want < Delta.X) col = 0;
+  return ColumnPtr(p, col, want);
 }
 
 void TEditor::HandleMouse(TEvent& event) {
@@ -662,6 +814,12 @@ void TEditor::HandleEvent(TEvent& event) {
       return;
     default:
       break;
+  }
+  if (event.What == evCommand && event.Message.Command == cmPasteText) {
+    if (event.Message.InfoPtr)
+      PasteText(*static_cast<const std::string*>(event.Message.InfoPtr), (event.Message.InfoLong & 1) != 0);
+    ClearEvent(event);
+    return;
   }
   if (event.What == evCommand) {
     bool extend = Selecting || KeyShift;

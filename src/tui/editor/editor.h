@@ -1,11 +1,14 @@
 // TEditor: a text editing view on a gap buffer. Lines end with LF or CR LF; a line end
 // the editor adds (Enter, auto-indent, paste) is the kind the text's first line end has,
 // CR LF in a text without one. The file's bytes are kept as they are. Columns count tabs
-// to the next multiple of 8. No key does work in proportion to the size of the text.
+// to the next multiple of 8. No key does work in proportion to the size of the text, nor
+// (typing, deleting, drawing) to the length of the line: the cursor's line start and
+// column, the line starts of the rows on screen and the first column drawn are kept.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tui/controls/scroll_bar.h"
 #include "tui/editor/editor_dialog.h"
@@ -55,8 +58,13 @@ class TEditor : public TView, public TGapBuffer {
   // The line end an added line break gets: "\n" or "\r\n".
   std::string_view LineBreak() const;
   // Replaces the selection with text; selectText leaves the new text selected.
-  // False (nothing changed, "Not enough memory" reported) when it does not fit.
+  // False (nothing changed, "Not enough memory" reported) when it does not fit. All text
+  // typed, pasted or replaced goes in through here.
   bool InsertText(std::string_view text, bool selectText);
+  // Pastes text (a bracketed paste, the clipboard's selection) as one edit: one undo
+  // step, its line ends made this text's kind in one pass. more: the rest of the same
+  // paste follows and joins this edit.
+  bool PasteText(std::string_view text, bool more = false);
   // Inserts the source editor's selection.
   bool InsertFrom(TEditor* source);
   // Replaces the logical range [from, to) with text: the one editing primitive.
@@ -94,8 +102,8 @@ class TEditor : public TView, public TGapBuffer {
   TBufPos PrevChar(TBufPos p) const;
   TBufPos NextWord(TBufPos p) const;
   TBufPos PrevWord(TBufPos p) const;
-  // The position count lines away (negative: up) in the same column.
-  TBufPos LineMove(TBufPos p, int count) const;
+  // The position count lines away from the cursor (negative: up) in its column.
+  TBufPos LineMove(int count) const;
   // Column of p in the line that starts at lineStart, and the inverse.
   int CharPos(TBufPos lineStart, TBufPos p) const;
   TBufPos CharPtr(TBufPos lineStart, int col) const;
@@ -110,7 +118,7 @@ class TEditor : public TView, public TGapBuffer {
   bool ConvertKey(TEvent& event);
   // Reports the state to scroll bars, indicator, command set and screen.
   void DoUpdate();
-  void CloseUndo() { UndoOpen = false; }
+  void CloseUndo() { UndoOpen = PasteOpen = false; }
 
  private:
   uint8_t KeyState = 0;  // 0, or the prefix key (Ctrl+Q, Ctrl+K) awaiting its second key
@@ -123,6 +131,7 @@ class TEditor : public TView, public TGapBuffer {
   std::string UndoHead;
   std::string UndoDeleted;
   bool UndoOpen = false;  // the next adjacent edit joins the record
+  bool PasteOpen = false;  // the paste of the last edit goes on
 
   bool InUpdate = false;  // scroll bar echoes of DoUpdate are not scroll requests
 
@@ -140,8 +149,37 @@ class TEditor : public TView, public TGapBuffer {
   mutable TBufPos FirstLf = 0;
   mutable bool FirstLfKnown = false;
 
+  // The start of the cursor's line (CurPos.X is the column of CurPtr in it), kept for the
+  // cursor at CursorAt: a cursor moved past the editor (MoveGap) is found again.
+  TBufPos CurLineStart = 0;
+  TBufPos CursorAt = 0;
+  // A known column on the cursor's line: the first character drawn of it (while
+  // HaveMark). An edit behind it keeps it; one before it, or the cursor leaving the line,
+  // forgets it.
+  TBufPos MarkPtr = 0;
+  int MarkCol = 0;
+  bool HaveMark = false;
+  // RowStarts[i] is the start of line RowsTop + i: the rows on screen, found as needed.
+  // Edits shift the starts behind them, or forget them when they change line ends.
+  mutable std::vector<TBufPos> RowStarts;
+  mutable int RowsTop = 0;
+
   // Position of the first LF at or after p (BufLen when there is none).
   TBufPos LfPos(TBufPos p) const;
+  // Start of the line shown in row y of the view (0 <= y, Delta.Y + y < Limit.Y).
+  TBufPos RowStart(int y) const;
+  // End of the cursor's line (before its CR LF or LF).
+  TBufPos CurLineEnd() const;
+  // Column of p on the cursor's line (CurLineStart <= p <= its end), from the nearest
+  // known column.
+  int CurLineColumn(TBufPos p) const;
+  // From p at column col on a line: the first position whose character reaches past
+  // column want (or the line's end); col becomes its column.
+  TBufPos ColumnPtr(TBufPos p, int& col, int want) const;
+  // Column after [from, to) (on one line) from column col.
+  int Advance(TBufPos from, TBufPos to, int col) const;
+  // The first character drawn of the cursor's line, and its column.
+  TBufPos CurLineDrawStart(int& col);
   int CountLines(TBufPos from, TBufPos to) const;
   void RecordUndo(TBufPos from, TBufPos to, TBufPos insLen);
   void NewLine();
@@ -149,7 +187,7 @@ class TEditor : public TView, public TGapBuffer {
   std::string WithLineBreaks(std::string_view text) const;
   void InsertChar(char c);
   void DeleteRangeCmd(TBufPos from, TBufPos to, bool delSelect);
-  TBufPos PosAt(TPoint local) const;
+  TBufPos PosAt(TPoint local);
   void HandleMouse(TEvent& event);
   bool MatchAt(TBufPos p, std::string_view s, uint16_t options) const;
 };

@@ -29,7 +29,9 @@ enum : int {
   edSearchFailed = 8,   // null
   edReplace = 9,        // TReplaceDialogRec*, in and out
   edReplacePrompt = 10,  // const TPoint* the found text's position on the screen; cmYes / cmNo / cmCancel
-  edLackingChars = 11    // const TEditorLackingChars*; cmOK opens the file with stand-ins
+  edLackingChars = 11,   // const TEditorLackingChars*; cmOK opens the file with stand-ins
+  edBackupError = 12,    // const TEditorFileError* naming the backup; the file itself was saved
+  edNotRegularFile = 13  // const std::string* file name: a FIFO, a device or a directory
 };
 
 // A UTF-8 file holds characters code page 437 lacks: they would show as StandIn.

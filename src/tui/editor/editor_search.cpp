@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "tui/editor/editor.h"
+#include "tui/editor/editor_scan.h"
 #include "tui/group.h"
 
 namespace {
@@ -30,27 +31,53 @@ bool TEditor::MatchAt(TBufPos p, std::string_view s, uint16_t options) const {
 bool TEditor::Search(std::string_view findStr, uint16_t options) {
   if (findStr.empty() || findStr.size() > BufLen - CurPtr) return false;
   bool exact = options & efCaseSensitive;
-  char first = exact ? findStr[0] : FoldCase(findStr[0]);
-  char other = !exact && first >= 'A' && first <= 'Z' ? static_cast<char>(first - 'A' + 'a') : first;
-  // Candidates are the places of the first character (in either case, when case does not
-  // matter); each kind's next place is looked for again only once it has been taken. The
-  // scans skip the gap wherever it lies, so a match may straddle it.
-  TBufPos last = BufLen - static_cast<TBufPos>(findStr.size());
-  TBufPos nextFirst = FindForward(CurPtr, first);
-  TBufPos nextOther = other == first ? BufLen : FindForward(CurPtr, other);
-  for (;;) {
-    TBufPos p = std::min(nextFirst, nextOther);
-    if (p > last) return false;
-    if (MatchAt(p, findStr, options)) {
-      CloseUndo();
-      SetSelect(p, p + static_cast<TBufPos>(findStr.size()), false);
-      TrackCursor(true);
-      DoUpdate();
-      return true;
+  auto cases = [&](char c, char& a, char& b) {
+    a = exact ? c : FoldCase(c);
+    b = !exact && a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a;
+  };
+  char a1, b1, a2, b2;
+  cases(findStr.front(), a1, b1);
+  cases(findStr.back(), a2, b2);
+  // Only places where the first and the last character both fit (in either case when case
+  // does not matter) are tried: they are found sixteen places at a time in the text before
+  // the gap and behind it, and the few places whose match would straddle the gap are looked
+  // at one by one. A frequent first letter alone costs nothing.
+  auto gap = static_cast<TBufPos>(findStr.size() - 1);
+  TBufPos last = BufLen - gap - 1;  // the last place a match can start
+  TBufPos gapAt = GapPos();
+  auto fits = [&](TBufPos p) {
+    char f = BufChar(p), l = BufChar(p + gap);
+    return (f == a1 || f == b1) && (l == a2 || l == b2);
+  };
+  // The first match in [p, to] (to + 1 when none), within one contiguous piece.
+  auto scan = [&](TBufPos p, TBufPos to) -> TBufPos {
+    if (p > to) return to + 1;
+    const char* at = Buffer + BufPtr(p);
+    auto match = [&](size_t i) { return MatchAt(p + static_cast<TBufPos>(i), findStr, options); };
+    return p + static_cast<TBufPos>(editor_scan::FindPair(at, to - p + 1, a1, b1, a2, b2, gap, match));
+  };
+  TBufPos p = CurPtr, hit = BufLen;
+  while (p <= last && hit == BufLen) {
+    if (p + gap < gapAt) {
+      TBufPos to = std::min(last, gapAt - gap - 1);
+      TBufPos q = scan(p, to);
+      if (q <= to) hit = q;
+      p = to + 1;
+    } else if (p < gapAt) {
+      if (fits(p) && MatchAt(p, findStr, options)) hit = p;
+      ++p;
+    } else {
+      TBufPos q = scan(p, last);
+      if (q <= last) hit = q;
+      break;
     }
-    if (p == nextFirst) nextFirst = FindForward(p + 1, first);
-    if (p == nextOther) nextOther = FindForward(p + 1, other);
   }
+  if (hit == BufLen) return false;
+  CloseUndo();
+  SetSelect(hit, hit + static_cast<TBufPos>(findStr.size()), false);
+  TrackCursor(true);
+  DoUpdate();
+  return true;
 }
 
 void TEditor::Find() {

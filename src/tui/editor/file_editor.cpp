@@ -4,11 +4,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
 #include "base/cp437.h"
+#include "tui/driver/signals.h"
+#include "tui/editor/emergency_dirs.h"
+#include "tui/editor/file_backup.h"
+#include "tui/editor/file_open.h"
 #include "tui/group.h"
 
 std::string EmergencyDir;
@@ -102,6 +108,7 @@ bool AppendNumber(char*& at, char* end, unsigned n) {
 TFileEditor::TFileEditor(const TRect& bounds, TScrollBar* hScrollBar, TScrollBar* vScrollBar,
                          TIndicator* indicator, std::string_view fileName)
     : TEditor(bounds, hScrollBar, vScrollBar, indicator, 0) {
+  PrepareEmergencyDirs();
   if (!fileName.empty()) {
     FileName = ExpandName(fileName);
     if (IsValid) IsValid = LoadFile();
@@ -147,44 +154,47 @@ TFileEditor::TReadResult TFileEditor::ReadInto(int fd, uint64_t size) {
 }
 
 bool TFileEditor::LoadFile() {
-  int fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    ReportFileError(edReadError, errno);
+  TOpenedFile opened = OpenRegularFile(FileName);
+  if (opened.NotRegular) {
+    std::string name = FileName;
+    EditorDialog(edNotRegularFile, &name);
     return false;
   }
-  struct stat st{};
-  bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  if (regular && static_cast<uint64_t>(st.st_size) > MaxBufSize) {
+  if (opened.Fd < 0) {
+    ReportFileError(edReadError, opened.Error);
+    return false;
+  }
+  int fd = opened.Fd;
+  const struct stat& st = opened.Status;
+  if (static_cast<uint64_t>(st.st_size) > MaxBufSize) {
     ::close(fd);
     EditorDialog(edOutOfMemory, nullptr);
     return false;
   }
-  if (regular) {
-    switch (ReadInto(fd, static_cast<uint64_t>(st.st_size))) {
-      case TReadResult::Loaded: {
-        ::close(fd);
-        char* text = Buffer + BufPtr(0);
-        std::optional<size_t> len = DecodeFileText(text, BufLen);
-        if (!len) {
-          SetText({});
-          return false;
-        }
-        // The text shrank in place: drop what is left behind it, cursor back at the start.
-        DeleteRange(static_cast<TBufPos>(*len), BufLen);
-        CurPtr = SelStart = SelEnd = 0;
-        TextLoaded();
-        return true;
-      }
-      case TReadResult::NoMemory:
-        ::close(fd);
-        EditorDialog(edOutOfMemory, nullptr);
+  switch (ReadInto(fd, static_cast<uint64_t>(st.st_size))) {
+    case TReadResult::Loaded: {
+      ::close(fd);
+      char* text = Buffer + BufPtr(0);
+      std::optional<size_t> len = DecodeFileText(text, BufLen);
+      if (!len) {
+        SetText({});
         return false;
-      case TReadResult::Changed:
-        ::lseek(fd, 0, SEEK_SET);
-        break;
+      }
+      // The text shrank in place: drop what is left behind it, cursor back at the start.
+      DeleteRange(static_cast<TBufPos>(*len), BufLen);
+      CurPtr = SelStart = SelEnd = 0;
+      TextLoaded();
+      return true;
     }
+    case TReadResult::NoMemory:
+      ::close(fd);
+      EditorDialog(edOutOfMemory, nullptr);
+      return false;
+    case TReadResult::Changed:
+      ::lseek(fd, 0, SEEK_SET);
+      break;
   }
-  // Not a regular file, or one that changed size while it was read: read it as a stream.
+  // A file that changed size while it was read: read it as a stream.
   std::string data;
   char chunk[65536];
   for (;;) {
@@ -252,7 +262,12 @@ bool TFileEditor::SaveFile() {
   if (ec) target = FileName;
   std::string path = target.string();
   struct stat old{};
-  bool exists = ::stat(path.c_str(), &old) == 0;
+  bool exists = FileCalls.Stat(path.c_str(), &old) == 0;
+  int statError = exists || errno == ENOENT ? 0 : errno;
+  if (exists && !S_ISREG(old.st_mode)) {  // a FIFO or a device is not replaced by a file
+    EditorDialog(edNotRegularFile, &path);
+    return false;
+  }
   if (exists && ::access(path.c_str(), W_OK) != 0) {
     ReportFileError(edCreateError, errno);
     return false;
@@ -280,54 +295,89 @@ bool TFileEditor::SaveFile() {
     ReportFileError(edWriteError, err);
     return false;
   }
-  std::string backup;
-  if ((EditorFlags & efBackupFiles) && exists) {
-    backup = BackupName(path);
-    ::unlink(backup.c_str());  // errors here and in the rename are not reported
-    if (::rename(path.c_str(), backup.c_str()) != 0) backup.clear();
+  TBackupStep backup;
+  const std::string backupName = BackupName(path);
+  int backupError = 0;
+  if ((EditorFlags & efBackupFiles) && backupName != path) {
+    if (exists) backupError = backup.Prepare(path, backupName);
+    else backupError = statError;  // the file may be there, but it could not be looked at
   }
-  if (::rename(tmpl.c_str(), path.c_str()) != 0) {
+  if (FileCalls.Rename(tmpl.c_str(), path.c_str()) != 0) {
     err = errno;
-    if (!backup.empty()) ::rename(backup.c_str(), path.c_str());
     ::unlink(tmpl.c_str());
     ReportFileError(edCreateError, err);
-    return false;
+    return false;  // the old file and the old backup are as they were
   }
+  if (!backupError) backupError = backup.Commit();
   Modified = false;
   DoUpdate();
+  if (backupError) {
+    TEditorFileError e{backupName, backupError};
+    EditorDialog(edBackupError, &e);
+  }
   return true;
+}
+
+bool TFileEditor::EmergencySaveIn(const char* dir, size_t dirLen, const char* leaf) {
+  char* end = EmergencyName + sizeof EmergencyName;
+  if (dirLen + 2 >= sizeof EmergencyName) return false;
+  std::memcpy(EmergencyName, dir, dirLen);
+  char* leafAt = EmergencyName + dirLen;
+  if (dirLen == 0 || leafAt[-1] != '/') *leafAt++ = '/';
+  *leafAt = 0;
+  const size_t leafLen = std::strlen(leaf);
+  for (unsigned i = 0; i < 1000; ++i) {
+    // The leaf is cut where "<leaf>.save.<i>" would pass the longest name the system takes,
+    // and not inside a UTF-8 sequence.
+    const size_t suffix = 5 + (i == 0 ? 0 : 1 + (i < 10 ? 1 : i < 100 ? 2 : 3));
+    size_t keep = std::min(leafLen, EmergencyNameMax - suffix);
+    while (keep > 0 && keep < leafLen && (static_cast<unsigned char>(leaf[keep]) & 0xC0) == 0x80) --keep;
+    if (leafAt + keep + 1 >= end) return false;
+    std::memcpy(leafAt, leaf, keep);
+    char* at = leafAt + keep;
+    *at = 0;
+    if (!Append(at, end, ".save")) return false;
+    if (i > 0 && !(Append(at, end, ".") && AppendNumber(at, end, i))) return false;
+    int fd = ::open(EmergencyName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      if (errno == EEXIST || errno == ELOOP) continue;  // taken (a link counts as taken)
+      return false;
+    }
+    bool ok = WriteText(fd, *this);
+    if (::close(fd) != 0) ok = false;
+    if (!ok) ::unlink(EmergencyName);  // a full disk: the next place may take it whole
+    return ok;
+  }
+  return false;
 }
 
 const char* TFileEditor::EmergencySave() {
   if (!Modified || IsClipboard()) return nullptr;
-  // The name is built in place: "<file>.save", or "<dir>/untitled.save".
-  char* end = EmergencyName + sizeof EmergencyName;
-  char* at = EmergencyName;
-  *at = 0;
-  bool fits;
+  // "<file>.save" beside the file, or "untitled.save" in EmergencyDir; else the same name in
+  // each fallback directory in turn.
+  const char* dir;
+  size_t dirLen;
+  const char* leaf;
   if (!FileName.empty()) {
-    fits = Append(at, end, FileName.c_str());
+    const char* name = FileName.c_str();
+    const char* slash = std::strrchr(name, '/');
+    dir = slash ? name : ".";
+    dirLen = slash ? static_cast<size_t>(slash - name) + 1 : 1;
+    leaf = slash ? slash + 1 : name;
   } else {
-    const char* dir = EmergencyDir.empty() ? "." : EmergencyDir.c_str();
-    fits = Append(at, end, dir) &&
-           (at[-1] == '/' || Append(at, end, "/")) && Append(at, end, "untitled");
+    dir = EmergencyDir.empty() ? "." : EmergencyDir.c_str();
+    dirLen = std::strlen(dir);
+    leaf = "untitled";
   }
-  if (!fits || !Append(at, end, ".save")) return nullptr;
-  char* numberAt = at;
-  for (unsigned i = 0; i < 1000; ++i) {
-    at = numberAt;
-    *at = 0;
-    if (i > 0 && !(Append(at, end, ".") && AppendNumber(at, end, i))) return nullptr;
-    int fd = ::open(EmergencyName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
-      if (errno == EEXIST || errno == ELOOP) continue;  // taken (a link counts as taken)
-      return nullptr;
-    }
-    bool ok = WriteText(fd, *this);
-    if (::close(fd) != 0) ok = false;
-    return ok ? EmergencyName : nullptr;
+  bool saved = EmergencySaveIn(dir, dirLen, leaf);
+  for (size_t i = 0; !saved && i < EmergencyFallbackCount(); ++i)
+    if (const char* fallback = EmergencyFallbackDir(i)) saved = EmergencySaveIn(fallback, std::strlen(fallback), leaf);
+  if (!saved) {
+    TidyEmergencyDirs();
+    return nullptr;
   }
-  return nullptr;
+  NoteEmergencySave(EmergencyName);
+  return EmergencyName;
 }
 
 void TFileEditor::UpdateCommands() {

@@ -2,9 +2,10 @@
 // ".BAK" backup and asks before modified text is dropped.
 //
 // Saving writes the text to a temporary file in the file's directory first; only when
-// that file is complete does the old file become the backup (or is replaced), and the
-// new one is renamed into place. A failed save therefore leaves the old file untouched
-// under its own name and the editor modified.
+// that file is complete is it renamed into place, the old file having been given a second
+// name that then replaces the old backup (file_backup.h). A failed save therefore leaves
+// the old file untouched under its own name, the old backup as it was and the editor
+// modified; a backup that could not be made is reported after the save.
 #pragma once
 
 #include <optional>
@@ -47,8 +48,10 @@ class TFileEditor : public TEditor {
   // Writes the text of a modified editor to "<name>.save" (untitled: "untitled.save" in
   // EmergencyDir) with plain writes, no dialogs and no allocation, so that a fatal-signal
   // handler may call it. The file is made new, never through a link and never over an
-  // earlier one: a name that is taken gives way to "<name>.save.1", ".save.2", ...
-  // Returns the name written (valid until the next call), or null.
+  // earlier one: a name that is taken gives way to "<name>.save.1", ".save.2", ... Where
+  // that directory takes no file, the fallback directories (emergency_dirs.h) are tried in
+  // turn; a name is cut to the length the system takes. The name written is noted for the
+  // report on stderr (NoteEmergencySave). Returns it (valid until the next call), or null.
   const char* EmergencySave();
 
   // "dir/name.ext" -> "dir/name.BAK" (".BAK" appended when there is no extension).
@@ -58,6 +61,8 @@ class TFileEditor : public TEditor {
 
  private:
   char EmergencyName[4096] = {};
+  // Saves into "<dir>/<leaf>.save[.n]" (dir: dirLen bytes); false when dir takes none.
+  bool EmergencySaveIn(const char* dir, size_t dirLen, const char* leaf);
   // Asks dialog (edReadError, edWriteError, edCreateError) about FileName with errno err.
   void ReportFileError(int dialog, int err);
   // Reads the file open on fd, of the given size, straight into the buffer.

@@ -117,6 +117,15 @@ uint16_t StdEditorDialog(int dialog, void* info) {
       return FileErrorBox("Error writing file ", info);
     case edCreateError:
       return FileErrorBox("Error creating file ", info);
+    case edBackupError: {
+      const auto* e = static_cast<const TEditorFileError*>(info);
+      std::string msg = "The file was saved, but its backup " + (e ? SystemNameToCp437(e->FileName) : std::string()) +
+                        " could not be made.";
+      if (e && e->Error) msg += std::string("\x0D") + LocaleToCp437(std::strerror(e->Error));
+      return MessageBox(msg, mfError | mfOKButton);
+    }
+    case edNotRegularFile:
+      return MessageBox(mfError | mfOKButton, "%s is not a regular file.", NameOf(info).c_str());
     case edSaveModify:
       return MessageBox(mfInformation | mfYesNoCancel, "%s has been modified. Save?", NameOf(info).c_str());
     case edSaveUntitled:

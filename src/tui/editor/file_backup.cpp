@@ -1,0 +1,95 @@
+#include "tui/editor/file_backup.h"
+
+#include <fcntl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+TFileCalls SystemFileCalls() {
+  return {[](const char* f, const char* t) { return ::rename(f, t); },
+          [](const char* f, const char* t) { return ::link(f, t); },
+          [](const char* n, struct stat* st) { return ::stat(n, st); }};
+}
+
+TFileCalls FileCalls = SystemFileCalls();
+
+namespace {
+// "<dir>/.<backup leaf>.<n>": a name beside the backup that a listing does not show.
+std::string TempName(const std::string& backup, unsigned n) {
+  size_t slash = backup.rfind('/');
+  std::string dir = slash == std::string::npos ? std::string() : backup.substr(0, slash + 1);
+  std::string leaf = slash == std::string::npos ? backup : backup.substr(slash + 1);
+  return dir + "." + leaf + "." + std::to_string(::getpid()) + "-" + std::to_string(n);
+}
+
+// Copies the file open on from into to; 0 or the errno.
+int CopyInto(int from, int to) {
+  char buf[64 * 1024];
+  for (;;) {
+    ssize_t n = ::read(from, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return ::fsync(to) == 0 ? 0 : errno;
+    for (ssize_t done = 0; done < n;) {
+      ssize_t w = ::write(to, buf + done, static_cast<size_t>(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w < 0) return errno;
+      done += w;
+    }
+  }
+}
+
+// For a file system without hard links: a copy under the name, with the file's mode.
+int CopyFile(const std::string& file, const std::string& temp) {
+  int from = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (from < 0) return errno;
+  struct stat st{};
+  if (::fstat(from, &st) != 0 || !S_ISREG(st.st_mode)) {
+    int err = errno ? errno : EINVAL;
+    ::close(from);
+    return err;
+  }
+  int to = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, st.st_mode & 07777);
+  if (to < 0) {
+    int err = errno;
+    ::close(from);
+    return err;
+  }
+  int err = CopyInto(from, to);
+  if (::close(to) != 0 && err == 0) err = errno;
+  ::close(from);
+  if (err) ::unlink(temp.c_str());
+  return err;
+}
+}  // namespace
+
+int TBackupStep::Prepare(const std::string& file, const std::string& backup) {
+  Discard();
+  for (unsigned n = 0; n < 100; ++n) {
+    std::string temp = TempName(backup, n);
+    int err = FileCalls.Link(file.c_str(), temp.c_str()) == 0 ? 0 : errno;
+    if (err == EEXIST) continue;
+    // Hard links are not everywhere (FAT, some network file systems).
+    if (err == EPERM || err == EOPNOTSUPP || err == EMLINK || err == EXDEV) err = CopyFile(file, temp);
+    if (err == EEXIST) continue;
+    if (err) return err;
+    Temp = temp;
+    Backup = backup;
+    return 0;
+  }
+  return EEXIST;
+}
+
+int TBackupStep::Commit() {
+  if (Temp.empty()) return 0;
+  int err = FileCalls.Rename(Temp.c_str(), Backup.c_str()) == 0 ? 0 : errno;
+  if (err) ::unlink(Temp.c_str());
+  Temp.clear();
+  return err;
+}
+
+void TBackupStep::Discard() {
+  if (!Temp.empty()) ::unlink(Temp.c_str());
+  Temp.clear();
+}
