@@ -70,7 +70,10 @@ TResult CheckNoCaseTwins(std::string_view QwkName) {
     const auto found = FindEntries(std::string(QwkName) + ext);
     if (found.size() < 2) continue;
     std::string names;
-    for (size_t i = 0; i < found.size(); ++i) names += (i == 0 ? "" : i + 1 == found.size() ? " and " : ", ") + found[i];
+    for (size_t i = 0; i < found.size(); ++i) {
+      names += i == 0 ? "" : i + 1 == found.size() ? " and " : ", ";
+      names += found[i];
+    }
     return TResult::Fail(names + " differ only in case; which one is the " +
                          (std::string(ext) == ".REP" ? "packet" : "reply file") +
                          " cannot be told, and nothing was written. Move all but one of them away.");

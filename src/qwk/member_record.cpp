@@ -95,8 +95,8 @@ TResultOf<std::string> FindReplyMember(const std::string& Archive) {
     zip->StatInit(&st);
     if (zip->StatIndex(archive, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) continue;
     std::string_view name(st.name);
-    if (name.size() > 4 && EqualNoCase(name.substr(name.size() - 4), ".MSG") && name.find('/') == std::string_view::npos)
-      found.emplace_back(name);
+    const bool inDirectory = name.find('/') != std::string_view::npos;
+    if (name.size() > 4 && EqualNoCase(name.substr(name.size() - 4), ".MSG") && !inDirectory) found.emplace_back(name);
   }
   zip->Discard(archive);
   if (found.size() == 1) return found.front();

@@ -92,8 +92,8 @@ std::string FreeBackupName(const std::string& FileName) {
   if (DIR* d = opendir(dir.c_str())) {
     while (dirent* e = readdir(d)) {
       std::string_view name(e->d_name);
-      if (name.size() <= base.size() || name.size() > base.size() + 9 || !EqualNoCase(name.substr(0, base.size()), base))
-        continue;
+      if (name.size() <= base.size() || name.size() > base.size() + 9) continue;
+      if (!EqualNoCase(name.substr(0, base.size()), base)) continue;
       std::string_view digits = name.substr(base.size());
       unsigned long n = 0;
       bool number = true;

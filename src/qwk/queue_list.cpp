@@ -77,7 +77,8 @@ TResult Unpack(const std::string& packet, std::string* member, std::string* scra
   int result = RunToolArgs(unzip, {"-oC", packetArg, *name, "-d", *scratch}, &output);
   if (result != 0) return TResult::Fail(DescribeToolResult(qwk_tools::UnzipProgram, result, output));
   auto found = FindEntry(*scratch + "/" + *name);
-  if (!found) return TResult::Fail(std::string(qwk_tools::UnzipProgram) + " did not take " + *name + " out of " + packet);
+  if (!found)
+    return TResult::Fail(std::string(qwk_tools::UnzipProgram) + " did not take " + *name + " out of " + packet);
   *member = *found;
   return TResult::Ok();
 }
@@ -172,7 +173,7 @@ std::string Entry(const TMessageSummary& m, TShowBytes show) {
   std::string first = Shown(m.Head.FirstLine(), show);
   // Only the start of a long text was read: a line that runs to its end is marked as cut.
   if (m.BodySize > m.Head.Text.size() && m.Head.Body().find('\xE3') == std::string_view::npos) first += "...";
-  return "#" + std::to_string(m.Head.Number) + "  " + ConferenceText(m.Head) + "  body " +
+  return '#' + std::to_string(m.Head.Number) + "  " + ConferenceText(m.Head) + "  body " +
          std::to_string(m.BodySize) + " bytes\n" +
          "    To:      " + Shown(m.Head.To(), show) + "\n" +
          "    Subject: " + Shown(m.Head.Subject(), show) + "\n" +
@@ -247,10 +248,13 @@ std::string PackedTail(const std::string& QwkName, const std::string& Reply) {
   auto state = PackStateOf(bytes, Reply, ReadPackRecord(QwkName));
   if (!state || state->Messages == 0) return " (there is no packet " + packet + ")";
   if (!state->Known) return "; no record shows that any of them went into a packet (" + packet + " is missing)";
-  if (state->Packed == state->Messages) return ", all of them in a packet already (" + packet + " is gone, most likely uploaded)";
+  if (state->Packed == state->Messages)
+    return ", all of them in a packet already (" + packet + " is gone, most likely uploaded)";
   std::string tail = ", not yet in a packet: ";
-  for (uint32_t i = state->Packed; i < state->Messages; ++i)
-    tail += (i == state->Packed ? "#" : ", #") + std::to_string(i + 1);
+  for (uint32_t i = state->Packed; i < state->Messages; ++i) {
+    tail += i == state->Packed ? "#" : ", #";
+    tail += std::to_string(i + 1);
+  }
   return tail;
 }
 }  // namespace

@@ -86,7 +86,7 @@ TResult NeedTool(const std::string& path, const char* tool, const std::string& w
 // "#2 (conference 90: "first line")" for message Index (from 0) of Messages, or "no
 // message #2".
 std::string DescribeMessage(const std::vector<std::string_view>& Messages, size_t Index) {
-  const std::string number = "#" + std::to_string(Index + 1);
+  const std::string number = '#' + std::to_string(Index + 1);
   if (Index >= Messages.size()) return "no message " + number;
   std::string_view m = Messages[Index];
   const unsigned conference = static_cast<uint8_t>(m[123]) | static_cast<uint8_t>(m[124]) << 8;
