@@ -1,13 +1,17 @@
 #include "qwk/pack_record.h"
 
+#include <fcntl.h>
 #include <unistd.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include "qwk/file_names.h"
+#include "qwk/queue.h"
 #include "qwk/read_chunks.h"
 #include "qwk/reply_file.h"
 #include "qwk/reply_messages.h"
@@ -38,42 +42,60 @@ TResult WritePackRecord(std::string_view QwkName, const TMemberRecord& Record) {
   return ReplaceFileSafely(PackRecordName(QwkName), text);
 }
 
-TResultOf<TPackState> PackStateOf(std::string_view Bytes, const std::string& Name,
-                                  const std::optional<TMemberRecord>& Record) {
-  std::vector<std::string_view> messages;
-  if (TResult split = SplitReplyMessages(Bytes, Name, &messages); !split) return split;
-  TPackState state;
-  state.Messages = static_cast<uint32_t>(messages.size());
-  if (!Record || Record->Size < QwkBlockSize || Record->Size > Bytes.size()) return state;
-  // The record must end where a message ends (or after block 0).
-  uint32_t packed = 0;
-  if (Record->Size > QwkBlockSize) {
-    bool atEnd = false;
-    for (std::string_view m : messages) {
-      ++packed;
-      const auto end = static_cast<uint64_t>(m.data() + m.size() - Bytes.data());
-      if (end == Record->Size) {
-        atEnd = true;
-        break;
-      }
-      if (end > Record->Size) break;
-    }
-    if (!atEnd) return state;
+namespace {
+// Size and CRC-32 of the first Size bytes of File (fewer when it is shorter); false on a
+// read error.
+bool PrefixRecord(const std::string& File, uint64_t Size, TMemberRecord* Record) {
+  int fd = open(File.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  uLong crc = crc32(0L, Z_NULL, 0);
+  uint64_t done = 0;
+  char buf[64 * 1024];
+  bool ok = true;
+  while (done < Size) {
+    ssize_t n = read(fd, buf, static_cast<size_t>(std::min<uint64_t>(sizeof buf, Size - done)));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ok = false;
+    if (n <= 0) break;
+    crc = crc32_z(crc, reinterpret_cast<const unsigned char*>(buf), static_cast<size_t>(n));
+    done += static_cast<uint64_t>(n);
   }
-  if (!(RecordOf(Bytes.substr(0, Record->Size)) == *Record)) return state;
-  state.Known = true;
-  state.Packed = packed;
-  state.PackedBytes = Record->Size;
-  return state;
+  close(fd);
+  Record->Size = done;
+  Record->Crc = static_cast<uint32_t>(crc);
+  return ok;
 }
+}  // namespace
 
 TResultOf<TPackState> ReadPackState(std::string_view QwkName) {
   if (TResult name = CheckQwkName(QwkName); !name) return name;
   auto reply = FindEntry(std::string(QwkName) + ".MSG");
   if (!reply) return TResult::Fail("there is no " + UpperAscii(QwkName) + ".MSG");
-  std::string bytes;
-  if (!ReadWholeFile(*reply, &bytes)) return TResult::Errno("cannot read " + *reply, errno);
-  return PackStateOf(bytes, *reply, ReadPackRecord(QwkName));
+  // Where each message ends, block 0 included.
+  std::vector<uint64_t> ends;
+  TResult walk = WalkReplyFile(*reply, [&](const TMessageSummary& m) {
+    const auto blocks = static_cast<uint64_t>(ReadBlockCount(m.Head.Header.data()));
+    ends.push_back((uint64_t{m.Head.Block} + blocks) * QwkBlockSize);
+    return true;
+  });
+  if (!walk) return walk;
+  TPackState state;
+  state.Messages = static_cast<uint32_t>(ends.size());
+  const auto record = ReadPackRecord(QwkName);
+  if (!record || record->Size < QwkBlockSize) return state;
+  // The record must end where a message ends (or after block 0).
+  uint32_t packed = 0;
+  if (record->Size > QwkBlockSize) {
+    auto at = std::find(ends.begin(), ends.end(), record->Size);
+    if (at == ends.end()) return state;
+    packed = static_cast<uint32_t>(at - ends.begin() + 1);
+  }
+  TMemberRecord prefix;
+  if (!PrefixRecord(*reply, record->Size, &prefix) || !(prefix == *record)) return state;
+  state.Known = true;
+  state.Packed = packed;
+  state.PackedBytes = record->Size;
+  return state;
 }
 
 std::optional<uint32_t> PackedMessageCount(std::string_view QwkName) {

@@ -30,12 +30,9 @@ struct TPackState {
   uint64_t PackedBytes = 0;   // the bytes they end at, block 0 included (Known only)
 };
 
-// The state of the reply file's bytes (named Name in a failure) against Record. Fails for a
-// damaged file.
-TResultOf<TPackState> PackStateOf(std::string_view Bytes, const std::string& Name,
-                                  const std::optional<TMemberRecord>& Record);
-// The same for <QWK name>.MSG in the current directory and its record. Fails when there is
-// no reply file or it cannot be read or is damaged.
+// The state of <QWK name>.MSG in the current directory against its record, read message by
+// message (memory does not grow with the file). Fails when there is no reply file or it
+// cannot be read or is damaged.
 TResultOf<TPackState> ReadPackState(std::string_view QwkName);
 
 // The number of messages of <QWK name>.MSG that are in a packet this program wrote: none

@@ -241,11 +241,9 @@ int ListQueue(std::string_view Path, const TListWriter& Write, std::string& Err,
 namespace {
 // What the count line of <QWK name>.MSG adds when there is no packet: which of its
 // messages are not yet in one.
-std::string PackedTail(const std::string& QwkName, const std::string& Reply) {
+std::string PackedTail(const std::string& QwkName) {
   const std::string packet = UpperAscii(QwkName) + ".REP";
-  std::string bytes;
-  if (!ReadWholeFile(Reply, &bytes)) return " (there is no packet " + packet + ")";
-  auto state = PackStateOf(bytes, Reply, ReadPackRecord(QwkName));
+  auto state = ReadPackState(QwkName);
   if (!state || state->Messages == 0) return " (there is no packet " + packet + ")";
   if (!state->Known) return "; no record shows that any of them went into a packet (" + packet + " is missing)";
   if (state->Packed == state->Messages)
@@ -266,7 +264,7 @@ int ListQueueOf(std::string_view QwkName, const TListWriter& Write, std::string&
     return ListQueue(qwkName + ".REP", Write, Err, Show);  // or says there is no such file
   TListSignals signals;
   try {
-    return List(*reply, Write, Err, Show, PackedTail(qwkName, *reply));
+    return List(*reply, Write, Err, Show, PackedTail(qwkName));
   } catch (const std::bad_alloc&) {
     Err += "kormail: not enough memory to list " + *reply + "\n";
     return 1;
