@@ -9,6 +9,7 @@
 
 #include "app/command_line.h"
 #include "app/listing_app.h"
+#include "app/send_command.h"
 #include "base/termination.h"
 #include "core/settings.h"
 #include "qwk/queue_list.h"
@@ -28,6 +29,11 @@ int Print(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A send from a script needs no terminal and has options of its own.
+  if (IsSendCommand(argc, argv)) {
+    std::setlocale(LC_ALL, "");  // what it prints is in the locale's character set
+    return RunSendCommand(argc, argv);
+  }
   TCommandLine cl = ParseCommandLine(argc, argv);
   switch (cl.Action) {
     case TCommandAction::Help: return Print(UsageText());

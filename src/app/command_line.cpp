@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/doc_window.h"
+#include "app/send_command.h"
 
 #ifndef KORMAIL_VERSION
 #define KORMAIL_VERSION "1.0"
@@ -203,6 +204,7 @@ std::string UsageHint() { return "Try 'kormail --help' for more information.\n";
 std::string UsageText() {
   return "Usage: kormail [OPTION]... [[+LINE[,COLUMN]] FILE]...\n"
          "  or:  kormail --list [PACKET]\n"
+         "  or:  kormail --send FILE [SEND OPTION]...\n"
          "Write Korla conference listings and add them as upload messages to the QWK\n"
          "reply packet ZRK.REP in the current directory. Each FILE opens in its own\n"
          "window; a FILE that does not exist yet opens empty and is made on Save (F2).\n"
@@ -216,7 +218,8 @@ std::string UsageText() {
          "  --list [PACKET]\n"
          "                 print the messages queued in PACKET (default ZRK.REP, found\n"
          "                 in any case of its name; or a .MSG reply file) and exit;\n"
-         "                 exit status 1 when it is missing or damaged\n"
+         "                 exit status 1 when it is missing or damaged\n" +
+         SendUsageText() +
          "  --             end of options: every later argument is a FILE\n"
          "Long options may be shortened to any prefix that names one option only.\n"
          "\n"

@@ -1,4 +1,4 @@
-// The program's command numbers (101..113). The framework's are in base/commands.h.
+// The program's command numbers (101..115). The framework's are in base/commands.h.
 #pragma once
 
 #include <cstdint>
@@ -7,4 +7,4 @@
 
 constexpr uint16_t cmWriteQwk = 101, cmShowClip = 102, cmAskInput = 104, cmPrint = 105,
                    cmHelpOverview = 110, cmAbout = 111, cmBrowseDocs = 112,
-                   cmToggleVideo = 113;
+                   cmToggleVideo = 113, cmShowQueue = 114, cmPreviewQwk = 115;

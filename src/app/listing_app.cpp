@@ -16,9 +16,11 @@
 #include "app/doc_window.h"
 #include "app/info_dialogs.h"
 #include "app/listing_window.h"
+#include "app/queue_window.h"
 #include "base/text_encoding.h"
 #include "mailer/listing_mailer.h"
 #include "tui/controls/message_box.h"
+#include "tui/driver/osc52.h"
 #include "tui/editor/editor_dialog.h"
 #include "tui/editor/file_editor.h"
 #include "tui/editor/std_editor_dialog.h"
@@ -58,6 +60,12 @@ void TListingApp::Init() {
   }
   QuitAtStart = ShowWelcome() == cmQuit;
   ListingMailer.Init();
+  if (std::string why; ListingMailer.UseSettingsFile(SettingsFileName(), why) == TSettingsLoad::Damaged)
+    MessageBox("The settings file is damaged and is ignored: the built-in addressing is used.\x0D" + why,
+               mfWarning | mfOKButton);
+  ClipboardSetting = TClipboardMode::Auto;
+  if (const std::string* mode = ListingMailer.SettingsFile().Find("clipboard"))
+    ParseClipboardMode(*mode, ClipboardSetting);
 }
 
 namespace {
@@ -144,6 +152,8 @@ TMenuBar* TListingApp::InitMenuBar(TRect r) {
       NewSubMenu("~L~isting", hcNoContext,
                  {NewItem("~C~reate", "", kbNoKey, cmNew),
                   NewItem("Write ~Q~wk", "F9", kbF9, cmWriteQwk),
+                  NewItem("Pre~v~iew Qwk", "", kbNoKey, cmPreviewQwk),
+                  NewItem("Show q~u~eue", "", kbNoKey, cmShowQueue),
                   NewItem("~A~sk Input", "F8", kbF8, cmAskInput),
                   NewItem("~P~rint", "", kbNoKey, cmPrint)}),
       NewSubMenu("~W~indows", hcNoContext, StdWindowMenuItems()),
@@ -197,6 +207,9 @@ void TListingApp::HandleEvent(TEvent& event) {
     case cmNew: NewListing(); break;
     case cmChangeDir: ChangeDirectory(); break;
     case cmShowClip: ShowClipboard(); break;
+    case cmShowQueue: ShowQueue(); break;
+    // No listing window took it.
+    case cmPreviewQwk: MessageBox("Open a listing window and select a listing first.", mfError | mfOKButton); break;
     case cmPrint: ShowNotImplemented(); break;
     case cmAbout: ShowAbout(); break;
     case cmHelpOverview: ShowHelpOverview(); break;

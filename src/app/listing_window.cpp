@@ -2,6 +2,7 @@
 
 #include "app/commands.h"
 #include "app/listing_app.h"
+#include "app/preview_window.h"
 #include "listing/write_qwk.h"
 #include "tui/controls/message_box.h"
 #include "tui/dialogs/chdir_dialog.h"
@@ -12,6 +13,7 @@ void TListingEditor::HandleEvent(TEvent& event) {
   if (event.What != evCommand) return;
   switch (event.Message.Command) {
     case cmWriteQwk: WriteQwk(*this); break;
+    case cmPreviewQwk: PreviewQwk(*this); break;
     case cmAskInput: ShowNotImplemented(); break;
     default: return;
   }

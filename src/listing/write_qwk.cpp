@@ -33,7 +33,7 @@ bool ParseAndSend(TGapBuffer& Editor) {
     return false;
   }
   if (!ListingMailer.Ask(Text1, Len1, Text2, Len2)) return false;
-  return ListingMailer.Send(Text1, Len1, Text2, Len2) != TSendResult::NotWritten;
+  return SendCorrectedListing(ListingMailer, Text1, Len1, Text2, Len2) != TSendResult::NotWritten;
 }
 }  // namespace
 

@@ -41,9 +41,14 @@ void TListingMailer::Init() {
 
 uint16_t TListingMailer::EditDetails() {
   uint16_t command = Application->ExecuteDialog(MakeDetailsDialog(), &Details);
-  SendOptions.UserID = Details.Moderator;
+  TakeUserFromDetails();
   HeaderLine = UploadHeader;
   return command;
+}
+
+void TListingMailer::TakeUserFromDetails() {
+  SendOptions.UserID = Details.Moderator;
+  if (RTrimLength(Details.Moderator) == 0 && !RememberedUser.Empty()) SendOptions.UserID = RememberedUser;
 }
 
 std::string TListingMailer::TextProblem(const char* Text1, uint16_t Len1, const char* Text2, uint16_t Len2) {

@@ -12,6 +12,7 @@
 #include "core/listing_body.h"
 #include "mailer/conference_details.h"
 #include "mailer/packet_mailer.h"
+#include "mailer/remembered_settings.h"
 
 // What BuildBody puts at the start of the message; null until EditDetails sets it to
 // UploadHeader.
@@ -23,6 +24,25 @@ class TListingMailer : public TPacketMailer {
 
   // The packet mailer's Init, then the built-in addressing and blank details.
   void Init();
+
+  // The user id the details give: the moderator, else (a listing that names none) the
+  // remembered one. EditDetails and the command line's send take it so.
+  void TakeUserFromDetails();
+
+  // Remembered addressing (remember_addressing.cpp). The settings file in use, empty
+  // while nothing is remembered (tests, or no home directory).
+  std::string SettingsName;
+  // Starts remembering in Name: the addressing it holds replaces the built-in one. Damaged:
+  // Why says what is wrong; the file is ignored (and rewritten at the next confirmation).
+  TSettingsLoad UseSettingsFile(const std::string& Name, std::string& Why);
+  // Keeps the confirmed addressing (the user id only when the listing named no
+  // moderator). False with the reason; the send goes on all the same.
+  bool RememberAddressing(std::string& Why);
+  // The settings as read (empty when missing or damaged).
+  const TSettingsFile& SettingsFile() const { return Settings; }
+  // The details and the addressing; confirmed addressing is remembered (a failure to keep
+  // it is told in a warning, and the send goes on).
+  bool Ask(const char* Text1, uint16_t Len1, const char* Text2, uint16_t Len2) override;
 
   // "Conference Details" on the first five details; then the moderator becomes the user
   // id and HeaderLine is set, whatever the dialog's result.
@@ -42,6 +62,17 @@ class TListingMailer : public TPacketMailer {
   // Appends the field's characters (up to a zero byte) and CR LF to the zero-terminated
   // text in Body.
   static void AppendField(char* Body, std::string_view Field);
+
+ private:
+  TSettingsFile Settings;
+  PString<25> RememberedUser;  // empty: none
+  bool SettingsDamaged = false;  // kept aside before the first write
 };
 
 extern TListingMailer ListingMailer;
+
+// The send of F9 (replace_queued.cpp): when an upload for the same listed conference is
+// queued, asks whether to replace it, add another or cancel, before anything is written;
+// a replaced one is removed once the new one is in.
+TSendResult SendCorrectedListing(TListingMailer& Mailer, const char* Text1, uint16_t Len1, const char* Text2,
+                                 uint16_t Len2);

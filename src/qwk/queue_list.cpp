@@ -228,6 +228,29 @@ int List(std::string_view Path, const TListWriter& Write, std::string& Err, TSho
 }
 }  // namespace
 
+TResult ReadQueuedMessages(std::string_view Path, std::vector<TQueuedMessage>& Messages, std::string* Found) {
+  if (Path.empty()) return TResult::Fail("no file named");
+  auto found = FindEntry(Path);
+  if (!found) return TResult::Fail(std::string(Path) + ": no such file");
+  const std::string path = *found;
+  if (Found) *Found = path;
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return TResult::Fail(path + ": " + std::strerror(errno));
+  if (!S_ISREG(st.st_mode)) return TResult::Fail(path + " is not a regular file");
+  if (!IsPacket(path)) return ReadReplyFile(path, &Messages);
+  TScratch scratch;
+  std::string member;
+  TResult ok = Unpack(path, &member, &scratch.Dir);
+  if (ok) ok = ReadReplyFile(member, &Messages);
+  if (!ok && !member.empty()) {
+    // Name the member as it is in the packet, not inside the scratch directory.
+    const std::string why = ok.Reason();
+    if (why.compare(0, member.size(), member) == 0)
+      ok = TResult::Fail(path + ": " + member.substr(scratch.Dir.size() + 1) + why.substr(member.size()));
+  }
+  return ok;
+}
+
 int ListQueue(std::string_view Path, const TListWriter& Write, std::string& Err, TShowBytes Show) {
   TListSignals signals;
   try {

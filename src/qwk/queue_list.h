@@ -4,6 +4,9 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "qwk/queue.h"
 
 // How header and body bytes are shown (e.g. code page 437 to UTF-8); null: as they are.
 using TShowBytes = std::string (*)(std::string_view Bytes);
@@ -33,3 +36,8 @@ int ListQueue(std::string_view Path, std::string& Out, std::string& Err, TShowBy
 // (from the pack record, qwk/pack_record.h).
 int ListQueueOf(std::string_view QwkName, const TListWriter& Write, std::string& Err, TShowBytes Show = nullptr);
 int ListQueueOf(std::string_view QwkName, std::string& Out, std::string& Err, TShowBytes Show = nullptr);
+
+// The messages of Path as ListQueue reads them (a packet's copy taken out into a scratch
+// directory, which is removed again), or why they cannot be read. Found receives the
+// spelling of Path on disk.
+TResult ReadQueuedMessages(std::string_view Path, std::vector<TQueuedMessage>& Messages, std::string* Found = nullptr);

@@ -25,7 +25,7 @@ void TSendLock::Release() {
 }
 
 TResultOf<TSendLock> TakeSendLock(const TLockWait& Wait) {
-  int fd = open(SendLockName, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+  int fd = open(SendLockName, O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
   if (fd < 0) return TResult::Errno(std::string("cannot open the lock file ") + SendLockName, errno);
   for (;;) {
     if (flock(fd, LOCK_EX | LOCK_NB) == 0) return TSendLock(fd);

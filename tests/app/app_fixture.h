@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <filesystem>
 
 #include "app/listing_app.h"
@@ -17,6 +19,8 @@ struct AppTest : ::testing::Test {
   void SetUp() override {
     Scratch.Make("app", true);
     Dir = Scratch.Path();
+    // The settings file of the run lies in the scratch directory, never in the user's home.
+    setenv("XDG_CONFIG_HOME", (Dir / "config").c_str(), 1);
     TProgram::Driver = &Driver;
   }
   void TearDown() override {

@@ -112,10 +112,12 @@ TEST_F(AppTest, MenuWalkShowsEveryItemWithItsKeyText) {
 │ Replace...     │
 │ Search again   │
 └────────────────┘)"},
-      {TRect(20, 1, 39, 7), R"(
+      {TRect(20, 1, 39, 9), R"(
 ┌─────────────────┐
 │ Create          │
 │ Write Qwk    F9 │
+│ Preview Qwk     │
+│ Show queue      │
 │ Ask Input    F8 │
 │ Print           │
 └─────────────────┘)"},

@@ -9,6 +9,8 @@ E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/kormail-e2e.XXXXXX")
 E2E_SOCK="kormail-e2e-${E2E_DIR##*.}"
 E2E_TIMEOUT=${E2E_TIMEOUT:-30}
 export LC_ALL=C.UTF-8
+# The program's settings file (remembered addressing) lies in the scratch directory.
+export XDG_CONFIG_HOME="$E2E_DIR/config"
 
 e2e_cleanup() {
   tmux -L "$E2E_SOCK" kill-server 2>/dev/null || true
@@ -97,6 +99,23 @@ e2e_new_window() {
   e2e_wait "Change dir..."
   e2e_keys n
   e2e_wait "Untitled"
+}
+
+# e2e_add_another OUTCOME [FILE]: after OK in "Where to send Message": when F9 asks about a
+# listing of the same conference that is already queued, answers Add another. Waits until the
+# question comes, or what the send ends with (OUTCOME, an extended regular expression such as
+# "Added to|Unable to") shows, or FILE appears (a tool that hangs keeps the screen as it is);
+# the caller then waits for what the send does.
+e2e_add_another() {
+  local outcome=$1 file=${2:-}
+  e2e_asked_or_done() {
+    local screen
+    screen=$(e2e_screen)
+    grep -qF "is already queued as message" <<< "$screen" || grep -qE -- "$outcome" <<< "$screen" ||
+      { [ -n "$file" ] && [ -e "$file" ]; }
+  }
+  e2e_until "neither the question nor the end of the send came" e2e_asked_or_done
+  if e2e_shows "is already queued as message"; then e2e_keys M-a; fi
 }
 
 # The example listing, one line an element.

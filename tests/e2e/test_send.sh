@@ -92,6 +92,7 @@ type_text "Ann Example"
 e2e_keys Enter
 e2e_wait "Where to send Message"
 e2e_keys Enter
+e2e_add_another "Added to"
 e2e_wait_gone "Where to send Message"
 wait_packed $((128 * 8))
 

@@ -66,12 +66,22 @@ start() {
   e2e_new_window
   e2e_type_listing
 }
-# send [--no-wait]: F9 on the whole listing, both dialogs confirmed (the screen is painted
-# again once the tools have ended; --no-wait returns at the last key).
-send() {
+# F9 on the whole listing, both dialogs confirmed (the screen is painted again once the
+# tools have ended), Add another when the conference is queued. [FILE]: the file a hanging
+# tool makes.
+send_keys() {
   e2e_keys C-End
   for _ in 1 2 3 4 5 6 7; do e2e_keys S-Up; done
-  e2e_f9_confirm "$@"
+  e2e_keys F9
+  e2e_wait "Conference Details"
+  e2e_keys Enter
+  e2e_wait "Where to send Message"
+  e2e_keys Enter
+  e2e_add_another "Added to|Unable to" "${1:-}"
+}
+send() {
+  send_keys
+  e2e_wait_gone "Where to send Message"
 }
 # The text inside the box that lies over the window, its lines joined by blanks.
 box_text() { e2e_screen | awk -F'║' 'NF >= 4 { print $3 }' | tr -s ' \n' '  '; }
@@ -84,8 +94,9 @@ refused() {
   e2e_wait_gone "Error"
   e2e_shows "Tips on growing vegetables." || fail "the listing left its window"
 }
-packed_ok() { # N: the send went through and the packet holds N messages
-  e2e_until "ZRK.REP does not come to hold $1 messages" test "$(packed_messages)" = "$1"
+packed_ok() { # N: the send went through and the packet holds N messages (counted at each poll)
+  packed_is() { test "$(packed_messages)" = "$1"; }
+  e2e_until "ZRK.REP does not come to hold $1 messages" packed_is "$1"
 }
 
 # 1. A termination while zip hangs ends the program at once (the time limit is far away).
@@ -94,7 +105,7 @@ start 600
 send
 packed_ok 1
 mode zip sleep
-send --no-wait
+send_keys "$fake/zip.sleeping"
 e2e_wait_file "$fake/zip.sleeping"
 kill -TERM "$(e2e_pid)"
 code=$(e2e_wait_exit)
@@ -181,7 +192,7 @@ head -c 128 "$E2E_DIR/ZRK.MSG" > "$E2E_DIR/msg.kept"  # older than the packet's 
 cp "$E2E_DIR/msg.kept" "$E2E_DIR/ZRK.MSG"
 start 600
 mode unzip sleep
-send --no-wait
+send_keys "$fake/unzip.sleeping"
 e2e_wait_file "$fake/unzip.sleeping"
 pid=$(e2e_pid)
 tmux -L "$E2E_SOCK" kill-server

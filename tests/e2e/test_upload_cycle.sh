@@ -109,6 +109,7 @@ e2e_lacks "holds 1 message" || fail "asked about a message that was never packed
 touch "$E2E_DIR/.zipfail"
 select_listing
 e2e_f9_confirm
+e2e_add_another "Unable to"
 e2e_wait "Unable to write the packet ZRK (.REP)"
 e2e_keys Enter
 e2e_wait_gone "Unable to write the packet"

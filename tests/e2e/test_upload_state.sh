@@ -49,6 +49,7 @@ cp "$E2E_DIR/ZRK.REP" "$E2E_DIR/zrk.rep"
 cp "$E2E_DIR/ZRK.MSG" "$E2E_DIR/msg.before"
 select_listing
 e2e_f9_confirm
+e2e_add_another "ZRK.REP and zrk.rep differ only in"
 e2e_wait "ZRK.REP and zrk.rep differ only in"
 e2e_keys Enter
 e2e_wait_gone "ZRK.REP and zrk.rep differ"
@@ -60,6 +61,7 @@ rm "$E2E_DIR/zrk.rep"
 hold_lock
 select_listing
 e2e_f9_confirm
+e2e_add_another "Another copy of Korla Mail is"
 e2e_wait "Another copy of Korla Mail is"
 e2e_shows "Cancel" || fail "the box offers no Cancel"
 [ "$(count_in ZRK.REP)" = 2 ] || fail "a waiting send wrote"
@@ -71,6 +73,7 @@ e2e_keys Left
 hold_lock
 select_listing
 e2e_f9_confirm
+e2e_add_another "Another copy of Korla Mail is"
 e2e_wait "Another copy of Korla Mail is"
 e2e_keys Escape
 e2e_wait_gone "Another copy of Korla Mail"
@@ -84,6 +87,7 @@ mv "$E2E_DIR/ZRK.REP" "$E2E_DIR/up/ZRK.REP"
 ln -s up/ZRK.REP "$E2E_DIR/ZRK.REP"
 select_listing
 e2e_f9_confirm
+e2e_add_another "Added to ZRK.REP: 4 messages queued"
 e2e_wait "Added to ZRK.REP: 4 messages queued"
 [ -L "$E2E_DIR/ZRK.REP" ] || fail "ZRK.REP is no longer a link"
 [ "$(count_in up/ZRK.REP)" = 4 ] || fail "the link's target holds $(count_in up/ZRK.REP) messages"

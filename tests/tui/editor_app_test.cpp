@@ -269,6 +269,21 @@ TEST_F(EditorAppTest, ClipboardRoundTripAndCommandStates) {
   (void)b;
 }
 
+TEST_F(EditorAppTest, CopyAndCutAlsoOfferTheTextToTheSystemClipboard) {
+  TEditWindow* a = OpenWindow();
+  a->Editor->SetEditorText("alpha beta");
+  std::string afterCopy;
+  Driver.PushKey(kbCtrlRight, kbShift);  // "alpha "
+  Driver.PushKey(kbCtrlIns);
+  Driver.PushAction([&] { afterCopy = Driver.SystemClipboard; });
+  Driver.PushKey(kbEnd);
+  Driver.PushKey(kbLeft, kbShift);  // "a"
+  Driver.PushKey(kbShiftDel);
+  Run();
+  EXPECT_EQ(afterCopy, "alpha ");
+  EXPECT_EQ(Driver.SystemClipboard, "a");
+}
+
 TEST_F(EditorAppTest, ClipboardWindowIsTitledAndHidesOnClose) {
   ClipWindow->Show();
   ClipWindow->Select();

@@ -16,6 +16,7 @@
 #include <unordered_map>
 
 #include "base/text_encoding.h"
+#include "tui/driver/osc52.h"
 #include "tui/driver/signals.h"
 #include "tui/driver/terminfo.h"
 
@@ -204,6 +205,7 @@ TCursesDriver::TCursesDriver(const TCursesOptions& options) : Options(options) {
   EscDelay = EscDelayOf(Options.EscDelayMs);
   Writer = std::make_unique<TScreenWriter>(LoadCaps(IsUtf8, Options.Colors));
   BuildModeStrings();
+  ClipboardCap = TerminfoString("Ms");
   BuildKeyTable();
   if (tcgetattr(Options.InFd, &OriginalModes) != 0)
     throw std::runtime_error(std::string("cannot read the terminal modes: ") + std::strerror(errno));
@@ -496,3 +498,12 @@ void TCursesDriver::Beep() {
 }
 
 int TCursesDriver::Colors() const { return Writer->Caps().Colors; }
+
+bool TCursesDriver::SetClipboard(std::string_view text) {
+  if (!Active || HungUp() || !Osc52Wanted(std::getenv("KORMAIL_CLIPBOARD"), ClipboardSetting, !ClipboardCap.empty()))
+    return false;
+  const std::string seq = Osc52Sequence(ClipboardCap, ClipboardUtf8(text));
+  if (seq.empty()) return false;
+  Write(seq);
+  return true;
+}

@@ -47,6 +47,8 @@ class TCursesDriver : public TDriver {
   bool RequestSize(int cols, int rows) override;
   static constexpr int SizeWaitMs = 750;
   void Beep() override;
+  // OSC 52 with the terminal's Ms string, when osc52.h's rules say so.
+  bool SetClipboard(std::string_view text) override;
   int Colors() const override;
 
   // Repaints everything on the next Flush (after something else wrote to the screen).
@@ -87,5 +89,6 @@ class TCursesDriver : public TDriver {
   int EscDelay = 25;
   uint64_t Written = 0;
   std::string EnterSeq, LeaveSeq;
+  std::string ClipboardCap;  // terminfo Ms, empty when the entry lacks it
   termios OriginalModes{}, RawModes{};
 };

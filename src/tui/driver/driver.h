@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "base/commands.h"
@@ -45,6 +46,9 @@ class TDriver {
   // taken a new size by the time this returns (a real terminal is given a moment).
   virtual bool RequestSize(int cols, int rows) = 0;
   virtual void Beep() {}
+  // Offers copied text (CP437) to the system clipboard where the terminal takes it (OSC 52,
+  // see osc52.h); true when it was sent.
+  virtual bool SetClipboard(std::string_view) { return false; }
   // Number of colours the output can show: 16, 8 or 2 (monochrome).
   virtual int Colors() const { return 16; }
 };

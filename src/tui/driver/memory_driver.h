@@ -27,6 +27,12 @@ class TMemoryDriver : public TDriver {
   // Obeys at once like a terminal (resize and cmDriverResized) unless IgnoreSizeRequests.
   bool RequestSize(int cols, int rows) override;
   void Beep() override { ++BeepCount; }
+  // Keeps the text, as a terminal that takes OSC 52 would.
+  bool SetClipboard(std::string_view text) override {
+    SystemClipboard = std::string(text);
+    return true;
+  }
+  std::string SystemClipboard;
   int Colors() const override { return ColorCount; }
 
   // The event queue.

@@ -6,6 +6,7 @@
 
 #include "tui/editor/editor_scan.h"
 #include "tui/group.h"
+#include "tui/program.h"
 
 TEditor* Clipboard = nullptr;
 
@@ -543,6 +544,8 @@ void TEditor::DeleteSelect() {
 bool TEditor::ClipCopy() {
   if (!Clipboard || IsClipboard() || !HasSelection()) return false;
   bool ok = Clipboard->InsertFrom(this);
+  // The system clipboard too, where the terminal takes it (OSC 52).
+  if (ok && TProgram::Driver) TProgram::Driver->SetClipboard(Text(SelStart, SelEnd));
   DoUpdate();
   return ok;
 }

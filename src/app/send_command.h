@@ -1,0 +1,34 @@
+// kormail --send FILE [options]: the F9 road without a screen, for scripts. The listing in
+// FILE (or in the given lines) is parsed as F9 parses a selection, the dialogs' values come
+// from the options, the settings file or the built-in defaults, and the message is appended
+// as F9 appends it. One line on standard output says what was queued; a refusal or failure
+// goes to standard error with the text the screen would show in its box.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// How a question the screen would ask is answered: not at all (the send is refused), or
+// by an option.
+enum class TQueuedAnswer { None, Replace, Add };
+enum class TLeftAnswer { None, StartNewPacket, AddToThem };
+
+struct TSendRequest {
+  std::string File;
+  unsigned FirstLine = 0, LastLine = 0;  // 0: the whole file
+  std::optional<std::string> Conference, QwkName, UserID, Telephone;
+  std::optional<bool> Public;
+  TQueuedAnswer Queued = TQueuedAnswer::None;
+  TLeftAnswer Left = TLeftAnswer::None;
+  bool Help = false;
+};
+
+// Whether the command line asks for --send (before any "--").
+bool IsSendCommand(int argc, const char* const* argv);
+// The options of a --send command line. False with the reason (exit status 2).
+bool ParseSendCommand(int argc, const char* const* argv, TSendRequest& Request, std::string& Error);
+// Runs the command: the exit status (0 queued, 1 refused or failed, 2 bad option).
+int RunSendCommand(int argc, const char* const* argv);
+// The lines --help gives for it.
+std::string SendUsageText();

@@ -1,0 +1,20 @@
+#include "mailer/addressing_checks.h"
+
+bool IsTelephoneNumber(std::string_view s) {
+  if (s.size() != 12) return false;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const char want = i == 3 ? ' ' : i == 7 ? '-' : '#';
+    if (want == '#' ? (s[i] < '0' || s[i] > '9') : s[i] != want) return false;
+  }
+  return true;
+}
+
+bool IsBoardConference(std::string_view s) {
+  if (s.empty() || s.size() > 4) return false;
+  unsigned n = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+    n = n * 10 + static_cast<unsigned>(c - '0');
+  }
+  return n >= 1 && n <= 9000;
+}

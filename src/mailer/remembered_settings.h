@@ -1,0 +1,47 @@
+// The settings file: the addressing last confirmed in "Where to send Message", kept across
+// runs, and a few keys of other parts of the program. One "key=value" a line, in UTF-8;
+// blank lines and lines starting with '#' are comments. Keys:
+//   send-where=direct|home   home-bbs=TEXT   telephone=### ###-####   qwk-name=NAME
+//   conference=1..9000       public=yes|no   user-id=TEXT (used when the listing names no
+//   moderator)               clipboard=auto|osc52|off (see tui/driver/osc52.h)
+// Keys the program does not know are kept as they are when it writes the file. A file that
+// cannot be read, or a known key with a value its dialog would refuse, makes the whole file
+// count as damaged: it is then ignored.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/pstring.h"
+#include "mailer/send_options.h"
+
+// $XDG_CONFIG_HOME/kormail/settings (an absolute $XDG_CONFIG_HOME only), else
+// $HOME/.config/kormail/settings; empty when neither is known.
+std::string SettingsFileName();
+
+struct TSettingsFile {
+  std::vector<std::pair<std::string, std::string>> Entries;  // in file order, values in CP437
+
+  // The value of Key, or null.
+  const std::string* Find(const std::string& Key) const;
+  // Replaces the value of Key, or adds the key at the end.
+  void Set(const std::string& Key, const std::string& Value);
+  void Erase(const std::string& Key);
+};
+
+enum class TSettingsLoad { Missing, Loaded, Damaged };
+
+// Reads and checks the file. Missing: no file (File left empty). Damaged: Why says what is
+// wrong and where, and File is left empty.
+TSettingsLoad ReadSettingsFile(const std::string& Name, TSettingsFile& File, std::string& Why);
+// The text of the file, with its heading comment.
+std::string SettingsText(const TSettingsFile& File);
+// Writes the file through a temporary file in its directory (made when missing), flushed
+// and renamed over it. False with the reason.
+bool WriteSettingsFile(const std::string& Name, const TSettingsFile& File, std::string& Why);
+
+// The addressing held in the file over Options; User receives user-id when the file has it.
+void ApplyAddressing(const TSettingsFile& File, TSendOptions& Options, PString<25>* User);
+// The confirmed addressing into the file; the user id only when WithUser.
+void StoreAddressing(TSettingsFile& File, const TSendOptions& Options, bool WithUser);

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Beside a second QWK reader: after the queue window removed the middle message of a three-
+# message packet, MultiMail (mm, Debian package multimail) reads the other two, in order.
+# Skipped (77) without MultiMail.
+source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/queue_lib.sh"
+command -v mm >/dev/null || { echo "SKIP: MultiMail (mm) is not installed"; exit 77; }
+
+make_three_message_packet
+e2e_start 80 25
+e2e_close_welcome
+open_queue
+e2e_wait "3 messages in ZRK.REP"
+remove_middle_message
+e2e_keys Escape M-x
+e2e_expect_exit_0
+
+# The board's packet ZRK.QWK, naming conference 90, for MultiMail to open.
+home="$E2E_DIR/home"
+mkdir -p "$home/mmail/up" "$E2E_DIR/qwk"
+field() { printf '%-*.*s' "$2" "$2" "$1"; }
+printf '%s\r\n' "Korla Test Board" "Testville" "555 019-3377" "Sysop" "00000,ZRK" "12-20-2026,11:30:00" \
+  "ANN EXAMPLE" "" "0" "1" "0" "90" "KORLA CONF LIST" "HELLO" "NEWS" "GOODBYE" > "$E2E_DIR/qwk/CONTROL.DAT"
+{
+  field "Produced by Qmail...Copyright (c) 1987 by Sparkware.  All Rights Reserved" 128
+  printf ' '; field 1 7; printf '12-20-2611:30'; field ALL 25; field SYSOP 25; field Welcome 25
+  field "" 12; field "" 8; field 2 6; printf '\341Z\000\001\000 '
+  printf 'Welcome to the list conference.\343'; field "" 96
+} > "$E2E_DIR/qwk/MESSAGES.DAT"
+(cd "$E2E_DIR/qwk" && zip -q ../ZRK.QWK CONTROL.DAT MESSAGES.DAT) || fail "could not pack ZRK.QWK"
+cp "$E2E_DIR/ZRK.REP" "$home/mmail/up/zrk.rep"
+
+mm_screen() { tmux -L "$E2E_SOCK" capture-pane -p -t mm; }
+mm_shows() { grep -qE -- "$1" <<< "$(mm_screen)"; }
+mm_wait() { e2e_until "MultiMail did not show: $1" mm_shows "$1"; }
+mm_keys() { tmux -L "$E2E_SOCK" send-keys -t mm "$@"; }
+tmux -L "$E2E_SOCK" new-session -d -x 80 -y 25 -s mm \
+  "cd '$E2E_DIR' && HOME='$home' TERM=xterm mm -UseTaglines No '$E2E_DIR/ZRK.QWK'; sleep 600"
+deadline=$((SECONDS + E2E_TIMEOUT))
+until mm_shows "Existing replies found"; do
+  if mm_shows "Edit .mmailrc now"; then mm_keys n Enter; sleep 0.2; fi
+  [ $SECONDS -lt $deadline ] || fail "MultiMail found no replies: $(mm_screen)"
+  sleep 0.05
+done
+mm_keys Enter  # Save: keep them
+mm_wait "REPLY +Letters written by you +2 "
+mm_keys Up Enter
+mm_wait "Listing 101"
+rows=$(mm_screen | grep -E '^x#x +\* +[0-9]+ ' | sed -E 's/^x#x +\* +([0-9]+) +QUENDRAVIK @ 55 (Listing [0-9]+).*/\1 \2/')
+[ "$rows" = $'1 Listing 103\n2 Listing 101' ] || { mm_screen >&2; fail "MultiMail's letters: $rows"; }
+echo "PASS"

@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Remembered addressing: what is confirmed in "Where to send Message" is what the next run's
+# dialog starts from; a damaged settings file gives a notice and the built-in values.
+source "$(dirname "$0")/lib.sh"
+
+settings="$XDG_CONFIG_HOME/kormail/settings"
+# Each run on a server of its own: a new server on the name of one that is still ending
+# would fail to start.
+first_sock=$E2E_SOCK runs=0
+restart() {
+  tmux -L "$E2E_SOCK" kill-server 2>/dev/null || true
+  runs=$((runs + 1))
+  export E2E_SOCK="$first_sock-$runs"
+  rm -f "$E2E_DIR/.pid" "$E2E_DIR/.exit"
+  e2e_start 80 25
+}
+open_send_dialog() {
+  e2e_new_window
+  e2e_type_listing
+  for _ in 1 2 3 4 5 6 7; do e2e_keys S-Up; done
+  e2e_keys F9
+  e2e_wait "Conference Details"
+  e2e_keys Enter
+  e2e_wait "Where to send Message"
+}
+quit() {
+  e2e_keys M-x
+  e2e_wait "Save untitled file?"
+  e2e_keys n
+  e2e_expect_exit_0
+}
+
+# First run: no file, the built-in addressing; change it and send.
+e2e_start 80 25
+open_send_dialog
+e2e_wait "(•) Directly to QUENDRAVIK BBS"
+e2e_wait "[X] Public Message"
+[ ! -e "$settings" ] || fail "a settings file exists before anything was confirmed"
+e2e_keys M-h; e2e_type "OWLBBS"
+e2e_keys M-t; e2e_type "5551234567"
+e2e_keys M-n; e2e_type "42"
+e2e_keys M-p
+e2e_keys M-s; e2e_keys Right
+e2e_wait "(•) Home BBS (on KORLA)"
+e2e_wait "[ ] Public Message"
+e2e_keys Enter
+e2e_wait "Added to ZRK.REP: 1 message queued"
+quit
+for line in send-where=home home-bbs=OWLBBS "telephone=555 123-4567" qwk-name=ZRK conference=42 public=no; do
+  grep -qxF "$line" "$settings" || fail "settings file lacks '$line': $(cat "$settings")"
+done
+# The listing names its moderator, so the user id is not kept.
+! grep -q '^user-id=' "$settings" || fail "the moderator's name was kept as the user id"
+# Only the file itself is left behind: the temporary file was renamed.
+[ "$(ls -A "$XDG_CONFIG_HOME/kormail")" = settings ] || fail "left in the settings directory: $(ls -A "$XDG_CONFIG_HOME/kormail")"
+
+# Second run: the dialog starts from them.
+restart
+open_send_dialog
+e2e_wait "(•) Home BBS (on KORLA)"
+e2e_wait "Home BBS:       OWLBBS"
+e2e_wait "BBS Telephone:  555 123-4567"
+e2e_wait "BBS CoNference #:   42"
+e2e_wait "[ ] Public Message"
+e2e_keys Escape
+e2e_wait_gone "Where to send Message"
+quit
+
+# A damaged file: the notice names the fault, the built-in values stand, and a send works.
+printf 'home-bbs=OWLBBS\nconference=99999\n' > "$settings"
+restart
+e2e_close_welcome
+e2e_wait "The settings file is damaged"
+e2e_wait "conference is not a number"
+e2e_keys Enter
+e2e_wait_gone "The settings file is damaged"
+e2e_keys M-f
+e2e_wait "Change dir..."
+e2e_keys n
+e2e_wait "Untitled"
+e2e_type_listing
+for _ in 1 2 3 4 5 6 7; do e2e_keys S-Up; done
+e2e_keys F9
+e2e_wait "Conference Details"
+e2e_keys Enter
+e2e_wait "Where to send Message"
+e2e_wait "Home BBS:       ZRK "
+e2e_wait "BBS CoNference #:   90"
+e2e_keys Enter
+e2e_add_another "Added to"
+e2e_wait "Added to ZRK.REP: 2 messages queued"
+quit
+grep -qxF "conference=90" "$settings" || fail "the confirmed addressing did not replace the damaged file"
+grep -qxF "conference=99999" "$settings.damaged" || fail "the damaged file was not kept aside"
+echo "PASS"

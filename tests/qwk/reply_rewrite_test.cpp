@@ -1,0 +1,174 @@
+// Taking a message out of the queue: the rewrite rule, the packet step, and what is left
+// when a step fails.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/results.h"
+#include "qwk/queue_view.h"
+#include "qwk/reply_messages.h"
+#include "qwk/reply_rewrite.h"
+#include "qwk_fixture.h"
+
+namespace {
+using namespace qwk_test;
+
+// A message of Blocks blocks with filler F and logical number Ordinal in bytes 125-126.
+std::string Numbered(unsigned blocks, char f, unsigned ordinal) {
+  std::string m = Message(blocks, f);
+  m[125] = static_cast<char>(ordinal & 0xFF);
+  m[126] = static_cast<char>(ordinal >> 8);
+  return m;
+}
+
+std::vector<std::string_view> Split(const std::string& bytes) {
+  std::vector<std::string_view> spans;
+  TResult split = SplitReplyMessages(bytes, "test", &spans);
+  EXPECT_TRUE(split) << split.Reason();
+  return spans;
+}
+
+TEST(ReplyWithout, FollowingMessagesMoveUpWithTheirBlocksAndNewOrdinals) {
+  const std::string block0 = Block("ZRK");
+  const std::string a = Numbered(2, 'a', 1), b = Numbered(3, 'b', 2), c = Numbered(2, 'c', 3);
+  // A part-block behind the last message belongs to none and goes.
+  const std::string file = block0 + a + b + c + "tail";
+  const std::vector<std::string_view> spans = Split(file);
+  ASSERT_EQ(spans.size(), 3u);
+  const struct {
+    size_t Index;
+    std::vector<std::string> Left;
+  } cases[] = {{0, {b, c}}, {1, {a, c}}, {2, {a, b}}};
+  for (const auto& t : cases) {
+    const std::string out = ReplyWithout(file, spans, t.Index);
+    std::string want = block0;
+    for (size_t i = 0; i < t.Left.size(); ++i) {
+      std::string m = t.Left[i];
+      m[125] = static_cast<char>(i + 1);
+      m[126] = 0;
+      want += m;
+    }
+    EXPECT_EQ(out, want) << "removing " << t.Index;
+    // The block counts still walk the file.
+    EXPECT_EQ(Split(out).size(), 2u);
+  }
+  EXPECT_EQ(ReplyWithout(block0 + a, Split(block0 + a), 0), block0);
+}
+
+class RemoveQueuedTest : public TQwkDirTest {
+ protected:
+  void SetUp() override {
+    TQwkDirTest::SetUp();
+    Messages = {Numbered(2, 'a', 1), Numbered(3, 'b', 2), Numbered(2, 'c', 3)};
+    Bytes = Block("ZRK");
+    for (const std::string& m : Messages) Bytes += m;
+    WriteFile("ZRK.MSG", Bytes);
+  }
+  void Pack() {
+    TResult packed = PackReply("ZRK");
+    ASSERT_TRUE(packed) << packed.Reason();
+  }
+  std::string PacketCopy() {
+    std::filesystem::create_directory("out");
+    EXPECT_EQ(std::system("unzip -qo ZRK.REP ZRK.MSG -d out"), 0);
+    return ReadFile("out/ZRK.MSG");
+  }
+  void FailingZip() {
+    mkdir("fake", 0755);
+    WriteScript("fake/zip", "echo 'zip error: fake failure' >&2; exit 12");
+    PutFirstOnPath(Dir + "/fake");
+  }
+  std::vector<std::string> Messages;
+  std::string Bytes;
+};
+
+TEST_F(RemoveQueuedTest, TheMiddleMessageLeavesTheReplyFileAndThePacket) {
+  Pack();
+  ASSERT_TRUE(Ok(RemoveQueuedMessage("ZRK", 2, Messages[1])));
+  const std::string want = ReplyWithout(Bytes, Split(Bytes), 1);
+  EXPECT_EQ(ReadFile("ZRK.MSG"), want);
+  EXPECT_EQ(PacketCopy(), want);
+  TQueueView view;
+  ASSERT_TRUE(Ok(ReadQueueView("ZRK", view)));
+  ASSERT_EQ(view.Entries.size(), 2u);
+  EXPECT_EQ(view.Source, "ZRK.REP");
+  EXPECT_TRUE(view.Entries[0].InPacket && view.Entries[1].InPacket);
+  EXPECT_EQ(view.Entries[1].Message.Text, Messages[2].substr(QwkBlockSize));
+}
+
+TEST_F(RemoveQueuedTest, AFailedPackChangesNothing) {
+  Pack();
+  const std::string packet = ReadFile("ZRK.REP");
+  FailingZip();
+  TResult removed = RemoveQueuedMessage("ZRK", 2, Messages[1]);
+  EXPECT_FALSE(removed);
+  EXPECT_NE(removed.Reason().find("zip ended with exit code 12"), std::string::npos) << removed.Reason();
+  EXPECT_NE(removed.Reason().find("nothing was removed"), std::string::npos) << removed.Reason();
+  EXPECT_EQ(removed.Reason().find("kept in"), std::string::npos) << removed.Reason();
+  EXPECT_EQ(ReadFile("ZRK.MSG"), Bytes);
+  EXPECT_EQ(ReadFile("ZRK.REP"), packet);
+}
+
+TEST_F(RemoveQueuedTest, AnUnwritableDirectoryChangesNothing) {
+  chmod(".", 0555);
+  TResult removed = RemoveQueuedMessage("ZRK", 1, Messages[0]);
+  chmod(".", 0755);
+  if (geteuid() == 0) GTEST_SKIP() << "root writes in a read-only directory";
+  EXPECT_FALSE(removed);
+  EXPECT_NE(removed.Reason().find("cannot write a new ZRK.MSG"), std::string::npos) << removed.Reason();
+  EXPECT_EQ(ReadFile("ZRK.MSG"), Bytes);
+}
+
+TEST_F(RemoveQueuedTest, AMessageThatChangedMeanwhileIsNotRemoved) {
+  Pack();
+  const std::string packet = ReadFile("ZRK.REP");
+  for (uint32_t number : {2u, 4u, 0u}) {
+    TResult removed = RemoveQueuedMessage("ZRK", number, Messages[0]);
+    EXPECT_FALSE(removed) << number;
+    EXPECT_NE(removed.Reason().find("no longer the one shown"), std::string::npos) << removed.Reason();
+  }
+  EXPECT_EQ(ReadFile("ZRK.MSG"), Bytes);
+  EXPECT_EQ(ReadFile("ZRK.REP"), packet);
+}
+
+TEST_F(RemoveQueuedTest, WithoutAPacketOnlyTheReplyFileIsRewritten) {
+  FailingZip();  // never run
+  ASSERT_TRUE(Ok(RemoveQueuedMessage("ZRK", 3, Messages[2])));
+  EXPECT_EQ(ReadFile("ZRK.MSG"), Block("ZRK") + Messages[0] + Messages[1]);
+  EXPECT_FALSE(std::filesystem::exists("ZRK.REP"));
+  TQueueView view;
+  ASSERT_TRUE(Ok(ReadQueueView("ZRK", view)));
+  ASSERT_EQ(view.Entries.size(), 2u);
+  EXPECT_EQ(view.Source, "ZRK.MSG");
+  EXPECT_FALSE(view.Entries[0].InPacket);
+}
+
+TEST_F(RemoveQueuedTest, QueueViewMarksMessagesAPackFailedToTake) {
+  // The packet holds the first two; the local file has the third too.
+  WriteFile("ZRK.MSG", Block("ZRK") + Messages[0] + Messages[1]);
+  Pack();
+  WriteFile("ZRK.MSG", Bytes);
+  TQueueView view;
+  ASSERT_TRUE(Ok(ReadQueueView("ZRK", view)));
+  ASSERT_EQ(view.Entries.size(), 3u);
+  EXPECT_TRUE(view.Entries[1].InPacket);
+  EXPECT_FALSE(view.Entries[2].InPacket);
+  // Removing the unpacked one packs the rest.
+  ASSERT_TRUE(Ok(RemoveQueuedMessage("ZRK", 3, Messages[2])));
+  EXPECT_EQ(PacketCopy(), Block("ZRK") + Messages[0] + Messages[1]);
+}
+
+TEST_F(RemoveQueuedTest, NothingQueued) {
+  std::filesystem::remove("ZRK.MSG");
+  TQueueView view;
+  ASSERT_TRUE(Ok(ReadQueueView("ZRK", view)));
+  EXPECT_TRUE(view.Entries.empty());
+  EXPECT_TRUE(view.Source.empty());
+  TResult removed = RemoveQueuedMessage("ZRK", 1, Messages[0]);
+  EXPECT_FALSE(removed);
+  EXPECT_NE(removed.Reason().find("nothing is queued"), std::string::npos);
+}
+
+}  // namespace
