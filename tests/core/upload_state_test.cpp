@@ -16,6 +16,7 @@
 #include "qwk/pack_record.h"
 #include "qwk/queue.h"
 #include "qwk/reply_board.h"
+#include "qwk/reply_rewrite.h"
 #include "qwk/run_tool.h"
 #include "qwk/scratch_dir.h"
 #include "qwk/send_lock.h"
@@ -171,6 +172,23 @@ TEST_F(UploadStateTest, ASendWaitsForTheLockOrIsRefused) {
   });
   EXPECT_EQ(sent.Result, TSendResult::Sent);
   EXPECT_EQ(polls, 2);
+}
+
+TEST_F(UploadStateTest, ARemovedMessageIsRecordedAsPackedAndWaitsForTheLock) {
+  ASSERT_EQ(Send("one").Result, TSendResult::Sent);
+  ASSERT_EQ(Send("two").Result, TSendResult::Sent);
+  std::vector<TQueuedMessage> messages;
+  ASSERT_TRUE(ReadReplyFile("ZRK.MSG", &messages));
+  const std::string first = messages[0].Header + messages[0].Text;
+  {
+    auto held = TakeSendLock({});
+    ASSERT_TRUE(held);
+    const TResult refused = RemoveQueuedMessage("ZRK", 1, first);
+    EXPECT_EQ(refused.Reason(), OtherCopySendingText);
+  }
+  ASSERT_TRUE(RemoveQueuedMessage("ZRK", 1, first));
+  EXPECT_EQ(Recipients(Packed()), (TNames{"two"}));
+  EXPECT_EQ(PackedMessageCount("ZRK"), std::optional<uint32_t>(1)) << "the repacked file is the one recorded";
 }
 
 TEST_F(UploadStateTest, OnlyScratchDirectoriesOfGoneOwnersAreRemoved) {
