@@ -124,6 +124,17 @@ bool TInputLine::CheckDeletion() {
   return CheckValid(true);
 }
 
+// A paste is typed as pasted keys (which drop its line ends and tabs), until the line is
+// full.
+void TInputLine::TypePaste(const std::string text) {
+  for (char c : text) {
+    if (Length() >= MaxLen && SelStart == SelEnd && !((State & sfCursorIns) && CurPos < Length())) break;
+    if (static_cast<uint8_t>(c) < ' ') continue;
+    TEvent key = TEvent::Key(static_cast<uint8_t>(c), kbPaste);
+    HandleEvent(key);
+  }
+}
+
 void TInputLine::HandleEvent(TEvent& event) {
   TView::HandleEvent(event);
   if (!(State & sfSelected)) return;
@@ -154,15 +165,8 @@ void TInputLine::HandleEvent(TEvent& event) {
     return;
   }
   if (event.What == evCommand && event.Message.Command == cmPasteText && event.Message.InfoPtr) {
-    // A paste is typed as pasted keys (which drop its line ends and tabs), until the line
-    // is full. The keys work on a copy: a validator's message may take a further paste.
-    const std::string text = *static_cast<const std::string*>(event.Message.InfoPtr);
-    for (char c : text) {
-      if (Length() >= MaxLen && SelStart == SelEnd && !((State & sfCursorIns) && CurPos < Length())) break;
-      if (static_cast<uint8_t>(c) < ' ') continue;
-      TEvent key = TEvent::Key(static_cast<uint8_t>(c), kbPaste);
-      HandleEvent(key);
-    }
+    // The keys work on a copy: a validator's message may take a further paste.
+    TypePaste(*static_cast<const std::string*>(event.Message.InfoPtr));
     ClearEvent(event);
     return;
   }

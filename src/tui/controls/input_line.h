@@ -41,6 +41,8 @@ class TInputLine : public TView {
   int SavedCurPos = 0, SavedFirstPos = 0, SavedSelStart = 0, SavedSelEnd = 0;
 
   int Length() const { return static_cast<int>(Data.size()); }
+  // Types a paste's text, taken by value: the keys may bring a further paste.
+  void TypePaste(const std::string text);
   bool CanScroll(int delta) const;
   int MouseDelta(const TEvent& event) const;
   int MousePos(const TEvent& event) const;
