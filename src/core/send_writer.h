@@ -13,13 +13,14 @@
 #include "core/message_body.h"
 #include "core/send_options.h"
 #include "core/text_spans.h"
+#include "qwk/send_lock.h"
 
 // What a send did: wrote nothing, wrote the message into the reply file but could not pack
 // it (it goes into the packet at the next send), or wrote and packed it.
 enum class TSendResult { NotWritten, Kept, Sent };
 
-// The steps of a send, in order.
-enum class TSendStep { Check, LeftReply, Open, Write, Close };
+// The steps of a send, in order. Lock: waiting for another copy's send in the directory.
+enum class TSendStep { Check, Lock, LeftReply, Open, Write, Close };
 
 struct TSendReport {
   TSendResult Result = TSendResult::NotWritten;
@@ -27,6 +28,7 @@ struct TSendReport {
   std::string Reason;     // why not, as the user is told; empty when sent or cancelled
   uint16_t Queued = 0;    // messages in the reply file with this one (from Write on)
   std::string Packet;     // the packet as named on disk (Sent)
+  std::string Note;       // what the send did on its own besides (a file kept aside), for the user
 };
 
 // The header's addressing besides the send options.
@@ -40,17 +42,22 @@ struct TAddressing {
 uint16_t ConferenceNumber(const PString<4>& Conference);
 
 // The steps that open and close the packet, with the text the user is shown on failure.
-TResult OpenMessagePacket(std::string_view QwkName);
+// Note receives what the open did on its own (a damaged reply file kept aside).
+TResult OpenMessagePacket(std::string_view QwkName, std::string* Note = nullptr);
 TResult CloseMessagePacket(std::string_view QwkName);
 
-// The steps from the left reply question on, for a body already built and checked.
+// The steps from the left reply question on, for a body already built and checked. The
+// whole send holds the directory's send lock (qwk/send_lock.h); while another copy holds
+// it, Wait is asked whether to go on waiting (empty: the send is refused at once). Before
+// anything is written it refuses two packets or reply files whose names differ only in
+// case, and a reply file for another board.
 TSendReport WriteMessage(const TAddressing& Address, const TSendOptions& Options, TMessageBody Body,
-                         TLeftReplyQuestion& Question);
+                         TLeftReplyQuestion& Question, const TLockWait& Wait = {});
 
 // A whole upload of a listing whose body is Text: the details, the fields and the text
 // checked, the body built (with the upload header), then WriteMessage.
 TSendReport SendListing(const TTextSpans& Text, const TConferenceDetails& Details, const TSendOptions& Options,
-                        const TAddressing& Address, TLeftReplyQuestion& Question);
+                        const TAddressing& Address, TLeftReplyQuestion& Question, const TLockWait& Wait = {});
 
 // "Added to ZRK.REP: 2 messages queued", for a report of a message that was sent.
 std::string SendNotice(const TSendReport& Report);

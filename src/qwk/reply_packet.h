@@ -32,15 +32,17 @@ void InitArchiverSettings();
 // file behind its last message. Refuses, before any file is touched, an unsafe QWK name, a
 // missing zip, a ZIP library that cannot be loaded, or a missing unzip while a packet
 // exists. Each failure says why.
-TResult OpenReplyPacket(std::string_view QwkName);
+// Note receives what the unpack did on its own (a damaged local reply file kept aside).
+TResult OpenReplyPacket(std::string_view QwkName, std::string* Note = nullptr);
 // Closes the reply file and, when every write succeeded, packs it into <QWK name>.REP.
 // Fails when the reply file failed (nothing packed) or the pack failed (the packet is as it
-// was, the message stays in <QWK name>.MSG), with the reason.
-TResult CloseReplyPacket(std::string_view QwkName);
+// was, the message stays in <QWK name>.MSG), with the reason. Packing, when given, tells
+// whether the failure came from the pack step (false: from the reply file).
+TResult CloseReplyPacket(std::string_view QwkName, bool* Packing = nullptr);
 
 // Unpacks <QWK name>.MSG from the packet into a scratch directory and then keeps one copy as
 // the reply file (see reply_packet.cpp); a local file that already holds exactly the
 // packet's copy is kept without running unzip. ReplyName receives the reply file's name.
-TResult UnpackReply(std::string_view QwkName, std::string* ReplyName = nullptr);
+TResult UnpackReply(std::string_view QwkName, std::string* ReplyName = nullptr, std::string* Note = nullptr);
 // Runs zip with the pack tail and checks the packet it made.
 TResult PackReply(std::string_view QwkName);
