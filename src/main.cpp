@@ -53,8 +53,9 @@ int main(int argc, char** argv) {
         writeError = errno;
         return false;
       };
-      int status = ListQueue(cl.Operands.empty() ? std::string(settings::QwkName) + ".REP" : cl.Operands[0],
-                             write, err, [](std::string_view bytes) { return Cp437ToLocale(bytes); });
+      const TShowBytes show = [](std::string_view bytes) { return Cp437ToLocale(bytes); };
+      int status = cl.Operands.empty() ? ListQueueOf(settings::QwkName, write, err, show)
+                                       : ListQueue(cl.Operands[0], write, err, show);
       if (!writeError && std::fflush(stdout) != 0) writeError = errno;
       std::fputs(err.c_str(), stderr);
       int sig = TerminationSignal;

@@ -193,7 +193,7 @@ TCommandLine ParseCommandLine(int argc, const char* const* argv) {
       if (o->EndsParse) return cl;
     }
   }
-  if (!placeArg.empty()) return Fail("'" + std::string(placeArg) + "' is not followed by a FILE");
+  if (!placeArg.empty()) return Fail('\'' + std::string(placeArg) + "' is not followed by a FILE");
   return cl;
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/message_body.h"
 #include "core/text_check.h"
+#include "qwk/reply_file.h"
 #include "qwk/qwk_text.h"
 
 const char UploadHeader[] = "#DBMAIL#KORMAIL# Upload to KORLA Conf List Database";
@@ -86,6 +87,26 @@ TResult CheckListingBody(const TTextSpans& Text, size_t Start, size_t Length) {
     for (size_t p = 0; p < at; ++p) before += Text.At(p);
     return TResult::Fail(LineEndInTextMessage(PlaceAfter(before), "of the listing"));
   }
+  return TResult::Ok();
+}
+
+TResult CheckListingFields(const TConferenceDetails& Details, size_t TextLength) {
+  const std::pair<const char*, std::string_view> fields[] = {
+      {"Conf. No", Details.ConfNo.View()},          {"Short Name", Details.ShortName.View()},
+      {"Conference Name", Details.ConfName.View()}, {"Moderator", Details.Moderator.View()},
+      {"Moderator's BBS", Details.ModeratorBBS.View()}, {"Entry Date", Details.EntryDate.View()},
+  };
+  for (const auto& [name, value] : fields)
+    if (value.find(QwkLineEndByte) != std::string_view::npos) return TResult::Fail(LineEndInFieldMessage(name));
+  // The tags and line ends around an empty set of fields: the least a body can add to the
+  // text (the QWK conversion keeps the text's length).
+  static const size_t fixed = [] {
+    std::string block(BodyBlockSize(0, 0), '\0');
+    return static_cast<size_t>(BuildListingBody({}, {}, UploadHeader, nullptr, 0, nullptr, 0, block.data()));
+  }();
+  if (fixed + TextLength > QwkMaxBodyLength)
+    return TResult::Fail("The message is too long: at most " + std::to_string(QwkMaxBodyLength) +
+                         " bytes fit one QWK message. Select less text.");
   return TResult::Ok();
 }
 

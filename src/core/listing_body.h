@@ -29,6 +29,11 @@ uint16_t BuildListingBody(const TConferenceDetails& Details, const TSendOptions&
 // the whole Text (as the editor's indicator counts them).
 TResult CheckListingBody(const TTextSpans& Text, size_t Start, size_t Length);
 
+// The refusals that the listing alone decides, before anything is asked: the QWK line-end
+// byte in a detail the parse found (named as the dialog labels it), and a text of TextLength
+// bytes that no message holds even with every field empty.
+TResult CheckListingFields(const TConferenceDetails& Details, size_t TextLength);
+
 // The QWK line-end byte in a detail, the home board's name or number (named as the dialogs
 // label them), or else in the text.
 TResult CheckListingText(const TConferenceDetails& Details, const TSendOptions& Options, const char* Text1,

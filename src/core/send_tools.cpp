@@ -1,5 +1,6 @@
 #include "core/send_tools.h"
 
+#include "qwk/file_names.h"
 #include "qwk/reply_packet.h"
 #include "qwk/tool_names.h"
 
@@ -12,10 +13,12 @@ std::string MissingToolText(const std::vector<const char*>& Tools) {
   return text + "On Debian install " + (Tools.size() == 1 ? "it" : "them") + " with:\x0D" + "sudo apt-get install" + names;
 }
 
-TResult CheckSendTools() {
+TResult CheckSendTools(std::string_view QwkName) {
   std::vector<const char*> missing;
   if (ArchiverSettings.PkzipPath.empty()) missing.push_back(qwk_tools::ZipProgram);
-  if (ArchiverSettings.PkunzipPath.empty()) missing.push_back(qwk_tools::UnzipProgram);
+  // unzip only takes the reply file out of a packet: without one it is not needed.
+  const bool packet = QwkName.empty() || PacketExists(QwkName);
+  if (ArchiverSettings.PkunzipPath.empty() && packet) missing.push_back(qwk_tools::UnzipProgram);
   if (missing.empty()) return TResult::Ok();
   return TResult::Fail(MissingToolText(missing));
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/result.h"
@@ -10,5 +11,5 @@
 std::string MissingToolText(const std::vector<const char*>& Tools);
 
 // Fails, with MissingToolText of those missing, when zip or unzip was not found along PATH
-// (ArchiverSettings).
-TResult CheckSendTools();
+// (ArchiverSettings); unzip only when the packet <QWK name>.REP exists (or no name is given).
+TResult CheckSendTools(std::string_view QwkName = {});

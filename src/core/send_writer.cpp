@@ -5,7 +5,9 @@
 
 #include "core/listing_body.h"
 #include "qwk/file_names.h"
+#include "qwk/pack_record.h"
 #include "qwk/queue.h"
+#include "qwk/reply_board.h"
 #include "qwk/reply_file.h"
 #include "qwk/reply_packet.h"
 #include "qwk/stamps.h"
@@ -55,35 +57,57 @@ uint16_t ConferenceNumber(const PString<4>& Conference) {
   return value > 0xFFFF ? 0 : static_cast<uint16_t>(value);
 }
 
-TResult OpenMessagePacket(std::string_view QwkName, std::string* Notice) {
-  TResult opened = OpenReplyPacket(QwkName, Notice);
+TResult OpenMessagePacket(std::string_view QwkName, std::string* Note) {
+  TResult opened = OpenReplyPacket(QwkName, Note);
   if (opened) return opened;
   return TResult::Fail("Unable to open " + std::string(QwkName) + " (.MSG)\x0D" + opened.Reason());
 }
 
 TResult CloseMessagePacket(std::string_view QwkName, TCloseNotes* Notes) {
+  TCloseNotes notes;
+  if (!Notes) Notes = &notes;
+  const std::string reply = ReplyFile.Name;
   TResult packed = CloseReplyPacket(QwkName, Notes);
   if (packed) return packed;
+  if (!Notes->ReplyConfirmed) return TResult::Fail("Unable to add the message to " + reply + "\x0D" + packed.Reason());
   return TResult::Fail("Unable to write the packet " + std::string(QwkName) + " (.REP)\x0D" + packed.Reason());
 }
 
 TSendReport WriteMessage(const TAddressing& Address, const TSendOptions& Options, TMessageBody Body,
-                         TLeftReplyQuestion& Question) {
+                         TLeftReplyQuestion& Question, const TLockWait& Wait) {
   const std::string_view qwkName = Options.QwkName.View();
-  const auto settled = SettleLeftReply(qwkName, Question);
+  if (TResult twins = CheckNoCaseTwins(qwkName); !twins) return Stopped(TSendStep::Check, twins.Reason());
+  auto lock = TakeSendLock(Wait);
+  if (!lock) return Stopped(TSendStep::Lock, lock.Reason());
+  // Under the lock: another copy may have changed the directory while this one waited.
+  if (TResult twins = CheckNoCaseTwins(qwkName); !twins) return Stopped(TSendStep::Check, twins.Reason());
+  if (!PacketExists(qwkName))
+    if (auto local = FindEntry(std::string(qwkName) + ".MSG"))
+      if (TResult board = CheckReplyBoard(qwkName, *local); !board) return Stopped(TSendStep::Check, board.Reason());
+
+  std::string note;
+  const auto settled = SettleLeftReply(qwkName, Question, &note);
   if (!settled) return Stopped(TSendStep::LeftReply, settled.Reason());
   if (!*settled) return Stopped(TSendStep::LeftReply, {});
-  std::string notice;  // a torn end put aside: told whatever happens next
-  auto withNotice = [&](std::string Reason) {
-    if (notice.empty()) return Reason;
-    return Reason.empty() ? notice : Reason + "\x0D" + notice;
-  };
-  if (TResult opened = OpenMessagePacket(qwkName, &notice); !opened)
-    return Stopped(TSendStep::Open, withNotice(opened.Reason()));
+  std::string opened;
+  if (TResult open = OpenMessagePacket(qwkName, &opened); !open) {
+    TSendReport report = Stopped(TSendStep::Open, open.Reason());
+    report.Note = note;
+    return report;
+  }
+  if (!opened.empty()) note += (note.empty() ? "" : "\x0D") + opened;
+  const std::string reply = ReplyFile.Name;
+  if (TResult board = CheckReplyBoard(qwkName, reply); !board) {
+    (void)CloseReplyFile();  // nothing was written to it
+    TSendReport report = Stopped(TSendStep::Open, board.Reason());
+    report.Note = note;
+    return report;
+  }
+  if (MessageCounter == 0) RecordUnpackedReply(qwkName, reply);
 
   TSendReport report;
+  report.Note = note;
   report.Step = TSendStep::Write;
-  const std::string reply = ReplyFile.Name;
   const off_t headerBlock = ReplyFile.Position / QwkBlockSize;
   AppendMessage(Address, Options, Body);
   report.Queued = MessageCounter;
@@ -92,7 +116,9 @@ TSendReport WriteMessage(const TAddressing& Address, const TSendOptions& Options
   report.Step = TSendStep::Close;
   const std::string packet = FindEntry(std::string(qwkName) + ".REP").value_or(UpperAscii(qwkName) + ".REP");
   TCloseNotes notes;
-  if (TResult packed = CloseMessagePacket(qwkName, &notes); !packed) {
+  TResult packed = CloseMessagePacket(qwkName, &notes);
+  RecordPackedReply(qwkName, reply);
+  if (!packed) {
     // Before the reply file's close confirmed it, a failure puts the file back, so the
     // message is nowhere; after, it is kept in the reply file for the next send. Only a
     // reply file that could not be put back holds an unconfirmed message: it is kept too,
@@ -105,7 +131,7 @@ TSendReport WriteMessage(const TAddressing& Address, const TSendOptions& Options
     else if (!notes.ReplyConfirmed)
       reason += "\x0D" + reply + " could not be put back and still holds the message; it goes into " + packet +
                 " with the next send.";
-    report.Reason = withNotice(reason);
+    report.Reason = reason;
     return report;
   }
   report.Result = TSendResult::Sent;
@@ -113,12 +139,11 @@ TSendReport WriteMessage(const TAddressing& Address, const TSendOptions& Options
   if (!notes.Unconfirmed.empty())
     report.Reason = "The message is in " + report.Packet + ", but the system could not confirm that it reached the " +
                     "disk: " + notes.Unconfirmed + ". Do not send it again.";
-  report.Reason = withNotice(report.Reason);
   return report;
 }
 
 TSendReport SendListing(const TTextSpans& Text, const TConferenceDetails& Details, const TSendOptions& Options,
-                        const TAddressing& Address, TLeftReplyQuestion& Question) {
+                        const TAddressing& Address, TLeftReplyQuestion& Question, const TLockWait& Wait) {
   // At most 65,535 bytes are handed on, as the editor hands them on: more than one message
   // holds, so the body is refused as too long rather than sent in part.
   constexpr size_t Most = UINT16_MAX;
@@ -132,7 +157,7 @@ TSendReport SendListing(const TTextSpans& Text, const TConferenceDetails& Detail
     return BuildListingBody(Details, Options, UploadHeader, text1, len1, text2, len2, Block);
   });
   if (!body) return Stopped(TSendStep::Check, body.Reason());
-  return WriteMessage(Address, Options, std::move(*body), Question);
+  return WriteMessage(Address, Options, std::move(*body), Question, Wait);
 }
 
 std::string SendNotice(const TSendReport& Report) {

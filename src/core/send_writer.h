@@ -14,6 +14,7 @@
 #include "core/send_options.h"
 #include "core/text_spans.h"
 #include "qwk/reply_packet.h"
+#include "qwk/send_lock.h"
 
 // What a send did: wrote nothing, wrote the message into the reply file but could not pack
 // it (it goes into the packet at the next send), or wrote and packed it.
@@ -25,18 +26,18 @@
 // send stands (Sent), even when the flush of the directory then fails.
 enum class TSendResult { NotWritten, Kept, Sent };
 
-// The steps of a send, in order.
-enum class TSendStep { Check, LeftReply, Open, Write, Close };
+// The steps of a send, in order. Lock: waiting for another copy's send in the directory.
+enum class TSendStep { Check, Lock, LeftReply, Open, Write, Close };
 
 struct TSendReport {
   TSendResult Result = TSendResult::NotWritten;
   TSendStep Step = TSendStep::Check;  // where the send ended (Close when it went all the way)
-  // What the user is told: why not; for a sent message, what else they need to know (the
-  // flush after the packet was replaced failed, a torn end of the reply file was put aside).
-  // Empty when sent with nothing to say, or cancelled.
+  // What the user is told: why not; for a sent message, that the flush after the packet was
+  // replaced failed. Empty when sent with nothing to say, or cancelled.
   std::string Reason;
   uint16_t Queued = 0;    // messages in the reply file with this one (from Write on)
   std::string Packet;     // the packet as named on disk (Sent)
+  std::string Note;       // what the send did on its own besides (a file or torn end kept aside), for the user
 };
 
 // The header's addressing besides the send options.
@@ -50,17 +51,23 @@ struct TAddressing {
 uint16_t ConferenceNumber(const PString<4>& Conference);
 
 // The steps that open and close the packet, with the text the user is shown on failure.
-TResult OpenMessagePacket(std::string_view QwkName, std::string* Notice = nullptr);
+// Note receives what the open did on its own (a torn end put aside, a damaged reply file
+// kept aside).
+TResult OpenMessagePacket(std::string_view QwkName, std::string* Note = nullptr);
 TResult CloseMessagePacket(std::string_view QwkName, TCloseNotes* Notes = nullptr);
 
-// The steps from the left reply question on, for a body already built and checked.
+// The steps from the left reply question on, for a body already built and checked. The
+// whole send holds the directory's send lock (qwk/send_lock.h); while another copy holds
+// it, Wait is asked whether to go on waiting (empty: the send is refused at once). Before
+// anything is written it refuses two packets or reply files whose names differ only in
+// case, and a reply file for another board.
 TSendReport WriteMessage(const TAddressing& Address, const TSendOptions& Options, TMessageBody Body,
-                         TLeftReplyQuestion& Question);
+                         TLeftReplyQuestion& Question, const TLockWait& Wait = {});
 
 // A whole upload of a listing whose body is Text: the details, the fields and the text
 // checked, the body built (with the upload header), then WriteMessage.
 TSendReport SendListing(const TTextSpans& Text, const TConferenceDetails& Details, const TSendOptions& Options,
-                        const TAddressing& Address, TLeftReplyQuestion& Question);
+                        const TAddressing& Address, TLeftReplyQuestion& Question, const TLockWait& Wait = {});
 
 // "Added to ZRK.REP: 2 messages queued", for a report of a message that was sent.
 std::string SendNotice(const TSendReport& Report);

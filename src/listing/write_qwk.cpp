@@ -28,6 +28,10 @@ bool ParseAndSend(TGapBuffer& Editor) {
     MessageBox(body.Reason(), mfError | mfOKButton);
     return false;
   }
+  if (TResult fields = CheckListingFields(ListingMailer.Details, size_t{Len1} + Len2); !fields) {
+    MessageBox(fields.Reason(), mfError | mfOKButton);
+    return false;
+  }
   if (!ListingMailer.Ask(Text1, Len1, Text2, Len2)) return false;
   return SendCorrectedListing(ListingMailer, Text1, Len1, Text2, Len2) != TSendResult::NotWritten;
 }

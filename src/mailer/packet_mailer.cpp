@@ -7,6 +7,7 @@
 #include "base/termination.h"
 #include "core/left_reply.h"
 #include "core/send_tools.h"
+#include "mailer/busy_box.h"
 #include "mailer/left_reply_dialog.h"
 #include "qwk/reply_packet.h"
 #include "qwk/tool_names.h"
@@ -30,9 +31,13 @@ void ReportMissing(const std::string& Path, const char* Tool) {
 // The left reply file question as a dialog.
 class TLeftReplyDialog : public TLeftReplyQuestion {
  public:
+  explicit TLeftReplyDialog(TBusyBox* Busy = nullptr) : Busy(Busy) {}
+  TBusyBox* Busy;
   TLeftReplyAnswer Ask(const TLeftReply& Left) override {
+    if (Busy) Busy->Close();  // the wait is over once the question comes
     uint16_t choice = Application->ExecuteDialog(
-        MakeLeftReplyDialog(LeftReplyText(Left.Reply, Left.Count, Left.Packet, Left.Backup)), nullptr);
+        MakeLeftReplyDialog(LeftReplyText(Left.Reply, Left.Count, Left.Packet, Left.Backup, Left.Known), !Left.Known),
+        nullptr);
     if (choice == cmAddToThem) return TLeftReplyAnswer::AddToThem;
     return choice == cmStartNewPacket ? TLeftReplyAnswer::StartNewPacket : TLeftReplyAnswer::Cancel;
   }
@@ -53,7 +58,7 @@ void TPacketMailer::Init() {
 }
 
 bool TPacketMailer::CheckTools() {
-  TResult tools = CheckSendTools();
+  TResult tools = CheckSendTools(SendOptions.QwkName.View());
   if (!tools) ShowError(tools.Reason());
   return static_cast<bool>(tools);
 }
@@ -98,8 +103,15 @@ TSendResult TPacketMailer::Send(const char* Text1, uint16_t Len1, const char* Te
     ShowError(body.Reason());
     return TSendResult::NotWritten;
   }
-  TLeftReplyDialog question;
-  const TSendReport report = WriteMessage({To.View(), Subject.View()}, SendOptions, std::move(*body), question);
+  TSendReport report;
+  {
+    TBusyBox busy;
+    TLeftReplyDialog question(&busy);
+    report = WriteMessage({To.View(), Subject.View()}, SendOptions, std::move(*body), question,
+                          [&busy] { return busy.KeepWaiting(); });
+    if (report.Step == TSendStep::Lock && busy.Cancelled()) report.Reason.clear();  // the user's choice
+  }
+  if (!report.Note.empty() && !TerminationSignal) MessageBox(report.Note, mfInformation | mfOKButton);
   if (!report.Reason.empty()) {
     if (report.Step == TSendStep::Open || report.Step == TSendStep::Close) ShowPacketError(report.Reason);
     else ShowError(report.Reason);

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 
 
@@ -45,6 +46,45 @@ std::optional<std::string> FindEntry(std::string_view Name) {
   closedir(d);
   if (best) return prefix + *best;
   return std::nullopt;
+}
+
+std::vector<std::string> FindEntries(std::string_view Name) {
+  std::vector<std::string> found;
+  std::string name(Name);
+  size_t slash = name.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : name.substr(0, slash + 1);
+  std::string prefix = slash == std::string::npos ? "" : dir;
+  std::string_view base = std::string_view(name).substr(slash == std::string::npos ? 0 : slash + 1);
+  if (base.empty()) return found;
+  DIR* d = opendir(dir.c_str());
+  if (!d) return found;
+  while (dirent* e = readdir(d))
+    if (EqualNoCase(e->d_name, base)) found.push_back(prefix + e->d_name);
+  closedir(d);
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+TResult CheckNoCaseTwins(std::string_view QwkName) {
+  for (const char* ext : {".REP", ".MSG"}) {
+    const auto found = FindEntries(std::string(QwkName) + ext);
+    if (found.size() < 2) continue;
+    std::string names;
+    for (size_t i = 0; i < found.size(); ++i) {
+      names += i == 0 ? "" : i + 1 == found.size() ? " and " : ", ";
+      names += found[i];
+    }
+    return TResult::Fail(names + " differ only in case; which one is the " +
+                         (std::string(ext) == ".REP" ? "packet" : "reply file") +
+                         " cannot be told, and nothing was written. Move all but one of them away.");
+  }
+  return TResult::Ok();
+}
+
+bool PacketExists(std::string_view QwkName) {
+  auto found = FindEntry(std::string(QwkName) + ".REP");
+  struct stat st;
+  return found && stat(found->c_str(), &st) == 0;
 }
 
 bool FileExists(std::string_view Name) { return FindEntry(Name).has_value(); }

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <vector>
 
 #include "qwk/file_names.h"
 #include "qwk/read_chunks.h"
@@ -114,6 +115,37 @@ TResult CheckUnpackedIsPlain(const std::string& Path, const std::string& Spellin
   if (lstat(Path.c_str(), &st) != 0) return TResult::Errno("cannot read the unpacked " + Spelling, errno);
   if (S_ISREG(st.st_mode)) return TResult::Ok();
   return NotPlain(Spelling, Archive, st.st_mode & S_IFMT);
+}
+
+TResultOf<std::string> FindReplyMember(const std::string& Archive) {
+  auto library = ZipLibrary();
+  if (!library) return library.Status();
+  const TZipLibrary* zip = *library;
+  int code = 0;
+  zip_t* archive = zip->Open(Archive.c_str(), ZIP_RDONLY, &code);
+  if (!archive) {
+    zip_error_t error;
+    zip->ErrorInitWithCode(&error, code);
+    TResult failed = TResult::Fail(Archive + " cannot be read as a ZIP archive: " + zip->ErrorStrerror(&error));
+    zip->ErrorFini(&error);
+    return failed;
+  }
+  std::vector<std::string> found;
+  const zip_int64_t count = zip->GetNumEntries(archive, 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    zip_stat_t st;
+    zip->StatInit(&st);
+    if (zip->StatIndex(archive, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) continue;
+    std::string_view name(st.name);
+    const bool inDirectory = name.find('/') != std::string_view::npos;
+    if (name.size() > 4 && EqualNoCase(name.substr(name.size() - 4), ".MSG") && !inDirectory) found.emplace_back(name);
+  }
+  zip->Discard(archive);
+  if (found.size() == 1) return found.front();
+  if (found.empty()) return TResult::Fail(Archive + " holds no reply file (no member named NAME.MSG)");
+  std::string names;
+  for (const std::string& n : found) names += (names.empty() ? "" : ", ") + n;
+  return TResult::Fail(Archive + " holds more than one reply file (" + names + "); which one to list cannot be told");
 }
 
 TMemberRecord RecordOf(std::string_view Bytes) {

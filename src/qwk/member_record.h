@@ -37,6 +37,11 @@ TResult CheckMemberIsPlain(const std::string& Archive, std::string_view Wanted);
 // name in Archive, for the text.
 TResult CheckUnpackedIsPlain(const std::string& Path, const std::string& Spelling, const std::string& Archive);
 
+// The one member of Archive whose name ends in ".MSG" (in any case) and holds no directory
+// part: the reply file of a packet under any name. Fails, saying why, when the archive cannot
+// be read or holds no such member or more than one.
+TResultOf<std::string> FindReplyMember(const std::string& Archive);
+
 // Size and CRC-32 (zlib) of bytes in memory.
 TMemberRecord RecordOf(std::string_view Bytes);
 

@@ -1,5 +1,6 @@
 #include "qwk/queue.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -83,7 +84,28 @@ TResultOf<uint32_t> CountReplyMessages(const std::string& FileName) {
 }
 
 std::string FreeBackupName(const std::string& FileName) {
-  for (unsigned n = 1;; ++n) {
+  // Above every number in use, so that backups keep their order even after one was removed.
+  const size_t slash = FileName.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : FileName.substr(0, slash + 1);
+  const std::string base = FileName.substr(slash == std::string::npos ? 0 : slash + 1) + ".";
+  unsigned long highest = 0;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d)) {
+      std::string_view name(e->d_name);
+      if (name.size() <= base.size() || name.size() > base.size() + 9) continue;
+      if (!EqualNoCase(name.substr(0, base.size()), base)) continue;
+      std::string_view digits = name.substr(base.size());
+      unsigned long n = 0;
+      bool number = true;
+      for (char c : digits) {
+        if (c < '0' || c > '9') number = false;
+        else n = n * 10 + static_cast<unsigned>(c - '0');
+      }
+      if (number && n > highest) highest = n;
+    }
+    closedir(d);
+  }
+  for (unsigned long n = highest + 1;; ++n) {
     std::string name = FileName + "." + std::to_string(n);
     if (!FileExists(name)) return name;
   }

@@ -59,7 +59,8 @@ struct TMessageSummary {
 TResult WalkReplyFile(const std::string& FileName, const std::function<bool(const TMessageSummary&)>& Visit,
                       bool (*Stop)() = nullptr);
 
-// "<FileName>.1", ".2", ...: the first that matches no entry of its directory in any case.
+// "<FileName>.N": N one above the highest number of such an entry of its directory (in any
+// case), 1 when there is none; never a lower number that was freed.
 std::string FreeBackupName(const std::string& FileName);
 // Moves From to To unless To exists (then a failure, EEXIST).
 TResult MoveAside(const std::string& From, const std::string& To);

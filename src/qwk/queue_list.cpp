@@ -19,8 +19,11 @@
 #include "qwk/file_names.h"
 #include "qwk/format_str.h"
 #include "qwk/member_record.h"
+#include "qwk/pack_record.h"
 #include "qwk/program_lookup.h"
 #include "qwk/queue.h"
+#include "qwk/read_chunks.h"
+#include "qwk/reply_file.h"
 #include "qwk/reply_packet.h"
 #include "qwk/run_tool.h"
 #include "qwk/tool_names.h"
@@ -51,41 +54,57 @@ bool IsPacket(const std::string& path) {
   return n == 2 && magic[0] == 'P' && magic[1] == 'K';
 }
 
-// Takes <name>.MSG out of the packet into a fresh scratch directory, with the unpack tail
-// the send uses. The member's path on success; the scratch directory to remove in *Scratch.
+// Takes the packet's one reply file (found by name in its directory) out into a fresh
+// scratch directory. The member's path on success; the scratch directory to remove in
+// *Scratch.
 TResult Unpack(const std::string& packet, std::string* member, std::string* scratch) {
-  // The member is <QWK name>.MSG, the QWK name being the packet's name up to its first dot.
-  std::string base = std::filesystem::path(packet).filename().string();
-  std::string qwkName = base.substr(0, base.find('.'));
-  if (!IsSafeQwkName(qwkName))
-    return TResult::Fail(packet +
-                         " is not named like a reply packet (NAME.REP, NAME being 1 to 8 letters, digits, _ or -)");
+  auto name = FindReplyMember(packet);
+  if (!name) return name.Status();
+  // unzip reads a member argument as a pattern, and one beginning with '-' as an option.
+  if (name->find_first_of("[]*?\\") != std::string::npos || (*name)[0] == '-')
+    return TResult::Fail(packet + " holds a reply file named " + *name + ", which cannot be taken out by name");
   std::string unzip = FindProgram(qwk_tools::UnzipProgram);
   if (unzip.empty())
     return TResult::Fail(std::string(qwk_tools::UnzipProgram) + " was not found along PATH; it is needed to read " +
                          packet + ". On Debian: apt-get install unzip");
-  if (TResult plain = CheckMemberIsPlain(packet, qwkName + ".MSG"); !plain) return plain;
+  if (TResult plain = CheckMemberIsPlain(packet, *name); !plain) return plain;
   const char* tmp = getenv("TMPDIR");
   std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kormail-list-XXXXXX";
   if (!mkdtemp(pattern.data())) return TResult::Errno("cannot make a scratch directory", errno);
   *scratch = pattern;
   // A relative path that begins with '-' would read as an option.
   std::string packetArg = packet[0] == '-' ? "./" + packet : packet;
-  std::vector<std::string> args = SplitTail(FormatStr(DefaultUnpackFormat, {qwkName, qwkName}));
-  for (std::string& a : args)
-    if (EqualNoCase(a, qwkName + ".REP")) a = packetArg;
-  args.push_back("-d");
-  args.push_back(*scratch);
   TToolOutput output;
-  int result = RunToolArgs(unzip, args, &output);
+  int result = RunToolArgs(unzip, {"-oC", packetArg, *name, "-d", *scratch}, &output);
   if (result != 0) return TResult::Fail(DescribeToolResult(qwk_tools::UnzipProgram, result, output));
-  auto found = FindEntry(*scratch + "/" + qwkName + ".MSG");
+  auto found = FindEntry(*scratch + "/" + *name);
   if (!found)
-    return TResult::Fail(std::string(qwk_tools::UnzipProgram) + " found no " + UpperAscii(qwkName) + ".MSG in " +
-                         packet);
+    return TResult::Fail(std::string(qwk_tools::UnzipProgram) + " did not take " + *name + " out of " + packet);
   if (TResult plain = CheckUnpackedIsPlain(*found, found->substr(scratch->size() + 1), packet); !plain) return plain;
   *member = *found;
   return TResult::Ok();
+}
+
+// A reply file is at least its block 0 long; anything shorter is some other file.
+TResult CheckReplyLength(const std::string& file, const std::string& shownName) {
+  struct stat st;
+  if (stat(file.c_str(), &st) != 0) return TResult::Errno("cannot read " + shownName, errno);
+  if (st.st_size >= static_cast<off_t>(QwkBlockSize)) return TResult::Ok();
+  return TResult::Fail(shownName + " is no QWK reply file: it is " + std::to_string(st.st_size) +
+                       " bytes long, shorter than the 128 bytes of its first block");
+}
+
+// "conference 90", or "conference 12 (header text: "90")" when the header's two conference
+// fields disagree.
+std::string ConferenceText(const TQueuedMessage& m) {
+  std::string text = "conference " + std::to_string(m.Conference());
+  std::string_view field = std::string_view(m.Header).substr(1, 7);
+  while (!field.empty() && field.back() == ' ') field.remove_suffix(1);
+  while (!field.empty() && field.front() == ' ') field.remove_prefix(1);
+  std::string_view digits = field;
+  while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
+  if (digits != std::to_string(m.Conference())) text += " (header text: \"" + std::string(field) + "\")";
+  return text;
 }
 }  // namespace
 
@@ -156,7 +175,7 @@ std::string Entry(const TMessageSummary& m, TShowBytes show) {
   std::string first = Shown(m.Head.FirstLine(), show);
   // Only the start of a long text was read: a line that runs to its end is marked as cut.
   if (m.BodySize > m.Head.Text.size() && m.Head.Body().find('\xE3') == std::string_view::npos) first += "...";
-  return "#" + std::to_string(m.Head.Number) + "  conference " + std::to_string(m.Head.Conference()) + "  body " +
+  return '#' + std::to_string(m.Head.Number) + "  " + ConferenceText(m.Head) + "  body " +
          std::to_string(m.BodySize) + " bytes\n" +
          "    To:      " + Shown(m.Head.To(), show) + "\n" +
          "    Subject: " + Shown(m.Head.Subject(), show) + "\n" +
@@ -164,7 +183,9 @@ std::string Entry(const TMessageSummary& m, TShowBytes show) {
          "    Text:    " + first + "\n";
 }
 
-int List(std::string_view Path, const TListWriter& Write, std::string& Err, TShowBytes Show) {
+// Tail follows the count on its line.
+int List(std::string_view Path, const TListWriter& Write, std::string& Err, TShowBytes Show,
+         const std::string& Tail = {}) {
   auto fail = [&](const std::string& why) {
     Err += "kormail: " + why + "\n";
     return 1;
@@ -187,10 +208,12 @@ int List(std::string_view Path, const TListWriter& Write, std::string& Err, TSho
   TResult ok;
   TScratch scratch;
   if (!IsPacket(path)) {
-    ok = WalkReplyFile(path, visit, Stopped);
+    ok = CheckReplyLength(path, path);
+    if (ok) ok = WalkReplyFile(path, visit, Stopped);
   } else {
     std::string member;
     ok = Unpack(path, &member, &scratch.Dir);
+    if (ok) ok = CheckReplyLength(member, path + ": " + member.substr(scratch.Dir.size() + 1));
     if (ok) ok = WalkReplyFile(member, visit, Stopped);
     if (!ok && !member.empty()) {
       // Name the member as it is in the packet, not inside the scratch directory.
@@ -202,7 +225,7 @@ int List(std::string_view Path, const TListWriter& Write, std::string& Err, TSho
   if (writeFailed) return 1;  // the caller says why
   if (TerminationSignal) return fail("stopped by signal " + std::to_string(TerminationSignal));
   if (!ok) return fail(ok.Reason());
-  if (!Write(std::to_string(count) + (count == 1 ? " message" : " messages") + " in " + path + "\n")) return 1;
+  if (!Write(std::to_string(count) + (count == 1 ? " message" : " messages") + " in " + path + Tail + "\n")) return 1;
   return 0;
 }
 }  // namespace
@@ -238,6 +261,46 @@ int ListQueue(std::string_view Path, const TListWriter& Write, std::string& Err,
     Err += "kormail: not enough memory to list " + std::string(Path) + "\n";
     return 1;
   }
+}
+
+namespace {
+// What the count line of <QWK name>.MSG adds when there is no packet: which of its
+// messages are not yet in one.
+std::string PackedTail(const std::string& QwkName) {
+  const std::string packet = UpperAscii(QwkName) + ".REP";
+  auto state = ReadPackState(QwkName);
+  if (!state || state->Messages == 0) return " (there is no packet " + packet + ")";
+  if (!state->Known) return "; no record shows that any of them went into a packet (" + packet + " is missing)";
+  if (state->Packed == state->Messages)
+    return ", all of them in a packet already (" + packet + " is gone, most likely uploaded)";
+  std::string tail = ", not yet in a packet: ";
+  for (uint32_t i = state->Packed; i < state->Messages; ++i) {
+    tail += i == state->Packed ? "#" : ", #";
+    tail += std::to_string(i + 1);
+  }
+  return tail;
+}
+}  // namespace
+
+int ListQueueOf(std::string_view QwkName, const TListWriter& Write, std::string& Err, TShowBytes Show) {
+  const std::string qwkName(QwkName);
+  auto reply = FindEntry(qwkName + ".MSG");
+  if (!IsSafeQwkName(qwkName) || PacketExists(qwkName) || !reply)
+    return ListQueue(qwkName + ".REP", Write, Err, Show);  // or says there is no such file
+  TListSignals signals;
+  try {
+    return List(*reply, Write, Err, Show, PackedTail(qwkName));
+  } catch (const std::bad_alloc&) {
+    Err += "kormail: not enough memory to list " + *reply + "\n";
+    return 1;
+  }
+}
+
+int ListQueueOf(std::string_view QwkName, std::string& Out, std::string& Err, TShowBytes Show) {
+  std::string out;
+  int status = ListQueueOf(QwkName, [&](std::string_view s) { out += s; return true; }, Err, Show);
+  Out += status == 0 ? out : std::string();
+  return status;
 }
 
 int ListQueue(std::string_view Path, std::string& Out, std::string& Err, TShowBytes Show) {

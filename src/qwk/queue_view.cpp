@@ -1,6 +1,7 @@
 #include "qwk/queue_view.h"
 
 #include "qwk/file_names.h"
+#include "qwk/pack_record.h"
 #include "qwk/queue_list.h"
 #include "qwk/reply_messages.h"
 
@@ -41,6 +42,8 @@ TResult ReadQueueView(std::string_view QwkName, TQueueView& View) {
   if (!local) return TResult::Ok();
   if (TResult read = ReadReplyFile(*local, &kept); !read) return read;
   View.Source = *local;
-  for (TQueuedMessage& m : kept) View.Entries.push_back({std::move(m), false});
+  // Without a packet, the pack record tells which went into one (and were uploaded since).
+  const uint32_t packedCount = PackedMessageCount(QwkName).value_or(0);
+  for (size_t i = 0; i < kept.size(); ++i) View.Entries.push_back({std::move(kept[i]), i < packedCount});
   return TResult::Ok();
 }

@@ -22,6 +22,6 @@ struct TQueueView {
 
 // With a packet, its messages; when the local reply file holds all of them and more (a pack
 // that failed), the local file's, the further ones not yet in the packet. Without a packet,
-// the reply file's messages, none in a packet. Neither file: no entries. Fails, saying why,
+// the reply file's messages, those the pack record counts as packed marked as in a packet. Neither file: no entries. Fails, saying why,
 // for a file that cannot be read or is damaged.
 TResult ReadQueueView(std::string_view QwkName, TQueueView& View);

@@ -38,7 +38,27 @@ std::string_view NumberKey(std::string_view field) {
 }
 
 std::string_view Field(std::string_view message, size_t offset, size_t width) { return message.substr(offset, width); }
+
+bool IsBreakByte(char c) { return c == ' ' || c == '\xE3'; }
 }  // namespace
+
+std::string WithoutLineBreaks(std::string_view Text) {
+  std::string out;
+  out.reserve(Text.size());
+  for (size_t i = 0; i < Text.size();) {
+    if (!IsBreakByte(Text[i])) {
+      out += Text[i++];
+      continue;
+    }
+    size_t end = i;
+    bool lineEnd = false;
+    while (end < Text.size() && IsBreakByte(Text[end])) lineEnd |= Text[end++] == '\xE3';
+    if (lineEnd) out += ' ';
+    else out.append(Text.substr(i, end - i));
+    i = end;
+  }
+  return out;
+}
 
 long ReadBlockCount(const char* Header, std::string* FieldText) {
   std::string_view raw(Header + 116, 6);
@@ -92,12 +112,16 @@ bool SameMessage(std::string_view A, std::string_view B) {
     std::string_view a = Field(A, f.Offset, f.Width), b = Field(B, f.Offset, f.Width);
     if (f.Number ? NumberKey(a) != NumberKey(b) : TrimEnd(a) != TrimEnd(b)) return false;
   }
-  return TrimText(A.substr(QwkBlockSize)) == TrimText(B.substr(QwkBlockSize));
+  const std::string_view a = TrimText(A.substr(QwkBlockSize)), b = TrimText(B.substr(QwkBlockSize));
+  return a == b || WithoutLineBreaks(a) == WithoutLineBreaks(b);
+}
+
+size_t FirstDifference(const std::vector<std::string_view>& A, const std::vector<std::string_view>& B) {
+  size_t i = 0;
+  while (i < A.size() && i < B.size() && SameMessage(A[i], B[i])) ++i;
+  return i;
 }
 
 bool MessagesArePrefix(const std::vector<std::string_view>& A, const std::vector<std::string_view>& B) {
-  if (A.size() > B.size()) return false;
-  for (size_t i = 0; i < A.size(); ++i)
-    if (!SameMessage(A[i], B[i])) return false;
-  return true;
+  return A.size() <= B.size() && FirstDifference(A, B) == A.size();
 }

@@ -20,10 +20,19 @@ long ReadBlockCount(const char* Header, std::string* Field = nullptr);
 // count is 0, does not read, or reaches past the last whole block.
 TResult SplitReplyMessages(std::string_view File, const std::string& Name, std::vector<std::string_view>* Messages);
 
+// A text with each run of blanks and line ends (0xE3) that holds a line end made one blank:
+// the same for a text whatever a reader did to where its lines break.
+std::string WithoutLineBreaks(std::string_view Text);
+
 // Whether two messages say the same: status, conference number, To, From, Subject,
 // reference number, and the text up to its last byte that is neither a blank, a zero nor a
-// line end (0xE3).
+// line end (0xE3), byte for byte or else without regard to where its lines break (another
+// reader wraps long lines when it writes the file again).
 bool SameMessage(std::string_view A, std::string_view B);
+
+// The index of the first message of A that is not the same as B's at that index (or the
+// shorter one's size when one is a prefix of the other).
+size_t FirstDifference(const std::vector<std::string_view>& A, const std::vector<std::string_view>& B);
 
 // Whether the messages of A are, in order, the first messages of B.
 bool MessagesArePrefix(const std::vector<std::string_view>& A, const std::vector<std::string_view>& B);

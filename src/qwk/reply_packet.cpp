@@ -10,8 +10,13 @@
 //   record;
 // - the packet's messages are the first of the local file's and it has more: the local file
 //   already holds all the packet's messages plus those whose pack failed, so it is kept;
-// - neither holds the other: both are left as they are and the send is refused, with the
-//   reason, because either choice would drop messages.
+// - the local file is damaged while the packet's copy is sound: the damaged file is kept
+//   under a free backup name (<name>.N) and the packet's copy takes its place; Note says so;
+// - neither holds the other: both are left as they are and the send is refused, because
+//   either choice would drop messages; the reason names the first differing message on
+//   each side and which file to move away to keep which messages.
+// A local reply file that is a symbolic link stays one: the packet's copy is written into
+// its target, in the target's own directory.
 // The reply file takes the spelling of the packet's member, so zip replaces that member
 // instead of adding a second one that differs only in case.
 //
@@ -26,6 +31,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -35,10 +41,12 @@
 #include "qwk/format_str.h"
 #include "qwk/member_record.h"
 #include "qwk/program_lookup.h"
+#include "qwk/queue.h"
 #include "qwk/read_chunks.h"
 #include "qwk/reply_file.h"
 #include "qwk/reply_messages.h"
 #include "qwk/run_tool.h"
+#include "qwk/safe_write.h"
 #include "qwk/scratch_dir.h"
 #include "qwk/tool_names.h"
 #include "qwk/torn_tail.h"
@@ -77,17 +85,37 @@ TResult NeedTool(const std::string& path, const char* tool, const std::string& w
   return TResult::Fail(std::string(tool) + " was not found along PATH at start-up; it is needed to " + why);
 }
 
-// Whether the messages of the local file are the first messages of the packet's copy
-// (bytes in memory): 1; whether the packet's are the first of the local file's: 0; neither:
-// 2; or why the local file cannot be read or which of them is damaged.
-TResultOf<int> CompareMessages(const std::string& local, std::string_view packetCopy, const std::string& packetName) {
-  std::string bytes;
-  if (!ReadWholeFile(local, &bytes)) return TResult::Errno("cannot read " + local, errno);
-  std::vector<std::string_view> ours, theirs;
-  if (TResult split = SplitReplyMessages(bytes, local, &ours); !split) return split;
-  if (TResult split = SplitReplyMessages(packetCopy, packetName, &theirs); !split) return split;
-  if (MessagesArePrefix(ours, theirs)) return 1;
-  return MessagesArePrefix(theirs, ours) ? 0 : 2;
+// "#2 (conference 90: "first line")" for message Index (from 0) of Messages, or "no
+// message #2".
+std::string DescribeMessage(const std::vector<std::string_view>& Messages, size_t Index) {
+  const std::string number = '#' + std::to_string(Index + 1);
+  if (Index >= Messages.size()) return "no message " + number;
+  std::string_view m = Messages[Index];
+  const unsigned conference = static_cast<uint8_t>(m[123]) | static_cast<uint8_t>(m[124]) << 8;
+  std::string_view text = m.substr(QwkBlockSize);
+  text = text.substr(0, std::min(text.find('\xE3'), size_t{60}));
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.remove_suffix(1);
+  std::string line;
+  for (char c : text) line += (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) ? '?' : c;
+  return number + " (conference " + std::to_string(conference) + ": \"" + line + "\")";
+}
+
+// Neither file holds all of the other's messages: which message differs on each side, and
+// which file to move away to keep which messages.
+TResult Disagreement(const std::string& Local, const std::vector<std::string_view>& Ours, const std::string& Packet,
+                     const std::vector<std::string_view>& Theirs) {
+  const size_t at = FirstDifference(Ours, Theirs);
+  return TResult::Fail(Local + " and the copy in " + Packet + " hold different messages from #" +
+                       std::to_string(at + 1) + " on: " + Local + " has " + DescribeMessage(Ours, at) + ", " +
+                       Packet + " has " + DescribeMessage(Theirs, at) +
+                       ". Both are left as they are and nothing was written. To keep the messages of " + Local +
+                       ", move " + Packet + " away; to keep those of " + Packet + ", move " + Local +
+                       " away; then send again.");
+}
+
+bool IsSymbolicLink(const std::string& name) {
+  struct stat st;
+  return lstat(name.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 bool EntryExists(const std::string& name) {
@@ -100,10 +128,27 @@ TResult RenameOrFail(const std::string& from, const std::string& to) {
   return TResult::Errno("cannot move the unpacked reply file to " + to, errno);
 }
 
+// The packet's copy in place of the local file: renamed from the scratch directory, or,
+// for a symbolic link, written into the link's target so that the link stays.
+TResult PutPacketCopy(const std::string& Extracted, std::string_view ExtractedBytes, const std::string& Local,
+                      const std::string& Member, bool MemberFree, std::string* ReplyName) {
+  if (IsSymbolicLink(Local)) {
+    if (TResult written = ReplaceFileSafely(Local, ExtractedBytes); !written) return written;
+    *ReplyName = Local;
+    return TResult::Ok();
+  }
+  std::string target = MemberFree ? Member : Local;
+  if (TResult moved = RenameOrFail(Extracted, target); !moved) return moved;
+  if (target != Local) unlink(Local.c_str());  // its messages are all in the packet's copy
+  *ReplyName = target;
+  return TResult::Ok();
+}
+
 // Keeps one copy, as the comment at the top says. Extracted is the packet's copy inside the
 // scratch directory, ExtractedBytes its bytes, Member its spelling.
 TResult ChooseReplyCopy(std::string_view QwkName, const std::string& Extracted, std::string_view ExtractedBytes,
-                        const std::string& Member, const std::string& Packet, std::string* ReplyName) {
+                        const std::string& Member, const std::string& Packet, std::string* ReplyName,
+                        std::string* Note) {
   std::string wanted = std::string(QwkName) + ".MSG";
   auto local = FindEntry(wanted);
   if (!local) {
@@ -113,29 +158,36 @@ TResult ChooseReplyCopy(std::string_view QwkName, const std::string& Extracted, 
   }
   struct stat st;
   if (stat(local->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return TResult::Fail(*local + " is not a regular file");
-  // 1: the local messages are all in the packet's copy; 0: the packet's are all in the local
-  // file, which has more; 2: neither.
-  auto order = CompareMessages(*local, ExtractedBytes, "the copy in " + Packet);
-  if (!order) return TResult::Fail(order.Reason() + "; " + *local + " and " + Packet + " are left as they are");
-  bool localInPacket = *order == 1, packetInLocal = *order == 0;
+  std::vector<std::string_view> ours, theirs;
+  if (TResult split = SplitReplyMessages(ExtractedBytes, "the copy in " + Packet, &theirs); !split)
+    return TResult::Fail(split.Reason() + "; " + *local + " and " + Packet + " are left as they are");
+  std::string bytes;
+  if (!ReadWholeFile(*local, &bytes))
+    return TResult::Errno("cannot read " + *local, errno);
   // Where a local spelling differs from the member's and the member's name is free, the
   // file moves to the member's spelling.
   bool memberFree = *local == Member || !EntryExists(Member);
-  if (localInPacket) {
-    std::string target = memberFree ? Member : *local;
-    if (TResult moved = RenameOrFail(Extracted, target); !moved) return moved;
-    if (target != *local) unlink(local->c_str());  // its messages are all in the packet's copy
-    *ReplyName = target;
+  if (TResult split = SplitReplyMessages(bytes, *local, &ours); !split) {
+    // A damaged local file beside a sound packet: the packet's copy is the reply file of
+    // record; the damaged one is kept under a backup name, never overwritten.
+    const std::string backup = FreeBackupName(*local);
+    TResult kept = IsSymbolicLink(*local) ? CreateFileSafely(backup, bytes) : MoveAside(*local, backup);
+    if (!kept) return TResult::Fail(split.Reason() + ", and it could not be kept aside: " + kept.Reason());
+    if (TResult put = PutPacketCopy(Extracted, ExtractedBytes, *local, Member, true, ReplyName); !put)
+      return put;
+    if (Note)
+      *Note = split.Reason() + ". It is kept as " + backup + ", and the copy in " + Packet + " took its place.";
     return TResult::Ok();
   }
+  const bool localInPacket = MessagesArePrefix(ours, theirs);
+  const bool packetInLocal = !localInPacket && MessagesArePrefix(theirs, ours);
+  if (localInPacket) return PutPacketCopy(Extracted, ExtractedBytes, *local, Member, memberFree, ReplyName);
   if (packetInLocal) {
     *ReplyName = *local;
     if (memberFree && *local != Member && rename(local->c_str(), Member.c_str()) == 0) *ReplyName = Member;
     return TResult::Ok();
   }
-  return TResult::Fail(*local + " and the copy in " + Packet +
-                       " hold different messages, and neither holds all of the other's; both are left as they "
-                       "are. Move one of them away and send again");
+  return Disagreement(*local, ours, Packet, theirs);
 }
 // Whether unzip's file (its bytes) has the size and CRC-32 that the packet records for the
 // member.
@@ -186,7 +238,7 @@ void InitArchiverSettings() {
   ArchiverSettings.PkunzipPath = FindProgram(qwk_tools::UnzipProgram);
 }
 
-TResult UnpackReply(std::string_view QwkName, std::string* ReplyName) {
+TResult UnpackReply(std::string_view QwkName, std::string* ReplyName, std::string* Note) {
   if (TResult name = CheckQwkName(QwkName); !name) return name;
   std::string packet = PacketName(QwkName);
   if (TResult tool = NeedTool(ArchiverSettings.PkunzipPath, qwk_tools::UnzipProgram,
@@ -226,9 +278,10 @@ TResult UnpackReply(std::string_view QwkName, std::string* ReplyName) {
     else if (!ReadWholeFile(*member, &bytes))
       ok = TResult::Errno("cannot read the unpacked " + spelling, errno);
     else if (ok = ExtractedAsRecorded(bytes, packet, spelling); ok)
-      ok = ChooseReplyCopy(QwkName, *member, bytes, spelling, packet, &reply);
+      ok = ChooseReplyCopy(QwkName, *member, bytes, spelling, packet, &reply, Note);
   }
   RemoveScratchDir(scratch);
+  if (!ok) ok = TResult::Fail(HideScratchPath(ok.Reason(), scratch));
   if (ok && ReplyName) *ReplyName = reply;
   return ok;
 }
@@ -317,10 +370,9 @@ TResult PackIntoCopy(std::string_view QwkName, const std::string& reply, const s
   if (FaultyRename(work.c_str(), packet.c_str()) != 0)
     return TResult::Fail(TResult::Errno("cannot put the new " + packet + " in place", errno).Reason() + kept);
   // The packet is in place; only its survival of a crash is in doubt.
-  if (!FlushPath(".", O_RDONLY | O_DIRECTORY, TSysCall::DirFlush))
-    *Unconfirmed = TResult::Errno("flushing the current directory to disk after replacing " + packet + " failed",
-                                  errno)
-                       .Reason();
+  if (!FlushPath(DirectoryOf(packet).c_str(), O_RDONLY | O_DIRECTORY, TSysCall::DirFlush))
+    *Unconfirmed =
+        TResult::Errno("flushing the directory to disk after replacing " + packet + " failed", errno).Reason();
   return TResult::Ok();
 }
 
@@ -332,10 +384,15 @@ TResult PackReplyNamed(std::string_view QwkName, const std::string& reply, std::
   // Said after every failure: the message is safe, and a second send of it would double it.
   const std::string kept = "; the message is kept in " + reply + " and goes into the packet with the next send";
   if (auto zip = ZipLibrary(); !zip) return TResult::Fail(zip.Reason() + kept);
-  const auto scratch = MakeScratchDir("pack");
+  // A packet that is a symbolic link stays one: its target is updated, in its own
+  // directory, where the new packet can be renamed over it.
+  const std::string target = LinkTarget(packet);
+  const auto scratch = MakeScratchDir("pack", DirectoryOf(target));
   if (!scratch) return TResult::Fail(scratch.Reason() + kept);
-  TResult packed = PackIntoCopy(QwkName, reply, packet, *scratch + "/" + packet, kept, Unconfirmed);
+  const std::string work = *scratch + "/" + target.substr(target.rfind('/') + 1);
+  TResult packed = PackIntoCopy(QwkName, reply, target, work, kept, Unconfirmed);
   RemoveScratchDir(*scratch);
+  if (!packed) return TResult::Fail(HideScratchPath(packed.Reason(), *scratch));
   return packed;
 }
 }  // namespace
@@ -345,23 +402,30 @@ TResult PackReply(std::string_view QwkName) {
   return PackReplyNamed(QwkName, LocalReplyName(QwkName), &unconfirmed);
 }
 
-TResult OpenReplyPacket(std::string_view QwkName, std::string* Notice) {
+TResult OpenReplyPacket(std::string_view QwkName, std::string* Note) {
   if (TResult name = CheckQwkName(QwkName); !name) return name;
   std::string packet = PacketName(QwkName);
   if (TResult tool = NeedTool(ArchiverSettings.PkzipPath, qwk_tools::ZipProgram, "pack " + packet); !tool)
     return tool;
   if (auto zip = ZipLibrary(); !zip) return zip.Status();
+  std::string torn;  // a torn end put aside, told before what the unpack tells
   if (auto local = FindEntry(std::string(QwkName) + ".MSG")) {
     auto putAside = PutAsideTornTail(*local);
     if (!putAside) return putAside.Status();
-    if (Notice) *Notice = *putAside;
+    torn = *putAside;
   }
-  if (!FileExists(packet)) {
+  auto tell = [&](const std::string& Unpacked) {
+    if (Note) *Note = torn.empty() ? Unpacked : Unpacked.empty() ? torn : torn + "\x0D" + Unpacked;
+  };
+  if (!PacketExists(QwkName)) {
+    tell({});
     RemoveLeftScratchDirs();
     return OpenReplyFile(QwkName);
   }
-  std::string reply;
-  if (TResult unpacked = UnpackReply(QwkName, &reply); !unpacked) return unpacked;
+  std::string reply, unpackNote;
+  TResult unpacked = UnpackReply(QwkName, &reply, &unpackNote);
+  tell(unpackNote);
+  if (!unpacked) return unpacked;
   return OpenReplyFileNamed(QwkName, reply);
 }
 

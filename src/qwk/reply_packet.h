@@ -31,13 +31,15 @@ void InitArchiverSettings();
 // Takes <QWK name>.MSG out of an existing packet (unzip), then opens or creates the reply
 // file behind its last message. Refuses, before any file is touched, an unsafe QWK name, a
 // missing zip, a ZIP library that cannot be loaded, or a missing unzip while a packet
-// exists. Each failure says why. A local reply file cut short inside its last message is
-// first put aside (PutAsideTornTail); *Notice then receives the text that says so.
-TResult OpenReplyPacket(std::string_view QwkName, std::string* Notice = nullptr);
+// exists. Each failure says why. Note receives what the open did on its own: a local reply
+// file cut short inside its last message put aside first (PutAsideTornTail), a damaged
+// local reply file kept aside by the unpack.
+TResult OpenReplyPacket(std::string_view QwkName, std::string* Note = nullptr);
 
 // What CloseReplyPacket confirmed besides its result.
 struct TCloseNotes {
-  // The reply file was flushed and closed: the message stays in it whatever the pack does.
+  // The reply file was flushed and closed: the message stays in it whatever the pack does,
+  // and a failure came from the pack step.
   bool ReplyConfirmed = false;
   // The new packet is in place, but this flush after it failed: the message is in the
   // packet, the system could not confirm that it reached the disk.
@@ -52,6 +54,6 @@ TResult CloseReplyPacket(std::string_view QwkName, TCloseNotes* Notes = nullptr)
 // Unpacks <QWK name>.MSG from the packet into a scratch directory and then keeps one copy as
 // the reply file (see reply_packet.cpp); a local file that already holds exactly the
 // packet's copy is kept without running unzip. ReplyName receives the reply file's name.
-TResult UnpackReply(std::string_view QwkName, std::string* ReplyName = nullptr);
+TResult UnpackReply(std::string_view QwkName, std::string* ReplyName = nullptr, std::string* Note = nullptr);
 // Runs zip with the pack tail and checks the packet it made.
 TResult PackReply(std::string_view QwkName);

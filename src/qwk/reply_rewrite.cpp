@@ -8,10 +8,12 @@
 #include <cerrno>
 
 #include "qwk/file_names.h"
+#include "qwk/pack_record.h"
 #include "qwk/read_chunks.h"
 #include "qwk/reply_file.h"
 #include "qwk/reply_messages.h"
 #include "qwk/reply_packet.h"
+#include "qwk/send_lock.h"
 
 std::string ReplyWithout(std::string_view Bytes, const std::vector<std::string_view>& Messages, size_t Index) {
   std::string out(Bytes.substr(0, QwkBlockSize));
@@ -80,6 +82,9 @@ TResult ReplaceFileContents(const std::string& Name, std::string_view Bytes) {
 
 TResult RemoveQueuedMessage(std::string_view QwkName, uint32_t Number, std::string_view Expected) {
   if (TResult name = CheckQwkName(QwkName); !name) return name;
+  // Not while another copy sends in the directory.
+  auto lock = TakeSendLock({});
+  if (!lock) return lock.Status();
   const bool packet = FileExists(std::string(QwkName) + ".REP");
   std::string reply;
   if (packet) {
@@ -105,6 +110,7 @@ TResult RemoveQueuedMessage(std::string_view QwkName, uint32_t Number, std::stri
     return written;
   if (!packet) return TResult::Ok();
   TResult packed = PackReply(QwkName);
+  RecordPackedReply(QwkName, reply);
   if (packed) return packed;
   // Put the reply file back, so that it matches the packet that was left as it was.
   const std::string why = WithoutKeptNote(packed.Reason());

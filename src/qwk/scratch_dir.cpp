@@ -6,8 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <signal.h>
+
 #include <cerrno>
+#include <string>
 #include <vector>
+
+#include "qwk/read_chunks.h"
 
 
 namespace {
@@ -16,6 +21,24 @@ constexpr std::string_view Kinds[] = {"unpack-", "pack-"};
 constexpr size_t RandomPart = 6;  // the XXXXXX of mkdtemp
 
 bool IsRandomChar(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+
+// The file in a scratch directory that names the process that made it.
+constexpr char OwnerFile[] = "/.owner";
+
+// Whether the process recorded as the directory's owner still runs. A directory without a
+// readable owner counts as left: it was made by a run that died at once or by an older one.
+bool OwnerRuns(const std::string& dir) {
+  std::string text;
+  if (!ReadWholeFile(dir + OwnerFile, &text)) return false;
+  long pid = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') break;
+    pid = pid * 10 + (c - '0');
+    if (pid > 1L << 30) return false;
+  }
+  if (pid <= 0) return false;
+  return kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
 }  // namespace
 
 bool IsScratchName(std::string_view Name) {
@@ -32,10 +55,20 @@ bool IsScratchName(std::string_view Name) {
   return false;
 }
 
-TResultOf<std::string> MakeScratchDir(std::string_view Kind) {
-  std::string pattern = std::string(Prefix) + std::string(Kind) + "-XXXXXX";
+TResultOf<std::string> MakeScratchDir(std::string_view Kind, const std::string& Dir) {
+  std::string pattern = (Dir == "." ? std::string() : Dir + "/") + std::string(Prefix) + std::string(Kind) + "-XXXXXX";
   if (!mkdtemp(pattern.data()))
-    return TResult::Errno("cannot make a scratch directory in the current directory", errno);
+    return TResult::Errno("cannot make a scratch directory in " +
+                              (Dir == "." ? std::string("the current directory") : Dir),
+                          errno);
+  const std::string owner = pattern + OwnerFile;
+  int fd = open(owner.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    const std::string pid = std::to_string(getpid()) + "\n";
+    ssize_t n = write(fd, pid.data(), pid.size());
+    close(fd);
+    if (n != static_cast<ssize_t>(pid.size())) unlink(owner.c_str());
+  }
   return pattern;
 }
 
@@ -71,6 +104,17 @@ void RemoveLeftScratchDirs() {
   closedir(dir);
   for (const std::string& name : found) {
     struct stat st;
-    if (lstat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid()) RemoveScratchDir(name);
+    if (lstat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() && !OwnerRuns(name))
+      RemoveScratchDir(name);
   }
+}
+
+std::string HideScratchPath(std::string Text, const std::string& Scratch) {
+  if (Scratch.empty()) return Text;
+  for (const std::string& what : {Scratch + "/", Scratch}) {
+    const std::string with = what == Scratch ? "a scratch directory" : "";
+    for (size_t at = Text.find(what); at != std::string::npos; at = Text.find(what, at + with.size()))
+      Text.replace(at, what.size(), with);
+  }
+  return Text;
 }

@@ -8,16 +8,23 @@
 
 #include "base/result.h"
 
-// Makes a new scratch directory of Kind ("unpack" or "pack"); its name, or why not.
-TResultOf<std::string> MakeScratchDir(std::string_view Kind);
+// Makes a new scratch directory of Kind ("unpack" or "pack"), with the process id of its
+// maker in its file .owner; its name, or why not.
+// Dir: where it is made (the current directory by default).
+TResultOf<std::string> MakeScratchDir(std::string_view Kind, const std::string& Dir = ".");
 
 // Removes a scratch directory and the files in it, never following a link: a link is
 // removed as a link, and a directory inside is left (so the scratch directory stays too).
 void RemoveScratchDir(const std::string& Name);
 
 // Removes the scratch directories that a killed run left in the current directory: only
-// entries named like ours, only directories (not links) owned by this user.
+// entries named like ours, only directories (not links) owned by this user, only those whose
+// recorded owner no longer runs (another copy's live directory stays).
 void RemoveLeftScratchDirs();
 
 // Whether Name is the name of a scratch directory of ours.
 bool IsScratchName(std::string_view Name);
+
+// Text (a tool's or a step's failure) without the scratch directory Scratch in it: a path
+// inside it is named by its last part, the directory itself as "a scratch directory".
+std::string HideScratchPath(std::string Text, const std::string& Scratch);

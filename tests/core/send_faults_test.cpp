@@ -157,7 +157,7 @@ TEST_F(SendFaultsTest, EachFailureOfTheRoadIsToldAsWhatItLeft) {
       {"the first packet's rename", true, {{TSysCall::Rename, 1}}, TSendResult::Kept, "cannot put the new ZRK.REP"},
       {"the directory's flush", false, {{TSysCall::DirFlush, 1}}, TSendResult::Sent,
        "The message is in ZRK.REP, but the system could not confirm that it reached the disk: flushing the "
-       "current directory"},
+       "directory"},
   };
   for (const TCase& c : cases) {
     std::filesystem::remove("ZRK.MSG");
@@ -264,7 +264,7 @@ TEST_F(SendFaultsTest, AKillAtAnyCallLeavesFilesTheNextSendGoesOnFrom) {
       }
       if (kind == KindCount) {
         EXPECT_TRUE(killed);
-        EXPECT_TRUE(Contains(next.Reason, "ZRK.MSG ended in a message cut short")) << next.Reason;
+        EXPECT_TRUE(Contains(next.Note, "ZRK.MSG ended in a message cut short")) << next.Note;
         EXPECT_EQ(packed, without91);
       }
     }
@@ -295,10 +295,10 @@ TEST_F(SendFaultsTest, ATornReplyFileIsPutAsideAndTheSendGoesOn) {
 
     const TSendReport report = Send("92");
     EXPECT_EQ(report.Result, TSendResult::Sent) << name << ": " << report.Reason;
-    EXPECT_TRUE(Contains(report.Reason, "ZRK.MSG ended in a message cut short (message 2 at block 5 counts 4 "
-                                        "blocks, 1 is there), which was never sent: its 228 bytes are kept in "
-                                        "ZRK.MSG.torn.1 and ZRK.MSG was cut back to its last whole message."))
-        << name << ": " << report.Reason;
+    EXPECT_TRUE(Contains(report.Note, "ZRK.MSG ended in a message cut short (message 2 at block 5 counts 4 "
+                                      "blocks, 1 is there), which was never sent: its 228 bytes are kept in "
+                                      "ZRK.MSG.torn.1 and ZRK.MSG was cut back to its last whole message."))
+        << name << ": " << report.Note;
     ASSERT_TRUE(std::filesystem::exists("ZRK.MSG.torn.1")) << name;
     EXPECT_EQ(ReadFile("ZRK.MSG.torn.1"), tail) << name;
     const std::vector<uint16_t> want = inPacket ? std::vector<uint16_t>{90, 91, 92} : std::vector<uint16_t>{90, 92};

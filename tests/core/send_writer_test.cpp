@@ -187,7 +187,7 @@ TEST_F(SendWriterTest, ALeftReplyFileIsAskedAboutAndTheAnswerFollowed) {
   std::filesystem::permissions(".", std::filesystem::perms::owner_all);
   if (geteuid() != 0) {
     EXPECT_EQ(report.Step, TSendStep::LeftReply);
-    EXPECT_EQ(report.Reason.rfind("Unable to keep ZRK.MSG as ZRK.MSG.2\x0D" "cannot rename ZRK.MSG to ZRK.MSG.2: ", 0),
+    EXPECT_EQ(report.Reason.rfind("Unable to keep ZRK.MSG as ZRK.MSG.2\x0D" "cannot create ZRK.MSG.2: ", 0),
               0u)
         << report.Reason;
   }

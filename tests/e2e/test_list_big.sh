@@ -37,7 +37,8 @@ for f in ZRK.MSG ZRK.REP; do
   out=$(list "$f" 2>err.txt) || fail "--list $f: exit $?: $(cat err.txt)"
   last=$(tail -n 1 <<<"$out")
   [ "$last" = "$messages messages in $f" ] || fail "--list $f ended with: $last"
-  grep -qF "#$messages  conference 8224  body $((blocks * 128 - 128)) bytes" <<<"$out" ||
+  # (The headers' conference text is "To and", which their bytes 123-124 do not say.)
+  grep -qF "#$messages  conference 8224 (header text: \"To and\")  body $((blocks * 128 - 128)) bytes" <<<"$out" ||
     fail "--list $f: $(head -n 6 <<<"$out")"
   [ -z "$(ls -A scratch)" ] || fail "left behind after --list $f: $(ls -A scratch)"
 done

@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
 # Beside a second QWK reader: MultiMail (mm, Debian package multimail) opens a small QWK
 # packet of the board, finds the reply packet Korla Mail made, adds a letter of its own and
-# writes the packet again; Korla Mail then sends into that packet, which ends with three
-# messages, and MultiMail reads all three. Skipped (77) without MultiMail.
+# writes the packet again (wrapping our 100-character line); Korla Mail then sends into that
+# packet, which ends with three messages, and MultiMail reads all three. Skipped (77)
+# without MultiMail.
 source "$(dirname "$0")/lib.sh"
 command -v mm >/dev/null || { echo "SKIP: MultiMail (mm) is not installed"; exit 77; }
+# A body line of 100 characters: MultiMail wraps lines over 80 when it writes the packet
+# again, and the next send must still find our message in it.
+long_line="Tips on growing vegetables. Beans, peas, squash and tomatoes in raised beds; compost, mulch, water!!"
+[ ${#long_line} = 100 ] || fail "the long line is ${#long_line} characters"
+E2E_LISTING[5]=$long_line
 
 home="$E2E_DIR/home"
 mkdir -p "$home"
@@ -88,6 +94,8 @@ mm_keys Enter
 mm_quit
 cp "$home/mmail/up/zrk.rep" "$E2E_DIR/ZRK.REP"
 [ "$(listed)" = "2 messages in ZRK.REP" ] || fail "MultiMail's packet: $(listed)"
+grep -qF "$long_line" "$E2E_DIR/ZRK.MSG" || fail "our reply file lacks the long line"
+! unzip -p "$E2E_DIR/ZRK.REP" ZRK.MSG | grep -qF "$long_line" || fail "MultiMail kept the long line whole"
 
 # Korla Mail sends into the packet MultiMail touched.
 e2e_keys Left

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Upload cycles as a moderator makes them: send, upload (ZRK.REP removed, ZRK.MSG left),
 # send again and start a new packet (the old ZRK.MSG kept under its backup name byte for
-# byte); then a send whose zip fails, and the next send that adds to the left reply file
-# and packs both. A typed pi is refused first. Every send is confirmed on the status line,
+# byte); then a send whose zip fails, and the next send that packs the kept message without
+# a question; a failed pack beside the packet, an upload, and the send that keeps only the
+# uploaded messages aside. A typed pi is refused first. Every send is confirmed on the status line,
 # a failed one is not, and kormail --list shows what is queued.
 source "$(dirname "$0")/lib.sh"
 
@@ -90,15 +91,37 @@ e2e_lacks "Added to" || fail "a failed pack was confirmed"
 [ ! -e "$E2E_DIR/ZRK.REP" ] || fail "ZRK.REP appeared"
 [ "$(count_in ZRK.MSG)" = 1 ] && [ "$(count_in ZRK.MSG.2)" = 1 ] || fail "ZRK.MSG or ZRK.MSG.2 lost its message"
 
-# Cycle 4, zip back: Add to them packs the kept message with the new one.
+# Cycle 4, zip back: the kept message never went into a packet, so it goes into the new
+# one with the new message, without a question.
 rm "$E2E_DIR/.zipfail"
+listed=$(cd "$E2E_DIR" && "$E2E_BIN" --list) || fail "kormail --list without a packet failed"
+grep -qF "1 message in ZRK.MSG, not yet in a packet: #1" <<<"$listed" || fail "--list of the left file: $listed"
 select_listing
 e2e_f9_confirm
-e2e_wait "ZRK.MSG holds 1 message"
-e2e_keys M-a
 e2e_wait "Added to ZRK.REP: 2 messages queued"
+e2e_lacks "holds 1 message" || fail "asked about a message that was never packed"
 [ "$(count_in ZRK.REP)" = 2 ] || fail "the packet holds $(count_in ZRK.REP) messages"
-[ ! -e "$E2E_DIR/ZRK.MSG.3" ] || fail "Add to them moved the reply file aside"
+[ ! -e "$E2E_DIR/ZRK.MSG.3" ] || fail "a never packed message was moved aside"
+
+# Cycle 5: zip fails beside the packet (the message is kept in ZRK.MSG only); then the
+# packet is uploaded. Cycle 6 keeps the two uploaded messages in ZRK.MSG.3 and packs the
+# kept one with the new one.
+touch "$E2E_DIR/.zipfail"
+select_listing
+e2e_f9_confirm
+e2e_add_another "Unable to"
+e2e_wait "Unable to write the packet ZRK (.REP)"
+e2e_keys Enter
+e2e_wait_gone "Unable to write the packet"
+[ "$(count_in ZRK.MSG)" = 3 ] && [ "$(count_in ZRK.REP)" = 2 ] || fail "the failed pack changed the counts"
+rm "$E2E_DIR/.zipfail" "$E2E_DIR/ZRK.REP"
+select_listing
+e2e_f9_confirm
+e2e_wait "ZRK.MSG: 2 messages that went into a packet"
+e2e_shows "kept in ZRK.MSG.3; 1 message never packed" || fail "the box does not say where they went"
+e2e_keys Enter
+e2e_wait "Added to ZRK.REP: 2 messages queued"
+[ "$(count_in ZRK.REP)" = 2 ] && [ "$(count_in ZRK.MSG.3)" = 2 ] || fail "ZRK.REP or ZRK.MSG.3 holds the wrong messages"
 
 e2e_keys M-x
 e2e_wait "Save untitled file?"

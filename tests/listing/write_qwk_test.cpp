@@ -113,12 +113,12 @@ TEST_F(WriteQwkTest, ABodyBeyondOneMessageIsRefusedAsTooLong) {
   std::string marked = "{----\n" + example::Header + body + "----\n}";
   LoadMarked(Editor, marked, 150000);
   TScreenShot box;
-  Driver.PushKey(kbEnter);  // details confirmed
-  Driver.PushKey(kbEnter);  // where-to-send confirmed
+  // Refused before the dialogs: no field they hold could make it fit.
   Driver.PushAction([&] { box = Shot(Driver); });
   Driver.PushKey(kbEnter);
   WriteQwk(Editor);
   EXPECT_TRUE(Shows(box, "The message is too long"));
+  EXPECT_FALSE(Shows(box, "Conference Details"));
   EXPECT_EQ(ListingMailer.Details.ShortName.Str(), "GARDEN");
   EXPECT_EQ(RenderMarked(Editor), marked) << "nothing sent: the selection is back";
   EXPECT_FALSE(std::filesystem::exists("ZRK.REP")) << "nothing sent";
@@ -218,6 +218,7 @@ TEST_F(WriteQwkTest, MissingToolIsToldAtOnceAndNoDialogOpens) {
   LoadMarked(Editor, marked, 0);
   ListingMailer.Details.Moderator = "before";
   ArchiverSettings.PkunzipPath.clear();
+  WriteFile("ZRK.REP", "PK");  // unzip is needed for a packet only
   std::string box;
   Driver.PushAction([&] { box = Driver.Screen(); });
   Driver.PushKey(kbEnter);
@@ -228,6 +229,19 @@ TEST_F(WriteQwkTest, MissingToolIsToldAtOnceAndNoDialogOpens) {
   EXPECT_EQ(Driver.QueueSize(), 1u) << "no dialog after the box";
   EXPECT_EQ(ListingMailer.Details.Moderator.Str(), "before") << "not parsed";
   EXPECT_EQ(RenderMarked(Editor), marked);
+}
+
+TEST_F(WriteQwkTest, LineEndByteInAParsedFieldIsRefusedBeforeTheDialogs) {
+  const std::string marked = "{----\n123. GARDEN Garden \xE3 Talk\nMODERATOR: Ann\nTips on growing.\n----\n}";
+  LoadMarked(Editor, marked, 0);
+  std::string box;
+  Driver.PushAction([&] { box = Driver.Screen(); });
+  Driver.PushKey(kbEnter);  // a dialog after the box would find no key and fail the test
+  WriteQwk(Editor);
+  EXPECT_NE(box.find("The field \"Conference Name\" holds the character"), std::string::npos) << box;
+  EXPECT_EQ(Driver.QueueSize(), 0u);
+  EXPECT_FALSE(std::filesystem::exists("ZRK.MSG"));
+  EXPECT_EQ(RenderMarked(Editor), marked) << "nothing sent: the selection is back";
 }
 
 TEST_F(WriteQwkTest, LineEndByteInTheListingIsRefusedWithItsPlace) {

@@ -162,13 +162,11 @@ TEST_F(SendTest, FailedPackIsReportedAndTheMessageIsKept) {
   EXPECT_FALSE(std::filesystem::exists("ZRK.REP"));
   EXPECT_EQ(ReadFile("ZRK.MSG"), "ZRK" + std::string(125, ' ') + ExampleMessage(1));
 
-  // With zip back, the next send asks about the left reply file; Add to them packs both.
+  // With zip back, the next send packs both without a question: the first never went into
+  // a packet.
   ArchiverSettings.PkzipPath = realZip;
-  TScreenShot question;
-  Driver.PushAction([&] { question = Shot(Driver); });
-  Driver.PushKey(kbAltA);
   EXPECT_EQ(Send(), TSendResult::Sent);
-  EXPECT_TRUE(Shows(question, "ZRK.MSG holds 1 message, but there is no packet ZRK.REP"));
+  EXPECT_EQ(Driver.QueueSize(), 0u);
   std::string packed = Packed();
   ASSERT_EQ(packed.size(), 128u * 9);
   EXPECT_EQ(packed.substr(128 * 5), ExampleMessage(2));

@@ -101,6 +101,9 @@ TEST_F(UploadCycleTest, BackupNameIsFreeInAnyCase) {
   EXPECT_EQ(ReadFile("zrk.msg.2"), "b");
   EXPECT_FALSE(MoveAside("ZRK.MSG", "ZRK.MSG.1")) << "an existing name is never replaced";
   EXPECT_EQ(ReadFile("ZRK.MSG.1"), "a");
+  std::filesystem::remove("ZRK.MSG.1");
+  std::filesystem::remove("zrk.msg.2");
+  EXPECT_EQ(FreeBackupName("ZRK.MSG"), "ZRK.MSG.4") << "never a freed lower number";
 }
 
 TEST_F(UploadCycleTest, LineEndByteInAFieldOrTheTextIsRefused) {
@@ -145,6 +148,11 @@ TEST_F(UploadCycleTest, LineEndByteInAFieldOrTheTextIsRefused) {
 
 TEST_F(UploadCycleTest, MissingToolsAreToldWithTheirInstallCommand) {
   EXPECT_TRUE(Mailer.CheckTools());
+  // Without a packet unzip is not needed; with one it is.
+  ArchiverSettings.PkunzipPath.clear();
+  EXPECT_TRUE(Mailer.CheckTools());
+  InitArchiverSettings();
+  WriteFile("ZRK.REP", "PK");
   struct TCase {
     bool Zip, Unzip;
     std::vector<std::string> Told, NotTold;
@@ -158,7 +166,7 @@ TEST_F(UploadCycleTest, MissingToolsAreToldWithTheirInstallCommand) {
   const TArchiverSettings found = ArchiverSettings;
   for (const TCase& c : cases) {
     ArchiverSettings = found;
-    if (!c.Zip) ArchiverSettings.PkzipPath.clear();
+    if (!c.Zip) ArchiverSettings.PkzipPath.clear();  // (never asked for ZRK.REP)
     if (!c.Unzip) ArchiverSettings.PkunzipPath.clear();
     std::string box;
     Driver.PushAction([&] { box = Driver.Screen(); });
@@ -192,9 +200,12 @@ TEST_F(UploadCycleTest, FailedWriteIsNotWrittenFailedPackIsKept) {
     errno = ENOSPC;
     return -1;
   });
-  Driver.PushAction([] {});
+  std::string box;
+  Driver.PushAction([&] { box = Driver.Screen(); });
   Driver.PushKey(kbEnter);
   EXPECT_EQ(Send(), TSendResult::NotWritten);
+  EXPECT_NE(box.find("Unable to add the message to"), std::string::npos) << box;
+  EXPECT_EQ(box.find("Unable to write the packet"), std::string::npos) << "the packet was not the fault";
   EXPECT_EQ(ReadFile("ZRK.REP"), rep);
   EXPECT_EQ(StatusLine->Notice(), "");
   EXPECT_EQ(CountReplyMessages("ZRK.MSG").ValueOr(0), 1u);

@@ -5,6 +5,7 @@
 
 
 #include "support/results.h"
+#include "qwk/pack_record.h"
 #include "qwk/queue_list.h"
 #include "qwk/run_tool.h"
 #include "qwk_fixture.h"
@@ -103,11 +104,17 @@ struct QueueListTest : TQwkDirTest {
     return ListQueue(path, Out, Err, show);
   }
   // Packs Reply as ZRK.MSG into Packet with zip, as the send does.
-  void Pack(const std::string& packet, const std::string& reply) {
+  void Pack(const std::string& packet, const std::string& reply) { Zip(packet, {{"ZRK.MSG", reply}}); }
+  // Zips the files (name, bytes) into Packet, each under its name.
+  void Zip(const std::string& packet, const std::vector<std::pair<std::string, std::string>>& files) {
     std::filesystem::create_directory("src");
-    WriteFile("src/ZRK.MSG", reply);
+    std::vector<std::string> args{"-j", packet};
+    for (const auto& [name, bytes] : files) {
+      WriteFile("src/" + name, bytes);
+      args.push_back("src/" + name);
+    }
     TToolOutput out;
-    ASSERT_EQ(RunToolArgs(ArchiverSettings.PkzipPath, {"-j", packet, "src/ZRK.MSG"}, &out), 0) << out.Stderr;
+    ASSERT_EQ(RunToolArgs(ArchiverSettings.PkzipPath, args, &out), 0) << out.Stderr;
   }
 };
 
@@ -152,9 +159,16 @@ TEST_F(QueueListTest, FailuresSayWhatAndWhere) {
        "kormail: ZRK.REP: ZRK.MSG is damaged: message 2 at block 4 has block count 0\n"},
       {"damaged reply file", [] { WriteFile("ZRK.MSG", Block0 + HeaderWithCount("x")); }, "ZRK.MSG",
        "kormail: ZRK.MSG is damaged: message 1 at block 1 has no readable block count (\"x\")\n"},
-      {"not an archive", [] { WriteFile("ZRK.REP", "not a zip"); }, "ZRK.REP", "kormail: unzip ended with exit code"},
-      {"no member", [&] { Pack("ZRK.REP", Block0); std::filesystem::rename("ZRK.REP", "ABC.REP"); }, "ABC.REP",
-       "kormail: unzip"},
+      {"not an archive", [] { WriteFile("ZRK.REP", "not a zip"); }, "ZRK.REP",
+       "kormail: ZRK.REP cannot be read as a ZIP archive"},
+      {"no reply file in it", [&] { Zip("ABC.REP", {{"NOTES.TXT", "notes"}}); }, "ABC.REP",
+       "kormail: ABC.REP holds no reply file (no member named NAME.MSG)\n"},
+      {"two reply files in it", [&] { Zip("ABC.REP", {{"ZRK.MSG", Block0}, {"ABC.MSG", Block0}}); }, "ABC.REP",
+       "kormail: ABC.REP holds more than one reply file ("},
+      {"a six-byte text", [] { WriteFile("ZRK.MSG", "hello\n"); }, "ZRK.MSG",
+       "kormail: ZRK.MSG is no QWK reply file: it is 6 bytes long, shorter than the 128 bytes of its first block\n"},
+      {"a six-byte member", [&] { Pack("ZRK.REP", "hello\n"); }, "ZRK.REP",
+       "kormail: ZRK.REP: ZRK.MSG is no QWK reply file: it is 6 bytes long"},
       {"missing", [] {}, "ZRK.REP", "kormail: ZRK.REP: no such file\n"},
       {"directory", [] { std::filesystem::create_directory("ZRK.REP"); }, "ZRK.REP",
        "kormail: ZRK.REP is not a regular file\n"},
@@ -178,6 +192,63 @@ TEST_F(QueueListTest, FailuresSayWhatAndWhere) {
   } else {
     unsetenv("TMPDIR");
   }
+}
+
+TEST_F(QueueListTest, PacketUnderAnyNameAndDisagreeingConferences) {
+  // A packet renamed on upload, whose reply file is ZRK.MSG, and one whose names are in
+  // lower case: the member is found in the archive's directory.
+  std::string reply = Block0 + Upload("first \xE3") + Upload("second \xE3", "##Korla Conf List Update", 12);
+  reply.replace(QwkBlockSize * 3 + 1, 2, "90");  // the second header's text field says 90, its bytes 12
+  Pack("uploaded.REP", reply);
+  Zip("zrk.rep", {{"zrk.msg", reply}});
+  for (const char* packet : {"uploaded.REP", "zrk.rep"}) {
+    SCOPED_TRACE(packet);
+    ASSERT_EQ(List(packet), 0) << Err;
+    EXPECT_NE(Out.find("#1  conference 90  body"), std::string::npos) << Out;
+    EXPECT_NE(Out.find("#2  conference 12 (header text: \"90\")  body"), std::string::npos) << Out;
+    EXPECT_NE(Out.find("2 messages in " + std::string(packet) + "\n"), std::string::npos) << Out;
+  }
+}
+
+TEST_F(QueueListTest, WithoutAPacketTheReplyFileSaysWhatIsNotYetPacked) {
+  const std::string one = Block0 + Upload("first \xE3");
+  const std::string two = one + Upload("second \xE3");
+  struct TCase {
+    const char* Name;
+    std::string Reply;
+    std::optional<TMemberRecord> Record;
+    std::string Tail;
+    std::optional<uint32_t> Packed;
+  } cases[] = {
+      {"all packed", two, RecordOf(two),
+       "2 messages in ZRK.MSG, all of them in a packet already (ZRK.REP is gone, most likely uploaded)\n", 2},
+      {"the second never packed", two, RecordOf(one), "2 messages in ZRK.MSG, not yet in a packet: #2\n", 1},
+      {"none packed", two, RecordOf(Block0), "2 messages in ZRK.MSG, not yet in a packet: #1, #2\n", 0},
+      {"no record", two, std::nullopt,
+       "2 messages in ZRK.MSG; no record shows that any of them went into a packet (ZRK.REP is missing)\n", {}},
+      {"a record of other bytes", one, RecordOf(Block0 + Upload("other \xE3")),
+       "1 message in ZRK.MSG; no record shows that any of them went into a packet (ZRK.REP is missing)\n", {}},
+      {"a record ending inside a message", two, RecordOf(two.substr(0, 2 * QwkBlockSize)),
+       "2 messages in ZRK.MSG; no record shows that any of them went into a packet (ZRK.REP is missing)\n", {}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    WriteFile("ZRK.MSG", c.Reply);
+    std::filesystem::remove("ZRK.PKD");
+    if (c.Record) {
+      ASSERT_TRUE(WritePackRecord("ZRK", *c.Record));
+    }
+    Out.clear();
+    Err.clear();
+    ASSERT_EQ(ListQueueOf("ZRK", Out, Err), 0) << Err;
+    EXPECT_EQ(Out.substr(Out.rfind('\n', Out.size() - 2) + 1), c.Tail);
+    EXPECT_EQ(PackedMessageCount("ZRK"), c.Packed);
+  }
+  // With a packet, the packet is listed.
+  Pack("ZRK.REP", one);
+  Out.clear();
+  ASSERT_EQ(ListQueueOf("ZRK", Out, Err), 0) << Err;
+  EXPECT_NE(Out.find("1 message in ZRK.REP\n"), std::string::npos) << Out;
 }
 
 TEST_F(QueueListTest, ALongTextIsReadOnlyAtItsStartAndEnd) {

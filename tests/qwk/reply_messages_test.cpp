@@ -63,12 +63,29 @@ TEST(SameMessageTest, PaddingAndAlignmentDoNotCountEveryFieldDoes) {
   }
 }
 
-TEST(SameMessageTest, ReaderDropsTheBlankBeforeTheLastLineEndOnly) {
-  // Our lines end in a blank and 0xE3; MultiMail writes the last one back without the blank.
-  const std::string ours = Written("#TEXT# \xE3#DBPOST# \xE3");
-  EXPECT_TRUE(SameMessage(ours, Written("#TEXT# \xE3#DBPOST#\xE3")));
-  EXPECT_FALSE(SameMessage(ours, Written("#TEXT#\xE3#DBPOST# \xE3"))) << "an inner line is text";
-  EXPECT_FALSE(SameMessage(ours, Written("#TEXT# \xE3#DBPOST \xE3")));
+TEST(SameMessageTest, WhereLinesBreakDoesNotCountButWordsDo) {
+  // Our lines end in a blank and 0xE3; MultiMail writes them back without the blank, and
+  // wraps a line over 80 characters at a blank of its own choosing.
+  const std::string ours = Written("#TEXT# \xE3one two three four \xE3#DBPOST# \xE3");
+  struct TCase {
+    const char* Name;
+    std::string Text;
+    bool Same;
+  } cases[] = {
+      {"blank before the last line end dropped", "#TEXT# \xE3one two three four \xE3#DBPOST#\xE3", true},
+      {"blank before every line end dropped", "#TEXT#\xE3one two three four\xE3#DBPOST#\xE3", true},
+      {"re-wrapped at another blank", "#TEXT# one \xE3two three\xE3 four #DBPOST# \xE3", true},
+      {"two lines joined", "#TEXT# one two three four #DBPOST#", true},
+      {"a word changed", "#TEXT# \xE3one two tree four \xE3#DBPOST# \xE3", false},
+      {"a line end inside a word", "#TEXT# \xE3one two thr\xE3""ee four \xE3#DBPOST# \xE3", false},
+      {"two words joined", "#TEXT# \xE3one twothree four \xE3#DBPOST# \xE3", false},
+      {"a blank doubled inside a line", "#TEXT# \xE3one two  three four \xE3#DBPOST# \xE3", false},
+      {"a word dropped", "#TEXT# \xE3one two four \xE3#DBPOST# \xE3", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SameMessage(ours, Written(c.Text)), c.Same) << c.Name;
+    EXPECT_EQ(SameMessage(Written(c.Text), ours), c.Same) << c.Name;
+  }
 }
 
 TEST(SplitReplyMessagesTest, WalksWholeBlocksAndRefusesDamage) {

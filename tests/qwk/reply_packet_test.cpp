@@ -242,21 +242,54 @@ TEST_F(ReplyPacketTest, ReplyFilesWithDifferentMessagesAreBothKept) {
   ASSERT_TRUE(Send("ZRK", "A"));
   ASSERT_TRUE(Send("ZRK", "B"));
   const std::string packet = ReadFile("ZRK.REP");
-  const std::string local = Block("ZRK") + Message(2, 'x');
+  // The first message agrees, the second says something else.
+  std::string local = MemberBytes("ZRK.REP", "ZRK.MSG");
+  local.replace(4 * QwkBlockSize, 1, "Q");
   WriteFile("ZRK.MSG", local);
   const TResult failed = OpenReplyPacket("ZRK");
   EXPECT_FALSE(failed);
-  EXPECT_NE(failed.Reason().find("hold different messages"), std::string::npos) << failed.Reason();
+  EXPECT_EQ(failed.Reason(),
+            "ZRK.MSG and the copy in ZRK.REP hold different messages from #2 on: ZRK.MSG has #2 (conference 90: "
+            "\"Q\"), ZRK.REP has #2 (conference 90: \"B\"). Both are left as they are and nothing was written. To "
+            "keep the messages of ZRK.MSG, move ZRK.REP away; to keep those of ZRK.REP, move ZRK.MSG away; then send "
+            "again.");
   EXPECT_EQ(ReadFile("ZRK.MSG"), local);
   EXPECT_EQ(ReadFile("ZRK.REP"), packet);
+}
 
+TEST_F(ReplyPacketTest, NoFailureNamesAScratchDirectory) {
+  ASSERT_TRUE(Send("ZRK", "A"));
+  // Tools that name the paths they were given, as zip and unzip do in their errors.
+  for (const char* tool : {"zip", "unzip"}) {
+    SCOPED_TRACE(tool);
+    Fake(tool, "echo \"" + std::string(tool) + " error: cannot use $*\" >&2; exit 15");
+    const TResult failed = std::string(tool) == "zip" ? Send("ZRK", "B") : OpenReplyPacket("ZRK");
+    if (ReplyFile.IsOpen()) {
+      ASSERT_TRUE(Ok(CloseReplyFile()));
+    }
+    EXPECT_FALSE(failed);
+    EXPECT_NE(failed.Reason().find(std::string(tool) + " error: cannot use"), std::string::npos) << failed.Reason();
+    EXPECT_EQ(failed.Reason().find(".kormail-"), std::string::npos) << failed.Reason();
+    RemoveFakes();
+  }
+}
+
+TEST_F(ReplyPacketTest, DamagedReplyFileIsKeptAsideForThePacketsCopy) {
+  ASSERT_TRUE(Send("ZRK", "A"));
+  ASSERT_TRUE(Send("ZRK", "B"));
+  const std::string packet = ReadFile("ZRK.REP");
+  const std::string copy = MemberBytes("ZRK.REP", "ZRK.MSG");
+  WriteFile("ZRK.MSG.4", "an older backup");
   const std::string damaged = Block("ZRK") + HeaderWithCount("0");
   WriteFile("ZRK.MSG", damaged);
-  const TResult damagedFailed = OpenReplyPacket("ZRK");
-  EXPECT_FALSE(damagedFailed);
-  EXPECT_EQ(damagedFailed.Reason(), "ZRK.MSG is damaged: message 1 at block 1 has block count 0; ZRK.MSG and ZRK.REP are "
-                            "left as they are");
-  EXPECT_EQ(ReadFile("ZRK.MSG"), damaged);
+  std::string note;
+  ASSERT_TRUE(Ok(OpenReplyPacket("ZRK", &note)));
+  ASSERT_TRUE(Ok(CloseReplyFile()));
+  EXPECT_EQ(note,
+            "ZRK.MSG is damaged: message 1 at block 1 has block count 0. It is kept as ZRK.MSG.5, and the copy in "
+            "ZRK.REP took its place.");
+  EXPECT_EQ(ReadFile("ZRK.MSG.5"), damaged);
+  EXPECT_EQ(ReadFile("ZRK.MSG"), copy);
   EXPECT_EQ(ReadFile("ZRK.REP"), packet);
 }
 

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "support/results.h"
+#include "qwk/member_record.h"
+#include "qwk/pack_record.h"
 #include "qwk/queue_view.h"
 #include "qwk/reply_messages.h"
 #include "qwk/reply_rewrite.h"
@@ -158,6 +160,21 @@ TEST_F(RemoveQueuedTest, QueueViewMarksMessagesAPackFailedToTake) {
   // Removing the unpacked one packs the rest.
   ASSERT_TRUE(Ok(RemoveQueuedMessage("ZRK", 3, Messages[2])));
   EXPECT_EQ(PacketCopy(), Block("ZRK") + Messages[0] + Messages[1]);
+}
+
+TEST_F(RemoveQueuedTest, WithoutAPacketThePackRecordMarksWhatWentIntoOne) {
+  // The first two were packed (and the packet uploaded since); the third never was.
+  ASSERT_TRUE(Ok(WritePackRecord("ZRK", RecordOf(Block("ZRK") + Messages[0] + Messages[1]))));
+  TQueueView view;
+  ASSERT_TRUE(Ok(ReadQueueView("ZRK", view)));
+  ASSERT_EQ(view.Entries.size(), 3u);
+  EXPECT_TRUE(view.Entries[0].InPacket);
+  EXPECT_TRUE(view.Entries[1].InPacket);
+  EXPECT_FALSE(view.Entries[2].InPacket);
+  // A record that does not fit the file (from elsewhere) marks nothing.
+  ASSERT_TRUE(Ok(WritePackRecord("ZRK", RecordOf("another file"))));
+  ASSERT_TRUE(Ok(ReadQueueView("ZRK", view)));
+  for (const TQueueEntry& e : view.Entries) EXPECT_FALSE(e.InPacket);
 }
 
 TEST_F(RemoveQueuedTest, NothingQueued) {
