@@ -19,8 +19,8 @@
 
 namespace {
 // Prints text to standard output; a failed write (a full disk, a closed pipe) is an error.
-int Print(const std::string& text) {
-  if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+int Print(const std::string& Text) {
+  if (std::fputs(Text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
     std::perror("kormail: write error");
     return 1;
   }
@@ -48,12 +48,12 @@ int main(int argc, char** argv) {
       // Each message is written as it is read, so that a big file is listed in little memory.
       std::string err;
       int writeError = 0;
-      auto write = [&](std::string_view text) {
-        if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size()) return true;
+      auto write = [&](std::string_view Text) {
+        if (std::fwrite(Text.data(), 1, Text.size(), stdout) == Text.size()) return true;
         writeError = errno;
         return false;
       };
-      const TShowBytes show = [](std::string_view bytes) { return Cp437ToLocale(bytes); };
+      const TShowBytes show = [](std::string_view Bytes) { return Cp437ToLocale(Bytes); };
       int status = cl.Operands.empty() ? ListQueueOf(settings::QwkName, write, err, show)
                                        : ListQueue(cl.Operands[0], write, err, show);
       if (!writeError && std::fflush(stdout) != 0) writeError = errno;

@@ -32,10 +32,10 @@ constexpr std::array<TOptionSpec, 3> Options{{
 // --encoding takes a value and sets no action; it is matched by prefix like the rest.
 constexpr TOptionSpec EncodingOption{"encoding", 0, TCommandAction::Run, false};
 
-const TOptionSpec* FindLong(std::string_view name, std::vector<std::string_view>& candidates) {
+const TOptionSpec* FindLong(std::string_view Name, std::vector<std::string_view>& Candidates) {
   std::vector<std::string_view> names{EncodingOption.Long};
   for (const auto& o : Options) names.push_back(o.Long);
-  std::string_view found = MatchLongOption(name, names, candidates);
+  std::string_view found = MatchLongOption(Name, names, Candidates);
   if (found.empty()) return nullptr;
   if (found == EncodingOption.Long) return &EncodingOption;
   for (const auto& o : Options)
@@ -44,89 +44,89 @@ const TOptionSpec* FindLong(std::string_view name, std::vector<std::string_view>
 }
 
 // "+LINE", "+LINE,COLUMN" or "+,COLUMN", each number of digits only.
-bool ParsePlace(std::string_view arg, TTextPlace& place) {
-  if (arg.size() < 2 || arg[0] != '+') return false;
-  std::string_view rest = arg.substr(1);
+bool ParsePlace(std::string_view Arg, TTextPlace& Place) {
+  if (Arg.size() < 2 || Arg[0] != '+') return false;
+  std::string_view rest = Arg.substr(1);
   size_t comma = rest.find(',');
   std::string_view line = rest.substr(0, comma);
   std::string_view column = comma == rest.npos ? std::string_view() : rest.substr(comma + 1);
-  auto number = [](std::string_view digits, int& out) {
-    if (digits.empty() || digits.size() > 9) return false;
-    out = 0;
-    for (char c : digits) {
+  auto number = [](std::string_view Digits, int& Out) {
+    if (Digits.empty() || Digits.size() > 9) return false;
+    Out = 0;
+    for (char c : Digits) {
       if (c < '0' || c > '9') return false;
-      out = out * 10 + (c - '0');
+      Out = Out * 10 + (c - '0');
     }
     return true;
   };
   TTextPlace p;
   if (!line.empty() && !number(line, p.Line)) return false;
   if (comma != rest.npos && !number(column, p.Column)) return false;
-  place = p;
+  Place = p;
   return true;
 }
 
-const TOptionSpec* FindShort(char c) {
+const TOptionSpec* FindShort(char C) {
   for (const auto& o : Options)
-    if (o.Short != 0 && o.Short == c) return &o;
+    if (o.Short != 0 && o.Short == C) return &o;
   return nullptr;
 }
 
-TCommandLine Fail(std::string why) {
+TCommandLine Fail(std::string Why) {
   TCommandLine cl;
   cl.Action = TCommandAction::Error;
-  cl.Error = std::move(why);
+  cl.Error = std::move(Why);
   return cl;
 }
 
 // The value of --encoding (after "=" or as the next argument): the encoding set, or the error
 // in why.
-void TakeEncodingValue(int argc, const char* const* argv, int& i, std::string_view name, TCommandLine& cl,
-                       std::string& why) {
+void TakeEncodingValue(int Argc, const char* const* Argv, int& I, std::string_view Name, TCommandLine& Cl,
+                       std::string& Why) {
   std::string_view value;
-  if (size_t eq = name.find('='); eq != name.npos) value = name.substr(eq + 1);
-  else if (i + 1 < argc && argv[i + 1]) value = argv[++i];
+  if (size_t eq = Name.find('='); eq != Name.npos) value = Name.substr(eq + 1);
+  else if (I + 1 < Argc && Argv[I + 1]) value = Argv[++I];
   else {
-    why = "option '--encoding' requires an argument (utf-8 or cp437)";
+    Why = "option '--encoding' requires an argument (utf-8 or cp437)";
     return;
   }
   TTextEncoding e;
-  if (!ParseEncodingName(value, e)) why = "invalid encoding '" + std::string(value) + "' (use utf-8 or cp437)";
-  else cl.Encoding = e;
+  if (!ParseEncodingName(value, e)) Why = "invalid encoding '" + std::string(value) + "' (use utf-8 or cp437)";
+  else Cl.Encoding = e;
 }
 
 }  // namespace
 
-std::string_view MatchLongOption(std::string_view given, const std::vector<std::string_view>& names,
-                                 std::vector<std::string_view>& candidates) {
-  candidates.clear();
-  if (given.empty()) return {};
-  for (std::string_view n : names) {
-    if (n == given) {
-      candidates.clear();
+std::string_view MatchLongOption(std::string_view Given, const std::vector<std::string_view>& Names,
+                                 std::vector<std::string_view>& Candidates) {
+  Candidates.clear();
+  if (Given.empty()) return {};
+  for (std::string_view n : Names) {
+    if (n == Given) {
+      Candidates.clear();
       return n;
     }
-    if (n.substr(0, given.size()) == given) candidates.push_back(n);
+    if (n.substr(0, Given.size()) == Given) Candidates.push_back(n);
   }
-  if (candidates.size() != 1) return {};
-  std::string_view only = candidates.front();
-  candidates.clear();
+  if (Candidates.size() != 1) return {};
+  std::string_view only = Candidates.front();
+  Candidates.clear();
   return only;
 }
 
 // What follows --list: at most one FILE ("--" may stand before it); help and version still win.
-static TCommandLine ParseList(int argc, const char* const* argv, int next, bool filesBefore) {
+static TCommandLine ParseList(int Argc, const char* const* Argv, int Next, bool FilesBefore) {
   TCommandLine cl;
   cl.Action = TCommandAction::List;
   bool optionsEnded = false;
-  for (int i = next; i < argc; ++i) {
-    std::string_view arg = argv[i] ? argv[i] : "";
+  for (int i = Next; i < Argc; ++i) {
+    std::string_view arg = Argv[i] ? Argv[i] : "";
     if (!optionsEnded && arg == "--") {
       optionsEnded = true;
       continue;
     }
     if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
-      TCommandLine rest = ParseCommandLine(2, std::array<const char*, 2>{"kormail", argv[i]}.data());
+      TCommandLine rest = ParseCommandLine(2, std::array<const char*, 2>{"kormail", Argv[i]}.data());
       if (rest.Action == TCommandAction::List) return Fail("option '--list' given twice");
       return rest;
     }
@@ -134,17 +134,17 @@ static TCommandLine ParseList(int argc, const char* const* argv, int next, bool 
     if (!cl.Operands.empty()) return Fail("'--list' takes one FILE, not more");
     cl.Operands.emplace_back(arg);
   }
-  if (filesBefore) return Fail("'--list' opens no files; name the packet after it");
+  if (FilesBefore) return Fail("'--list' opens no files; name the packet after it");
   return cl;
 }
 
-TCommandLine ParseCommandLine(int argc, const char* const* argv) {
+TCommandLine ParseCommandLine(int Argc, const char* const* Argv) {
   TCommandLine cl;
   bool optionsEnded = false;
   TTextPlace place;
   std::string_view placeArg;  // the +LINE still waiting for its file
-  for (int i = 1; i < argc; ++i) {
-    std::string_view arg = argv[i] ? argv[i] : "";
+  for (int i = 1; i < Argc; ++i) {
+    std::string_view arg = Argv[i] ? Argv[i] : "";
     if (!optionsEnded && ParsePlace(arg, place)) {
       placeArg = arg;
       continue;
@@ -167,7 +167,7 @@ TCommandLine ParseCommandLine(int argc, const char* const* argv) {
       const TOptionSpec* o = FindLong(name.substr(0, eq), candidates);
       if (o == &EncodingOption) {
         std::string why;
-        TakeEncodingValue(argc, argv, i, name, cl, why);
+        TakeEncodingValue(Argc, Argv, i, name, cl, why);
         if (!why.empty()) return Fail(why);
         continue;
       }
@@ -180,7 +180,7 @@ TCommandLine ParseCommandLine(int argc, const char* const* argv) {
       if (!o) return Fail("unrecognized option '" + std::string(arg) + "'");
       if (eq != name.npos) return Fail("option '--" + std::string(o->Long) + "' doesn't allow an argument");
       if (o->Action == TCommandAction::List)
-        return ParseList(argc, argv, i + 1, !cl.Operands.empty() || !placeArg.empty());
+        return ParseList(Argc, Argv, i + 1, !cl.Operands.empty() || !placeArg.empty());
       cl.Action = o->Action;
       if (o->EndsParse) return cl;
       continue;

@@ -41,12 +41,12 @@ struct TCommandLine {
 // opens no files.
 // A new option is one row in the table in command_line.cpp and, when it acts on its own,
 // one more TCommandAction.
-TCommandLine ParseCommandLine(int argc, const char* const* argv);
+TCommandLine ParseCommandLine(int Argc, const char* const* Argv);
 
 // The long option that `given` (without "--") names among `names`: the one it spells whole,
 // else the only one it begins. Empty when none; when several, `candidates` lists them.
-std::string_view MatchLongOption(std::string_view given, const std::vector<std::string_view>& names,
-                                 std::vector<std::string_view>& candidates);
+std::string_view MatchLongOption(std::string_view Given, const std::vector<std::string_view>& Names,
+                                 std::vector<std::string_view>& Candidates);
 
 std::string UsageText();
 std::string VersionText();

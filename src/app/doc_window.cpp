@@ -17,28 +17,28 @@
 #define KORMAIL_DOC_DIR "/usr/local/share/kormail"
 #endif
 
-void TDocWindow::HandleEvent(TEvent& event) {
-  if (event.What == evKeyDown) {
-    uint8_t ch = event.KeyDown.CharCode();
-    uint16_t key = event.KeyDown.KeyCode;
+void TDocWindow::HandleEvent(TEvent& Event) {
+  if (Event.What == evKeyDown) {
+    uint8_t ch = Event.KeyDown.CharCode();
+    uint16_t key = Event.KeyDown.KeyCode;
     if (ch == 0x1B) {
-      ClearEvent(event);
+      ClearEvent(Event);
       Message(Desktop, evCommand, cmClose, nullptr);
       return;
     }
     if (ch != 0 || key == kbCtrlDel || key == kbShiftDel || key == kbIns || key == kbDel) {
-      ClearEvent(event);
+      ClearEvent(Event);
       return;
     }
-  } else if (event.What == evCommand) {
-    uint16_t c = event.Message.Command;
+  } else if (Event.What == evCommand) {
+    uint16_t c = Event.Message.Command;
     // A bracketed paste comes as a command of its own: the text takes none either.
     if ((c >= cmCut && c <= cmClear) || (c >= cmBackSpace && c <= cmDelLine) || c == cmPasteText) {
-      ClearEvent(event);
+      ClearEvent(Event);
       return;
     }
   }
-  TEditWindow::HandleEvent(event);
+  TEditWindow::HandleEvent(Event);
 }
 
 namespace {
@@ -52,7 +52,7 @@ std::string ProgramDir() {
   return path.substr(0, path.rfind('/') + 1);
 }
 
-bool Readable(const std::string& name) { return access(name.c_str(), R_OK) == 0; }
+bool Readable(const std::string& Name) { return access(Name.c_str(), R_OK) == 0; }
 }  // namespace
 
 std::string InstalledDocFileName() {

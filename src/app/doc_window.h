@@ -6,7 +6,7 @@
 class TDocWindow : public TEditWindow {
  public:
   using TEditWindow::TEditWindow;
-  void HandleEvent(TEvent& event) override;
+  void HandleEvent(TEvent& Event) override;
 };
 
 // Opens StartDir + "KORMAIL.HLP" in a desktop-sized documentation window; when the start

@@ -9,10 +9,10 @@
 
 namespace {
 // Joins lines with 0x0D; each line is stored with a leading 0x03 (centred).
-std::string Centred(std::initializer_list<std::string> lines) {
+std::string Centred(std::initializer_list<std::string> Lines) {
   std::string out;
   bool first = true;
-  for (const std::string& l : lines) {
+  for (const std::string& l : Lines) {
     if (!first) out += '\x0D';
     first = false;
     if (!l.empty()) out += '\x03' + l;
@@ -20,22 +20,22 @@ std::string Centred(std::initializer_list<std::string> lines) {
   return out;
 }
 
-TButton* OkButton(const TRect& r) { return new TButton(r, "O~k~", cmOK, bfDefault); }
+TButton* OkButton(const TRect& R) { return new TButton(R, "O~k~", cmOK, bfDefault); }
 
-uint16_t Run(TDialog* d) { return Application->ExecuteDialog(d, nullptr); }
+uint16_t Run(TDialog* D) { return Application->ExecuteDialog(D, nullptr); }
 
 // Alt+X, the program's quit key, also works while the welcome dialog is up: it ends the
 // dialog with cmQuit, which the start-up passes on.
 class TWelcomeDialog : public TDialog {
  public:
   using TDialog::TDialog;
-  void HandleEvent(TEvent& event) override {
-    if (event.What == evKeyDown && event.KeyDown.KeyCode == kbAltX) {
+  void HandleEvent(TEvent& Event) override {
+    if (Event.What == evKeyDown && Event.KeyDown.KeyCode == kbAltX) {
       EndModal(cmQuit);
-      ClearEvent(event);
+      ClearEvent(Event);
       return;
     }
-    TDialog::HandleEvent(event);
+    TDialog::HandleEvent(Event);
   }
 };
 }  // namespace
@@ -51,8 +51,8 @@ std::string AboutText() {
                   "listings to QUENDRAVIK"});
 }
 
-std::string HelpOverviewTexts(int which) {
-  switch (which) {
+std::string HelpOverviewTexts(int Which) {
+  switch (Which) {
     case 0:
       return Centred({"This program helps you prepare", "Korla Conference listings and send",
                       "them to QUENDRAVIK, where they will", "be combined into the Conference",

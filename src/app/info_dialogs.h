@@ -12,4 +12,4 @@ void ShowHelpOverview();
 // The texts, with 0x0D line breaks and 0x03 centring marks.
 std::string WelcomeText();
 std::string AboutText();
-std::string HelpOverviewTexts(int which);  // 0, 1, 2: first, second, third text
+std::string HelpOverviewTexts(int Which);  // 0, 1, 2: first, second, third text

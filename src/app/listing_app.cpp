@@ -71,21 +71,21 @@ void TListingApp::Init() {
 namespace {
 // Opens one file named at start-up as Open would; a name that does not exist yet gives an
 // empty window under that name, made on the first save.
-TListingWindow* OpenStartFile(const std::string& name) {
+TListingWindow* OpenStartFile(const std::string& Name) {
   struct stat st{};
-  if (::stat(name.c_str(), &st) != 0 && errno == ENOENT) {
+  if (::stat(Name.c_str(), &st) != 0 && errno == ENOENT) {
     TListingWindow* w = OpenListingWindow("", true);
     if (!w) return nullptr;
-    w->Editor->FileName = TFileEditor::ExpandName(name);
+    w->Editor->FileName = TFileEditor::ExpandName(Name);
     Message(w, evBroadcast, cmUpdateTitle, nullptr);
     return w;
   }
-  return OpenListingWindow(name, true);
+  return OpenListingWindow(Name, true);
 }
 
 // The directory a new file would be saved in, when it does not exist.
-std::string MissingDirectoryOf(const std::string& fileName) {
-  std::filesystem::path dir = std::filesystem::path(fileName).parent_path();
+std::string MissingDirectoryOf(const std::string& FileName) {
+  std::filesystem::path dir = std::filesystem::path(FileName).parent_path();
   if (dir.empty()) return {};
   struct stat st{};
   return ::stat(dir.c_str(), &st) != 0 && errno == ENOENT ? dir.string() : std::string();
@@ -93,22 +93,22 @@ std::string MissingDirectoryOf(const std::string& fileName) {
 
 // Puts the cursor on a 1-based line and column (clamped to the text), in the middle of the
 // window when it has to scroll.
-void PlaceCursor(TEditor& editor, TTextPlace place) {
-  if (place.Line <= 0 && place.Column <= 0) return;
-  TBufPos line = editor.LineStartOf(std::max(place.Line, 1) - 1);
-  editor.SetCurPtr(editor.CharPtr(line, std::max(place.Column, 1) - 1), false);
-  editor.TrackCursor(true);
+void PlaceCursor(TEditor& Editor, TTextPlace Place) {
+  if (Place.Line <= 0 && Place.Column <= 0) return;
+  TBufPos line = Editor.LineStartOf(std::max(Place.Line, 1) - 1);
+  Editor.SetCurPtr(Editor.CharPtr(line, std::max(Place.Column, 1) - 1), false);
+  Editor.TrackCursor(true);
 }
 }  // namespace
 
-void OpenStartFiles(const std::vector<std::string>& names, const std::vector<TTextPlace>& places) {
+void OpenStartFiles(const std::vector<std::string>& Names, const std::vector<TTextPlace>& Places) {
   int opened = 0;
   std::vector<std::string> missing;
-  for (size_t i = 0; i < names.size(); ++i) {
-    TListingWindow* w = OpenStartFile(names[i]);
+  for (size_t i = 0; i < Names.size(); ++i) {
+    TListingWindow* w = OpenStartFile(Names[i]);
     if (!w) continue;
     ++opened;
-    if (i < places.size()) PlaceCursor(*w->Editor, places[i]);
+    if (i < Places.size()) PlaceCursor(*w->Editor, Places[i]);
     std::string dir = MissingDirectoryOf(w->Editor->FileName);
     if (!dir.empty() && std::find(missing.begin(), missing.end(), dir) == missing.end()) missing.push_back(dir);
   }
@@ -136,8 +136,8 @@ void TListingApp::Done() {
   Clipboard = nullptr;
 }
 
-TMenuBar* TListingApp::InitMenuBar(TRect r) {
-  r.B.Y = r.A.Y + 1;
+TMenuBar* TListingApp::InitMenuBar(TRect R) {
+  R.B.Y = R.A.Y + 1;
   auto menu = std::make_shared<TMenu>();
   menu->Items = {
       NewSubMenu("~F~ile", hcNoContext, StdFileMenuItems()),
@@ -164,12 +164,12 @@ TMenuBar* TListingApp::InitMenuBar(TRect r) {
                   NewItem("~H~elp", "", kbF1, cmHelpOverview),
                   NewItem("~B~rowse docs", "", kbNoKey, cmBrowseDocs)}),
   };
-  return new TMenuBar(r, menu);
+  return new TMenuBar(R, menu);
 }
 
-TStatusLine* TListingApp::InitStatusLine(TRect r) {
-  r.A.Y = r.B.Y - 1;
-  return new TStatusLine(r, {TStatusDef{0, 0xFFFF,
+TStatusLine* TListingApp::InitStatusLine(TRect R) {
+  R.A.Y = R.B.Y - 1;
+  return new TStatusLine(R, {TStatusDef{0, 0xFFFF,
                                         {{"~F2~ Save", kbF2, cmSave},
                                          {"~F3~ Open", kbF3, cmOpen},
                                          {"~Alt-F3~ Close", kbAltF3, cmClose},
@@ -194,15 +194,15 @@ void TListingApp::OutOfMemory() {
 
 void TListingApp::WriteShellMsg() { std::fputs("Type exit to return to Korla Mail...\n", stdout); }
 
-void TListingApp::ShellNotStarted(const char* shell, int error) {
-  MessageBox(mfError | mfOKButton, "Cannot start the shell %s.\x0D%s", SystemNameToCp437(shell).c_str(),
-             LocaleToCp437(std::strerror(error)).c_str());
+void TListingApp::ShellNotStarted(const char* Shell, int Error) {
+  MessageBox(mfError | mfOKButton, "Cannot start the shell %s.\x0D%s", SystemNameToCp437(Shell).c_str(),
+             LocaleToCp437(std::strerror(Error)).c_str());
 }
 
-void TListingApp::HandleEvent(TEvent& event) {
-  TApplication::HandleEvent(event);
-  if (event.What != evCommand) return;
-  switch (event.Message.Command) {
+void TListingApp::HandleEvent(TEvent& Event) {
+  TApplication::HandleEvent(Event);
+  if (Event.What != evCommand) return;
+  switch (Event.Message.Command) {
     case cmOpen: OpenListing(); break;
     case cmNew: NewListing(); break;
     case cmChangeDir: ChangeDirectory(); break;
@@ -217,5 +217,5 @@ void TListingApp::HandleEvent(TEvent& event) {
     case cmToggleVideo: ToggleVideo(); break;
     default: return;
   }
-  ClearEvent(event);
+  ClearEvent(Event);
 }

@@ -17,12 +17,12 @@ class TListingApp : public TApplication {
   void Run() override;
   // Shut-down: the mailer first, then the framework.
   void Done() override;
-  void HandleEvent(TEvent& event) override;
-  TMenuBar* InitMenuBar(TRect r) override;
-  TStatusLine* InitStatusLine(TRect r) override;
+  void HandleEvent(TEvent& Event) override;
+  TMenuBar* InitMenuBar(TRect R) override;
+  TStatusLine* InitStatusLine(TRect R) override;
   void OutOfMemory() override;
   void WriteShellMsg() override;
-  void ShellNotStarted(const char* shell, int error) override;
+  void ShellNotStarted(const char* Shell, int Error) override;
 
  private:
   bool QuitAtStart = false;  // the welcome dialog was left with Alt+X
@@ -43,4 +43,4 @@ void ShowNotImplemented();
 // that does not exist opens an empty window with that name; when its directory is missing
 // too, the status line says so. Several windows are cascaded. places[i], when given, is
 // where the cursor starts in the window of names[i].
-void OpenStartFiles(const std::vector<std::string>& names, const std::vector<TTextPlace>& places = {});
+void OpenStartFiles(const std::vector<std::string>& Names, const std::vector<TTextPlace>& Places = {});

@@ -8,29 +8,29 @@
 #include "tui/dialogs/chdir_dialog.h"
 #include "tui/dialogs/file_dialog.h"
 
-void TListingEditor::HandleEvent(TEvent& event) {
-  TFileEditor::HandleEvent(event);
-  if (event.What != evCommand) return;
-  switch (event.Message.Command) {
+void TListingEditor::HandleEvent(TEvent& Event) {
+  TFileEditor::HandleEvent(Event);
+  if (Event.What != evCommand) return;
+  switch (Event.Message.Command) {
     case cmWriteQwk: WriteQwk(*this); break;
     case cmPreviewQwk: PreviewQwk(*this); break;
     case cmAskInput: ShowNotImplemented(); break;
     default: return;
   }
-  ClearEvent(event);
+  ClearEvent(Event);
 }
 
-TListingWindow::TListingWindow(const TRect& bounds, std::string_view fileName, int number)
-    : TEditWindow(bounds, fileName, number,
-                  [](const TRect& r, TScrollBar* h, TScrollBar* v, TIndicator* i,
-                     std::string_view name) -> TFileEditor* {
-                    return new TListingEditor(r, h, v, i, name);
+TListingWindow::TListingWindow(const TRect& Bounds, std::string_view FileName, int Number)
+    : TEditWindow(Bounds, FileName, Number,
+                  [](const TRect& R, TScrollBar* H, TScrollBar* V, TIndicator* I,
+                     std::string_view Name) -> TFileEditor* {
+                    return new TListingEditor(R, H, V, I, Name);
                   }) {}
 
-TListingWindow* OpenListingWindow(std::string_view fileName, bool visible) {
+TListingWindow* OpenListingWindow(std::string_view FileName, bool Visible) {
   TRect r = Desktop->GetExtent();
-  auto* w = new TListingWindow(r, fileName, wnNoNumber);
-  if (!visible) w->Hide();
+  auto* w = new TListingWindow(r, FileName, wnNoNumber);
+  if (!Visible) w->Hide();
   auto* result = static_cast<TListingWindow*>(Application->InsertWindow(w));
   TView::EnableCommand(cmWriteQwk);
   return result;

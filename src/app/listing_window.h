@@ -10,17 +10,17 @@ class TListingEditor : public TFileEditor {
  public:
   using TFileEditor::TFileEditor;
   // F9 runs the Write-packet command on this editor; F8 is not implemented.
-  void HandleEvent(TEvent& event) override;
+  void HandleEvent(TEvent& Event) override;
 };
 
 class TListingWindow : public TEditWindow {
  public:
-  TListingWindow(const TRect& bounds, std::string_view fileName, int number);
+  TListingWindow(const TRect& Bounds, std::string_view FileName, int Number);
 };
 
 // Opens a desktop-sized listing window (hidden unless visible); null when refused.
 // Every call leaves cmWriteQwk enabled.
-TListingWindow* OpenListingWindow(std::string_view fileName, bool visible);
+TListingWindow* OpenListingWindow(std::string_view FileName, bool Visible);
 void NewListing();
 void OpenListing();
 void ChangeDirectory();

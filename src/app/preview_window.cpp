@@ -17,8 +17,8 @@ namespace {
 class TPreviewWindow : public TDocWindow {
  public:
   using TDocWindow::TDocWindow;
-  std::string GetTitle(int maxSize) override {
-    return std::string("Preview Qwk").substr(0, static_cast<size_t>(std::max(0, maxSize)));
+  std::string GetTitle(int MaxSize) override {
+    return std::string("Preview Qwk").substr(0, static_cast<size_t>(std::max(0, MaxSize)));
   }
 };
 

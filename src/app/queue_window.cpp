@@ -18,11 +18,11 @@
 
 namespace {
 // What tells that the queue's files changed: each one's size and change time.
-std::string FilesStamp(const std::string& qwkName) {
+std::string FilesStamp(const std::string& QwkName) {
   std::string stamp;
   for (const char* ext : {".REP", ".MSG"}) {
     struct stat st;
-    auto name = FindEntry(qwkName + ext);
+    auto name = FindEntry(QwkName + ext);
     if (name && stat(name->c_str(), &st) == 0)
       stamp += std::to_string(st.st_size) + ":" + std::to_string(st.st_mtim.tv_sec) + "." +
                std::to_string(st.st_mtim.tv_nsec) + ":" + std::to_string(st.st_ino);
@@ -31,10 +31,10 @@ std::string FilesStamp(const std::string& qwkName) {
   return stamp;
 }
 
-std::string Column(std::string s, size_t width, bool right = false) {
-  if (s.size() > width) s.resize(width);
-  const std::string pad(width - s.size(), ' ');
-  return right ? pad + s : s + pad;
+std::string Column(std::string S, size_t Width, bool Right = false) {
+  if (S.size() > Width) S.resize(Width);
+  const std::string pad(Width - S.size(), ' ');
+  return Right ? pad + S : S + pad;
 }
 
 // The widths of the fixed columns: number, board conference, listed conference, subject,
@@ -42,14 +42,14 @@ std::string Column(std::string s, size_t width, bool right = false) {
 constexpr size_t NumberW = 3, ConfW = 5, ListedW = 5, SubjectW = 25, SizeW = 6, PackedW = 4;
 constexpr size_t FixedW = NumberW + 1 + ConfW + 1 + ListedW + 1 + SubjectW + 1 + 1 + SizeW + 1 + PackedW;
 
-std::string Line(const std::string& number, const std::string& conf, const std::string& listed,
-                 const std::string& subject, const std::string& lead, const std::string& size,
-                 const std::string& packed, int width) {
-  const size_t leadW = width > static_cast<int>(FixedW) + 4 ? static_cast<size_t>(width) - FixedW : 4;
-  std::string s = Column(number, NumberW, true) + " " + Column(conf, ConfW, true) + " " + Column(listed, ListedW) +
-                  " " + Column(subject, SubjectW) + " " + Column(lead, leadW) + " " + Column(size, SizeW, true) + " " +
-                  Column(packed, PackedW);
-  if (static_cast<int>(s.size()) > width) s.resize(static_cast<size_t>(std::max(0, width)));
+std::string Line(const std::string& Number, const std::string& Conf, const std::string& Listed,
+                 const std::string& Subject, const std::string& Lead, const std::string& Size,
+                 const std::string& Packed, int Width) {
+  const size_t leadW = Width > static_cast<int>(FixedW) + 4 ? static_cast<size_t>(Width) - FixedW : 4;
+  std::string s = Column(Number, NumberW, true) + " " + Column(Conf, ConfW, true) + " " + Column(Listed, ListedW) +
+                  " " + Column(Subject, SubjectW) + " " + Column(Lead, leadW) + " " + Column(Size, SizeW, true) + " " +
+                  Column(Packed, PackedW);
+  if (static_cast<int>(s.size()) > Width) s.resize(static_cast<size_t>(std::max(0, Width)));
   return s;
 }
 }  // namespace
@@ -77,22 +77,22 @@ std::string MessageTextLines(std::string_view Body) {
 
 class TQueueList : public TListViewer {
  public:
-  TQueueList(const TRect& bounds, TScrollBar* bar, TQueueWindow* window)
-      : TListViewer(bounds, 1, nullptr, bar), Window(window) {}
-  std::string GetText(int item, int maxLen) override {
-    if (item < 0 || item >= static_cast<int>(Window->Queue.Entries.size())) return {};
-    return QueueLine(Window->Queue.Entries[static_cast<size_t>(item)], maxLen);
+  TQueueList(const TRect& Bounds, TScrollBar* Bar, TQueueWindow* Window)
+      : TListViewer(Bounds, 1, nullptr, Bar), Window(Window) {}
+  std::string GetText(int Item, int MaxLen) override {
+    if (Item < 0 || Item >= static_cast<int>(Window->Queue.Entries.size())) return {};
+    return QueueLine(Window->Queue.Entries[static_cast<size_t>(Item)], MaxLen);
   }
   void SelectItem(int) override { Window->ShowFocusedText(); }
-  void HandleEvent(TEvent& event) override {
-    if (event.What == evKeyDown) {
-      switch (event.KeyDown.KeyCode) {
-        case kbEnter: Window->ShowFocusedText(); ClearEvent(event); return;
-        case kbDel: Window->RemoveFocused(); ClearEvent(event); return;
+  void HandleEvent(TEvent& Event) override {
+    if (Event.What == evKeyDown) {
+      switch (Event.KeyDown.KeyCode) {
+        case kbEnter: Window->ShowFocusedText(); ClearEvent(Event); return;
+        case kbDel: Window->RemoveFocused(); ClearEvent(Event); return;
         default: break;
       }
     }
-    TListViewer::HandleEvent(event);
+    TListViewer::HandleEvent(Event);
   }
 
  private:
@@ -103,17 +103,17 @@ namespace {
 // A message's text, read-only; its title names the message.
 class TMessageTextWindow : public TDocWindow {
  public:
-  TMessageTextWindow(const TRect& bounds, std::string title)
-      : TDocWindow(bounds, "", wnNoNumber), Name(std::move(title)) {}
-  std::string GetTitle(int maxSize) override { return Name.substr(0, static_cast<size_t>(std::max(0, maxSize))); }
+  TMessageTextWindow(const TRect& Bounds, std::string Title)
+      : TDocWindow(Bounds, "", wnNoNumber), Name(std::move(Title)) {}
+  std::string GetTitle(int MaxSize) override { return Name.substr(0, static_cast<size_t>(std::max(0, MaxSize))); }
 
  private:
   std::string Name;
 };
 }  // namespace
 
-TQueueWindow::TQueueWindow(const TRect& bounds, std::string qwkName)
-    : TWindow(bounds, "Queue", wnNoNumber), QwkName(std::move(qwkName)) {
+TQueueWindow::TQueueWindow(const TRect& Bounds, std::string QwkName)
+    : TWindow(Bounds, "Queue", wnNoNumber), QwkName(std::move(QwkName)) {
   TRect r = GetExtent();
   Summary = new TStaticText(TRect(1, 1, r.B.X - 1, 2), "");
   Insert(Summary);
@@ -171,18 +171,18 @@ void TQueueWindow::RemoveFocused() {
   Reload();
 }
 
-void TQueueWindow::HandleEvent(TEvent& event) {
-  if (event.What == evKeyDown && event.KeyDown.KeyCode == kbEsc) {
-    ClearEvent(event);
+void TQueueWindow::HandleEvent(TEvent& Event) {
+  if (Event.What == evKeyDown && Event.KeyDown.KeyCode == kbEsc) {
+    ClearEvent(Event);
     Close();
     return;
   }
-  TWindow::HandleEvent(event);
+  TWindow::HandleEvent(Event);
 }
 
-void TQueueWindow::SetState(uint16_t state, bool enable) {
-  TWindow::SetState(state, enable);
-  if ((state & sfActive) && enable && List && FilesStamp(QwkName) != Stamp) Reload(false);
+void TQueueWindow::SetState(uint16_t State, bool Enable) {
+  TWindow::SetState(State, Enable);
+  if ((State & sfActive) && Enable && List && FilesStamp(QwkName) != Stamp) Reload(false);
 }
 
 void ShowQueue() {

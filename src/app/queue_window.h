@@ -13,7 +13,7 @@ class TStaticText;
 class TQueueWindow : public TWindow {
  public:
   // The queue under QwkName, read at once.
-  TQueueWindow(const TRect& bounds, std::string QwkName);
+  TQueueWindow(const TRect& Bounds, std::string QwkName);
 
   // Reads the queue again (after a removal, or when asked); a failure is told in a box, or
   // only on the window's first line without Box.
@@ -22,10 +22,10 @@ class TQueueWindow : public TWindow {
   void ShowFocusedText();
   // Asks, then removes the focused message from the reply file and the packet.
   void RemoveFocused();
-  void HandleEvent(TEvent& event) override;
+  void HandleEvent(TEvent& Event) override;
   // Brought to the front again, it reads the queue again when the files changed meanwhile
   // (a send from another window).
-  void SetState(uint16_t state, bool enable) override;
+  void SetState(uint16_t State, bool Enable) override;
 
   const TQueueView& View() const { return Queue; }
 

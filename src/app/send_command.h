@@ -25,10 +25,10 @@ struct TSendRequest {
 };
 
 // Whether the command line asks for --send (before any "--").
-bool IsSendCommand(int argc, const char* const* argv);
+bool IsSendCommand(int Argc, const char* const* Argv);
 // The options of a --send command line. False with the reason (exit status 2).
-bool ParseSendCommand(int argc, const char* const* argv, TSendRequest& Request, std::string& Error);
+bool ParseSendCommand(int Argc, const char* const* Argv, TSendRequest& Request, std::string& Error);
 // Runs the command: the exit status (0 queued, 1 refused or failed, 2 bad option).
-int RunSendCommand(int argc, const char* const* argv);
+int RunSendCommand(int Argc, const char* const* Argv);
 // The lines --help gives for it.
 std::string SendUsageText();

@@ -7,42 +7,42 @@
 #include "qwk/file_names.h"
 
 namespace {
-bool IsDigits(std::string_view s) {
-  if (s.empty()) return false;
-  for (char c : s)
+bool IsDigits(std::string_view S) {
+  if (S.empty()) return false;
+  for (char c : S)
     if (c < '0' || c > '9') return false;
   return true;
 }
 
 // "A-B" (1 <= A <= B) or "A" alone.
-bool ParseLines(std::string_view s, unsigned& first, unsigned& last) {
-  const size_t dash = s.find('-');
-  std::string_view a = s.substr(0, dash), b = dash == std::string_view::npos ? a : s.substr(dash + 1);
+bool ParseLines(std::string_view S, unsigned& First, unsigned& Last) {
+  const size_t dash = S.find('-');
+  std::string_view a = S.substr(0, dash), b = dash == std::string_view::npos ? a : S.substr(dash + 1);
   if (!IsDigits(a) || !IsDigits(b) || a.size() > 9 || b.size() > 9) return false;
-  first = static_cast<unsigned>(std::strtoul(std::string(a).c_str(), nullptr, 10));
-  last = static_cast<unsigned>(std::strtoul(std::string(b).c_str(), nullptr, 10));
-  return first >= 1 && last >= first;
+  First = static_cast<unsigned>(std::strtoul(std::string(a).c_str(), nullptr, 10));
+  Last = static_cast<unsigned>(std::strtoul(std::string(b).c_str(), nullptr, 10));
+  return First >= 1 && Last >= First;
 }
 }  // namespace
 
-bool IsSendCommand(int argc, const char* const* argv) {
-  for (int i = 1; i < argc; ++i) {
-    std::string_view arg = argv[i] ? argv[i] : "";
+bool IsSendCommand(int Argc, const char* const* Argv) {
+  for (int i = 1; i < Argc; ++i) {
+    std::string_view arg = Argv[i] ? Argv[i] : "";
     if (arg == "--") return false;
     if (arg == "--send" || arg.substr(0, 7) == "--send=") return true;
   }
   return false;
 }
 
-bool ParseSendCommand(int argc, const char* const* argv, TSendRequest& R, std::string& Error) {
+bool ParseSendCommand(int Argc, const char* const* Argv, TSendRequest& R, std::string& Error) {
   R = {};
   bool haveFile = false;
-  auto fail = [&](std::string why) {
-    Error = std::move(why);
+  auto fail = [&](std::string Why) {
+    Error = std::move(Why);
     return false;
   };
-  for (int i = 1; i < argc; ++i) {
-    std::string_view arg = argv[i] ? argv[i] : "";
+  for (int i = 1; i < Argc; ++i) {
+    std::string_view arg = Argv[i] ? Argv[i] : "";
     if (arg == "--help" || arg == "-h") {
       R.Help = true;
       return true;
@@ -62,8 +62,8 @@ bool ParseSendCommand(int argc, const char* const* argv, TSendRequest& R, std::s
     if (!takesValue && !isFlag) return fail("unrecognized option '--" + std::string(name) + "' with --send");
     if (isFlag && inlineValue) return fail("option '--" + std::string(name) + "' doesn't allow an argument");
     if (takesValue && !inlineValue) {
-      if (i + 1 >= argc || !argv[i + 1]) return fail("option '--" + std::string(name) + "' requires an argument");
-      value = argv[++i];
+      if (i + 1 >= Argc || !Argv[i + 1]) return fail("option '--" + std::string(name) + "' requires an argument");
+      value = Argv[++i];
     }
     const std::string v(value);
     if (name == "send") {

@@ -68,80 +68,80 @@ const TReverse& Reverse() {
 
 }  // namespace
 
-char32_t Cp437ToUnicode(uint8_t ch) { return kCp437[ch]; }
+char32_t Cp437ToUnicode(uint8_t Ch) { return kCp437[Ch]; }
 
-bool UnicodeToCp437(char32_t cp, uint8_t& ch) {
+bool UnicodeToCp437(char32_t Cp, uint8_t& Ch) {
   const auto& map = Reverse().Map;
-  auto it = std::lower_bound(map.begin(), map.end(), std::pair<char32_t, uint8_t>{cp, 0});
-  if (it == map.end() || it->first != cp) return false;
-  ch = it->second;
+  auto it = std::lower_bound(map.begin(), map.end(), std::pair<char32_t, uint8_t>{Cp, 0});
+  if (it == map.end() || it->first != Cp) return false;
+  Ch = it->second;
   return true;
 }
 
-size_t EncodeUtf8(char32_t cp, char* out) {
-  if (cp < 0x80) {
-    out[0] = static_cast<char>(cp);
+size_t EncodeUtf8(char32_t Cp, char* Out) {
+  if (Cp < 0x80) {
+    Out[0] = static_cast<char>(Cp);
     return 1;
   }
-  if (cp < 0x800) {
-    out[0] = static_cast<char>(0xC0 | (cp >> 6));
-    out[1] = static_cast<char>(0x80 | (cp & 0x3F));
+  if (Cp < 0x800) {
+    Out[0] = static_cast<char>(0xC0 | (Cp >> 6));
+    Out[1] = static_cast<char>(0x80 | (Cp & 0x3F));
     return 2;
   }
-  if (cp < 0x10000) {
-    out[0] = static_cast<char>(0xE0 | (cp >> 12));
-    out[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out[2] = static_cast<char>(0x80 | (cp & 0x3F));
+  if (Cp < 0x10000) {
+    Out[0] = static_cast<char>(0xE0 | (Cp >> 12));
+    Out[1] = static_cast<char>(0x80 | ((Cp >> 6) & 0x3F));
+    Out[2] = static_cast<char>(0x80 | (Cp & 0x3F));
     return 3;
   }
-  out[0] = static_cast<char>(0xF0 | (cp >> 18));
-  out[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-  out[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-  out[3] = static_cast<char>(0x80 | (cp & 0x3F));
+  Out[0] = static_cast<char>(0xF0 | (Cp >> 18));
+  Out[1] = static_cast<char>(0x80 | ((Cp >> 12) & 0x3F));
+  Out[2] = static_cast<char>(0x80 | ((Cp >> 6) & 0x3F));
+  Out[3] = static_cast<char>(0x80 | (Cp & 0x3F));
   return 4;
 }
 
-void AppendUtf8(std::string& out, char32_t cp) {
+void AppendUtf8(std::string& Out, char32_t Cp) {
   char buf[4];
-  out.append(buf, EncodeUtf8(cp, buf));
+  Out.append(buf, EncodeUtf8(Cp, buf));
 }
 
-std::string Cp437ToUtf8(std::string_view cp437) {
+std::string Cp437ToUtf8(std::string_view Cp437) {
   std::string out;
-  out.reserve(cp437.size());
-  for (char c : cp437) AppendUtf8(out, Cp437ToUnicode(static_cast<uint8_t>(c)));
+  out.reserve(Cp437.size());
+  for (char c : Cp437) AppendUtf8(out, Cp437ToUnicode(static_cast<uint8_t>(c)));
   return out;
 }
 
-size_t DecodeUtf8(std::string_view s, size_t at, char32_t& cp) {
-  auto b = static_cast<uint8_t>(s[at]);
+size_t DecodeUtf8(std::string_view S, size_t At, char32_t& Cp) {
+  auto b = static_cast<uint8_t>(S[At]);
   if (b < 0x80) {
-    cp = b;
+    Cp = b;
     return 1;
   }
   size_t len = (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-  if (len == 0 || at + len > s.size()) return 0;
+  if (len == 0 || At + len > S.size()) return 0;
   char32_t c = len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
   for (size_t k = 1; k < len; ++k) {
-    auto n = static_cast<uint8_t>(s[at + k]);
+    auto n = static_cast<uint8_t>(S[At + k]);
     if ((n & 0xC0) != 0x80) return 0;
     c = (c << 6) | (n & 0x3F);
   }
   static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
   if (c < kLeast[len] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
-  cp = c;
+  Cp = c;
   return len;
 }
 
-std::string Utf8ToCp437(std::string_view utf8, char missing) {
+std::string Utf8ToCp437(std::string_view Utf8, char Missing) {
   std::string out;
   size_t i = 0;
-  while (i < utf8.size()) {
+  while (i < Utf8.size()) {
     char32_t cp = 0;
-    size_t len = DecodeUtf8(utf8, i, cp);
+    size_t len = DecodeUtf8(Utf8, i, cp);
     uint8_t ch = 0;
     if (len && UnicodeToCp437(cp, ch)) out += static_cast<char>(ch);
-    else if (missing) out += missing;
+    else if (Missing) out += Missing;
     i += len ? len : 1;
   }
   return out;

@@ -39,20 +39,20 @@ struct TEvent {
     long InfoLong = 0;
   } Message;
 
-  static TEvent Key(uint16_t code, uint16_t shift = 0) {
-    TEvent e; e.What = evKeyDown; e.KeyDown.KeyCode = code; e.KeyDown.ControlKeyState = shift;
+  static TEvent Key(uint16_t Code, uint16_t Shift = 0) {
+    TEvent e; e.What = evKeyDown; e.KeyDown.KeyCode = Code; e.KeyDown.ControlKeyState = Shift;
     return e;
   }
-  static TEvent Command(uint16_t cmd, void* info = nullptr) {
-    TEvent e; e.What = evCommand; e.Message.Command = cmd; e.Message.InfoPtr = info;
+  static TEvent Command(uint16_t Cmd, void* Info = nullptr) {
+    TEvent e; e.What = evCommand; e.Message.Command = Cmd; e.Message.InfoPtr = Info;
     return e;
   }
-  static TEvent Broadcast(uint16_t cmd, void* info = nullptr) {
-    TEvent e; e.What = evBroadcast; e.Message.Command = cmd; e.Message.InfoPtr = info;
+  static TEvent Broadcast(uint16_t Cmd, void* Info = nullptr) {
+    TEvent e; e.What = evBroadcast; e.Message.Command = Cmd; e.Message.InfoPtr = Info;
     return e;
   }
-  static TEvent MouseAt(uint16_t what, TPoint where, uint8_t buttons = mbLeftButton) {
-    TEvent e; e.What = what; e.Mouse.Where = where; e.Mouse.Buttons = buttons;
+  static TEvent MouseAt(uint16_t What, TPoint Where, uint8_t Buttons = mbLeftButton) {
+    TEvent e; e.What = What; e.Mouse.Where = Where; e.Mouse.Buttons = Buttons;
     return e;
   }
 };

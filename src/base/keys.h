@@ -53,7 +53,7 @@ constexpr uint16_t kbCtrlA = 0x0001, kbCtrlB = 0x0002, kbCtrlC = 0x0003, kbCtrlD
   kbCtrlY = 0x0019, kbCtrlZ = 0x001A;
 
 // Alt+letter code for 'A'..'Z' (0 for anything else); inverse: the letter of an Alt code.
-uint16_t GetAltCode(char c);
-char GetAltChar(uint16_t keyCode);
+uint16_t GetAltCode(char C);
+char GetAltChar(uint16_t KeyCode);
 // Ctrl+letter folded to the plain letter, upper case ('\0' when not a Ctrl letter).
-char GetCtrlChar(uint16_t keyCode);
+char GetCtrlChar(uint16_t KeyCode);

@@ -19,37 +19,37 @@ struct PString {
 
   PString() = default;
   PString(std::string_view s) { Assign(s); }  // NOLINT: implicit by design
-  PString(const char* s) { Assign(s ? std::string_view(s) : std::string_view()); }
+  PString(const char* S) { Assign(S ? std::string_view(S) : std::string_view()); }
   template <unsigned M>
-  PString(const PString<M>& other) { Assign(other.View()); }
+  PString(const PString<M>& Other) { Assign(Other.View()); }
 
-  void Assign(std::string_view s) {
-    Len = static_cast<uint8_t>(std::min<size_t>(s.size(), N));
-    if (Len) std::memcpy(Chars, s.data(), Len);
+  void Assign(std::string_view S) {
+    Len = static_cast<uint8_t>(std::min<size_t>(S.size(), N));
+    if (Len) std::memcpy(Chars, S.data(), Len);
   }
-  PString& operator=(std::string_view s) { Assign(s); return *this; }
-  PString& operator=(const char* s) { Assign(s ? std::string_view(s) : std::string_view()); return *this; }
+  PString& operator=(std::string_view S) { Assign(S); return *this; }
+  PString& operator=(const char* S) { Assign(S ? std::string_view(S) : std::string_view()); return *this; }
   template <unsigned M>
-  PString& operator=(const PString<M>& other) { Assign(other.View()); return *this; }
+  PString& operator=(const PString<M>& Other) { Assign(Other.View()); return *this; }
 
   std::string_view View() const { return std::string_view(Chars, Len); }
   std::string Str() const { return std::string(Chars, Len); }
   unsigned Length() const { return Len; }
   bool Empty() const { return Len == 0; }
-  char operator[](unsigned i) const { return Chars[i]; }
+  char operator[](unsigned I) const { return Chars[I]; }
 
-  friend bool operator==(const PString& a, std::string_view b) { return a.View() == b; }
+  friend bool operator==(const PString& A, std::string_view B) { return A.View() == B; }
 };
 
 // Trims of length-prefixed strings: only the space counts as blank here (a tab does not).
-inline uint16_t RTrimLength(std::string_view s) {
-  size_t n = s.size();
-  while (n > 0 && s[n - 1] == ' ') --n;
+inline uint16_t RTrimLength(std::string_view S) {
+  size_t n = S.size();
+  while (n > 0 && S[n - 1] == ' ') --n;
   return static_cast<uint16_t>(n);
 }
 template <unsigned N>
-inline uint16_t RTrimLength(const PString<N>& s) { return RTrimLength(s.View()); }
+inline uint16_t RTrimLength(const PString<N>& S) { return RTrimLength(S.View()); }
 
-inline PString<255> RTrim(std::string_view s) { return PString<255>(s.substr(0, RTrimLength(s))); }
+inline PString<255> RTrim(std::string_view S) { return PString<255>(S.substr(0, RTrimLength(S))); }
 template <unsigned N>
-inline PString<255> RTrim(const PString<N>& s) { return RTrim(s.View()); }
+inline PString<255> RTrim(const PString<N>& S) { return RTrim(S.View()); }

@@ -10,98 +10,98 @@
 #include "base/cp437.h"
 
 namespace {
-bool IsControl(uint32_t c) { return c < 0x20 || c == 0x7F; }
+bool IsControl(uint32_t C) { return C < 0x20 || C == 0x7F; }
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char Lower(char C) { return (C >= 'A' && C <= 'Z') ? static_cast<char>(C - 'A' + 'a') : C; }
 
-bool SameFolded(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (Lower(a[i]) != Lower(b[i])) return false;
+bool SameFolded(std::string_view A, std::string_view B) {
+  if (A.size() != B.size()) return false;
+  for (size_t i = 0; i < A.size(); ++i)
+    if (Lower(A[i]) != Lower(B[i])) return false;
   return true;
 }
 }  // namespace
 
-const char* EncodingName(TTextEncoding encoding) {
-  return encoding == TTextEncoding::Utf8 ? "UTF-8" : "CP437";
+const char* EncodingName(TTextEncoding Encoding) {
+  return Encoding == TTextEncoding::Utf8 ? "UTF-8" : "CP437";
 }
 
-bool ParseEncodingName(std::string_view name, TTextEncoding& encoding) {
+bool ParseEncodingName(std::string_view Name, TTextEncoding& Encoding) {
   for (std::string_view n : {"utf-8", "utf8"})
-    if (SameFolded(name, n)) {
-      encoding = TTextEncoding::Utf8;
+    if (SameFolded(Name, n)) {
+      Encoding = TTextEncoding::Utf8;
       return true;
     }
   for (std::string_view n : {"cp437", "437", "ibm437"})
-    if (SameFolded(name, n)) {
-      encoding = TTextEncoding::Cp437;
+    if (SameFolded(Name, n)) {
+      Encoding = TTextEncoding::Cp437;
       return true;
     }
   return false;
 }
 
-char32_t Cp437CharToUnicode(uint8_t ch) { return IsControl(ch) ? ch : Cp437ToUnicode(ch); }
+char32_t Cp437CharToUnicode(uint8_t Ch) { return IsControl(Ch) ? Ch : Cp437ToUnicode(Ch); }
 
-bool UnicodeToCp437Char(char32_t cp, uint8_t& ch) {
-  if (IsControl(cp)) {
-    ch = static_cast<uint8_t>(cp);
+bool UnicodeToCp437Char(char32_t Cp, uint8_t& Ch) {
+  if (IsControl(Cp)) {
+    Ch = static_cast<uint8_t>(Cp);
     return true;
   }
   uint8_t b = 0;
-  if (!UnicodeToCp437(cp, b) || IsControl(b) || Cp437ToUnicode(b) != cp) return false;
-  ch = b;
+  if (!UnicodeToCp437(Cp, b) || IsControl(b) || Cp437ToUnicode(b) != Cp) return false;
+  Ch = b;
   return true;
 }
 
-std::string CodePointName(char32_t cp) {
+std::string CodePointName(char32_t Cp) {
   char s[16];
-  std::snprintf(s, sizeof s, "U+%04X", static_cast<unsigned>(cp));
+  std::snprintf(s, sizeof s, "U+%04X", static_cast<unsigned>(Cp));
   return s;
 }
 
-bool IsValidUtf8(std::string_view bytes) {
+bool IsValidUtf8(std::string_view Bytes) {
   size_t i = 0;
-  while (i < bytes.size()) {
+  while (i < Bytes.size()) {
     // Runs of ASCII are the common case; skip them a byte at a time without decoding.
-    if (static_cast<uint8_t>(bytes[i]) < 0x80) {
+    if (static_cast<uint8_t>(Bytes[i]) < 0x80) {
       ++i;
       continue;
     }
     char32_t cp;
-    size_t len = DecodeUtf8(bytes, i, cp);
+    size_t len = DecodeUtf8(Bytes, i, cp);
     if (len == 0) return false;
     i += len;
   }
   return true;
 }
 
-TTextEncoding DetectEncoding(std::string_view bytes, TTextEncoding ascii) {
+TTextEncoding DetectEncoding(std::string_view Bytes, TTextEncoding Ascii) {
   size_t high = 0;
-  while (high < bytes.size() && static_cast<uint8_t>(bytes[high]) < 0x80) ++high;
-  if (high == bytes.size()) return ascii;
-  return IsValidUtf8(bytes.substr(high)) ? TTextEncoding::Utf8 : TTextEncoding::Cp437;
+  while (high < Bytes.size() && static_cast<uint8_t>(Bytes[high]) < 0x80) ++high;
+  if (high == Bytes.size()) return Ascii;
+  return IsValidUtf8(Bytes.substr(high)) ? TTextEncoding::Utf8 : TTextEncoding::Cp437;
 }
 
-size_t Utf8ToCp437Text(std::string_view in, char* out, char standIn, TLackingChars& lacking) {
+size_t Utf8ToCp437Text(std::string_view In, char* Out, char StandIn, TLackingChars& Lacking) {
   size_t i = 0, n = 0;
   uint64_t line = 1, column = 1;
-  while (i < in.size()) {
-    auto b = static_cast<uint8_t>(in[i]);
+  while (i < In.size()) {
+    auto b = static_cast<uint8_t>(In[i]);
     char32_t cp = b;
-    size_t len = b < 0x80 ? 1 : DecodeUtf8(in, i, cp);
+    size_t len = b < 0x80 ? 1 : DecodeUtf8(In, i, cp);
     uint8_t ch = b;
     if (b < 0x80) {
-      out[n++] = static_cast<char>(b);  // ASCII is itself
+      Out[n++] = static_cast<char>(b);  // ASCII is itself
     } else if (len != 0 && UnicodeToCp437Char(cp, ch)) {
-      out[n++] = static_cast<char>(ch);
+      Out[n++] = static_cast<char>(ch);
     } else {
-      if (lacking.Count++ == 0) {
-        lacking.Line = line;
-        lacking.Column = column;
-        lacking.First = len ? cp : 0xFFFD;
+      if (Lacking.Count++ == 0) {
+        Lacking.Line = line;
+        Lacking.Column = column;
+        Lacking.First = len ? cp : 0xFFFD;
       }
-      out[n++] = standIn;
-      ch = static_cast<uint8_t>(standIn);
+      Out[n++] = StandIn;
+      ch = static_cast<uint8_t>(StandIn);
     }
     i += len ? len : 1;
     if (ch == '\n') {
@@ -116,24 +116,24 @@ size_t Utf8ToCp437Text(std::string_view in, char* out, char standIn, TLackingCha
   return n;
 }
 
-std::string Utf8ToCp437Text(std::string_view in, char standIn, TLackingChars& lacking) {
-  std::string out(in.size(), '\0');
-  out.resize(Utf8ToCp437Text(in, out.data(), standIn, lacking));
+std::string Utf8ToCp437Text(std::string_view In, char StandIn, TLackingChars& Lacking) {
+  std::string out(In.size(), '\0');
+  out.resize(Utf8ToCp437Text(In, out.data(), StandIn, Lacking));
   return out;
 }
 
-void AppendCp437AsUtf8(std::string& out, std::string_view cp437) {
-  for (char c : cp437) {
+void AppendCp437AsUtf8(std::string& Out, std::string_view Cp437) {
+  for (char c : Cp437) {
     auto b = static_cast<uint8_t>(c);
-    if (b < 0x80) out += c;
-    else AppendUtf8(out, Cp437ToUnicode(b));
+    if (b < 0x80) Out += c;
+    else AppendUtf8(Out, Cp437ToUnicode(b));
   }
 }
 
-std::string Cp437ToUtf8Text(std::string_view cp437) {
+std::string Cp437ToUtf8Text(std::string_view Cp437) {
   std::string out;
-  out.reserve(cp437.size());
-  AppendCp437AsUtf8(out, cp437);
+  out.reserve(Cp437.size());
+  AppendCp437AsUtf8(out, Cp437);
   return out;
 }
 
@@ -144,23 +144,23 @@ bool LocaleIsUtf8() {
 
 TTextEncoding LocaleEncoding() { return LocaleIsUtf8() ? TTextEncoding::Utf8 : TTextEncoding::Cp437; }
 
-std::string SystemNameToCp437(std::string_view name) {
-  if (!LocaleIsUtf8() || !IsValidUtf8(name)) return std::string(name);
+std::string SystemNameToCp437(std::string_view Name) {
+  if (!LocaleIsUtf8() || !IsValidUtf8(Name)) return std::string(Name);
   TLackingChars lacking;
-  return Utf8ToCp437Text(name, '?', lacking);
+  return Utf8ToCp437Text(Name, '?', lacking);
 }
 
-std::string Cp437ToSystemName(std::string_view shown) {
-  return LocaleIsUtf8() ? Cp437ToUtf8Text(shown) : std::string(shown);
+std::string Cp437ToSystemName(std::string_view Shown) {
+  return LocaleIsUtf8() ? Cp437ToUtf8Text(Shown) : std::string(Shown);
 }
 
-std::string Cp437ToLocale(std::string_view cp437) {
-  if (LocaleIsUtf8()) return Cp437ToUtf8Text(cp437);
+std::string Cp437ToLocale(std::string_view Cp437) {
+  if (LocaleIsUtf8()) return Cp437ToUtf8Text(Cp437);
   std::string out;
-  out.reserve(cp437.size());
+  out.reserve(Cp437.size());
   std::mbstate_t state{};
   char buf[MB_LEN_MAX];
-  for (char c : cp437) {
+  for (char c : Cp437) {
     auto b = static_cast<uint8_t>(c);
     if (b < 0x80) {
       out += c;

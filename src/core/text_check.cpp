@@ -1,15 +1,15 @@
 #include "core/text_check.h"
 
 namespace {
-void Advance(TTextPlace& place, std::string_view text) {
-  for (char c : text) {
+void Advance(TTextPlace& Place, std::string_view Text) {
+  for (char c : Text) {
     if (c == '\n') {
-      ++place.Line;
-      place.Column = 1;
+      ++Place.Line;
+      Place.Column = 1;
     } else if (c == '\t') {
-      place.Column = (place.Column - 1) / 8 * 8 + 9;
+      Place.Column = (Place.Column - 1) / 8 * 8 + 9;
     } else if (c != '\r') {
-      ++place.Column;
+      ++Place.Column;
     }
   }
 }

@@ -1,18 +1,18 @@
 #include "mailer/addressing_checks.h"
 
-bool IsTelephoneNumber(std::string_view s) {
-  if (s.size() != 12) return false;
-  for (size_t i = 0; i < s.size(); ++i) {
+bool IsTelephoneNumber(std::string_view S) {
+  if (S.size() != 12) return false;
+  for (size_t i = 0; i < S.size(); ++i) {
     const char want = i == 3 ? ' ' : i == 7 ? '-' : '#';
-    if (want == '#' ? (s[i] < '0' || s[i] > '9') : s[i] != want) return false;
+    if (want == '#' ? (S[i] < '0' || S[i] > '9') : S[i] != want) return false;
   }
   return true;
 }
 
-bool IsBoardConference(std::string_view s) {
-  if (s.empty() || s.size() > 4) return false;
+bool IsBoardConference(std::string_view S) {
+  if (S.empty() || S.size() > 4) return false;
   unsigned n = 0;
-  for (char c : s) {
+  for (char c : S) {
     if (c < '0' || c > '9') return false;
     n = n * 10 + static_cast<unsigned>(c - '0');
   }

@@ -13,7 +13,7 @@ const char* HeaderLine = nullptr;
 
 namespace {
 constexpr char BlankChars[] = "                              ";  // 30
-std::string_view Blanks(size_t n) { return std::string_view(BlankChars, n); }
+std::string_view Blanks(size_t N) { return std::string_view(BlankChars, N); }
 }  // namespace
 
 void TListingMailer::Init() {

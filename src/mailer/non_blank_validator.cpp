@@ -6,7 +6,7 @@
 
 void TNonBlankValidator::Error() { MessageBox("Field can not be blank.", mfInformation | mfOKButton); }
 
-bool TNonBlankValidator::IsValid(const std::string& s) { return RTrimLength(s) != 0; }
+bool TNonBlankValidator::IsValid(const std::string& S) { return RTrimLength(S) != 0; }
 
 void TQwkNameValidator::Error() {
   if (Blank) {
@@ -18,10 +18,10 @@ void TQwkNameValidator::Error() {
   MessageBox(reason + ".", mfError | mfOKButton);
 }
 
-bool TQwkNameValidator::IsValid(const std::string& s) {
-  Blank = !TNonBlankValidator::IsValid(s);
+bool TQwkNameValidator::IsValid(const std::string& S) {
+  Blank = !TNonBlankValidator::IsValid(S);
   if (Blank) return false;
-  TResult name = CheckQwkName(s);
+  TResult name = CheckQwkName(S);
   NameProblem = name.Reason();
   return static_cast<bool>(name);
 }

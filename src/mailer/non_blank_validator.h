@@ -12,7 +12,7 @@ class TNonBlankValidator : public TPXPictureValidator {
 
   // "Field can not be blank." (information box).
   void Error() override;
-  bool IsValid(const std::string& s) override;
+  bool IsValid(const std::string& S) override;
 };
 
 // The QWK packet name becomes part of file names and of the archivers' arguments: besides
@@ -20,7 +20,7 @@ class TNonBlankValidator : public TPXPictureValidator {
 class TQwkNameValidator : public TNonBlankValidator {
  public:
   void Error() override;
-  bool IsValid(const std::string& s) override;
+  bool IsValid(const std::string& S) override;
 
  private:
   bool Blank = false;  // what the last IsValid refused

@@ -15,8 +15,8 @@ std::vector<TLongLine> LongLines(std::string_view QwkBody) {
 }
 
 namespace {
-std::string Shown(std::string_view s) {
-  std::string out(s);
+std::string Shown(std::string_view S) {
+  std::string out(S);
   for (char& c : out)
     if (static_cast<unsigned char>(c) < 0x20 && c != '\t') c = '?';
   return out;
@@ -28,7 +28,7 @@ std::string Field(const char* Label, std::string_view Value) {
 }
 // A message box's text as lines of at most Width columns behind Indent: its own line breaks
 // (0x0D) kept, longer lines broken at blanks, the centring mark (0x03) dropped.
-std::string BoxText(std::string_view s, size_t Width, const std::string& Indent) {
+std::string BoxText(std::string_view S, size_t Width, const std::string& Indent) {
   std::string out, line;
   auto flush = [&] {
     if (!out.empty()) out += "\n" + Indent;
@@ -42,7 +42,7 @@ std::string BoxText(std::string_view s, size_t Width, const std::string& Indent)
     line += word;
     word.clear();
   };
-  for (char c : s) {
+  for (char c : S) {
     if (c == '\x03') continue;
     if (c == ' ' || c == '\x0D') {
       if (!word.empty()) place();

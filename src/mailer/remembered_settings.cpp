@@ -17,10 +17,10 @@ constexpr char Heading[] =
     "# Korla Mail settings: the addressing last confirmed in \"Where to send Message\".\n"
     "# One key=value a line; see 'man kormail' (FILES) for the keys.\n";
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-  return s;
+std::string_view Trim(std::string_view S) {
+  while (!S.empty() && (S.front() == ' ' || S.front() == '\t')) S.remove_prefix(1);
+  while (!S.empty() && (S.back() == ' ' || S.back() == '\t' || S.back() == '\r')) S.remove_suffix(1);
+  return S;
 }
 
 // Why the dialog would refuse Value for Key; empty when it is fine or the key is not ours.
@@ -88,7 +88,7 @@ void TSettingsFile::Set(const std::string& Key, const std::string& Value) {
 }
 
 void TSettingsFile::Erase(const std::string& Key) {
-  std::erase_if(Entries, [&](const auto& e) { return e.first == Key; });
+  std::erase_if(Entries, [&](const auto& E) { return E.first == Key; });
 }
 
 TSettingsLoad ReadSettingsFile(const std::string& Name, TSettingsFile& File, std::string& Why) {
@@ -100,9 +100,9 @@ TSettingsLoad ReadSettingsFile(const std::string& Name, TSettingsFile& File, std
     Why = Name + ": " + std::strerror(err);
     return TSettingsLoad::Damaged;
   }
-  auto damaged = [&](unsigned line, const std::string& what) {
+  auto damaged = [&](unsigned Line, const std::string& What) {
     File.Entries.clear();
-    Why = Name + ", line " + std::to_string(line) + ": " + what;
+    Why = Name + ", line " + std::to_string(Line) + ": " + What;
     return TSettingsLoad::Damaged;
   };
   std::string_view rest(bytes);
@@ -161,7 +161,7 @@ void ApplyAddressing(const TSettingsFile& File, TSendOptions& Options, PString<2
 }
 
 void StoreAddressing(TSettingsFile& File, const TSendOptions& Options, bool WithUser) {
-  auto trimmed = [](std::string_view s) { return std::string(Trim(s)); };
+  auto trimmed = [](std::string_view S) { return std::string(Trim(S)); };
   File.Set("send-where", Options.SendWhere == 1 ? "home" : "direct");
   File.Set("home-bbs", trimmed(Options.HomeBBS.View()));
   File.Set("telephone", trimmed(Options.Telephone.View()));

@@ -9,8 +9,8 @@
 
 #include "base/result.h"
 
-bool EqualNoCase(std::string_view a, std::string_view b);
-std::string UpperAscii(std::string_view s);
+bool EqualNoCase(std::string_view A, std::string_view B);
+std::string UpperAscii(std::string_view S);
 
 // The spelling of the directory entry that matches Name whatever its case: the exact
 // spelling when it exists, else the first matching entry in byte order. Name may carry a

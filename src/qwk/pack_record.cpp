@@ -73,9 +73,9 @@ TResultOf<TPackState> ReadPackState(std::string_view QwkName) {
   if (!reply) return TResult::Fail("there is no " + UpperAscii(QwkName) + ".MSG");
   // Where each message ends, block 0 included.
   std::vector<uint64_t> ends;
-  TResult walk = WalkReplyFile(*reply, [&](const TMessageSummary& m) {
-    const auto blocks = static_cast<uint64_t>(ReadBlockCount(m.Head.Header.data()));
-    ends.push_back((uint64_t{m.Head.Block} + blocks) * QwkBlockSize);
+  TResult walk = WalkReplyFile(*reply, [&](const TMessageSummary& M) {
+    const auto blocks = static_cast<uint64_t>(ReadBlockCount(M.Head.Header.data()));
+    ends.push_back((uint64_t{M.Head.Block} + blocks) * QwkBlockSize);
     return true;
   });
   if (!walk) return walk;

@@ -61,8 +61,8 @@ TResult ReadReplyMessages(std::string_view Bytes, const std::string& Name, std::
 }
 
 namespace {
-TResult ReadWhole(const std::string& FileName, std::string* bytes) {
-  if (ReadWholeFile(FileName, bytes)) return TResult::Ok();
+TResult ReadWhole(const std::string& FileName, std::string* Bytes) {
+  if (ReadWholeFile(FileName, Bytes)) return TResult::Ok();
   int err = errno ? errno : EIO;
   if (err == EISDIR) return TResult::Fail(FileName + " is a directory");
   return TResult::Errno("cannot read " + FileName, err);
@@ -161,7 +161,7 @@ class TBlockReader {
   size_t Fill = 0;
 };
 
-bool IsPad(char c) { return c == ' ' || c == '\0'; }
+bool IsPad(char C) { return C == ' ' || C == '\0'; }
 
 TResult ReadError(const std::string& Name) {
   if (errno) return TResult::Errno("cannot read " + Name, errno);

@@ -32,7 +32,7 @@ inline bool ReadWholeFile(const std::string& Name, std::string* Bytes) {
   Bytes->clear();
   struct stat st;
   if (fstat(fd, &st) == 0 && st.st_size > 0) Bytes->reserve(static_cast<size_t>(st.st_size));
-  bool ok = ReadChunks(fd, [&](const char* piece, size_t n) { Bytes->append(piece, n); });
+  bool ok = ReadChunks(fd, [&](const char* Piece, size_t N) { Bytes->append(Piece, N); });
   int err = errno;
   close(fd);
   errno = err;

@@ -5,31 +5,31 @@
 #include "qwk/reply_file.h"
 
 namespace {
-bool IsPad(char c) { return c == ' ' || c == '\0'; }
+bool IsPad(char C) { return C == ' ' || C == '\0'; }
 
-std::string_view TrimEnd(std::string_view s) {
-  while (!s.empty() && IsPad(s.back())) s.remove_suffix(1);
-  return s;
+std::string_view TrimEnd(std::string_view S) {
+  while (!S.empty() && IsPad(S.back())) S.remove_suffix(1);
+  return S;
 }
 
 // The text of a message without what a reader may add or drop at its end: pad, and the
 // blanks and line ends (0xE3) of its last lines. MultiMail, for one, writes our last line
 // "#DBPOST# \xE3" back as "#DBPOST#\xE3".
-std::string_view TrimText(std::string_view s) {
-  while (!s.empty() && (IsPad(s.back()) || s.back() == '\xE3')) s.remove_suffix(1);
-  return s;
+std::string_view TrimText(std::string_view S) {
+  while (!S.empty() && (IsPad(S.back()) || S.back() == '\xE3')) S.remove_suffix(1);
+  return S;
 }
 
-std::string_view Trim(std::string_view s) {
-  s = TrimEnd(s);
-  while (!s.empty() && IsPad(s.front())) s.remove_prefix(1);
-  return s;
+std::string_view Trim(std::string_view S) {
+  S = TrimEnd(S);
+  while (!S.empty() && IsPad(S.front())) S.remove_prefix(1);
+  return S;
 }
 
 // A number field as its value's digits ("0090" and " 90" read alike, a blank field as 0:
 // MultiMail blanks the reference number 0); any other text as it stands without its padding.
-std::string_view NumberKey(std::string_view field) {
-  std::string_view s = Trim(field);
+std::string_view NumberKey(std::string_view Field) {
+  std::string_view s = Trim(Field);
   if (s.empty()) return "0";
   for (char c : s)
     if (c < '0' || c > '9') return s;
@@ -37,9 +37,9 @@ std::string_view NumberKey(std::string_view field) {
   return s;
 }
 
-std::string_view Field(std::string_view message, size_t offset, size_t width) { return message.substr(offset, width); }
+std::string_view Field(std::string_view Message, size_t Offset, size_t Width) { return Message.substr(Offset, Width); }
 
-bool IsBreakByte(char c) { return c == ' ' || c == '\xE3'; }
+bool IsBreakByte(char C) { return C == ' ' || C == '\xE3'; }
 }  // namespace
 
 std::string WithoutLineBreaks(std::string_view Text) {

@@ -50,10 +50,10 @@ std::string DirOf(const std::string& Name) {
 
 // The packet step's words for a failed pack speak of a message kept for the next send;
 // after a removal that was undone nothing is kept.
-std::string WithoutKeptNote(std::string why) {
+std::string WithoutKeptNote(std::string Why) {
   for (const char* note : {"; the message is kept in ", " The message is kept in "})
-    if (size_t at = why.find(note); at != std::string::npos) why.erase(at);
-  return why;
+    if (size_t at = Why.find(note); at != std::string::npos) Why.erase(at);
+  return Why;
 }
 }  // namespace
 

@@ -7,12 +7,12 @@
 #include "base/process.h"
 
 namespace {
-std::string FirstLineOf(const std::string& text) {
+std::string FirstLineOf(const std::string& Text) {
   size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
+  while (start < Text.size()) {
+    size_t end = Text.find('\n', start);
+    if (end == std::string::npos) end = Text.size();
+    std::string line = Text.substr(start, end - start);
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
     size_t first = line.find_first_not_of(" \t");
     if (first != std::string::npos) return line.substr(first);
@@ -21,10 +21,10 @@ std::string FirstLineOf(const std::string& text) {
   return {};
 }
 
-std::string OneLine(const std::string& text) {
+std::string OneLine(const std::string& Text) {
   std::string out;
   bool blank = false;
-  for (char c : text) {
+  for (char c : Text) {
     if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
       blank = !out.empty();
       continue;

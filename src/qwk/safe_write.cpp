@@ -9,10 +9,10 @@
 #include <climits>
 
 namespace {
-int WriteAllFd(int fd, std::string_view bytes) {
+int WriteAllFd(int Fd, std::string_view Bytes) {
   size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+  while (done < Bytes.size()) {
+    ssize_t n = write(Fd, Bytes.data() + done, Bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return errno;
     if (n == 0) return ENOSPC;
@@ -22,10 +22,10 @@ int WriteAllFd(int fd, std::string_view bytes) {
 }
 
 // Writes, flushes and closes fd; 0 or the errno of the first failure (fd is closed either way).
-int FillAndClose(int fd, std::string_view bytes) {
-  int err = WriteAllFd(fd, bytes);
-  if (!err && fsync(fd) != 0) err = errno;
-  if (close(fd) != 0 && !err) err = errno;
+int FillAndClose(int Fd, std::string_view Bytes) {
+  int err = WriteAllFd(Fd, Bytes);
+  if (!err && fsync(Fd) != 0) err = errno;
+  if (close(Fd) != 0 && !err) err = errno;
   return err;
 }
 }  // namespace

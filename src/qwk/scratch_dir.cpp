@@ -20,16 +20,16 @@ constexpr std::string_view Prefix = ".kormail-";
 constexpr std::string_view Kinds[] = {"unpack-", "pack-"};
 constexpr size_t RandomPart = 6;  // the XXXXXX of mkdtemp
 
-bool IsRandomChar(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+bool IsRandomChar(char C) { return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || (C >= '0' && C <= '9'); }
 
 // The file in a scratch directory that names the process that made it.
 constexpr char OwnerFile[] = "/.owner";
 
 // Whether the process recorded as the directory's owner still runs. A directory without a
 // readable owner counts as left: it was made by a run that died at once or by an older one.
-bool OwnerRuns(const std::string& dir) {
+bool OwnerRuns(const std::string& Dir) {
   std::string text;
-  if (!ReadWholeFile(dir + OwnerFile, &text)) return false;
+  if (!ReadWholeFile(Dir + OwnerFile, &text)) return false;
   long pid = 0;
   for (char c : text) {
     if (c < '0' || c > '9') break;

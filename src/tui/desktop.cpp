@@ -5,7 +5,7 @@
 #include "tui/screen.h"
 #include "tui/window.h"
 
-TBackground::TBackground(const TRect& bounds, uint8_t pattern) : TView(bounds), Pattern(pattern) {
+TBackground::TBackground(const TRect& Bounds, uint8_t Pattern) : TView(Bounds), Pattern(Pattern) {
   GrowMode = gfGrowHiX | gfGrowHiY;
 }
 
@@ -15,7 +15,7 @@ void TBackground::Draw() {
   WriteLine(0, 0, Size.X, Size.Y, b);
 }
 
-TDeskTop::TDeskTop(const TRect& bounds) : TGroup(bounds) {
+TDeskTop::TDeskTop(const TRect& Bounds) : TGroup(Bounds) {
   GrowMode = gfGrowHiX | gfGrowHiY;
   Background = new TBackground(GetExtent(), 0xB0);
   Insert(Background);
@@ -23,27 +23,27 @@ TDeskTop::TDeskTop(const TRect& bounds) : TGroup(bounds) {
 
 std::vector<TView*> TDeskTop::TileableWindows() {
   std::vector<TView*> list;
-  ForEach([&](TView* p) {
-    if ((p->Options & ofTileable) && (p->State & sfVisible)) list.push_back(p);
+  ForEach([&](TView* P) {
+    if ((P->Options & ofTileable) && (P->State & sfVisible)) list.push_back(P);
   });
   return list;
 }
 
-void TDeskTop::Cascade(const TRect& r) {
+void TDeskTop::Cascade(const TRect& R) {
   auto wins = TileableWindows();
   if (wins.empty()) return;
   int n = static_cast<int>(wins.size());
   TPoint mn, mx;
   wins.front()->SizeLimits(mn, mx);
-  if (r.Width() - (n - 1) < mn.X || r.Height() - (n - 1) < mn.Y) return;
+  if (R.Width() - (n - 1) < mn.X || R.Height() - (n - 1) < mn.Y) return;
   // Backmost first, each one step further in.
   for (int i = 0; i < n; ++i) {
     TView* p = wins[static_cast<size_t>(n - 1 - i)];
-    p->Locate(TRect(r.A.X + i, r.A.Y + i, r.B.X, r.B.Y));
+    p->Locate(TRect(R.A.X + i, R.A.Y + i, R.B.X, R.B.Y));
   }
 }
 
-void TDeskTop::Tile(const TRect& r) {
+void TDeskTop::Tile(const TRect& R) {
   auto wins = TileableWindows();
   if (wins.empty()) return;
   int n = static_cast<int>(wins.size());
@@ -55,26 +55,26 @@ void TDeskTop::Tile(const TRect& r) {
     // Earlier columns take the remainder rows when the count does not divide.
     int inCol = n / cols + (c < n % cols ? 1 : 0);
     if (n % cols == 0) inCol = rows;
-    int x1 = r.A.X + r.Width() * c / cols, x2 = r.A.X + r.Width() * (c + 1) / cols;
+    int x1 = R.A.X + R.Width() * c / cols, x2 = R.A.X + R.Width() * (c + 1) / cols;
     for (int k = 0; k < inCol && i < n; ++k, ++i) {
-      int y1 = r.A.Y + r.Height() * k / inCol, y2 = r.A.Y + r.Height() * (k + 1) / inCol;
+      int y1 = R.A.Y + R.Height() * k / inCol, y2 = R.A.Y + R.Height() * (k + 1) / inCol;
       wins[static_cast<size_t>(i)]->Locate(TRect(x1, y1, x2, y2));
     }
   }
 }
 
-void TDeskTop::HandleEvent(TEvent& event) {
-  TGroup::HandleEvent(event);
-  if (event.What != evCommand) return;
-  auto selectable = [](TView* p) {
-    return (p->State & sfVisible) && (p->Options & ofSelectable);
+void TDeskTop::HandleEvent(TEvent& Event) {
+  TGroup::HandleEvent(Event);
+  if (Event.What != evCommand) return;
+  auto selectable = [](TView* P) {
+    return (P->State & sfVisible) && (P->Options & ofSelectable);
   };
-  switch (event.Message.Command) {
+  switch (Event.Message.Command) {
     case cmNext:
       // The current window goes to the back, which brings the next one to the front.
       if (Current && Valid(cmReleasedFocus)) {
         Current->PutInFrontOf(Background);
-        ClearEvent(event);
+        ClearEvent(Event);
       }
       break;
     case cmPrev: {
@@ -87,15 +87,15 @@ void TDeskTop::HandleEvent(TEvent& event) {
           break;
         }
       }
-      ClearEvent(event);
+      ClearEvent(Event);
       break;
     }
   }
 }
 
-void TDeskTop::ChangeBounds(const TRect& bounds) {
+void TDeskTop::ChangeBounds(const TRect& Bounds) {
   TPoint old = Size;
-  SetBounds(bounds);
+  SetBounds(Bounds);
   TScreen::Dirty = true;
   for (TView* p : std::vector<TView*>(Children)) {
     if (p == Background) {
@@ -113,21 +113,21 @@ void TDeskTop::ChangeBounds(const TRect& bounds) {
   DrawView();
 }
 
-void TDeskTop::PlaceWindow(TWindow* w, TPoint old) {
-  auto centred = [](int at, int size, int room) { return at == std::max(0, (room - size) / 2); };
-  TWindow::TPlacement& pl = w->Placement;
-  TRect cur = w->GetBounds();
+void TDeskTop::PlaceWindow(TWindow* W, TPoint Old) {
+  auto centred = [](int At, int Size, int Room) { return At == std::max(0, (Room - Size) / 2); };
+  TWindow::TPlacement& pl = W->Placement;
+  TRect cur = W->GetBounds();
   if (!pl.Known || cur != pl.Placed) {
     // Moved, sized or zoomed since the desktop placed it: where it is now is its own place.
     pl.Own = cur;
-    pl.CentreX = (w->Options & ofCenterX) || centred(cur.A.X, cur.Width(), old.X);
-    pl.CentreY = (w->Options & ofCenterY) || centred(cur.A.Y, cur.Height(), old.Y);
+    pl.CentreX = (W->Options & ofCenterX) || centred(cur.A.X, cur.Width(), Old.X);
+    pl.CentreY = (W->Options & ofCenterY) || centred(cur.A.Y, cur.Height(), Old.Y);
   }
-  bool grows = w->Flags & wfGrow;
-  TRect oldExtent(0, 0, old.X, old.Y);
+  bool grows = W->Flags & wfGrow;
+  TRect oldExtent(0, 0, Old.X, Old.Y);
   // A window that filled the desktop (zoomed, or made that way) keeps filling it.
   if (grows && pl.Own == oldExtent) pl.Own = GetExtent();
-  if (w->ZoomRect == oldExtent) w->ZoomRect = GetExtent();
+  if (W->ZoomRect == oldExtent) W->ZoomRect = GetExtent();
 
   TPoint s = pl.Own.Size();
   if (grows) {
@@ -135,19 +135,19 @@ void TDeskTop::PlaceWindow(TWindow* w, TPoint old) {
     s.X = std::min(s.X, Size.X);
     s.Y = std::min(s.Y, Size.Y);
   }
-  auto place = [&](int at, int size, int room, bool centre) {
-    if (centre && !grows) return std::max(0, (room - size) / 2);
-    return std::clamp(at, 0, std::max(0, room - size));
+  auto place = [&](int At, int Size, int Room, bool Centre) {
+    if (Centre && !grows) return std::max(0, (Room - Size) / 2);
+    return std::clamp(At, 0, std::max(0, Room - Size));
   };
   int x = place(pl.Own.A.X, s.X, Size.X, pl.CentreX);
   int y = place(pl.Own.A.Y, s.Y, Size.Y, pl.CentreY);
   TRect r(x, y, x + s.X, y + s.Y);
   if (grows) {
-    w->Locate(r);
+    W->Locate(r);
   } else if (r != cur) {
     // A dialog keeps its own size even on a screen too small for it (it is clipped).
-    w->ChangeBounds(r);
+    W->ChangeBounds(r);
   }
-  pl.Placed = w->GetBounds();
+  pl.Placed = W->GetBounds();
   pl.Known = true;
 }

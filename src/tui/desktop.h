@@ -7,24 +7,24 @@ class TWindow;
 
 class TBackground : public TView {
  public:
-  TBackground(const TRect& bounds, uint8_t pattern);
+  TBackground(const TRect& Bounds, uint8_t Pattern);
   uint8_t Pattern;
   void Draw() override;
 };
 
 class TDeskTop : public TGroup {
  public:
-  explicit TDeskTop(const TRect& bounds);
+  explicit TDeskTop(const TRect& Bounds);
   TBackground* Background = nullptr;
 
-  void Cascade(const TRect& r);
-  void Tile(const TRect& r);
-  void HandleEvent(TEvent& event) override;
-  void ChangeBounds(const TRect& bounds) override;
+  void Cascade(const TRect& R);
+  void Tile(const TRect& R);
+  void HandleEvent(TEvent& Event) override;
+  void ChangeBounds(const TRect& Bounds) override;
   // The windows that tile and cascade: visible and tileable, front to back.
   std::vector<TView*> TileableWindows();
 
  private:
   // Lays a window out on the new size from where it wants to be (oldSize: the size before).
-  void PlaceWindow(TWindow* w, TPoint oldSize);
+  void PlaceWindow(TWindow* W, TPoint OldSize);
 };

@@ -5,7 +5,7 @@
 
 class TDialog : public TWindow {
  public:
-  TDialog(const TRect& bounds, std::string_view title);
-  void HandleEvent(TEvent& event) override;
-  bool Valid(uint16_t command) override;
+  TDialog(const TRect& Bounds, std::string_view Title);
+  void HandleEvent(TEvent& Event) override;
+  bool Valid(uint16_t Command) override;
 };

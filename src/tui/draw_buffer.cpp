@@ -3,65 +3,65 @@
 #include <algorithm>
 #include <cctype>
 
-void TDrawBuffer::MoveChar(int indent, uint8_t c, TAttr attr, int count) {
-  if (c && attr && indent >= 0) {
-    int n = std::min(count, MaxViewWidth - indent);
-    if (n > 0) std::fill_n(Cells.begin() + indent, n, TScreenCell{c, attr});
+void TDrawBuffer::MoveChar(int Indent, uint8_t C, TAttr Attr, int Count) {
+  if (C && Attr && Indent >= 0) {
+    int n = std::min(Count, MaxViewWidth - Indent);
+    if (n > 0) std::fill_n(Cells.begin() + Indent, n, TScreenCell{C, Attr});
     return;
   }
-  for (int i = indent; i < indent + count && i < MaxViewWidth; ++i) {
+  for (int i = Indent; i < Indent + Count && i < MaxViewWidth; ++i) {
     if (i < 0) continue;
-    if (c) Cells[i].Ch = c;
-    if (attr) Cells[i].Attr = attr;
+    if (C) Cells[i].Ch = C;
+    if (Attr) Cells[i].Attr = Attr;
   }
 }
 
-int TDrawBuffer::MoveStr(int indent, std::string_view s, TAttr attr) {
+int TDrawBuffer::MoveStr(int Indent, std::string_view S, TAttr Attr) {
   int n = 0;
-  for (char ch : s) {
-    int i = indent + n;
+  for (char ch : S) {
+    int i = Indent + n;
     if (i >= MaxViewWidth) break;
     if (i >= 0) {
       Cells[i].Ch = static_cast<uint8_t>(ch);
-      if (attr) Cells[i].Attr = attr;
+      if (Attr) Cells[i].Attr = Attr;
     }
     ++n;
   }
   return n;
 }
 
-int TDrawBuffer::MoveCStr(int indent, std::string_view s, TAttr normal, TAttr highlight) {
+int TDrawBuffer::MoveCStr(int Indent, std::string_view S, TAttr Normal, TAttr Highlight) {
   int n = 0;
   bool hot = false;
-  for (char ch : s) {
+  for (char ch : S) {
     if (ch == '~') { hot = !hot; continue; }
-    int i = indent + n;
+    int i = Indent + n;
     if (i >= MaxViewWidth) break;
     if (i >= 0) {
       Cells[i].Ch = static_cast<uint8_t>(ch);
-      Cells[i].Attr = hot ? highlight : normal;
+      Cells[i].Attr = hot ? Highlight : Normal;
     }
     ++n;
   }
   return n;
 }
 
-void TDrawBuffer::PutAttribute(int indent, TAttr attr) {
-  if (indent >= 0 && indent < MaxViewWidth) Cells[indent].Attr = attr;
+void TDrawBuffer::PutAttribute(int Indent, TAttr Attr) {
+  if (Indent >= 0 && Indent < MaxViewWidth) Cells[Indent].Attr = Attr;
 }
 
-void TDrawBuffer::PutChar(int indent, uint8_t c) {
-  if (indent >= 0 && indent < MaxViewWidth) Cells[indent].Ch = c;
+void TDrawBuffer::PutChar(int Indent, uint8_t C) {
+  if (Indent >= 0 && Indent < MaxViewWidth) Cells[Indent].Ch = C;
 }
 
-int CStrLen(std::string_view s) {
+int CStrLen(std::string_view S) {
   int n = 0;
-  for (char c : s) if (c != '~') ++n;
+  for (char c : S) if (c != '~') ++n;
   return n;
 }
 
-char HotKey(std::string_view s) {
-  auto p = s.find('~');
-  if (p == std::string_view::npos || p + 1 >= s.size()) return 0;
-  return static_cast<char>(std::toupper(static_cast<unsigned char>(s[p + 1])));
+char HotKey(std::string_view S) {
+  auto p = S.find('~');
+  if (p == std::string_view::npos || p + 1 >= S.size()) return 0;
+  return static_cast<char>(std::toupper(static_cast<unsigned char>(S[p + 1])));
 }

@@ -12,21 +12,21 @@ constexpr int MaxViewWidth = 512;
 class TDrawBuffer {
  public:
   // Fills count cells from indent with c (0: keep the char) and attr (0: keep the attr).
-  void MoveChar(int indent, uint8_t c, TAttr attr, int count);
+  void MoveChar(int Indent, uint8_t C, TAttr Attr, int Count);
   // Writes s from indent; returns the number of cells written.
-  int MoveStr(int indent, std::string_view s, TAttr attr);
+  int MoveStr(int Indent, std::string_view S, TAttr Attr);
   // Writes s with '~' toggling between the two attributes (hot keys); tildes are not shown.
-  int MoveCStr(int indent, std::string_view s, TAttr normal, TAttr highlight);
-  void PutAttribute(int indent, TAttr attr);
-  void PutChar(int indent, uint8_t c);
+  int MoveCStr(int Indent, std::string_view S, TAttr Normal, TAttr Highlight);
+  void PutAttribute(int Indent, TAttr Attr);
+  void PutChar(int Indent, uint8_t C);
   const TScreenCell* Data() const { return Cells.data(); }
-  TScreenCell& operator[](int i) { return Cells[static_cast<size_t>(i)]; }
+  TScreenCell& operator[](int I) { return Cells[static_cast<size_t>(I)]; }
 
  private:
   std::array<TScreenCell, MaxViewWidth> Cells{};
 };
 
 // Length of a text without its '~' marks.
-int CStrLen(std::string_view s);
+int CStrLen(std::string_view S);
 // The hot-key character of a "~X~" text, upper case, or 0.
-char HotKey(std::string_view s);
+char HotKey(std::string_view S);

@@ -12,7 +12,7 @@ constexpr FrameChars kDouble{0xC9, 0xCD, 0xBB, 0xBA, 0xC8, 0xBC};
 constexpr FrameChars kSingle{0xDA, 0xC4, 0xBF, 0xB3, 0xC0, 0xD9};
 }  // namespace
 
-TFrame::TFrame(const TRect& bounds) : TView(bounds) {
+TFrame::TFrame(const TRect& Bounds) : TView(Bounds) {
   GrowMode = gfGrowHiX | gfGrowHiY;
   EventMask |= evBroadcast;
 }
@@ -88,39 +88,39 @@ void TFrame::Draw() {
   if (Size.Y > 1) WriteLine(0, Size.Y - 1, width, 1, b);
 }
 
-void TFrame::HandleEvent(TEvent& event) {
-  TView::HandleEvent(event);
+void TFrame::HandleEvent(TEvent& Event) {
+  TView::HandleEvent(Event);
   TWindow* w = Window();
-  if (!w || event.What != evMouseDown) return;
-  TPoint m = MakeLocal(event.Mouse.Where);
+  if (!w || Event.What != evMouseDown) return;
+  TPoint m = MakeLocal(Event.Mouse.Where);
   if (m.Y == 0) {
     if ((w->Flags & wfClose) && (State & sfActive) && m.X >= 2 && m.X <= 4) {
-      while (MouseEvent(event, evMouseMove)) {}
-      if (MakeLocal(event.Mouse.Where).Y == 0) PutEvent(TEvent::Command(cmClose, w));
-      ClearEvent(event);
+      while (MouseEvent(Event, evMouseMove)) {}
+      if (MakeLocal(Event.Mouse.Where).Y == 0) PutEvent(TEvent::Command(cmClose, w));
+      ClearEvent(Event);
       return;
     }
     if ((w->Flags & wfZoom) && (State & sfActive) &&
-        ((m.X >= Size.X - 5 && m.X <= Size.X - 3) || (event.Mouse.EventFlags & meDoubleClick))) {
+        ((m.X >= Size.X - 5 && m.X <= Size.X - 3) || (Event.Mouse.EventFlags & meDoubleClick))) {
       PutEvent(TEvent::Command(cmZoom, w));
-      ClearEvent(event);
+      ClearEvent(Event);
       return;
     }
     if (w->Flags & wfMove) {
       TPoint mn, mx;
       w->SizeLimits(mn, mx);
-      w->DragView(event, w->DragMode | dmDragMove, w->Owner->GetExtent(), mn, mx);
-      ClearEvent(event);
+      w->DragView(Event, w->DragMode | dmDragMove, w->Owner->GetExtent(), mn, mx);
+      ClearEvent(Event);
     }
   } else if ((State & sfActive) && m.Y == Size.Y - 1 && m.X >= Size.X - 2 && (w->Flags & wfGrow)) {
     TPoint mn, mx;
     w->SizeLimits(mn, mx);
-    w->DragView(event, w->DragMode | dmDragGrow, w->Owner->GetExtent(), mn, mx);
-    ClearEvent(event);
+    w->DragView(Event, w->DragMode | dmDragGrow, w->Owner->GetExtent(), mn, mx);
+    ClearEvent(Event);
   }
 }
 
-void TFrame::SetState(uint16_t state, bool enable) {
-  TView::SetState(state, enable);
-  if (state & (sfActive | sfDragging)) DrawView();
+void TFrame::SetState(uint16_t State, bool Enable) {
+  TView::SetState(State, Enable);
+  if (State & (sfActive | sfDragging)) DrawView();
 }

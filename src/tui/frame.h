@@ -7,10 +7,10 @@ class TWindow;
 
 class TFrame : public TView {
  public:
-  explicit TFrame(const TRect& bounds);
+  explicit TFrame(const TRect& Bounds);
   void Draw() override;
-  void HandleEvent(TEvent& event) override;
-  void SetState(uint16_t state, bool enable) override;
+  void HandleEvent(TEvent& Event) override;
+  void SetState(uint16_t State, bool Enable) override;
 
  private:
   TWindow* Window() const;

@@ -1,16 +1,16 @@
 #include "tui/palette.h"
 
 namespace {
-TAttr WindowTable(TWindowPalette p, TColorRole r) {
-  switch (r) {
-    case crFramePassive: return p == wpBlueWindow ? 0x17 : p == wpCyanWindow ? 0x37 : 0x70;
-    case crFrameActive: return p == wpBlueWindow ? 0x1F : p == wpCyanWindow ? 0x3F : 0x7F;
-    case crFrameIcon: return p == wpBlueWindow ? 0x1A : p == wpCyanWindow ? 0x3A : 0x7A;
-    case crScrollBarPage: return p == wpBlueWindow ? 0x31 : p == wpCyanWindow ? 0x31 : 0x71;
-    case crScrollBarControls: return p == wpBlueWindow ? 0x31 : p == wpCyanWindow ? 0x31 : 0x71;
-    case crScrollerNormal: return p == wpBlueWindow ? 0x1E : p == wpCyanWindow ? 0x30 : 0x70;
-    case crScrollerSelected: return p == wpBlueWindow ? 0x71 : p == wpCyanWindow ? 0x3F : 0x2F;
-    case crIndicator: return p == wpBlueWindow ? 0x1E : p == wpCyanWindow ? 0x30 : 0x70;
+TAttr WindowTable(TWindowPalette P, TColorRole R) {
+  switch (R) {
+    case crFramePassive: return P == wpBlueWindow ? 0x17 : P == wpCyanWindow ? 0x37 : 0x70;
+    case crFrameActive: return P == wpBlueWindow ? 0x1F : P == wpCyanWindow ? 0x3F : 0x7F;
+    case crFrameIcon: return P == wpBlueWindow ? 0x1A : P == wpCyanWindow ? 0x3A : 0x7A;
+    case crScrollBarPage: return P == wpBlueWindow ? 0x31 : P == wpCyanWindow ? 0x31 : 0x71;
+    case crScrollBarControls: return P == wpBlueWindow ? 0x31 : P == wpCyanWindow ? 0x31 : 0x71;
+    case crScrollerNormal: return P == wpBlueWindow ? 0x1E : P == wpCyanWindow ? 0x30 : 0x70;
+    case crScrollerSelected: return P == wpBlueWindow ? 0x71 : P == wpCyanWindow ? 0x3F : 0x2F;
+    case crIndicator: return P == wpBlueWindow ? 0x1E : P == wpCyanWindow ? 0x30 : 0x70;
     case crStaticText: return 0x70;
     case crLabelNormal: return 0x70;
     case crLabelSelected: return 0x7F;
@@ -35,13 +35,13 @@ TAttr WindowTable(TWindowPalette p, TColorRole r) {
     case crListSelected: return 0x3E;
     case crListDivider: return 0x31;
     case crInfoPane: return 0x30;
-    default: return AppColor(r);
+    default: return AppColor(R);
   }
 }
 }  // namespace
 
-TAttr AppColor(TColorRole role) {
-  switch (role) {
+TAttr AppColor(TColorRole Role) {
+  switch (Role) {
     case crBackground: return 0x71;
     case crMenuNormal: return 0x70;
     case crMenuDisabled: return 0x78;
@@ -49,11 +49,11 @@ TAttr AppColor(TColorRole role) {
     case crMenuSelected: return 0x20;
     case crMenuSelDisabled: return 0x28;
     case crMenuSelShortcut: return 0x24;
-    default: return WindowTable(wpGrayWindow, role);
+    default: return WindowTable(wpGrayWindow, Role);
   }
 }
 
-TAttr WindowColor(TWindowPalette palette, TColorRole role) {
-  if (role <= crMenuSelShortcut) return AppColor(role);
-  return WindowTable(palette, role);
+TAttr WindowColor(TWindowPalette Palette, TColorRole Role) {
+  if (Role <= crMenuSelShortcut) return AppColor(Role);
+  return WindowTable(Palette, Role);
 }

@@ -26,5 +26,5 @@ enum TWindowPalette : uint8_t { wpBlueWindow = 0, wpCyanWindow = 1, wpGrayWindow
 
 constexpr TAttr ShadowAttr = 0x08;
 
-TAttr AppColor(TColorRole role);
-TAttr WindowColor(TWindowPalette palette, TColorRole role);
+TAttr AppColor(TColorRole Role);
+TAttr WindowColor(TWindowPalette Palette, TColorRole Role);

@@ -4,19 +4,19 @@
 
 #include "tui/program.h"
 
-TStatusLine::TStatusLine(const TRect& bounds, std::vector<TStatusDef> defs)
-    : TView(bounds), Defs(std::move(defs)) {
+TStatusLine::TStatusLine(const TRect& Bounds, std::vector<TStatusDef> Defs)
+    : TView(Bounds), Defs(std::move(Defs)) {
   Options |= ofPreProcess;
   EventMask |= evBroadcast;
   GrowMode = gfGrowLoY | gfGrowHiX | gfGrowHiY;
   FindItems(hcNoContext);
 }
 
-void TStatusLine::FindItems(uint16_t ctx) {
-  CurrentCtx = ctx;
+void TStatusLine::FindItems(uint16_t Ctx) {
+  CurrentCtx = Ctx;
   CurrentItems = nullptr;
   for (const TStatusDef& d : Defs)
-    if (ctx >= d.Min && ctx <= d.Max) { CurrentItems = &d.Items; break; }
+    if (Ctx >= d.Min && Ctx <= d.Max) { CurrentItems = &d.Items; break; }
 }
 
 void TStatusLine::Update() {
@@ -29,21 +29,21 @@ void TStatusLine::Update() {
 
 std::string TStatusLine::Hint(uint16_t) { return std::string(); }
 
-int TStatusLine::ItemAt(int x) const {
+int TStatusLine::ItemAt(int X) const {
   if (!CurrentItems) return -1;
   int i = 0;
   for (size_t k = 0; k < CurrentItems->size(); ++k) {
     const TStatusItem& item = (*CurrentItems)[k];
     if (item.Text.empty()) continue;
     int l = CStrLen(item.Text);
-    if (x >= i && x < i + l + 2) return static_cast<int>(k);
+    if (X >= i && X < i + l + 2) return static_cast<int>(k);
     i += l + 2;
   }
   return -1;
 }
 
-void TStatusLine::SetNotice(std::string text) {
-  NoticeText = std::move(text);
+void TStatusLine::SetNotice(std::string Text) {
+  NoticeText = std::move(Text);
   DrawView();
 }
 
@@ -87,37 +87,37 @@ void TStatusLine::Draw() {
   WriteLine(0, 0, Size.X, 1, b);
 }
 
-void TStatusLine::HandleEvent(TEvent& event) {
-  TView::HandleEvent(event);
-  switch (event.What) {
+void TStatusLine::HandleEvent(TEvent& Event) {
+  TView::HandleEvent(Event);
+  switch (Event.What) {
     case evMouseDown: {
       int item = -1;
       do {
-        TPoint m = MakeLocal(event.Mouse.Where);
-        item = MouseInView(event.Mouse.Where) ? ItemAt(m.X) : -1;
+        TPoint m = MakeLocal(Event.Mouse.Where);
+        item = MouseInView(Event.Mouse.Where) ? ItemAt(m.X) : -1;
         if (item != Pressed) { Pressed = item; DrawView(); }
-      } while (MouseEvent(event, evMouseMove));
+      } while (MouseEvent(Event, evMouseMove));
       Pressed = -1;
       DrawView();
       if (item >= 0 && CurrentItems) {
         const TStatusItem& it = (*CurrentItems)[static_cast<size_t>(item)];
         if (CommandEnabled(it.Command)) PutEvent(TEvent::Command(it.Command));
       }
-      ClearEvent(event);
+      ClearEvent(Event);
       break;
     }
     case evKeyDown:
       if (CurrentItems) {
         for (const TStatusItem& it : *CurrentItems) {
-          if (it.KeyCode == event.KeyDown.KeyCode && CommandEnabled(it.Command)) {
-            event = TEvent::Command(it.Command);
+          if (it.KeyCode == Event.KeyDown.KeyCode && CommandEnabled(it.Command)) {
+            Event = TEvent::Command(it.Command);
             return;
           }
         }
       }
       break;
     case evBroadcast:
-      if (event.Message.Command == cmCommandSetChanged) DrawView();
+      if (Event.Message.Command == cmCommandSetChanged) DrawView();
       break;
   }
 }

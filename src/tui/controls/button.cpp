@@ -9,11 +9,11 @@ namespace {
 constexpr uint8_t kShadowLow = 0xDC, kShadowHigh = 0xDF;  // CP437 lower / upper half block
 }
 
-TButton::TButton(const TRect& bounds, std::string_view title, uint16_t command, uint16_t flags)
-    : TView(bounds), Title(title), Command(command), Flags(flags), AmDefault(flags & bfDefault) {
+TButton::TButton(const TRect& Bounds, std::string_view Title, uint16_t Command, uint16_t Flags)
+    : TView(Bounds), Title(Title), Command(Command), Flags(Flags), AmDefault(Flags & bfDefault) {
   Options |= ofSelectable | ofFirstClick | ofPreProcess | ofPostProcess;
   EventMask |= evBroadcast;
-  if (!CommandEnabled(command)) State |= sfDisabled;
+  if (!CommandEnabled(Command)) State |= sfDisabled;
 }
 
 void TButton::Draw() {
@@ -57,61 +57,61 @@ void TButton::Draw() {
   WriteLine(0, Size.Y - 1, Size.X, 1, b);
 }
 
-void TButton::HandleEvent(TEvent& event) {
+void TButton::HandleEvent(TEvent& Event) {
   TRect clickRect = GetExtent();
   clickRect.A.X++;
   clickRect.B.X--;
   clickRect.B.Y--;
-  if (event.What == evMouseDown && !clickRect.Contains(MakeLocal(event.Mouse.Where))) {
-    ClearEvent(event);
+  if (Event.What == evMouseDown && !clickRect.Contains(MakeLocal(Event.Mouse.Where))) {
+    ClearEvent(Event);
   }
-  if (Flags & bfGrabFocus) TView::HandleEvent(event);
+  if (Flags & bfGrabFocus) TView::HandleEvent(Event);
   char c = HotKey(Title);
-  switch (event.What) {
+  switch (Event.What) {
     case evMouseDown:
       if (!(State & sfDisabled)) {
         clickRect.B.X++;
         Down = false;
         do {
-          bool inside = clickRect.Contains(MakeLocal(event.Mouse.Where));
+          bool inside = clickRect.Contains(MakeLocal(Event.Mouse.Where));
           if (inside != Down) {
             Down = inside;
             DrawView();
           }
-        } while (MouseEvent(event, evMouseMove));
+        } while (MouseEvent(Event, evMouseMove));
         if (Down) {
           Down = false;
           DrawView();
           Press();
         }
       }
-      ClearEvent(event);
+      ClearEvent(Event);
       break;
     case evKeyDown: {
-      if (event.KeyDown.ControlKeyState & kbPaste) break;  // pasted text presses nothing
-      uint16_t k = event.KeyDown.KeyCode;
+      if (Event.KeyDown.ControlKeyState & kbPaste) break;  // pasted text presses nothing
+      uint16_t k = Event.KeyDown.KeyCode;
       bool hotKey = c != 0 && (k == GetAltCode(c) ||
                                (Owner && Owner->Phase == phPostProcess &&
-                                std::toupper(event.KeyDown.CharCode()) == c));
-      bool focusedKey = (State & sfFocused) && (event.KeyDown.CharCode() == ' ' || k == kbEnter);
+                                std::toupper(Event.KeyDown.CharCode()) == c));
+      bool focusedKey = (State & sfFocused) && (Event.KeyDown.CharCode() == ' ' || k == kbEnter);
       if ((hotKey || focusedKey) && !(State & sfDisabled)) {
         Press();
-        ClearEvent(event);
+        ClearEvent(Event);
       }
       break;
     }
     case evBroadcast:
-      switch (event.Message.Command) {
+      switch (Event.Message.Command) {
         case cmDefault:
           if (AmDefault && !(State & sfDisabled)) {
             Press();
-            ClearEvent(event);
+            ClearEvent(Event);
           }
           break;
         case cmGrabDefault:
         case cmReleaseDefault:
           if (Flags & bfDefault) {
-            AmDefault = event.Message.Command == cmReleaseDefault;
+            AmDefault = Event.Message.Command == cmReleaseDefault;
             DrawView();
           }
           break;
@@ -124,17 +124,17 @@ void TButton::HandleEvent(TEvent& event) {
   }
 }
 
-void TButton::SetState(uint16_t state, bool enable) {
-  TView::SetState(state, enable);
-  if (state & (sfSelected | sfActive | sfDisabled)) DrawView();
-  if (state & sfFocused) MakeDefault(enable);
+void TButton::SetState(uint16_t State, bool Enable) {
+  TView::SetState(State, Enable);
+  if (State & (sfSelected | sfActive | sfDisabled)) DrawView();
+  if (State & sfFocused) MakeDefault(Enable);
 }
 
-void TButton::MakeDefault(bool enable) {
+void TButton::MakeDefault(bool Enable) {
   if (Flags & bfDefault) return;
   if (Owner) Message(Owner, evBroadcast,
-                     enable ? cmGrabDefault : cmReleaseDefault, this);
-  AmDefault = enable;
+                     Enable ? cmGrabDefault : cmReleaseDefault, this);
+  AmDefault = Enable;
   DrawView();
 }
 

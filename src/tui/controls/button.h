@@ -13,7 +13,7 @@ constexpr uint16_t bfNormal = 0x00, bfDefault = 0x01, bfLeftJust = 0x02, bfBroad
 
 class TButton : public TView {
  public:
-  TButton(const TRect& bounds, std::string_view title, uint16_t command, uint16_t flags);
+  TButton(const TRect& Bounds, std::string_view Title, uint16_t Command, uint16_t Flags);
 
   std::string Title;
   uint16_t Command;
@@ -21,10 +21,10 @@ class TButton : public TView {
   bool AmDefault;
 
   void Draw() override;
-  void HandleEvent(TEvent& event) override;
-  void SetState(uint16_t state, bool enable) override;
+  void HandleEvent(TEvent& Event) override;
+  void SetState(uint16_t State, bool Enable) override;
   virtual void Press();
-  void MakeDefault(bool enable);
+  void MakeDefault(bool Enable);
 
  private:
   bool Down = false;  // drawn pressed while the mouse holds it

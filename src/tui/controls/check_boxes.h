@@ -8,6 +8,6 @@ class TCheckBoxes : public TCluster {
   using TCluster::TCluster;
 
   void Draw() override;
-  bool Mark(int item) override;
-  void Press(int item) override;
+  bool Mark(int Item) override;
+  void Press(int Item) override;
 };

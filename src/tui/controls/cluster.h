@@ -15,40 +15,40 @@ struct TSItem {
   std::string Value;
   TSItem* Next = nullptr;
 };
-TSItem* NewSItem(std::string_view text, TSItem* next);
+TSItem* NewSItem(std::string_view Text, TSItem* Next);
 
 class TCluster : public TView {
  public:
-  TCluster(const TRect& bounds, std::vector<std::string> items);
+  TCluster(const TRect& Bounds, std::vector<std::string> Items);
   // Takes the chain and frees it.
-  TCluster(const TRect& bounds, TSItem* items);
+  TCluster(const TRect& Bounds, TSItem* Items);
 
   uint16_t Value = 0;
   int Sel = 0;
   std::vector<std::string> Strings;
 
   size_t DataSize() override;
-  void GetData(void* rec) override;
-  void SetData(const void* rec) override;
-  void HandleEvent(TEvent& event) override;
-  void SetState(uint16_t state, bool enable) override;
+  void GetData(void* Rec) override;
+  void SetData(const void* Rec) override;
+  void HandleEvent(TEvent& Event) override;
+  void SetState(uint16_t State, bool Enable) override;
 
-  virtual bool Mark(int item);
-  virtual uint8_t MultiMark(int item);
-  virtual void Press(int item);
-  virtual void MovedTo(int item);
-  virtual bool ButtonState(int item);
+  virtual bool Mark(int Item);
+  virtual uint8_t MultiMark(int Item);
+  virtual void Press(int Item);
+  virtual void MovedTo(int Item);
+  virtual bool ButtonState(int Item);
 
   // Where an item is drawn (column x, row) and which item is at a local point (-1: none).
-  int Column(int item) const;
-  int Row(int item) const;
-  int FindSel(TPoint p) const;
+  int Column(int Item) const;
+  int Row(int Item) const;
+  int FindSel(TPoint P) const;
 
  protected:
   // icon: the 5-cell box such as " ( ) "; marker: the characters at icon column 2.
-  void DrawMultiBox(std::string_view icon, std::string_view marker);
-  void DrawBox(std::string_view icon, char marker);
+  void DrawMultiBox(std::string_view Icon, std::string_view Marker);
+  void DrawBox(std::string_view Icon, char Marker);
 
  private:
-  void MoveSel(int tries, int s);
+  void MoveSel(int Tries, int S);
 };

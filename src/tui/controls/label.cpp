@@ -4,8 +4,8 @@
 
 #include "tui/group.h"
 
-TLabel::TLabel(const TRect& bounds, std::string_view text, TView* link)
-    : TStaticText(bounds, text), Link(link) {
+TLabel::TLabel(const TRect& Bounds, std::string_view Text, TView* Link)
+    : TStaticText(Bounds, Text), Link(Link) {
   Options |= ofPreProcess | ofPostProcess;
   EventMask |= evBroadcast;
 }
@@ -21,24 +21,24 @@ void TLabel::Draw() {
   WriteLine(0, 0, Size.X, 1, b);
 }
 
-void TLabel::FocusLink(TEvent& event) {
+void TLabel::FocusLink(TEvent& Event) {
   if (Link && (Link->Options & ofSelectable) && !(Link->State & sfDisabled)) Link->Focus();
-  ClearEvent(event);
+  ClearEvent(Event);
 }
 
-void TLabel::HandleEvent(TEvent& event) {
-  TStaticText::HandleEvent(event);
-  if (event.What == evMouseDown) {
-    FocusLink(event);
-  } else if (event.What == evKeyDown) {
+void TLabel::HandleEvent(TEvent& Event) {
+  TStaticText::HandleEvent(Event);
+  if (Event.What == evMouseDown) {
+    FocusLink(Event);
+  } else if (Event.What == evKeyDown) {
     char c = HotKey(Text);
-    if (c != 0 && (event.KeyDown.KeyCode == GetAltCode(c) ||
+    if (c != 0 && (Event.KeyDown.KeyCode == GetAltCode(c) ||
                    (Owner && Owner->Phase == phPostProcess &&
-                    std::toupper(event.KeyDown.CharCode()) == c)))
-      FocusLink(event);
-  } else if (event.What == evBroadcast && Link &&
-             (event.Message.Command == cmReceivedFocus ||
-              event.Message.Command == cmReleasedFocus)) {
+                    std::toupper(Event.KeyDown.CharCode()) == c)))
+      FocusLink(Event);
+  } else if (Event.What == evBroadcast && Link &&
+             (Event.Message.Command == cmReceivedFocus ||
+              Event.Message.Command == cmReleasedFocus)) {
     Light = (Link->State & sfFocused) != 0;
     DrawView();
   }

@@ -6,14 +6,14 @@
 
 class TLabel : public TStaticText {
  public:
-  TLabel(const TRect& bounds, std::string_view text, TView* link);
+  TLabel(const TRect& Bounds, std::string_view Text, TView* Link);
 
   TView* Link;
   bool Light = false;
 
   void Draw() override;
-  void HandleEvent(TEvent& event) override;
+  void HandleEvent(TEvent& Event) override;
 
  private:
-  void FocusLink(TEvent& event);
+  void FocusLink(TEvent& Event);
 };

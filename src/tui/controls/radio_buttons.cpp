@@ -1,11 +1,11 @@
 #include "tui/controls/radio_buttons.h"
 
 void TRadioButtons::Draw() { DrawBox(" ( ) ", '\x07'); }
-bool TRadioButtons::Mark(int item) { return item == Value; }
-void TRadioButtons::MovedTo(int item) { Value = static_cast<uint16_t>(item); }
-void TRadioButtons::Press(int item) { Value = static_cast<uint16_t>(item); }
+bool TRadioButtons::Mark(int Item) { return Item == Value; }
+void TRadioButtons::MovedTo(int Item) { Value = static_cast<uint16_t>(Item); }
+void TRadioButtons::Press(int Item) { Value = static_cast<uint16_t>(Item); }
 
-void TRadioButtons::SetData(const void* rec) {
-  TCluster::SetData(rec);
+void TRadioButtons::SetData(const void* Rec) {
+  TCluster::SetData(Rec);
   if (Value < Strings.size()) Sel = Value;
 }

@@ -8,8 +8,8 @@ class TRadioButtons : public TCluster {
   using TCluster::TCluster;
 
   void Draw() override;
-  bool Mark(int item) override;
-  void MovedTo(int item) override;
-  void Press(int item) override;
-  void SetData(const void* rec) override;
+  bool Mark(int Item) override;
+  void MovedTo(int Item) override;
+  void Press(int Item) override;
+  void SetData(const void* Rec) override;
 };

@@ -8,17 +8,17 @@
 
 class TRangeValidator : public TFilterValidator {
  public:
-  TRangeValidator(long min, long max);
+  TRangeValidator(long Min, long Max);
 
   long Min;
   long Max;
 
   void Error() override;
-  bool IsValid(const std::string& s) override;
+  bool IsValid(const std::string& S) override;
   // With voTransfer the record holds a 32-bit number instead of the text.
-  size_t Transfer(std::string& s, void* buffer, TVTransfer flag) override;
+  size_t Transfer(std::string& S, void* Buffer, TVTransfer Flag) override;
 };
 
 // The text as a number in the form the range validator accepts ([+|-]digits, no
 // blanks); false when it is not one (empty, other characters, too large).
-bool ParseRangeNumber(const std::string& s, long& value);
+bool ParseRangeNumber(const std::string& S, long& Value);

@@ -2,18 +2,18 @@
 
 namespace {
 constexpr char kCentre = 0x03;
-bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+bool IsLineEnd(char C) { return C == '\r' || C == '\n'; }
 }  // namespace
 
-std::vector<std::string> LayoutStaticText(std::string_view s, int width) {
+std::vector<std::string> LayoutStaticText(std::string_view S, int Width) {
   std::vector<std::string> rows;
-  if (width < 1) return rows;
-  const size_t w = static_cast<size_t>(width);
-  const size_t l = s.size();
+  if (Width < 1) return rows;
+  const size_t w = static_cast<size_t>(Width);
+  const size_t l = S.size();
   size_t p = 0;
   bool centre = false;
   while (p < l) {
-    if (s[p] == kCentre) {
+    if (S[p] == kCentre) {
       centre = true;
       ++p;
     }
@@ -21,26 +21,26 @@ std::vector<std::string> LayoutStaticText(std::string_view s, int width) {
     size_t i = p, j;
     do {
       j = p;
-      while (p < l && s[p] == ' ') ++p;
-      while (p < l && s[p] != ' ' && !IsLineEnd(s[p])) ++p;
-    } while (p < l && p < i + w && !IsLineEnd(s[p]));
+      while (p < l && S[p] == ' ') ++p;
+      while (p < l && S[p] != ' ' && !IsLineEnd(S[p])) ++p;
+    } while (p < l && p < i + w && !IsLineEnd(S[p]));
     if (p > i + w) p = j > i ? j : i + w;  // break before the word, or inside a too-long one
     size_t n = p - i;
     std::string row(w, ' ');
     size_t at = centre ? (w - n) / 2 : 0;
-    row.replace(at, n, s.substr(i, n));
+    row.replace(at, n, S.substr(i, n));
     rows.push_back(std::move(row));
-    while (p < l && s[p] == ' ') ++p;
-    if (p < l && IsLineEnd(s[p])) {
+    while (p < l && S[p] == ' ') ++p;
+    if (p < l && IsLineEnd(S[p])) {
       centre = false;
-      if (s[p] == '\r' && p + 1 < l && s[p + 1] == '\n') ++p;
+      if (S[p] == '\r' && p + 1 < l && S[p + 1] == '\n') ++p;
       ++p;
     }
   }
   return rows;
 }
 
-TStaticText::TStaticText(const TRect& bounds, std::string_view text) : TView(bounds), Text(text) {}
+TStaticText::TStaticText(const TRect& Bounds, std::string_view Text) : TView(Bounds), Text(Text) {}
 
 std::string TStaticText::GetText() const { return Text; }
 

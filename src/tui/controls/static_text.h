@@ -11,11 +11,11 @@
 // The rows a static text of the given width shows, each exactly width characters
 // (padded, centred where asked). The row count is what the text needs; a view shows
 // as many of them as it is high.
-std::vector<std::string> LayoutStaticText(std::string_view text, int width);
+std::vector<std::string> LayoutStaticText(std::string_view Text, int Width);
 
 class TStaticText : public TView {
  public:
-  TStaticText(const TRect& bounds, std::string_view text);
+  TStaticText(const TRect& Bounds, std::string_view Text);
 
   std::string Text;
 

@@ -25,26 +25,26 @@ class TValidator {
 
   virtual void Error();
   // May change s (auto-fill); false refuses the keystroke that produced it.
-  virtual bool IsValidInput(std::string& s, bool suppressFill);
-  virtual bool IsValid(const std::string& s);
+  virtual bool IsValidInput(std::string& S, bool SuppressFill);
+  virtual bool IsValid(const std::string& S);
   // With voTransfer: moves the text to or from the record in the validator's own form
   // and returns the record size; 0 means the input line transfers the text itself.
-  virtual size_t Transfer(std::string& s, void* buffer, TVTransfer flag);
+  virtual size_t Transfer(std::string& S, void* Buffer, TVTransfer Flag);
   // IsValid, or Error and false.
-  bool Valid(const std::string& s);
+  bool Valid(const std::string& S);
 };
 
 // Accepts only characters of a set while typing and in IsValid.
 class TFilterValidator : public TValidator {
  public:
-  explicit TFilterValidator(std::string_view validChars);
+  explicit TFilterValidator(std::string_view ValidChars);
 
   std::string ValidChars;
 
   void Error() override;
-  bool IsValidInput(std::string& s, bool suppressFill) override;
-  bool IsValid(const std::string& s) override;
+  bool IsValidInput(std::string& S, bool SuppressFill) override;
+  bool IsValid(const std::string& S) override;
 
  protected:
-  bool AllValid(std::string_view s) const;
+  bool AllValid(std::string_view S) const;
 };

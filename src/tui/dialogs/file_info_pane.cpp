@@ -4,15 +4,15 @@
 
 #include "base/text_encoding.h"
 
-TFileInfoPane::TFileInfoPane(const TRect& bounds) : TView(bounds) {
+TFileInfoPane::TFileInfoPane(const TRect& Bounds) : TView(Bounds) {
   EventMask |= evBroadcast;
 }
 
-std::string FormatFileTime(std::time_t t) {
+std::string FormatFileTime(std::time_t T) {
   static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   std::tm tm{};
-  if (!localtime_r(&t, &tm)) return {};
+  if (!localtime_r(&T, &tm)) return {};
   char buf[32];
   std::snprintf(buf, sizeof buf, "%s %02d, %04d  %02d:%02d", months[tm.tm_mon % 12], tm.tm_mday,
                 tm.tm_year + 1900, tm.tm_hour, tm.tm_min);
@@ -54,10 +54,10 @@ void TFileInfoPane::Draw() {
   WriteLine(0, 1, w, std::max(0, Size.Y - 1), b);
 }
 
-void TFileInfoPane::HandleEvent(TEvent& event) {
-  TView::HandleEvent(event);
-  if (event.What == evBroadcast && event.Message.Command == cmFileFocused) {
-    if (auto* r = static_cast<const TSearchRec*>(event.Message.InfoPtr)) {
+void TFileInfoPane::HandleEvent(TEvent& Event) {
+  TView::HandleEvent(Event);
+  if (Event.What == evBroadcast && Event.Message.Command == cmFileFocused) {
+    if (auto* r = static_cast<const TSearchRec*>(Event.Message.InfoPtr)) {
       Rec = *r;
       HaveRec = true;
     } else {

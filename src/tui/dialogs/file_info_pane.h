@@ -9,7 +9,7 @@
 
 class TFileInfoPane : public TView {
  public:
-  explicit TFileInfoPane(const TRect& bounds);
+  explicit TFileInfoPane(const TRect& Bounds);
 
   std::string Path;   // first line: directory followed by the wildcard
   std::string Error;  // shown on the second line when not empty
@@ -17,8 +17,8 @@ class TFileInfoPane : public TView {
   bool HaveRec = false;
 
   void Draw() override;
-  void HandleEvent(TEvent& event) override;
+  void HandleEvent(TEvent& Event) override;
 };
 
 // "Jan 05, 2024  14:03" in local time (month names independent of the locale).
-std::string FormatFileTime(std::time_t t);
+std::string FormatFileTime(std::time_t T);

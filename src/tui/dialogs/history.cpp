@@ -7,8 +7,8 @@ namespace {
 constexpr uint8_t chLeftSide = 0xDE, chArrow = 0x19, chRightSide = 0xDD;
 }
 
-THistory::THistory(const TRect& bounds, TInputLine* link, int historyId)
-    : TView(bounds), Link(link), HistoryId(historyId) {
+THistory::THistory(const TRect& Bounds, TInputLine* Link, int HistoryId)
+    : TView(Bounds), Link(Link), HistoryId(HistoryId) {
   Options |= ofPostProcess;
   EventMask |= evBroadcast;
 }
@@ -22,10 +22,10 @@ void THistory::Draw() {
   WriteLine(0, 0, std::min(Size.X, 3), Size.Y, b);
 }
 
-void THistory::RecordHistory(std::string_view s) { HistoryAdd(HistoryId, s); }
+void THistory::RecordHistory(std::string_view S) { HistoryAdd(HistoryId, S); }
 
-THistoryWindow* THistory::InitHistoryWindow(const TRect& bounds) {
-  auto* w = new THistoryWindow(bounds, HistoryId);
+THistoryWindow* THistory::InitHistoryWindow(const TRect& Bounds) {
+  auto* w = new THistoryWindow(Bounds, HistoryId);
   w->HelpCtx = Link ? Link->HelpCtx : hcNoContext;
   return w;
 }
@@ -57,14 +57,14 @@ bool THistory::DropDown() {
   return picked;
 }
 
-void THistory::HandleEvent(TEvent& event) {
-  TView::HandleEvent(event);
-  if (event.What == evMouseDown ||
-      (event.What == evKeyDown && event.KeyDown.KeyCode == kbDown && Link &&
+void THistory::HandleEvent(TEvent& Event) {
+  TView::HandleEvent(Event);
+  if (Event.What == evMouseDown ||
+      (Event.What == evKeyDown && Event.KeyDown.KeyCode == kbDown && Link &&
        (Link->State & sfFocused))) {
-    ClearEvent(event);
+    ClearEvent(Event);
     DropDown();
-  } else if (event.What == evBroadcast && Link && event.Message.Command == cmRecordHistory) {
+  } else if (Event.What == evBroadcast && Link && Event.Message.Command == cmRecordHistory) {
     RecordHistory(Link->Data);
   }
 }

@@ -14,15 +14,15 @@ class TInputLine;
 
 class THistory : public TView {
  public:
-  THistory(const TRect& bounds, TInputLine* link, int historyId);
+  THistory(const TRect& Bounds, TInputLine* Link, int HistoryId);
 
   TInputLine* Link;
   int HistoryId;
 
   void Draw() override;
-  void HandleEvent(TEvent& event) override;
-  virtual void RecordHistory(std::string_view s);
-  virtual THistoryWindow* InitHistoryWindow(const TRect& bounds);
+  void HandleEvent(TEvent& Event) override;
+  virtual void RecordHistory(std::string_view S);
+  virtual THistoryWindow* InitHistoryWindow(const TRect& Bounds);
   // Opens the drop-down list and runs it; true when an entry was picked.
   bool DropDown();
 };

@@ -11,24 +11,24 @@ std::map<int, std::deque<std::string>>& Lists() {
 }
 }  // namespace
 
-void HistoryAdd(int id, std::string_view s) {
-  if (s.empty()) return;
-  auto& list = Lists()[id];
-  auto it = std::find(list.begin(), list.end(), s);
+void HistoryAdd(int Id, std::string_view S) {
+  if (S.empty()) return;
+  auto& list = Lists()[Id];
+  auto it = std::find(list.begin(), list.end(), S);
   if (it != list.end()) list.erase(it);
-  list.emplace_front(s);
+  list.emplace_front(S);
   if (list.size() > static_cast<size_t>(MaxHistoryEntries)) list.pop_back();
 }
 
-int HistoryCount(int id) {
-  auto it = Lists().find(id);
+int HistoryCount(int Id) {
+  auto it = Lists().find(Id);
   return it == Lists().end() ? 0 : static_cast<int>(it->second.size());
 }
 
-std::string HistoryStr(int id, int index) {
-  auto it = Lists().find(id);
-  if (it == Lists().end() || index < 0 || index >= static_cast<int>(it->second.size())) return {};
-  return it->second[static_cast<size_t>(index)];
+std::string HistoryStr(int Id, int Index) {
+  auto it = Lists().find(Id);
+  if (it == Lists().end() || Index < 0 || Index >= static_cast<int>(it->second.size())) return {};
+  return it->second[static_cast<size_t>(Index)];
 }
 
 void ClearHistory() { Lists().clear(); }

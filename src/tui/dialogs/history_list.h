@@ -8,9 +8,9 @@
 constexpr int MaxHistoryEntries = 32;
 
 // Puts s at the front of list id (an equal older entry is removed; empty s is ignored).
-void HistoryAdd(int id, std::string_view s);
-int HistoryCount(int id);
+void HistoryAdd(int Id, std::string_view S);
+int HistoryCount(int Id);
 // Entry index of list id (0 is the most recent); "" when out of range.
-std::string HistoryStr(int id, int index);
+std::string HistoryStr(int Id, int Index);
 // Forgets every list (for tests).
 void ClearHistory();

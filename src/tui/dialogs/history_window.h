@@ -9,22 +9,22 @@
 
 class THistoryViewer : public TListViewer {
  public:
-  THistoryViewer(const TRect& bounds, TScrollBar* vScrollBar, int historyId);
+  THistoryViewer(const TRect& Bounds, TScrollBar* VScrollBar, int HistoryId);
 
   int HistoryId;
 
-  std::string GetText(int item, int maxLen) override;
-  void HandleEvent(TEvent& event) override;
-  void SelectItem(int item) override;
+  std::string GetText(int Item, int MaxLen) override;
+  void HandleEvent(TEvent& Event) override;
+  void SelectItem(int Item) override;
 };
 
 class THistoryWindow : public TWindow {
  public:
-  THistoryWindow(const TRect& bounds, int historyId);
+  THistoryWindow(const TRect& Bounds, int HistoryId);
 
   THistoryViewer* Viewer;
 
   // The focused entry ("" when the list is empty).
   std::string GetSelection();
-  void HandleEvent(TEvent& event) override;
+  void HandleEvent(TEvent& Event) override;
 };

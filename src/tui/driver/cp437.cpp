@@ -1,7 +1,7 @@
 #include "tui/driver/cp437.h"
 
-char Cp437ToAcs(uint8_t ch) {
-  switch (Cp437ToUnicode(ch)) {
+char Cp437ToAcs(uint8_t Ch) {
+  switch (Cp437ToUnicode(Ch)) {
     case 0x2500: case 0x2550: return 'q';
     case 0x2502: case 0x2551: return 'x';
     case 0x250C: case 0x2554: case 0x2552: case 0x2553: return 'l';
@@ -33,10 +33,10 @@ char Cp437ToAcs(uint8_t ch) {
   }
 }
 
-char Cp437ToAscii(uint8_t ch) {
-  if (ch >= 0x20 && ch < 0x7F) return static_cast<char>(ch);
-  if (Cp437ToUnicode(ch) == 0x2591) return ':';  // the light shade lighter than the others
-  switch (Cp437ToAcs(ch)) {
+char Cp437ToAscii(uint8_t Ch) {
+  if (Ch >= 0x20 && Ch < 0x7F) return static_cast<char>(Ch);
+  if (Cp437ToUnicode(Ch) == 0x2591) return ':';  // the light shade lighter than the others
+  switch (Cp437ToAcs(Ch)) {
     case 'q': return '-';
     case 'x': return '|';
     case 'l': case 'k': case 'm': case 'j': case 't': case 'u': case 'v': case 'w': case 'n':
@@ -49,7 +49,7 @@ char Cp437ToAscii(uint8_t ch) {
     case '~': return '.';
     default: break;
   }
-  switch (ch) {
+  switch (Ch) {
     case 0x00: case 0xFF: return ' ';
     case 0x12: case 0x17: return '|';  // up-down arrows (the zoom icon)
     case 0x1D: return '-';             // left-right arrow

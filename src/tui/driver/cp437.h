@@ -8,7 +8,7 @@
 
 // The VT100 alternate-character-set letter that draws a CP437 byte (line drawing,
 // shades, a few symbols; double lines drawn as single ones), or 0 when there is none.
-char Cp437ToAcs(uint8_t ch);
+char Cp437ToAcs(uint8_t Ch);
 // A plain ASCII stand-in for a CP437 byte: box corners '+', lines '-' and '|', shades
 // '#', accented letters without accent; never a control character.
-char Cp437ToAscii(uint8_t ch);
+char Cp437ToAscii(uint8_t Ch);

@@ -34,9 +34,9 @@ class TDriver {
   virtual ~TDriver() = default;
   virtual TPoint Size() const = 0;
   // Shows the frame; writes only what changed since the last call, in one write.
-  virtual void Flush(const TScreenFrame& frame) = 0;
+  virtual void Flush(const TScreenFrame& Frame) = 0;
   // Waits up to timeoutMs (negative: forever) for one event. False when none came.
-  virtual bool GetEvent(TEvent& event, int timeoutMs) = 0;
+  virtual bool GetEvent(TEvent& Event, int TimeoutMs) = 0;
   // True when more input is already waiting, so a repaint can wait for it.
   virtual bool InputPending() { return false; }
   // Hands the terminal back (for a shell) and takes it again, forcing a full repaint.
@@ -44,7 +44,7 @@ class TDriver {
   virtual void Resume() = 0;
   // Asks the terminal for another size; the terminal may ignore it. True when it has
   // taken a new size by the time this returns (a real terminal is given a moment).
-  virtual bool RequestSize(int cols, int rows) = 0;
+  virtual bool RequestSize(int Cols, int Rows) = 0;
   virtual void Beep() {}
   // Offers copied text (CP437) to the system clipboard where the terminal takes it (OSC 52,
   // see osc52.h); true when it was sent.

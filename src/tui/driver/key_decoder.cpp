@@ -50,127 +50,127 @@ constexpr std::array<TKeyCodes, 26> kKeyCodes = {{
 
 // CSI n ~ : the key of each n (VT220 and xterm; 1/4 are Home/End on screen and tmux,
 // 7/8 on rxvt).
-bool TildeKey(int n, TBaseKey& key) {
-  switch (n) {
-    case 1: case 7: key = TBaseKey::Home; return true;
-    case 2: key = TBaseKey::Ins; return true;
-    case 3: key = TBaseKey::Del; return true;
-    case 4: case 8: key = TBaseKey::End; return true;
-    case 5: key = TBaseKey::PgUp; return true;
-    case 6: key = TBaseKey::PgDn; return true;
+bool TildeKey(int N, TBaseKey& Key) {
+  switch (N) {
+    case 1: case 7: Key = TBaseKey::Home; return true;
+    case 2: Key = TBaseKey::Ins; return true;
+    case 3: Key = TBaseKey::Del; return true;
+    case 4: case 8: Key = TBaseKey::End; return true;
+    case 5: Key = TBaseKey::PgUp; return true;
+    case 6: Key = TBaseKey::PgDn; return true;
     case 11: case 12: case 13: case 14: case 15:
-      key = static_cast<TBaseKey>(static_cast<int>(TBaseKey::F1) + n - 11); return true;
+      Key = static_cast<TBaseKey>(static_cast<int>(TBaseKey::F1) + N - 11); return true;
     case 17: case 18: case 19: case 20: case 21:
-      key = static_cast<TBaseKey>(static_cast<int>(TBaseKey::F6) + n - 17); return true;
-    case 23: key = TBaseKey::F11; return true;
-    case 24: key = TBaseKey::F12; return true;
+      Key = static_cast<TBaseKey>(static_cast<int>(TBaseKey::F6) + N - 17); return true;
+    case 23: Key = TBaseKey::F11; return true;
+    case 24: Key = TBaseKey::F12; return true;
     default: return false;
   }
 }
 
 // The final letter of CSI 1;m X and SS3 X.
-bool LetterKey(char c, TBaseKey& key) {
-  switch (c) {
-    case 'A': key = TBaseKey::Up; return true;
-    case 'B': key = TBaseKey::Down; return true;
-    case 'C': key = TBaseKey::Right; return true;
-    case 'D': key = TBaseKey::Left; return true;
-    case 'H': key = TBaseKey::Home; return true;
-    case 'F': key = TBaseKey::End; return true;
-    case 'P': key = TBaseKey::F1; return true;
-    case 'Q': key = TBaseKey::F2; return true;
-    case 'R': key = TBaseKey::F3; return true;
-    case 'S': key = TBaseKey::F4; return true;
-    case 'Z': key = TBaseKey::Tab; return true;  // CSI Z is Shift+Tab; the caller adds Shift
+bool LetterKey(char C, TBaseKey& Key) {
+  switch (C) {
+    case 'A': Key = TBaseKey::Up; return true;
+    case 'B': Key = TBaseKey::Down; return true;
+    case 'C': Key = TBaseKey::Right; return true;
+    case 'D': Key = TBaseKey::Left; return true;
+    case 'H': Key = TBaseKey::Home; return true;
+    case 'F': Key = TBaseKey::End; return true;
+    case 'P': Key = TBaseKey::F1; return true;
+    case 'Q': Key = TBaseKey::F2; return true;
+    case 'R': Key = TBaseKey::F3; return true;
+    case 'S': Key = TBaseKey::F4; return true;
+    case 'Z': Key = TBaseKey::Tab; return true;  // CSI Z is Shift+Tab; the caller adds Shift
     default: return false;
   }
 }
 
-uint16_t ShiftState(int mods) {
+uint16_t ShiftState(int Mods) {
   uint16_t s = 0;
-  if (mods & tmShift) s |= kbShift;
-  if (mods & tmCtrl) s |= kbCtrlShift;
-  if (mods & (tmAlt | tmMeta)) s |= kbAltShift;
+  if (Mods & tmShift) s |= kbShift;
+  if (Mods & tmCtrl) s |= kbCtrlShift;
+  if (Mods & (tmAlt | tmMeta)) s |= kbAltShift;
   return s;
 }
 
-bool IsFinal(uint8_t c) { return c >= 0x40 && c <= 0x7E; }
+bool IsFinal(uint8_t C) { return C >= 0x40 && C <= 0x7E; }
 
 // A character code page 437 lacks: not a key, but word of it.
-TEvent LackingChar(uint32_t cp) {
+TEvent LackingChar(uint32_t Cp) {
   TEvent e = TEvent::Command(cmCharLacking);
-  e.Message.InfoLong = static_cast<long>(cp);
+  e.Message.InfoLong = static_cast<long>(Cp);
   return e;
 }
 
 // A character typed with modifiers (Alt prefix, CSI u, modifyOtherKeys).
-TEvent CharWithMods(uint32_t cp, int mods) {
+TEvent CharWithMods(uint32_t Cp, int Mods) {
   TEvent e;
-  uint16_t state = ShiftState(mods);
-  bool alt = mods & (tmAlt | tmMeta), ctrl = mods & tmCtrl;
-  switch (cp) {
-    case 0x0D: return KeyWithMods(TBaseKey::Enter, mods);
-    case 0x09: return KeyWithMods(TBaseKey::Tab, mods);
-    case 0x7F: case 0x08: return KeyWithMods(TBaseKey::Back, mods);
-    case 0x1B: return KeyWithMods(TBaseKey::Esc, mods);
+  uint16_t state = ShiftState(Mods);
+  bool alt = Mods & (tmAlt | tmMeta), ctrl = Mods & tmCtrl;
+  switch (Cp) {
+    case 0x0D: return KeyWithMods(TBaseKey::Enter, Mods);
+    case 0x09: return KeyWithMods(TBaseKey::Tab, Mods);
+    case 0x7F: case 0x08: return KeyWithMods(TBaseKey::Back, Mods);
+    case 0x1B: return KeyWithMods(TBaseKey::Esc, Mods);
     default: break;
   }
   if (ctrl) {
-    uint32_t up = (cp >= 'a' && cp <= 'z') ? cp - 32 : cp;
-    if (up >= '@' && up <= '_') cp = up - '@';  // Ctrl+letter is the control byte
+    uint32_t up = (Cp >= 'a' && Cp <= 'z') ? Cp - 32 : Cp;
+    if (up >= '@' && up <= '_') Cp = up - '@';  // Ctrl+letter is the control byte
   }
-  if (cp >= 1 && cp <= 0x1F) {
-    e = TEvent::Key(static_cast<uint16_t>(cp), state | kbCtrlShift);
+  if (Cp >= 1 && Cp <= 0x1F) {
+    e = TEvent::Key(static_cast<uint16_t>(Cp), state | kbCtrlShift);
     return e;
   }
-  if (alt && cp < 0x80) {
-    uint16_t code = GetAltCode(static_cast<char>(cp));
-    if (cp == '-') code = kbAltMinus;
-    if (cp == '=') code = kbAltEqual;
-    if (cp == ' ') code = kbAltSpace;
+  if (alt && Cp < 0x80) {
+    uint16_t code = GetAltCode(static_cast<char>(Cp));
+    if (Cp == '-') code = kbAltMinus;
+    if (Cp == '=') code = kbAltEqual;
+    if (Cp == ' ') code = kbAltSpace;
     if (code) return TEvent::Key(code, state);
   }
   uint8_t ch = 0;
-  if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return e;  // What stays evNothing: dropped
-  if (!UnicodeToCp437Char(cp, ch)) return LackingChar(cp);
+  if (Cp == 0 || Cp > 0x10FFFF || (Cp >= 0xD800 && Cp <= 0xDFFF)) return e;  // What stays evNothing: dropped
+  if (!UnicodeToCp437Char(Cp, ch)) return LackingChar(Cp);
   return TEvent::Key(ch, state);
 }
 
 }  // namespace
 
-TEvent KeyWithMods(TBaseKey key, int mods) {
-  const TKeyCodes& k = kKeyCodes[static_cast<size_t>(key)];
-  uint16_t code = (mods & tmCtrl) ? k.Ctrl : (mods & (tmAlt | tmMeta)) ? k.Alt
-                : (mods & tmShift) ? k.Shift : k.Plain;
-  return TEvent::Key(code, ShiftState(mods));
+TEvent KeyWithMods(TBaseKey Key, int Mods) {
+  const TKeyCodes& k = kKeyCodes[static_cast<size_t>(Key)];
+  uint16_t code = (Mods & tmCtrl) ? k.Ctrl : (Mods & (tmAlt | tmMeta)) ? k.Alt
+                : (Mods & tmShift) ? k.Shift : k.Plain;
+  return TEvent::Key(code, ShiftState(Mods));
 }
 
-void TKeyDecoder::AddSequence(std::string_view seq, TBaseKey key, int mods) {
-  AddSequence(seq, KeyWithMods(key, mods));
+void TKeyDecoder::AddSequence(std::string_view Seq, TBaseKey Key, int Mods) {
+  AddSequence(Seq, KeyWithMods(Key, Mods));
 }
 
-void TKeyDecoder::AddSequence(std::string_view seq, const TEvent& event) {
-  if (seq.empty() || seq.size() > kMaxPending) return;
+void TKeyDecoder::AddSequence(std::string_view Seq, const TEvent& Event) {
+  if (Seq.empty() || Seq.size() > kMaxPending) return;
   for (auto& e : Table)
-    if (e.Seq == seq) { e.Event = event; return; }
-  Table.push_back({std::string(seq), event});
+    if (e.Seq == Seq) { e.Event = Event; return; }
+  Table.push_back({std::string(Seq), Event});
 }
 
-void TKeyDecoder::Feed(std::string_view bytes) {
+void TKeyDecoder::Feed(std::string_view Bytes) {
   // What is decoded goes once it is at least half the buffer: each byte moves at most once.
   if (Start > 0 && Start * 2 >= Buffer.size()) {
     Buffer.erase(0, Start);
     Start = 0;
   }
-  Buffer.append(bytes);
+  Buffer.append(Bytes);
 }
 
-bool TKeyDecoder::Next(TEvent& event, bool timedOut) {
+bool TKeyDecoder::Next(TEvent& Event, bool TimedOut) {
   while (Start < Buffer.size()) {
     std::string_view in(Buffer.data() + Start, Buffer.size() - Start);
     size_t used = 0;
     TEvent e;
-    TResult r = Paste ? DecodePaste(in, e, used, timedOut) : Decode(in, e, used, timedOut);
+    TResult r = Paste ? DecodePaste(in, e, used, TimedOut) : Decode(in, e, used, TimedOut);
     if (r == rIncomplete) return false;
     Start += std::min(used ? used : 1, in.size());
     if (Start == Buffer.size()) {
@@ -178,89 +178,89 @@ bool TKeyDecoder::Next(TEvent& event, bool timedOut) {
       Start = 0;
     }
     if (r == rEvent && e.What != evNothing) {
-      event = e;
+      Event = e;
       return true;
     }
   }
-  if (Paste && timedOut && !PasteText.empty()) {
-    DeliverPaste(event, true);
+  if (Paste && TimedOut && !PasteText.empty()) {
+    DeliverPaste(Event, true);
     return true;
   }
   return false;
 }
 
-void TKeyDecoder::DeliverPaste(TEvent& event, bool more) {
+void TKeyDecoder::DeliverPaste(TEvent& Event, bool More) {
   Pasted.swap(PasteText);
   PasteText = std::string();  // the paste before goes: one paste is held, not two
-  PasteSplit = more;
-  event = TEvent::Command(cmPasteText, &Pasted);
-  event.Message.InfoLong = (more ? 1 : 0) | static_cast<long>(PasteLacking) << 8;
+  PasteSplit = More;
+  Event = TEvent::Command(cmPasteText, &Pasted);
+  Event.Message.InfoLong = (More ? 1 : 0) | static_cast<long>(PasteLacking) << 8;
   PasteLacking = 0;
 }
 
-TKeyDecoder::TResult TKeyDecoder::Decode(std::string_view in, TEvent& event, size_t& used,
-                                         bool timedOut) {
-  if (in[0] == '\x1b') return DecodeEsc(in, event, used, timedOut);
-  return DecodeChar(in, event, used, timedOut);
+TKeyDecoder::TResult TKeyDecoder::Decode(std::string_view In, TEvent& Event, size_t& Used,
+                                         bool TimedOut) {
+  if (In[0] == '\x1b') return DecodeEsc(In, Event, Used, TimedOut);
+  return DecodeChar(In, Event, Used, TimedOut);
 }
 
-TKeyDecoder::TResult TKeyDecoder::MatchTable(std::string_view in, TEvent& event, size_t& used,
-                                             bool timedOut) const {
+TKeyDecoder::TResult TKeyDecoder::MatchTable(std::string_view In, TEvent& Event, size_t& Used,
+                                             bool TimedOut) const {
   size_t best = 0;
   bool longer = false;  // the input so far begins a longer entry
   for (const auto& e : Table) {
-    if (e.Seq.size() > in.size()) {
-      if (!timedOut && e.Seq.compare(0, in.size(), in) == 0) longer = true;
-    } else if (e.Seq.size() > best && in.compare(0, e.Seq.size(), e.Seq) == 0) {
+    if (e.Seq.size() > In.size()) {
+      if (!TimedOut && e.Seq.compare(0, In.size(), In) == 0) longer = true;
+    } else if (e.Seq.size() > best && In.compare(0, e.Seq.size(), e.Seq) == 0) {
       best = e.Seq.size();
-      event = e.Event;
+      Event = e.Event;
     }
   }
-  used = best;
+  Used = best;
   if (longer) return rIncomplete;
   return best ? rEvent : rNone;
 }
 
 // A sequence that begins with Esc: a table entry, CSI or SS3. rNone for Esc before anything
 // else (and for a lone Esc once the time is up).
-TKeyDecoder::TResult TKeyDecoder::DecodeSequence(std::string_view in, TEvent& event,
-                                                 size_t& used, bool timedOut) {
-  TResult t = MatchTable(in, event, used, timedOut);
+TKeyDecoder::TResult TKeyDecoder::DecodeSequence(std::string_view In, TEvent& Event,
+                                                 size_t& Used, bool TimedOut) {
+  TResult t = MatchTable(In, Event, Used, TimedOut);
   if (t != rNone) return t;
-  if (in.size() == 1) return timedOut ? rNone : rIncomplete;
-  char c = in[1];
+  if (In.size() == 1) return TimedOut ? rNone : rIncomplete;
+  char c = In[1];
   if (c != '[' && c != 'O') return rNone;
-  TResult r = c == '[' ? DecodeCsi(in, event, used) : DecodeSs3(in, event, used);
-  if (r != rIncomplete || !timedOut) return r;
-  if (in.size() == 2) {  // Esc then '[' or 'O' typed: Alt with that character
-    event = CharWithMods(static_cast<uint8_t>(c), tmAlt);
-    used = 2;
+  TResult r = c == '[' ? DecodeCsi(In, Event, Used) : DecodeSs3(In, Event, Used);
+  if (r != rIncomplete || !TimedOut) return r;
+  if (In.size() == 2) {  // Esc then '[' or 'O' typed: Alt with that character
+    Event = CharWithMods(static_cast<uint8_t>(c), tmAlt);
+    Used = 2;
     return rEvent;
   }
-  used = in.size();  // a sequence cut short: drop it
+  Used = In.size();  // a sequence cut short: drop it
   return rSkip;
 }
 
-TKeyDecoder::TResult TKeyDecoder::DecodeEsc(std::string_view in, TEvent& event, size_t& used,
-                                            bool timedOut) {
-  TResult r = DecodeSequence(in, event, used, timedOut);
+TKeyDecoder::TResult TKeyDecoder::DecodeEsc(std::string_view In, TEvent& Event, size_t& Used,
+                                            bool TimedOut) {
+  TResult r = DecodeSequence(In, Event, Used, TimedOut);
   if (r != rNone) return r;
-  used = 1;
-  if (in.size() == 1) {
-    event = TEvent::Key(kbEsc);
+  Used = 1;
+  if (In.size() == 1) {
+    Event = TEvent::Key(kbEsc);
     return rEvent;
   }
-  if (in[1] == '\x1b') {
+  if (In[1] == '\x1b') {
     // Esc before a whole sequence is Alt with that key (rxvt, Meta sends Escape). Before
     // anything else it is an Esc key of its own, so a run of Esc bytes is one key each at
     // the same small cost per byte.
     TEvent k;
     size_t innerUsed = 0;
-    r = DecodeSequence(in.substr(1), k, innerUsed, timedOut);
+    r = DecodeSequence(In.substr(1), k, innerUsed, TimedOut);
     if (r == rIncomplete) return r;
-    event = TEvent::Key(kbEsc);
+    Event = TEvent::Key(kbEsc);
     if (r != rEvent || k.What != evKeyDown) return rEvent;
-    used = innerUsed + 1;
+    Used = innerUsed + 1;
     int mods = tmAlt;
     uint16_t s = k.KeyDown.ControlKeyState;
     if (s & kbShift) mods |= tmShift;
@@ -269,89 +269,89 @@ TKeyDecoder::TResult TKeyDecoder::DecodeEsc(std::string_view in, TEvent& event, 
       const TKeyCodes& kc = kKeyCodes[i];
       if (k.KeyDown.KeyCode == kc.Plain || k.KeyDown.KeyCode == kc.Shift ||
           k.KeyDown.KeyCode == kc.Ctrl) {
-        event = KeyWithMods(static_cast<TBaseKey>(i), mods);
+        Event = KeyWithMods(static_cast<TBaseKey>(i), mods);
         return rEvent;
       }
     }
-    event = k;
-    event.KeyDown.ControlKeyState |= kbAltShift;
+    Event = k;
+    Event.KeyDown.ControlKeyState |= kbAltShift;
     return rEvent;
   }
   // Esc then a character: Alt with that character.
   size_t innerUsed = 0;
   TEvent k;
-  r = DecodeChar(in.substr(1), k, innerUsed, timedOut);
+  r = DecodeChar(In.substr(1), k, innerUsed, TimedOut);
   if (r == rIncomplete) return r;
-  used = innerUsed + 1;
-  auto b = static_cast<uint8_t>(in[1]);
+  Used = innerUsed + 1;
+  auto b = static_cast<uint8_t>(In[1]);
   if (b < 0x80) {
-    event = CharWithMods(b, tmAlt);
+    Event = CharWithMods(b, tmAlt);
     return rEvent;
   }
-  event = k;
-  if (event.What == evKeyDown) event.KeyDown.ControlKeyState |= kbAltShift;
+  Event = k;
+  if (Event.What == evKeyDown) Event.KeyDown.ControlKeyState |= kbAltShift;
   return rEvent;
 }
 
 // The event of a mouse report, X10 or SGR: b is the button byte (low bits the button, +4/+8/
 // +16 Shift/Alt/Ctrl, +32 motion, +64 wheel), x and y 0-based, release whether the report
 // ends a press. False for a report that means nothing here.
-bool MouseReport(int b, int x, int y, bool release, TEvent& event) {
+bool MouseReport(int B, int X, int Y, bool Release, TEvent& Event) {
   TEvent e;
-  e.Mouse.Where = {x < 0 ? 0 : x, y < 0 ? 0 : y};
-  e.Mouse.ControlKeyState = ShiftState(((b & 4) ? tmShift : 0) | ((b & 8) ? tmAlt : 0) |
-                                       ((b & 16) ? tmCtrl : 0));
-  int btn = b & 3;
+  e.Mouse.Where = {X < 0 ? 0 : X, Y < 0 ? 0 : Y};
+  e.Mouse.ControlKeyState = ShiftState(((B & 4) ? tmShift : 0) | ((B & 8) ? tmAlt : 0) |
+                                       ((B & 16) ? tmCtrl : 0));
+  int btn = B & 3;
   uint8_t mask = btn == 0 ? mbLeftButton : btn == 1 ? mbMiddleButton : btn == 2 ? mbRightButton : 0;
-  if (b & 64) {
-    if (release || btn > 1) return false;
+  if (B & 64) {
+    if (Release || btn > 1) return false;
     e.What = evMouseWheel;
     e.Mouse.Wheel = btn == 0 ? mwUp : mwDown;
-  } else if (b & 32) {
+  } else if (B & 32) {
     e.What = evMouseMove;
     e.Mouse.Buttons = mask;
   } else {
-    e.What = release ? evMouseUp : evMouseDown;
+    e.What = Release ? evMouseUp : evMouseDown;
     e.Mouse.Buttons = mask;
   }
-  event = e;
+  Event = e;
   return true;
 }
 
-TKeyDecoder::TResult TKeyDecoder::DecodeCsi(std::string_view in, TEvent& event, size_t& used) {
-  const size_t n = in.size();
+TKeyDecoder::TResult TKeyDecoder::DecodeCsi(std::string_view In, TEvent& Event, size_t& Used) {
+  const size_t n = In.size();
   constexpr size_t kMaxLen = kMaxPending - 1;  // one more with an Alt prefix
   size_t i = 2;
   if (i >= n) return rIncomplete;
   // X10 mouse: CSI M and three bytes, each value + 32.
-  if (in[i] == 'M') {
+  if (In[i] == 'M') {
     if (n < 6) return rIncomplete;
-    used = 6;
-    int b = static_cast<uint8_t>(in[3]) - 32;
-    int x = static_cast<uint8_t>(in[4]) - 33, y = static_cast<uint8_t>(in[5]) - 33;
-    return MouseReport(b, x, y, (b & 3) == 3, event) ? rEvent : rSkip;
+    Used = 6;
+    int b = static_cast<uint8_t>(In[3]) - 32;
+    int x = static_cast<uint8_t>(In[4]) - 33, y = static_cast<uint8_t>(In[5]) - 33;
+    return MouseReport(b, x, y, (b & 3) == 3, Event) ? rEvent : rSkip;
   }
   // Linux console F1..F5: CSI [ A..E
-  if (in[i] == '[') {
+  if (In[i] == '[') {
     if (n < 4) return rIncomplete;
-    used = 4;
-    char c = in[3];
+    Used = 4;
+    char c = In[3];
     if (c < 'A' || c > 'E') return rSkip;
-    event = KeyWithMods(static_cast<TBaseKey>(static_cast<int>(TBaseKey::F1) + (c - 'A')), 0);
+    Event = KeyWithMods(static_cast<TBaseKey>(static_cast<int>(TBaseKey::F1) + (c - 'A')), 0);
     return rEvent;
   }
-  bool sgrMouse = in[i] == '<';
+  bool sgrMouse = In[i] == '<';
   if (sgrMouse) ++i;
   int params[4] = {-1, -1, -1, -1};
   int count = 0;
   for (;; ++i) {
     // Longer than a terminal sends: dropped, however the bytes came in.
     if (i >= kMaxLen) {
-      used = i;
+      Used = i;
       return rSkip;
     }
     if (i >= n) return rIncomplete;
-    auto c = static_cast<uint8_t>(in[i]);
+    auto c = static_cast<uint8_t>(In[i]);
     if (c >= '0' && c <= '9') {
       int& p = params[count < 4 ? count : 3];
       p = (p < 0 ? 0 : p) * 10 + (c - '0');
@@ -361,14 +361,14 @@ TKeyDecoder::TResult TKeyDecoder::DecodeCsi(std::string_view in, TEvent& event, 
     } else if (c == '$' || IsFinal(c)) {
       break;
     } else if (c < 0x20 || c > 0x7E) {
-      used = i;  // not a sequence a terminal sends: drop what was read
+      Used = i;  // not a sequence a terminal sends: drop what was read
       return rSkip;
     }
   }
   ++count;
-  used = i + 1;
-  char final = in[i];
-  auto param = [&](int k, int def) { return k < count && params[k] >= 0 ? params[k] : def; };
+  Used = i + 1;
+  char final = In[i];
+  auto param = [&](int K, int Def) { return K < count && params[K] >= 0 ? params[K] : Def; };
   int mods = param(1, 1) - 1;
   if (mods < 0) mods = 0;
 
@@ -376,7 +376,7 @@ TKeyDecoder::TResult TKeyDecoder::DecodeCsi(std::string_view in, TEvent& event, 
     if (final != 'M' && final != 'm') return rSkip;
     int b = param(0, 0), x = param(1, 1) - 1, y = param(2, 1) - 1;
     if (b & 128) return rSkip;  // extra buttons
-    return MouseReport(b, x, y, final == 'm', event) ? rEvent : rSkip;
+    return MouseReport(b, x, y, final == 'm', Event) ? rEvent : rSkip;
   }
 
   TBaseKey key;
@@ -391,138 +391,138 @@ TKeyDecoder::TResult TKeyDecoder::DecodeCsi(std::string_view in, TEvent& event, 
       }
       if (code == 201) return rSkip;
       if (code == 27) {  // xterm modifyOtherKeys: CSI 27 ; m ; code ~
-        event = CharWithMods(static_cast<uint32_t>(param(2, 0)), mods);
+        Event = CharWithMods(static_cast<uint32_t>(param(2, 0)), mods);
         return rEvent;
       }
       if (!TildeKey(code, key)) return rSkip;
-      event = KeyWithMods(key, mods);
+      Event = KeyWithMods(key, mods);
       return rEvent;
     }
     case '$': case '^': case '@': {  // rxvt: Shift, Ctrl, Ctrl+Shift on CSI n ~ keys
       if (!TildeKey(param(0, 0), key)) return rSkip;
       int m = final == '$' ? tmShift : final == '^' ? tmCtrl : tmCtrl | tmShift;
-      event = KeyWithMods(key, m);
+      Event = KeyWithMods(key, m);
       return rEvent;
     }
     case 'a': case 'b': case 'c': case 'd': {  // rxvt Shift+arrows
       static constexpr TBaseKey arrows[] = {TBaseKey::Up, TBaseKey::Down, TBaseKey::Right,
                                             TBaseKey::Left};
-      event = KeyWithMods(arrows[final - 'a'], tmShift);
+      Event = KeyWithMods(arrows[final - 'a'], tmShift);
       return rEvent;
     }
     case 'u': {  // CSI code ; m u
-      event = CharWithMods(static_cast<uint32_t>(param(0, 0)), mods);
+      Event = CharWithMods(static_cast<uint32_t>(param(0, 0)), mods);
       return rEvent;
     }
     case 'Z':
-      event = KeyWithMods(TBaseKey::Tab, mods | tmShift);
+      Event = KeyWithMods(TBaseKey::Tab, mods | tmShift);
       return rEvent;
     default:
       if (!LetterKey(final, key)) return rSkip;  // focus reports and the like
-      event = KeyWithMods(key, mods);
+      Event = KeyWithMods(key, mods);
       return rEvent;
   }
 }
 
-TKeyDecoder::TResult TKeyDecoder::DecodeSs3(std::string_view in, TEvent& event, size_t& used) {
-  const size_t n = in.size();
+TKeyDecoder::TResult TKeyDecoder::DecodeSs3(std::string_view In, TEvent& Event, size_t& Used) {
+  const size_t n = In.size();
   size_t i = 2;
   int mods = 0;
   for (;; ++i) {
     if (i >= n) return rIncomplete;
-    char c = in[i];
+    char c = In[i];
     if (c >= '0' && c <= '9') mods = (c - '0') - 1;  // old xterm: SS3 m P
     else if (c != ';') break;
-    if (i > 8) { used = i; return rSkip; }
+    if (i > 8) { Used = i; return rSkip; }
   }
   if (mods < 0) mods = 0;
-  used = i + 1;
-  char final = in[i];
+  Used = i + 1;
+  char final = In[i];
   TBaseKey key;
   if (final != 'Z' && LetterKey(final, key)) {
-    event = KeyWithMods(key, mods);
+    Event = KeyWithMods(key, mods);
     return rEvent;
   }
   switch (final) {
-    case 'M': event = KeyWithMods(TBaseKey::Enter, mods); return rEvent;
-    case 'a': event = KeyWithMods(TBaseKey::Up, tmCtrl); return rEvent;  // rxvt Ctrl+arrows
-    case 'b': event = KeyWithMods(TBaseKey::Down, tmCtrl); return rEvent;
-    case 'c': event = KeyWithMods(TBaseKey::Right, tmCtrl); return rEvent;
-    case 'd': event = KeyWithMods(TBaseKey::Left, tmCtrl); return rEvent;
-    case 'k': event = TEvent::Key(kbGrayPlus); return rEvent;
-    case 'm': event = TEvent::Key(kbGrayMinus); return rEvent;
-    case 'j': event = TEvent::Key('*'); return rEvent;
-    case 'o': event = TEvent::Key('/'); return rEvent;
-    case 'l': event = TEvent::Key(','); return rEvent;
-    case 'n': event = TEvent::Key('.'); return rEvent;
-    case 'X': event = TEvent::Key('='); return rEvent;
+    case 'M': Event = KeyWithMods(TBaseKey::Enter, mods); return rEvent;
+    case 'a': Event = KeyWithMods(TBaseKey::Up, tmCtrl); return rEvent;  // rxvt Ctrl+arrows
+    case 'b': Event = KeyWithMods(TBaseKey::Down, tmCtrl); return rEvent;
+    case 'c': Event = KeyWithMods(TBaseKey::Right, tmCtrl); return rEvent;
+    case 'd': Event = KeyWithMods(TBaseKey::Left, tmCtrl); return rEvent;
+    case 'k': Event = TEvent::Key(kbGrayPlus); return rEvent;
+    case 'm': Event = TEvent::Key(kbGrayMinus); return rEvent;
+    case 'j': Event = TEvent::Key('*'); return rEvent;
+    case 'o': Event = TEvent::Key('/'); return rEvent;
+    case 'l': Event = TEvent::Key(','); return rEvent;
+    case 'n': Event = TEvent::Key('.'); return rEvent;
+    case 'X': Event = TEvent::Key('='); return rEvent;
     default:
-      if (final >= 'p' && final <= 'y') { event = TEvent::Key('0' + (final - 'p')); return rEvent; }
+      if (final >= 'p' && final <= 'y') { Event = TEvent::Key('0' + (final - 'p')); return rEvent; }
       return rSkip;
   }
 }
 
 namespace {
 // Length of the UTF-8 sequence a lead byte starts (0: not a lead byte).
-size_t Utf8Length(uint8_t b) {
-  return b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+size_t Utf8Length(uint8_t B) {
+  return B < 0x80 ? 1 : (B >> 5) == 6 ? 2 : (B >> 4) == 14 ? 3 : (B >> 3) == 30 ? 4 : 0;
 }
 }  // namespace
 
-TKeyDecoder::TResult TKeyDecoder::DecodeChar(std::string_view in, TEvent& event, size_t& used,
-                                             bool timedOut) {
-  auto b = static_cast<uint8_t>(in[0]);
-  used = 1;
+TKeyDecoder::TResult TKeyDecoder::DecodeChar(std::string_view In, TEvent& Event, size_t& Used,
+                                             bool TimedOut) {
+  auto b = static_cast<uint8_t>(In[0]);
+  Used = 1;
   switch (b) {
-    case 0x0D: event = TEvent::Key(kbEnter); return rEvent;
-    case 0x09: event = TEvent::Key(kbTab); return rEvent;
-    case 0x7F: case 0x08: event = TEvent::Key(kbBack); return rEvent;
+    case 0x0D: Event = TEvent::Key(kbEnter); return rEvent;
+    case 0x09: Event = TEvent::Key(kbTab); return rEvent;
+    case 0x7F: case 0x08: Event = TEvent::Key(kbBack); return rEvent;
     case 0x00: return rSkip;  // Ctrl+Space has no PC code
     default: break;
   }
   if (b < 0x20) {
-    event = TEvent::Key(b, kbCtrlShift);
+    Event = TEvent::Key(b, kbCtrlShift);
     return rEvent;
   }
   if (b < 0x80) {
-    event = TEvent::Key(b);
+    Event = TEvent::Key(b);
     return rEvent;
   }
   uint32_t cp = b;
   if (Utf8) {
     size_t len = Utf8Length(b);
     if (len < 2) return rSkip;
-    if (in.size() < len) {
-      for (size_t k = 1; k < in.size(); ++k)
-        if ((static_cast<uint8_t>(in[k]) & 0xC0) != 0x80) return rSkip;
-      return timedOut ? rSkip : rIncomplete;
+    if (In.size() < len) {
+      for (size_t k = 1; k < In.size(); ++k)
+        if ((static_cast<uint8_t>(In[k]) & 0xC0) != 0x80) return rSkip;
+      return TimedOut ? rSkip : rIncomplete;
     }
     cp = b & (0x7F >> len);
     for (size_t k = 1; k < len; ++k) {
-      auto c = static_cast<uint8_t>(in[k]);
+      auto c = static_cast<uint8_t>(In[k]);
       if ((c & 0xC0) != 0x80) return rSkip;
       cp = (cp << 6) | (c & 0x3F);
     }
-    used = len;
+    Used = len;
   }
   uint8_t ch = 0;
-  event = UnicodeToCp437Char(cp, ch) ? TEvent::Key(ch) : LackingChar(cp);
+  Event = UnicodeToCp437Char(cp, ch) ? TEvent::Key(ch) : LackingChar(cp);
   return rEvent;
 }
 
-TKeyDecoder::TResult TKeyDecoder::DecodePaste(std::string_view in, TEvent& event, size_t& used,
-                                              bool timedOut) {
+TKeyDecoder::TResult TKeyDecoder::DecodePaste(std::string_view In, TEvent& Event, size_t& Used,
+                                              bool TimedOut) {
   static constexpr std::string_view kEnd = "\x1b[201~";
-  auto b = static_cast<uint8_t>(in[0]);
-  used = 1;
+  auto b = static_cast<uint8_t>(In[0]);
+  Used = 1;
   if (b == 0x1B) {
-    size_t k = std::min(in.size(), kEnd.size());
-    if (in.compare(0, k, kEnd, 0, k) == 0) {
-      if (k < kEnd.size()) return timedOut ? rSkip : rIncomplete;
+    size_t k = std::min(In.size(), kEnd.size());
+    if (In.compare(0, k, kEnd, 0, k) == 0) {
+      if (k < kEnd.size()) return TimedOut ? rSkip : rIncomplete;
       Paste = false;
-      used = kEnd.size();
+      Used = kEnd.size();
       if (PasteText.empty() && !PasteSplit) return rSkip;
-      DeliverPaste(event, false);
+      DeliverPaste(Event, false);
       return rEvent;
     }
     return rSkip;  // nothing pasted may act as a key sequence
@@ -541,13 +541,13 @@ TKeyDecoder::TResult TKeyDecoder::DecodePaste(std::string_view in, TEvent& event
   if (b < 0x80) {
     // A run of printable ASCII goes in as it is.
     size_t n = 1;
-    while (n < in.size() && static_cast<uint8_t>(in[n]) >= 0x20 && static_cast<uint8_t>(in[n]) < 0x7F) ++n;
-    PasteText.append(in.substr(0, n));
-    used = n;
+    while (n < In.size() && static_cast<uint8_t>(In[n]) >= 0x20 && static_cast<uint8_t>(In[n]) < 0x7F) ++n;
+    PasteText.append(In.substr(0, n));
+    Used = n;
     return rSkip;
   }
   TEvent key;
-  TResult r = DecodeChar(in, key, used, timedOut);
+  TResult r = DecodeChar(In, key, Used, TimedOut);
   if (r != rEvent) return r;
   if (key.What == evKeyDown && key.KeyDown.CharCode() >= 0x20) PasteText.push_back(static_cast<char>(key.KeyDown.CharCode()));
   // A character code page 437 lacks is left out; the paste's command names the first.

@@ -21,25 +21,25 @@ enum class TBaseKey : uint8_t {
   F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
   Tab, Enter, Back, Esc
 };
-TEvent KeyWithMods(TBaseKey key, int mods);
+TEvent KeyWithMods(TBaseKey Key, int Mods);
 
 class TKeyDecoder {
  public:
   // Input is UTF-8 (else each byte from 0x80 is taken as ISO 8859-1).
-  explicit TKeyDecoder(bool utf8 = true) : Utf8(utf8) {}
+  explicit TKeyDecoder(bool Utf8 = true) : Utf8(Utf8) {}
 
   // An exact byte sequence for a key, checked before the built-in decoding. Sequences
   // longer than kMaxPending are not taken.
-  void AddSequence(std::string_view seq, TBaseKey key, int mods = 0);
-  void AddSequence(std::string_view seq, const TEvent& event);
+  void AddSequence(std::string_view Seq, TBaseKey Key, int Mods = 0);
+  void AddSequence(std::string_view Seq, const TEvent& Event);
 
-  void Feed(std::string_view bytes);
+  void Feed(std::string_view Bytes);
   // Takes the next event out of the bytes fed. Bytes that may still become a longer
   // sequence (a lone Esc, half a UTF-8 character) stay unless `timedOut` is set, when
   // they are taken as they stand. False when no complete event is there; then at most
   // kMaxPending bytes are left (none after a time-out). Each byte is looked at a bounded
   // number of times, so the work is linear in the input.
-  bool Next(TEvent& event, bool timedOut = false);
+  bool Next(TEvent& Event, bool TimedOut = false);
   // Bytes are waiting for more input, or a paste is being read. A paste's text is
   // delivered when it ends or, when the input stalls inside it, with the time-out.
   bool Pending() const { return Start < Buffer.size() || (Paste && !PasteText.empty()); }
@@ -66,14 +66,14 @@ class TKeyDecoder {
     TEvent Event;
   };
   // Each looks at the bytes `in` starts with and sets `used` to the number it took.
-  TResult Decode(std::string_view in, TEvent& event, size_t& used, bool timedOut);
-  TResult DecodeEsc(std::string_view in, TEvent& event, size_t& used, bool timedOut);
-  TResult DecodeSequence(std::string_view in, TEvent& event, size_t& used, bool timedOut);
-  TResult DecodeCsi(std::string_view in, TEvent& event, size_t& used);
-  TResult DecodeSs3(std::string_view in, TEvent& event, size_t& used);
-  TResult DecodeChar(std::string_view in, TEvent& event, size_t& used, bool timedOut);
-  TResult DecodePaste(std::string_view in, TEvent& event, size_t& used, bool timedOut);
-  TResult MatchTable(std::string_view in, TEvent& event, size_t& used, bool timedOut) const;
+  TResult Decode(std::string_view In, TEvent& Event, size_t& Used, bool TimedOut);
+  TResult DecodeEsc(std::string_view In, TEvent& Event, size_t& Used, bool TimedOut);
+  TResult DecodeSequence(std::string_view In, TEvent& Event, size_t& Used, bool TimedOut);
+  TResult DecodeCsi(std::string_view In, TEvent& Event, size_t& Used);
+  TResult DecodeSs3(std::string_view In, TEvent& Event, size_t& Used);
+  TResult DecodeChar(std::string_view In, TEvent& Event, size_t& Used, bool TimedOut);
+  TResult DecodePaste(std::string_view In, TEvent& Event, size_t& Used, bool TimedOut);
+  TResult MatchTable(std::string_view In, TEvent& Event, size_t& Used, bool TimedOut) const;
 
   std::string Buffer;
   size_t Start = 0;  // Buffer[0, Start) is decoded already
@@ -84,5 +84,5 @@ class TKeyDecoder {
   std::string Pasted;     // the text of the last paste command delivered
   bool PasteSplit = false;  // part of this paste went out already (the input stalled)
   char32_t PasteLacking = 0;  // the first character of this part code page 437 lacks
-  void DeliverPaste(TEvent& event, bool more);
+  void DeliverPaste(TEvent& Event, bool More);
 };

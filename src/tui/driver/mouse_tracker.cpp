@@ -1,24 +1,24 @@
 #include "tui/driver/mouse_tracker.h"
 
-bool TMouseTracker::Translate(TEvent& event, int64_t nowMs) {
-  auto& m = event.Mouse;
+bool TMouseTracker::Translate(TEvent& Event, int64_t NowMs) {
+  auto& m = Event.Mouse;
   Shift = m.ControlKeyState;
-  switch (event.What) {
+  switch (Event.What) {
     case evMouseDown: {
       uint8_t button = m.Buttons;
       Buttons |= button;
       m.Buttons = Buttons;
       m.EventFlags = 0;
       if (button == LastPressButton && m.Where == LastPressWhere &&
-          nowMs - LastPress <= DoubleClickMs) {
+          NowMs - LastPress <= DoubleClickMs) {
         m.EventFlags |= meDoubleClick;
         LastPress = INT64_MIN / 2;  // a third click starts anew
       } else {
-        LastPress = nowMs;
+        LastPress = NowMs;
       }
       LastPressWhere = m.Where;
       LastPressButton = button;
-      NextAuto = nowMs + AutoDelayMs;
+      NextAuto = NowMs + AutoDelayMs;
       break;
     }
     case evMouseUp:
@@ -32,7 +32,7 @@ bool TMouseTracker::Translate(TEvent& event, int64_t nowMs) {
       if (m.Buttons) Buttons |= m.Buttons;  // a press we did not see
       m.Buttons = Buttons;
       m.EventFlags = meMouseMoved;
-      NextAuto = nowMs + AutoRepeatMs;
+      NextAuto = NowMs + AutoRepeatMs;
       break;
     case evMouseWheel:
       m.Buttons = Buttons;
@@ -44,19 +44,19 @@ bool TMouseTracker::Translate(TEvent& event, int64_t nowMs) {
   return true;
 }
 
-void TMouseTracker::OtherInput(int64_t nowMs) {
-  if (Buttons) NextAuto = nowMs + AutoRepeatMs;
+void TMouseTracker::OtherInput(int64_t NowMs) {
+  if (Buttons) NextAuto = NowMs + AutoRepeatMs;
 }
 
-int TMouseTracker::AutoDue(int64_t nowMs) const {
+int TMouseTracker::AutoDue(int64_t NowMs) const {
   if (!Buttons) return -1;
-  return NextAuto <= nowMs ? 0 : static_cast<int>(NextAuto - nowMs);
+  return NextAuto <= NowMs ? 0 : static_cast<int>(NextAuto - NowMs);
 }
 
-bool TMouseTracker::Auto(TEvent& event, int64_t nowMs) {
-  if (AutoDue(nowMs) != 0) return false;
-  event = TEvent::MouseAt(evMouseAuto, Where, Buttons);
-  event.Mouse.ControlKeyState = Shift;
-  NextAuto = nowMs + AutoRepeatMs;
+bool TMouseTracker::Auto(TEvent& Event, int64_t NowMs) {
+  if (AutoDue(NowMs) != 0) return false;
+  Event = TEvent::MouseAt(evMouseAuto, Where, Buttons);
+  Event.Mouse.ControlKeyState = Shift;
+  NextAuto = NowMs + AutoRepeatMs;
   return true;
 }

@@ -11,13 +11,13 @@ class TMouseTracker {
  public:
   // Completes a decoded report (What evMouseDown/Up/Move/Wheel, Buttons the button of
   // the report). False when the report carries nothing new (a move to the same cell).
-  bool Translate(TEvent& event, int64_t nowMs);
+  bool Translate(TEvent& Event, int64_t NowMs);
   // Any other input arrived: the next evMouseAuto waits a full period again.
-  void OtherInput(int64_t nowMs);
+  void OtherInput(int64_t NowMs);
   // Milliseconds until an evMouseAuto is due (0: now), or -1 while no button is held.
-  int AutoDue(int64_t nowMs) const;
+  int AutoDue(int64_t NowMs) const;
   // Makes the evMouseAuto that is due; false when none is.
-  bool Auto(TEvent& event, int64_t nowMs);
+  bool Auto(TEvent& Event, int64_t NowMs);
   uint8_t Held() const { return Buttons; }
   void Reset() { Buttons = 0; }
 

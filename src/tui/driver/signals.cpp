@@ -31,10 +31,10 @@ constexpr int kHangup[] = {SIGHUP, SIGTERM, SIGINT};
 struct sigaction gOldFatal[std::size(kFatal)], gOldHangup[std::size(kHangup)], gOldWinch,
     gOldCont, gOldTstp;
 
-void SignalByte(char c) {
+void SignalByte(char C) {
   int saved = errno;
   if (gPipe[1] >= 0) {
-    ssize_t r = write(gPipe[1], &c, 1);
+    ssize_t r = write(gPipe[1], &C, 1);
     (void)r;  // a full pipe already holds a byte that wakes the loop
   }
   errno = saved;
@@ -44,10 +44,10 @@ void SignalByte(char c) {
 char gSaved[16 * 1024];
 size_t gSavedLen = 0;
 
-void WriteAll(int fd, const char* data, size_t size) {
+void WriteAll(int Fd, const char* Data, size_t Size) {
   size_t done = 0;
-  while (done < size) {
-    ssize_t n = write(fd, data + done, size - done);
+  while (done < Size) {
+    ssize_t n = write(Fd, Data + done, Size - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     done += static_cast<size_t>(n);
@@ -61,53 +61,53 @@ void RestoreTerminal() {
   tcsetattr(gInFd, TCSANOW, &gOriginal);
 }
 
-void Install(int sig, void (*handler)(int), int flags, struct sigaction* old) {
+void Install(int Sig, void (*Handler)(int), int Flags, struct sigaction* Old) {
   struct sigaction sa {};
-  sa.sa_handler = handler;
+  sa.sa_handler = Handler;
   sigemptyset(&sa.sa_mask);
-  sa.sa_flags = flags;
-  sigaction(sig, &sa, old);
+  sa.sa_flags = Flags;
+  sigaction(Sig, &sa, Old);
 }
 
-void Unblock(int sig) {
+void Unblock(int Sig) {
   sigset_t set;
   sigemptyset(&set);
-  sigaddset(&set, sig);
+  sigaddset(&set, Sig);
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
 }
 
-[[noreturn]] void DieOf(int sig) {
+[[noreturn]] void DieOf(int Sig) {
   RestoreTerminal();
   ReportEmergencySaves();
-  signal(sig, SIG_DFL);
-  Unblock(sig);
-  raise(sig);
-  _exit(128 + sig);  // a signal whose default is not to end the program
+  signal(Sig, SIG_DFL);
+  Unblock(Sig);
+  raise(Sig);
+  _exit(128 + Sig);  // a signal whose default is not to end the program
 }
 
 void OnWinch(int) { SignalByte(sgResized); }
 void OnCont(int) { SignalByte(sgContinued); }
 
-void OnHangup(int sig) {
-  if (sig == SIGINT && gSuspended) return;
-  if (sig != SIGINT) TerminationSignal = sig;
+void OnHangup(int Sig) {
+  if (Sig == SIGINT && gSuspended) return;
+  if (Sig != SIGINT) TerminationSignal = Sig;
   SignalByte(sgHangup);
 }
 
 void OnFatalTimeout(int) { DieOf(gFatal); }
 
-void OnFatal(int sig) {
-  if (sig == SIGQUIT && gSuspended) return;
+void OnFatal(int Sig) {
+  if (Sig == SIGQUIT && gSuspended) return;
   // Handlers run with SA_NODEFER: a fault inside the hook comes here again at once.
   if (gFatal) DieOf(gFatal);
-  gFatal = sig;
-  if (gHook && sig != SIGQUIT) {
+  gFatal = Sig;
+  if (gHook && Sig != SIGQUIT) {
     Install(SIGALRM, OnFatalTimeout, SA_NODEFER, nullptr);
     alarm(10);
     gHook();
     alarm(0);
   }
-  DieOf(sig);
+  DieOf(Sig);
 }
 
 void OnTstp(int) {
@@ -126,9 +126,9 @@ void AtExitRestore() { RestoreTerminal(); }
 
 }  // namespace
 
-bool InstallSignalHandlers(std::string& why) {
+bool InstallSignalHandlers(std::string& Why) {
   if (pipe(gPipe) != 0) {
-    why = std::string("cannot create a pipe: ") + std::strerror(errno);
+    Why = std::string("cannot create a pipe: ") + std::strerror(errno);
     return false;
   }
   for (int fd : gPipe) {
@@ -165,26 +165,26 @@ void RemoveSignalHandlers() {
 
 int SignalPipe() { return gPipe[0]; }
 
-void SetTerminalRestore(int inFd, int outFd, const termios& original, const std::string& leave) {
-  gInFd = inFd;
-  gOutFd = outFd;
-  gOriginal = original;
-  gLeaveLen = std::min(leave.size(), sizeof gLeave);
-  std::memcpy(gLeave, leave.data(), gLeaveLen);
+void SetTerminalRestore(int InFd, int OutFd, const termios& Original, const std::string& Leave) {
+  gInFd = InFd;
+  gOutFd = OutFd;
+  gOriginal = Original;
+  gLeaveLen = std::min(Leave.size(), sizeof gLeave);
+  std::memcpy(gLeave, Leave.data(), gLeaveLen);
 }
 
-void SetTerminalActive(bool active) { gActive = active ? 1 : 0; }
-void SetTerminalSuspended(bool suspended) { gSuspended = suspended ? 1 : 0; }
-void SetFatalSignalHook(TFatalSignalHook hook) { gHook = hook; }
+void SetTerminalActive(bool Active) { gActive = Active ? 1 : 0; }
+void SetTerminalSuspended(bool Suspended) { gSuspended = Suspended ? 1 : 0; }
+void SetFatalSignalHook(TFatalSignalHook Hook) { gHook = Hook; }
 
-void NoteEmergencySave(const char* name) {
+void NoteEmergencySave(const char* Name) {
   static const char head[] = "kormail: unsaved text written to ";
   size_t len = 0;
-  while (name[len]) ++len;
+  while (Name[len]) ++len;
   if (gSavedLen + sizeof head - 1 + len + 1 > sizeof gSaved) return;
   std::memcpy(gSaved + gSavedLen, head, sizeof head - 1);
   gSavedLen += sizeof head - 1;
-  std::memcpy(gSaved + gSavedLen, name, len);
+  std::memcpy(gSaved + gSavedLen, Name, len);
   gSavedLen += len;
   gSaved[gSavedLen++] = '\n';
 }

@@ -2,14 +2,14 @@
 
 #include "base/text_encoding.h"
 
-TEditWindow::TEditWindow(const TRect& bounds, std::string_view fileName, int number)
-    : TEditWindow(bounds, fileName, number,
-                  [](const TRect& r, TScrollBar* h, TScrollBar* v, TIndicator* i,
-                     std::string_view name) { return new TFileEditor(r, h, v, i, name); }) {}
+TEditWindow::TEditWindow(const TRect& Bounds, std::string_view FileName, int Number)
+    : TEditWindow(Bounds, FileName, Number,
+                  [](const TRect& R, TScrollBar* H, TScrollBar* V, TIndicator* I,
+                     std::string_view Name) { return new TFileEditor(R, H, V, I, Name); }) {}
 
-TEditWindow::TEditWindow(const TRect& bounds, std::string_view fileName, int number,
-                         const TEditorFactory& makeEditor)
-    : TWindow(bounds, "", number) {
+TEditWindow::TEditWindow(const TRect& Bounds, std::string_view FileName, int Number,
+                         const TEditorFactory& MakeEditor)
+    : TWindow(Bounds, "", Number) {
   Options |= ofTileable;
   TPoint s = Size;
   auto* h = new TScrollBar(TRect(18, s.Y - 1, s.X - 2, s.Y));
@@ -23,7 +23,7 @@ TEditWindow::TEditWindow(const TRect& bounds, std::string_view fileName, int num
   Insert(indicator);
   TRect r = GetExtent();
   r.Grow(-1, -1);
-  Editor = makeEditor(r, h, v, indicator, fileName);
+  Editor = MakeEditor(r, h, v, indicator, FileName);
   Insert(Editor);
 }
 
@@ -41,15 +41,15 @@ std::string TEditWindow::GetTitle(int) {
   return title;
 }
 
-void TEditWindow::HandleEvent(TEvent& event) {
-  TWindow::HandleEvent(event);
-  if (event.What == evBroadcast && event.Message.Command == cmUpdateTitle) {
+void TEditWindow::HandleEvent(TEvent& Event) {
+  TWindow::HandleEvent(Event);
+  if (Event.What == evBroadcast && Event.Message.Command == cmUpdateTitle) {
     if (Frame) Frame->DrawView();
-    ClearEvent(event);
+    ClearEvent(Event);
   }
 }
 
-void TEditWindow::SizeLimits(TPoint& min, TPoint& max) {
-  TWindow::SizeLimits(min, max);
-  min.X = std::max(min.X, 23);  // room for the indicator and a scroll bar
+void TEditWindow::SizeLimits(TPoint& Min, TPoint& Max) {
+  TWindow::SizeLimits(Min, Max);
+  Min.X = std::max(Min.X, 23);  // room for the indicator and a scroll bar
 }

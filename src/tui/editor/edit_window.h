@@ -10,21 +10,21 @@
 #include "tui/window.h"
 
 // Makes the editor of an edit window (derived windows put their own editor type there).
-using TEditorFactory = std::function<TFileEditor*(const TRect& bounds, TScrollBar* h,
-                                                   TScrollBar* v, TIndicator* indicator,
-                                                   std::string_view fileName)>;
+using TEditorFactory = std::function<TFileEditor*(const TRect& Bounds, TScrollBar* H,
+                                                   TScrollBar* V, TIndicator* Indicator,
+                                                   std::string_view FileName)>;
 
 class TEditWindow : public TWindow {
  public:
-  TEditWindow(const TRect& bounds, std::string_view fileName, int number);
+  TEditWindow(const TRect& Bounds, std::string_view FileName, int Number);
   // The same window with an editor from makeEditor.
-  TEditWindow(const TRect& bounds, std::string_view fileName, int number,
-              const TEditorFactory& makeEditor);
+  TEditWindow(const TRect& Bounds, std::string_view FileName, int Number,
+              const TEditorFactory& MakeEditor);
 
   TFileEditor* Editor = nullptr;
 
   void Close() override;
-  std::string GetTitle(int maxSize) override;
-  void HandleEvent(TEvent& event) override;
-  void SizeLimits(TPoint& min, TPoint& max) override;
+  std::string GetTitle(int MaxSize) override;
+  void HandleEvent(TEvent& Event) override;
+  void SizeLimits(TPoint& Min, TPoint& Max) override;
 };

@@ -63,10 +63,10 @@ struct TReplaceDialogRec {
 static_assert(sizeof(TFindDialogRec) == MaxFindStrLen + 1 + 2);
 static_assert(sizeof(TReplaceDialogRec) == MaxFindStrLen + 1 + MaxReplaceStrLen + 1 + 2);
 
-using TEditorDialog = std::function<uint16_t(int dialog, void* info)>;
+using TEditorDialog = std::function<uint16_t(int Dialog, void* Info)>;
 
 // Answers cmCancel to everything (the state before the program installs its own).
-uint16_t DefEditorDialog(int dialog, void* info);
+uint16_t DefEditorDialog(int Dialog, void* Info);
 
 extern TEditorDialog EditorDialog;
 // Backups on and prompt on replace unless changed.

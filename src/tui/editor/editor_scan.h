@@ -11,59 +11,59 @@ namespace editor_scan {
 
 using TLanes = unsigned char __attribute__((vector_size(16)));
 
-inline TLanes Splat(char c) {
+inline TLanes Splat(char C) {
   TLanes v;
-  for (int i = 0; i < 16; ++i) v[i] = static_cast<unsigned char>(c);
+  for (int i = 0; i < 16; ++i) v[i] = static_cast<unsigned char>(C);
   return v;
 }
 
-inline TLanes Load(const char* p) {
+inline TLanes Load(const char* P) {
   TLanes v;
-  std::memcpy(&v, p, 16);
+  std::memcpy(&v, P, 16);
   return v;
 }
 
-inline bool Any(TLanes v) {
+inline bool Any(TLanes V) {
   uint64_t w[2];
-  std::memcpy(w, &v, 16);
+  std::memcpy(w, &V, 16);
   return (w[0] | w[1]) != 0;
 }
 
 // Index of the first byte of p[0, n) that is a or b; n when there is none.
-inline size_t FindEither(const char* p, size_t n, char a, char b) {
+inline size_t FindEither(const char* P, size_t N, char A, char B) {
   size_t i = 0;
-  if (n >= 16) {
-    TLanes va = Splat(a), vb = Splat(b);
-    for (; i + 16 <= n; i += 16) {
-      TLanes v = Load(p + i);
+  if (N >= 16) {
+    TLanes va = Splat(A), vb = Splat(B);
+    for (; i + 16 <= N; i += 16) {
+      TLanes v = Load(P + i);
       if (Any(reinterpret_cast<TLanes>((v == va) | (v == vb)))) break;
     }
   }
-  for (; i < n; ++i)
-    if (p[i] == a || p[i] == b) return i;
-  return n;
+  for (; i < N; ++i)
+    if (P[i] == A || P[i] == B) return i;
+  return N;
 }
 
 // The first i in [0, n) where p[i] is a1 or b1, p[i + gap] is a2 or b2 and take(i) is
 // true; n when there is none. p must hold n + gap bytes.
 template <class TTake>
-size_t FindPair(const char* p, size_t n, char a1, char b1, char a2, char b2, size_t gap, TTake&& take) {
+size_t FindPair(const char* P, size_t N, char A1, char B1, char A2, char B2, size_t Gap, TTake&& Take) {
   size_t i = 0;
-  if (n >= 16) {
-    TLanes va1 = Splat(a1), vb1 = Splat(b1), va2 = Splat(a2), vb2 = Splat(b2);
-    for (; i + 16 <= n; i += 16) {
-      TLanes f = Load(p + i), l = Load(p + i + gap);
+  if (N >= 16) {
+    TLanes va1 = Splat(A1), vb1 = Splat(B1), va2 = Splat(A2), vb2 = Splat(B2);
+    for (; i + 16 <= N; i += 16) {
+      TLanes f = Load(P + i), l = Load(P + i + Gap);
       TLanes hit = reinterpret_cast<TLanes>(((f == va1) | (f == vb1)) & ((l == va2) | (l == vb2)));
       if (!Any(hit)) continue;
       for (size_t k = 0; k < 16; ++k)
-        if (hit[k] && take(i + k)) return i + k;
+        if (hit[k] && Take(i + k)) return i + k;
     }
   }
-  for (; i < n; ++i) {
-    char f = p[i], l = p[i + gap];
-    if ((f == a1 || f == b1) && (l == a2 || l == b2) && take(i)) return i;
+  for (; i < N; ++i) {
+    char f = P[i], l = P[i + Gap];
+    if ((f == A1 || f == B1) && (l == A2 || l == B2) && Take(i)) return i;
   }
-  return n;
+  return N;
 }
 
 }  // namespace editor_scan

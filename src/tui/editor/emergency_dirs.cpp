@@ -21,44 +21,44 @@ size_t Count = 0;
 bool Prepared = false;
 char PrivatePath[PathMax];
 
-void Add(const std::string& path, bool isPrivate) {
+void Add(const std::string& Path, bool IsPrivate) {
   // A name too long for the buffer, or relative, is no place to save.
-  if (Count >= MaxDirs || path.empty() || path[0] != '/' || path.size() + 64 > PathMax) return;
+  if (Count >= MaxDirs || Path.empty() || Path[0] != '/' || Path.size() + 64 > PathMax) return;
   TDir& d = Dirs[Count++];
-  std::memcpy(d.Path, path.c_str(), path.size() + 1);
-  d.Private = isPrivate;
+  std::memcpy(d.Path, Path.c_str(), Path.size() + 1);
+  d.Private = IsPrivate;
   d.Made = false;
 }
 
 // Makes every missing directory of Path (mode 0700); true when Path is a directory then.
-bool MakeDirs(char* path) {
-  for (char* p = path + 1; *p; ++p) {
+bool MakeDirs(char* Path) {
+  for (char* p = Path + 1; *p; ++p) {
     if (*p != '/') continue;
     *p = 0;
-    int r = mkdir(path, 0700);
+    int r = mkdir(Path, 0700);
     *p = '/';
     if (r != 0 && errno != EEXIST) return false;
   }
-  if (mkdir(path, 0700) != 0 && errno != EEXIST) return false;
+  if (mkdir(Path, 0700) != 0 && errno != EEXIST) return false;
   struct stat st;
-  return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+  return stat(Path, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // Appends the decimal n to the zero-terminated s.
-void AppendNumber(char* s, unsigned long n) {
+void AppendNumber(char* S, unsigned long N) {
   char digits[24];
   size_t k = 0;
-  do { digits[k++] = static_cast<char>('0' + n % 10); n /= 10; } while (n);
-  size_t at = std::strlen(s);
-  while (k) s[at++] = digits[--k];
-  s[at] = 0;
+  do { digits[k++] = static_cast<char>('0' + N % 10); N /= 10; } while (N);
+  size_t at = std::strlen(S);
+  while (k) S[at++] = digits[--k];
+  S[at] = 0;
 }
 
 // "<parent>/kormail-<uid>-<pid>-<n>", made with mode 0700 by this call: mkdir fails on any
 // entry that is there, a link included, so nobody else's directory is ever taken.
-const char* MakePrivate(const char* parent) {
+const char* MakePrivate(const char* Parent) {
   for (unsigned n = 0; n < 100; ++n) {
-    std::strcpy(PrivatePath, parent);
+    std::strcpy(PrivatePath, Parent);
     std::strcat(PrivatePath, "/kormail-");
     AppendNumber(PrivatePath, getuid());
     std::strcat(PrivatePath, "-");
@@ -72,8 +72,8 @@ const char* MakePrivate(const char* parent) {
 }
 }  // namespace
 
-void PrepareEmergencyDirs(bool again) {
-  if (Prepared && !again) return;
+void PrepareEmergencyDirs(bool Again) {
+  if (Prepared && !Again) return;
   std::vector<std::string> dirs;
   const char* home = std::getenv("HOME");
   std::string homeDir = home && home[0] == '/' ? home : "";
@@ -85,19 +85,19 @@ void PrepareEmergencyDirs(bool again) {
   SetEmergencyDirs(dirs, "/tmp");
 }
 
-void SetEmergencyDirs(const std::vector<std::string>& dirs, const std::string& privateParent) {
+void SetEmergencyDirs(const std::vector<std::string>& Dirs, const std::string& PrivateParent) {
   Count = 0;
-  for (const std::string& d : dirs) Add(d, false);
-  if (!privateParent.empty()) Add(privateParent, true);
+  for (const std::string& d : Dirs) Add(d, false);
+  if (!PrivateParent.empty()) Add(PrivateParent, true);
   PrivatePath[0] = 0;
   Prepared = true;
 }
 
 size_t EmergencyFallbackCount() { return Count; }
 
-const char* EmergencyFallbackDir(size_t i) {
-  if (i >= Count) return nullptr;
-  TDir& d = Dirs[i];
+const char* EmergencyFallbackDir(size_t I) {
+  if (I >= Count) return nullptr;
+  TDir& d = Dirs[I];
   if (d.Private) {
     if (!d.Made) {
       if (!MakePrivate(d.Path)) return nullptr;

@@ -11,15 +11,15 @@
 #include <vector>
 
 // Reads the environment and prepares the list (once; again when asked with Again).
-void PrepareEmergencyDirs(bool again = false);
+void PrepareEmergencyDirs(bool Again = false);
 // For tests: these directories in this order (each made at need with its missing parents),
 // then a private directory under PrivateParent (none when empty).
-void SetEmergencyDirs(const std::vector<std::string>& dirs, const std::string& privateParent);
+void SetEmergencyDirs(const std::vector<std::string>& Dirs, const std::string& PrivateParent);
 
 // How many fallback directories there are, and the i-th, made when missing (the private
 // one is made once, afresh: never one that was there already). Null when it cannot be had.
 size_t EmergencyFallbackCount();
-const char* EmergencyFallbackDir(size_t i);
+const char* EmergencyFallbackDir(size_t I);
 
 // Removes the private directory again if it was made and holds nothing (a save that failed
 // there too, say at a file-size limit). Async-signal-safe.

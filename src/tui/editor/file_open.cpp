@@ -5,10 +5,10 @@
 
 #include <cerrno>
 
-TOpenedFile OpenRegularFile(const std::string& name) {
+TOpenedFile OpenRegularFile(const std::string& Name) {
   TOpenedFile f;
   // O_NOCTTY: a terminal named here must not become the program's controlling one.
-  int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  int fd = ::open(Name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     f.Error = errno;
     return f;

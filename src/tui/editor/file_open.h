@@ -16,4 +16,4 @@ struct TOpenedFile {
 
 // Opens Name read-only without blocking, looks at what it opened and keeps it only when it
 // is a regular file.
-TOpenedFile OpenRegularFile(const std::string& name);
+TOpenedFile OpenRegularFile(const std::string& Name);
