@@ -186,8 +186,12 @@ int RunSendCommand(int argc, const char* const* argv) {
   const TSendReport report =
       SendListing({std::string_view(text).substr(bodyStart, bodyLength), {}}, ListingMailer.Details, options,
                   {ListingMailer.To.View(), ListingMailer.Subject.View()}, left);
+  // What the send did on its own (a torn end or a damaged file kept aside), whatever came after.
+  if (!report.Note.empty()) std::fprintf(stderr, "kormail: %s\n", ForStderr(report.Note).c_str());
   if (report.Result == TSendResult::NotWritten && !left.Refusal.empty()) return Refuse(left.Refusal);
   if (report.Result != TSendResult::Sent) return Refuse(report.Reason.empty() ? "Nothing was written." : report.Reason);
+  // Sent, but the flush after the packet was replaced failed.
+  if (!report.Reason.empty()) std::fprintf(stderr, "kormail: warning: %s\n", ForStderr(report.Reason).c_str());
 
   uint16_t count = report.Queued;
   const bool replace = !queued.empty() && request.Queued == TQueuedAnswer::Replace;

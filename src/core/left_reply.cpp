@@ -6,6 +6,7 @@
 #include "qwk/pack_record.h"
 #include "qwk/queue.h"
 #include "qwk/reply_backup.h"
+#include "qwk/torn_tail.h"
 
 namespace {
 std::string Messages(uint32_t N) { return std::to_string(N) + (N == 1 ? " message" : " messages"); }
@@ -17,6 +18,10 @@ std::optional<TLeftReply> FindLeftReply(std::string_view QwkName) {
   auto reply = FindEntry(qwkName + ".MSG");
   if (!reply) return std::nullopt;
   auto state = ReadPackState(qwkName);
+  // A file cut short inside its last message (a kill in the middle of an append) holds the
+  // messages before that one; which of them were packed is not known.
+  if (!state)
+    if (auto torn = FindTornTail(*reply)) state = TPackState{false, torn->Number - 1, 0, 0};
   struct stat st;
   if (!state || state->Messages == 0 || stat(reply->c_str(), &st) != 0) return std::nullopt;
   TLeftReply left{*reply, state->Messages, UpperAscii(qwkName) + ".REP", FreeBackupName(*reply)};

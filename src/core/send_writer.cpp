@@ -63,12 +63,13 @@ TResult OpenMessagePacket(std::string_view QwkName, std::string* Note) {
   return TResult::Fail("Unable to open " + std::string(QwkName) + " (.MSG)\x0D" + opened.Reason());
 }
 
-TResult CloseMessagePacket(std::string_view QwkName) {
+TResult CloseMessagePacket(std::string_view QwkName, TCloseNotes* Notes) {
+  TCloseNotes notes;
+  if (!Notes) Notes = &notes;
   const std::string reply = ReplyFile.Name;
-  bool packing = false;
-  TResult packed = CloseReplyPacket(QwkName, &packing);
+  TResult packed = CloseReplyPacket(QwkName, Notes);
   if (packed) return packed;
-  if (!packing) return TResult::Fail("Unable to add the message to " + reply + "\x0D" + packed.Reason());
+  if (!Notes->ReplyConfirmed) return TResult::Fail("Unable to add the message to " + reply + "\x0D" + packed.Reason());
   return TResult::Fail("Unable to write the packet " + std::string(QwkName) + " (.REP)\x0D" + packed.Reason());
 }
 
@@ -113,16 +114,31 @@ TSendReport WriteMessage(const TAddressing& Address, const TSendOptions& Options
   Body.Block.reset();
 
   report.Step = TSendStep::Close;
-  TResult packed = CloseMessagePacket(qwkName);
+  const std::string packet = FindEntry(std::string(qwkName) + ".REP").value_or(UpperAscii(qwkName) + ".REP");
+  TCloseNotes notes;
+  TResult packed = CloseMessagePacket(qwkName, &notes);
   RecordPackedReply(qwkName, reply);
   if (!packed) {
-    report.Reason = packed.Reason();
+    // Before the reply file's close confirmed it, a failure puts the file back, so the
+    // message is nowhere; after, it is kept in the reply file for the next send. Only a
+    // reply file that could not be put back holds an unconfirmed message: it is kept too,
+    // for a second send of it would double it.
     report.Result = HoldsMessageAt(reply, headerBlock) ? TSendResult::Kept : TSendResult::NotWritten;
+    std::string reason = packed.Reason();
+    if (report.Result == TSendResult::NotWritten)
+      reason += "\x0DThe message was not added: neither " + reply + " nor " + packet +
+                " holds it, and it can be sent again.";
+    else if (!notes.ReplyConfirmed)
+      reason += "\x0D" + reply + " could not be put back and still holds the message; it goes into " + packet +
+                " with the next send.";
+    report.Reason = reason;
     return report;
   }
   report.Result = TSendResult::Sent;
-  const std::string packet = std::string(qwkName) + ".REP";
   report.Packet = FindEntry(packet).value_or(packet);
+  if (!notes.Unconfirmed.empty())
+    report.Reason = "The message is in " + report.Packet + ", but the system could not confirm that it reached the " +
+                    "disk: " + notes.Unconfirmed + ". Do not send it again.";
   return report;
 }
 

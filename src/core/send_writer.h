@@ -13,10 +13,17 @@
 #include "core/message_body.h"
 #include "core/send_options.h"
 #include "core/text_spans.h"
+#include "qwk/reply_packet.h"
 #include "qwk/send_lock.h"
 
 // What a send did: wrote nothing, wrote the message into the reply file but could not pack
 // it (it goes into the packet at the next send), or wrote and packed it.
+//
+// A message is confirmed in the reply file once the file's flush and close succeeded, and
+// sent once the new packet is in place. Any failure before the first puts the reply file back
+// as it was (NotWritten: nothing was added, the message may be sent again); a failure between
+// the two leaves it there (Kept: sending it again would double it); after the second the
+// send stands (Sent), even when the flush of the directory then fails.
 enum class TSendResult { NotWritten, Kept, Sent };
 
 // The steps of a send, in order. Lock: waiting for another copy's send in the directory.
@@ -25,10 +32,12 @@ enum class TSendStep { Check, Lock, LeftReply, Open, Write, Close };
 struct TSendReport {
   TSendResult Result = TSendResult::NotWritten;
   TSendStep Step = TSendStep::Check;  // where the send ended (Close when it went all the way)
-  std::string Reason;     // why not, as the user is told; empty when sent or cancelled
+  // What the user is told: why not; for a sent message, that the flush after the packet was
+  // replaced failed. Empty when sent with nothing to say, or cancelled.
+  std::string Reason;
   uint16_t Queued = 0;    // messages in the reply file with this one (from Write on)
   std::string Packet;     // the packet as named on disk (Sent)
-  std::string Note;       // what the send did on its own besides (a file kept aside), for the user
+  std::string Note;       // what the send did on its own besides (a file or torn end kept aside), for the user
 };
 
 // The header's addressing besides the send options.
@@ -42,9 +51,10 @@ struct TAddressing {
 uint16_t ConferenceNumber(const PString<4>& Conference);
 
 // The steps that open and close the packet, with the text the user is shown on failure.
-// Note receives what the open did on its own (a damaged reply file kept aside).
+// Note receives what the open did on its own (a torn end put aside, a damaged reply file
+// kept aside).
 TResult OpenMessagePacket(std::string_view QwkName, std::string* Note = nullptr);
-TResult CloseMessagePacket(std::string_view QwkName);
+TResult CloseMessagePacket(std::string_view QwkName, TCloseNotes* Notes = nullptr);
 
 // The steps from the left reply question on, for a body already built and checked. The
 // whole send holds the directory's send lock (qwk/send_lock.h); while another copy holds

@@ -1,6 +1,7 @@
 #include "qwk/member_record.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -73,6 +74,47 @@ bool FindMemberNoCase(const std::string& Archive, std::string_view Wanted, std::
   }
   zip->Discard(archive);
   return found == 1;
+}
+
+namespace {
+// What the user is told about a member that is not a plain file, wherever it is found.
+TResult NotPlain(const std::string& Spelling, const std::string& Archive, mode_t Type) {
+  const char* what = Type == S_IFLNK ? " is a symbolic link" : " is not a regular file";
+  return TResult::Fail(Spelling + " in " + Archive + what + "; " + Archive + " is refused and left as it is");
+}
+}  // namespace
+
+TResult CheckMemberIsPlain(const std::string& Archive, std::string_view Wanted) {
+  auto library = ZipLibrary();
+  if (!library) return TResult::Ok();
+  const TZipLibrary* zip = *library;
+  int code = 0;
+  zip_t* archive = zip->Open(Archive.c_str(), ZIP_RDONLY, &code);
+  if (!archive) return TResult::Ok();
+  TResult result;
+  const zip_int64_t count = zip->GetNumEntries(archive, 0);
+  for (zip_int64_t i = 0; i < count && result; ++i) {
+    zip_stat_t st;
+    zip->StatInit(&st);
+    if (zip->StatIndex(archive, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) ||
+        !EqualNoCase(st.name, Wanted))
+      continue;
+    zip_uint8_t system = 0;
+    zip_uint32_t attributes = 0;
+    if (zip->GetExternalAttributes(archive, static_cast<zip_uint64_t>(i), 0, &system, &attributes) != 0) continue;
+    // Unix archivers keep st_mode in the upper 16 bits; a type of 0 is an old zip's plain file.
+    const mode_t type = (attributes >> 16) & S_IFMT;
+    if (system == ZIP_OPSYS_UNIX && type != 0 && type != S_IFREG) result = NotPlain(st.name, Archive, type);
+  }
+  zip->Discard(archive);
+  return result;
+}
+
+TResult CheckUnpackedIsPlain(const std::string& Path, const std::string& Spelling, const std::string& Archive) {
+  struct stat st;
+  if (lstat(Path.c_str(), &st) != 0) return TResult::Errno("cannot read the unpacked " + Spelling, errno);
+  if (S_ISREG(st.st_mode)) return TResult::Ok();
+  return NotPlain(Spelling, Archive, st.st_mode & S_IFMT);
 }
 
 TResultOf<std::string> FindReplyMember(const std::string& Archive) {

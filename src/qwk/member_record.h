@@ -27,6 +27,16 @@ TResult ReadMemberRecord(const std::string& Archive, const std::string& Member, 
 bool FindMemberNoCase(const std::string& Archive, std::string_view Wanted, std::string* Spelling,
                       TMemberRecord* Record);
 
+// Refuses, before anything is unpacked, every member of Archive named Wanted in any case of
+// ASCII letters that the archive's directory records as a Unix file of another kind than a
+// plain file (a symbolic link made by zip -y, a directory, a device): unzip would make it
+// as such, and reading it would follow the link. Succeeds when the directory cannot be read,
+// which the archiver's own step then reports.
+TResult CheckMemberIsPlain(const std::string& Archive, std::string_view Wanted);
+// The same for what unzip made at Path (without following a link): Spelling is the member's
+// name in Archive, for the text.
+TResult CheckUnpackedIsPlain(const std::string& Path, const std::string& Spelling, const std::string& Archive);
+
 // The one member of Archive whose name ends in ".MSG" (in any case) and holds no directory
 // part: the reply file of a packet under any name. Fails, saying why, when the archive cannot
 // be read or holds no such member or more than one.

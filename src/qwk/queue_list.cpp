@@ -67,6 +67,7 @@ TResult Unpack(const std::string& packet, std::string* member, std::string* scra
   if (unzip.empty())
     return TResult::Fail(std::string(qwk_tools::UnzipProgram) + " was not found along PATH; it is needed to read " +
                          packet + ". On Debian: apt-get install unzip");
+  if (TResult plain = CheckMemberIsPlain(packet, *name); !plain) return plain;
   const char* tmp = getenv("TMPDIR");
   std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kormail-list-XXXXXX";
   if (!mkdtemp(pattern.data())) return TResult::Errno("cannot make a scratch directory", errno);
@@ -79,6 +80,7 @@ TResult Unpack(const std::string& packet, std::string* member, std::string* scra
   auto found = FindEntry(*scratch + "/" + *name);
   if (!found)
     return TResult::Fail(std::string(qwk_tools::UnzipProgram) + " did not take " + *name + " out of " + packet);
+  if (TResult plain = CheckUnpackedIsPlain(*found, found->substr(scratch->size() + 1), packet); !plain) return plain;
   *member = *found;
   return TResult::Ok();
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 
+#include "qwk/fault_seam.h"
 #include "qwk/file_names.h"
 #include "qwk/reply_messages.h"
 
@@ -23,6 +24,7 @@ TReplyFsyncFn FsyncFn = &fsync;
 // Returns 0 or the errno of the failure; a write that makes no progress counts as ENOSPC.
 int WriteAll(int fd, const char* data, size_t size, off_t offset, TReplyWriteFn fn) {
   while (size > 0) {
+    if (int err = InjectedFault(TSysCall::Write)) return err;
     ssize_t r = fn(fd, data, size, offset);
     if (r < 0) {
       if (errno == EINTR) continue;
@@ -50,7 +52,7 @@ int ReadAll(int fd, char* data, size_t size, off_t offset, size_t* got) {
   return 0;
 }
 
-// Puts the file back as it was at the last complete message. Returns an empty text or the
+// Puts the file back as it was at the opening and flushes it. Returns an empty text or the
 // reason why that did not work.
 std::string Restore(TReplyFile& f) {
   if (f.CreatedNew) {
@@ -69,8 +71,10 @@ std::string Restore(TReplyFile& f) {
   // Overwrite in place first (no new space needed), then cut to the old size.
   if (int err = WriteAll(fd, f.RestoreTail.data(), f.RestoreTail.size(), f.RestoreOffset, &pwrite))
     problem = std::string("could not put it back: ") + std::strerror(err);
-  else if (ftruncate(fd, f.RestoreSize) != 0)
+  else if (FaultyFtruncate(fd, f.RestoreSize) != 0)
     problem = std::string("could not cut it back: ") + std::strerror(errno);
+  else if (FaultyFsync(fd) != 0)
+    problem = std::string("it was put back as it was, but flushing that to disk failed too: ") + std::strerror(errno);
   if (own) close(fd);
   return problem;
 }
@@ -85,13 +89,8 @@ TResult Fail(const std::string& what, int err) {
   return TResult::Fail(reason);
 }
 
-void Commit() {
-  ReplyFile.RestoreOffset = ReplyFile.Position;
-  ReplyFile.RestoreSize = ReplyFile.Position;
-  ReplyFile.RestoreTail.clear();
-  ReplyFile.CreatedNew = false;
-  ReplyFile.PendingBodyBytes = 0;
-}
+// The message is whole in the file; the restore point stays at the opening until the close.
+void Commit() { ReplyFile.PendingBodyBytes = 0; }
 
 TResult NotOpen() { return TResult::Fail("no reply file is open"); }
 
@@ -149,7 +148,7 @@ TResult OpenReplyFileNamed(std::string_view QwkName, const std::string& FileName
       }
       ReplyFile.RestoreTail.assign(old, got);
       ReplyFile.RestoreSize = static_cast<off_t>(got);
-      if (ftruncate(fd, 0) != 0) {
+      if (FaultyFtruncate(fd, 0) != 0) {
         TResult failed = TResult::Errno("cannot write " + name, errno);
         Abandon();
         return failed;
@@ -287,16 +286,16 @@ uint16_t WriteMsgHeader(std::string_view To, std::string_view From, std::string_
   }
   ++MessageCounter;
   BodyBlocks = static_cast<uint16_t>((BodyLength + 127u) / 128u);
-  char block[QwkBlockSize];
-  BuildMsgHeader(block, To, From, Subject, Status, BodyLength, ConfNumber, Date, Time, Password, Reference,
-                 Inactive, NetTagged, MessageCounter);
-  if (int err = WriteAll(ReplyFile.Fd, block, sizeof block, ReplyFile.Position, WriteFn)) {
+  BuildMsgHeader(ReplyFile.PendingHeader, To, From, Subject, Status, BodyLength, ConfNumber, Date, Time, Password,
+                 Reference, Inactive, NetTagged, MessageCounter);
+  ReplyFile.PendingBodyBytes = BodyBlocks * QwkBlockSize;
+  if (ReplyFile.PendingBodyBytes > 0) return QwkBlockSize;  // written with the body
+  if (int err = WriteAll(ReplyFile.Fd, ReplyFile.PendingHeader, QwkBlockSize, ReplyFile.Position, WriteFn)) {
     (void)Fail("cannot write " + ReplyFile.Name, err);
     return 0;
   }
   ReplyFile.Position += QwkBlockSize;
-  ReplyFile.PendingBodyBytes = BodyBlocks * QwkBlockSize;
-  if (ReplyFile.PendingBodyBytes == 0) Commit();
+  Commit();
   return QwkBlockSize;
 }
 
@@ -304,11 +303,20 @@ uint16_t WriteMsgBody(const char* Body, uint16_t /*BodyLength*/) {
   if (!ReplyFile.IsOpen() || ReplyFile.Failed) return 0;
   const uint32_t size = ReplyFile.PendingBodyBytes;
   if (size == 0) return 0;
-  if (int err = WriteAll(ReplyFile.Fd, Body, size, ReplyFile.Position, WriteFn)) {
+  // Header and body in one write, header first: a kill in the middle leaves the header with
+  // part of its body, a tail PutAsideTornTail recognises, never a body without its header.
+  std::unique_ptr<char[]> message(new (std::nothrow) char[QwkBlockSize + size]);
+  if (!message) {
+    (void)Fail("cannot write " + ReplyFile.Name, ENOMEM);
+    return 0;
+  }
+  std::memcpy(message.get(), ReplyFile.PendingHeader, QwkBlockSize);
+  std::memcpy(message.get() + QwkBlockSize, Body, size);
+  if (int err = WriteAll(ReplyFile.Fd, message.get(), QwkBlockSize + size, ReplyFile.Position, WriteFn)) {
     (void)Fail("cannot write " + ReplyFile.Name, err);
     return 0;
   }
-  ReplyFile.Position += size;
+  ReplyFile.Position += QwkBlockSize + size;
   Commit();
   return static_cast<uint16_t>(size);
 }
@@ -318,14 +326,16 @@ TResult CloseReplyFile() {
   TResult result = ReplyFile.Failed ? TResult::Fail(ReplyFile.FailReason) : TResult::Ok();
   if (result && ReplyFile.PendingBodyBytes > 0)
     result = Fail("cannot write " + ReplyFile.Name + ": the message has no body", EINVAL);
-  // On disk before it is packed: a message confirmed as sent survives a crash.
-  if (result && FsyncFn(ReplyFile.Fd) != 0) {
+  // On disk before it is packed: a message confirmed as sent survives a crash. Until the
+  // flush and the close have both succeeded nothing is confirmed, so their failure puts the
+  // file back as it was at the opening, like a failed write.
+  if (result && (InjectedFault(TSysCall::Fsync) || FsyncFn(ReplyFile.Fd) != 0)) {
     int err = errno;
     result = Fail("cannot write " + ReplyFile.Name + " (on flushing it to disk)", err);
   }
   int fd = ReplyFile.Fd;
   ReplyFile.Fd = -1;
-  if (close(fd) != 0 && result) {
+  if (FaultyClose(fd) != 0 && result) {
     int err = errno;
     result = Fail("cannot write " + ReplyFile.Name + " (on closing it)", err);
   }

@@ -2,10 +2,11 @@
 // is a 128-byte header block followed by its text blocks (header bytes 116-121 count them,
 // header included). One reply file is open at a time.
 //
-// Nothing is lost on a failed write: every write failure (error, short write, failed close)
-// puts the file back as it was when the last complete message ended - for the first message
-// of an opening, byte for byte as before OpenReplyFile - and the failure is kept, so that
-// CloseReplyFile reports it. Every failure carries its reason.
+// Nothing is added unless it is confirmed: the messages written since the opening are
+// confirmed once CloseReplyFile has flushed and closed the file. Every failure before that
+// (a write error or short write, a failed flush or close) puts the file back byte for byte
+// as it was at the opening (removes it when the opening made it), flushes that, and keeps
+// the failure so that CloseReplyFile reports it. Every failure carries its reason.
 #pragma once
 
 #include <sys/types.h>
@@ -27,13 +28,14 @@ struct TReplyFile {
   bool Failed = false;  // a write failed since the opening: nothing more is written
   std::string FailReason;  // why, for CloseReplyFile to report
 
-  // How to put the file back when a write fails: the bytes from RestoreOffset to
+  // How to put the file back as it was at the opening: the bytes from RestoreOffset to
   // RestoreSize as they were (RestoreTail), or remove it when it was new.
   off_t RestoreOffset = 0;
   off_t RestoreSize = 0;
   std::string RestoreTail;
   bool CreatedNew = false;
-  uint32_t PendingBodyBytes = 0;  // body still owed by the message whose header was written
+  uint32_t PendingBodyBytes = 0;  // body still owed by the message whose header was built
+  char PendingHeader[128] = {};   // that header, written together with its body
 
   bool IsOpen() const { return Fd >= 0; }
 };
@@ -66,18 +68,20 @@ void BuildMsgHeader(char* Block, std::string_view To, std::string_view From, std
                     std::string_view Time, std::string_view Password, uint16_t Reference, bool Inactive,
                     bool NetTagged, uint16_t LogicalNumber);
 
-// Increments MessageCounter, sets BodyBlocks and writes the header. 128, or 0 on failure
-// (ReplyFile.FailReason says why, when a file is open).
+// Increments MessageCounter, sets BodyBlocks and builds the header, which WriteMsgBody
+// writes in one write with the body (a message without body is written at once). 128, or 0
+// on failure (ReplyFile.FailReason says why, when a file is open).
 uint16_t WriteMsgHeader(std::string_view To, std::string_view From, std::string_view Subject,
                         std::string_view Status, uint16_t BodyLength, uint16_t ConfNumber,
                         std::string_view Date, std::string_view Time, std::string_view Password,
                         uint16_t Reference, bool Inactive, bool NetTagged);
-// Writes BodyBlocks * 128 bytes of Body behind the header (BodyLength is not consulted: the
-// caller pads the text with blanks). The bytes written, 0 on failure.
+// Writes the header and BodyBlocks * 128 bytes of Body behind it (BodyLength is not
+// consulted: the caller pads the text with blanks). The body bytes written, 0 on failure.
 uint16_t WriteMsgBody(const char* Body, uint16_t BodyLength);
-// Flushes the file to disk and closes it. Fails when a write failed since the opening (with
-// that write's reason), a message was left without its body, or the flush or the close
-// failed; the file is then back at its last complete message.
+// Flushes the file to disk and closes it: success confirms the messages written since the
+// opening. Fails when a write failed since the opening (with that write's reason), a message
+// was left without its body, or the flush or the close failed; the file is then back as it
+// was at the opening (the reason says so when that could not be done).
 TResult CloseReplyFile();
 
 // Test seam: the positional write used for headers, block 0 and bodies (pwrite by default;

@@ -36,6 +36,7 @@
 #include <cstring>
 #include <vector>
 
+#include "qwk/fault_seam.h"
 #include "qwk/file_names.h"
 #include "qwk/format_str.h"
 #include "qwk/member_record.h"
@@ -48,6 +49,7 @@
 #include "qwk/safe_write.h"
 #include "qwk/scratch_dir.h"
 #include "qwk/tool_names.h"
+#include "qwk/torn_tail.h"
 #include "qwk/zip_library.h"
 
 TArchiverSettings ArchiverSettings;
@@ -245,6 +247,7 @@ TResult UnpackReply(std::string_view QwkName, std::string* ReplyName, std::strin
     return tool;
   if (auto zip = ZipLibrary(); !zip) return zip.Status();
 
+  if (TResult plain = CheckMemberIsPlain(packet, std::string(QwkName) + ".MSG"); !plain) return plain;
   RemoveLeftScratchDirs();
   std::string reply;
   if (LocalFileIsThePacketCopy(QwkName, packet, &reply)) {
@@ -269,10 +272,9 @@ TResult UnpackReply(std::string_view QwkName, std::string* ReplyName, std::strin
     ok = TResult::Fail(std::string(qwk_tools::UnzipProgram) + " found no " + UpperAscii(QwkName) + ".MSG in " +
                        packet);
   } else {
-    struct stat st;
     std::string spelling = member->substr(scratch.size() + 1), bytes;
-    if (lstat(member->c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-      ok = TResult::Fail(spelling + " in " + packet + " is not a regular file");
+    if (TResult plain = CheckUnpackedIsPlain(*member, spelling, packet); !plain)
+      ok = plain;
     else if (!ReadWholeFile(*member, &bytes))
       ok = TResult::Errno("cannot read the unpacked " + spelling, errno);
     else if (ok = ExtractedAsRecorded(bytes, packet, spelling); ok)
@@ -303,6 +305,7 @@ TResult CopyPacket(const std::string& from, const std::string& to) {
   int err = 0;
   off_t left = st.st_size;
   while (left > 0) {
+    if ((err = InjectedFault(TSysCall::Copy))) break;
     ssize_t n = copy_file_range(in, nullptr, out, nullptr, static_cast<size_t>(left), 0);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
@@ -323,15 +326,15 @@ TResult CopyPacket(const std::string& from, const std::string& to) {
     }
   }
   close(in);
-  if (close(out) != 0 && !err) err = errno;
+  if (FaultyClose(out) != 0 && !err) err = errno;
   if (err) return TResult::Errno("cannot copy " + from, err);
   return TResult::Ok();
 }
 
-bool FlushPath(const char* name, int flags) {
+bool FlushPath(const char* name, int flags, TSysCall call) {
   int fd = open(name, flags | O_CLOEXEC);
   if (fd < 0) return false;
-  bool ok = fsync(fd) == 0;
+  bool ok = !InjectedFault(call) && fsync(fd) == 0;
   int err = errno;
   close(fd);
   errno = err;
@@ -339,9 +342,11 @@ bool FlushPath(const char* name, int flags) {
 }
 
 // Runs zip on a copy of the packet and checks what it made, then puts it in place. The
-// steps' failures, with how the message is kept appended by the caller.
+// steps' failures, with how the message is kept appended by the caller. Once the packet is
+// in place the send is done: a failed flush of the directory after that is no failure but
+// goes into *Unconfirmed.
 TResult PackIntoCopy(std::string_view QwkName, const std::string& reply, const std::string& packet,
-                     const std::string& work, const std::string& kept) {
+                     const std::string& work, const std::string& kept, std::string* Unconfirmed) {
   if (FileExists(packet))
     if (TResult copied = CopyPacket(packet, work); !copied) return TResult::Fail(copied.Reason() + kept);
   TToolOutput output;
@@ -360,17 +365,18 @@ TResult PackIntoCopy(std::string_view QwkName, const std::string& reply, const s
   if (!(packed == local))
     return TResult::Fail(std::string(qwk_tools::ZipProgram) + " reported success, but the packet records " +
                          packed.Describe() + " for " + reply + ", which has " + local.Describe() + kept);
-  if (!FlushPath(work.c_str(), O_RDONLY))
+  if (!FlushPath(work.c_str(), O_RDONLY, TSysCall::Fsync))
     return TResult::Fail(TResult::Errno("cannot flush the new " + packet + " to disk", errno).Reason() + kept);
-  if (rename(work.c_str(), packet.c_str()) != 0)
+  if (FaultyRename(work.c_str(), packet.c_str()) != 0)
     return TResult::Fail(TResult::Errno("cannot put the new " + packet + " in place", errno).Reason() + kept);
   // The packet is in place; only its survival of a crash is in doubt.
-  if (!FlushPath(DirectoryOf(packet).c_str(), O_RDONLY | O_DIRECTORY))
-    return TResult::Errno("cannot flush the directory to disk after replacing " + packet, errno);
+  if (!FlushPath(DirectoryOf(packet).c_str(), O_RDONLY | O_DIRECTORY, TSysCall::DirFlush))
+    *Unconfirmed =
+        TResult::Errno("flushing the directory to disk after replacing " + packet + " failed", errno).Reason();
   return TResult::Ok();
 }
 
-TResult PackReplyNamed(std::string_view QwkName, const std::string& reply) {
+TResult PackReplyNamed(std::string_view QwkName, const std::string& reply, std::string* Unconfirmed) {
   if (TResult name = CheckQwkName(QwkName); !name) return name;
   std::string packet = PacketName(QwkName);
   if (TResult tool = NeedTool(ArchiverSettings.PkzipPath, qwk_tools::ZipProgram, "pack " + packet); !tool)
@@ -384,14 +390,17 @@ TResult PackReplyNamed(std::string_view QwkName, const std::string& reply) {
   const auto scratch = MakeScratchDir("pack", DirectoryOf(target));
   if (!scratch) return TResult::Fail(scratch.Reason() + kept);
   const std::string work = *scratch + "/" + target.substr(target.rfind('/') + 1);
-  TResult packed = PackIntoCopy(QwkName, reply, target, work, kept);
+  TResult packed = PackIntoCopy(QwkName, reply, target, work, kept, Unconfirmed);
   RemoveScratchDir(*scratch);
   if (!packed) return TResult::Fail(HideScratchPath(packed.Reason(), *scratch));
   return packed;
 }
 }  // namespace
 
-TResult PackReply(std::string_view QwkName) { return PackReplyNamed(QwkName, LocalReplyName(QwkName)); }
+TResult PackReply(std::string_view QwkName) {
+  std::string unconfirmed;
+  return PackReplyNamed(QwkName, LocalReplyName(QwkName), &unconfirmed);
+}
 
 TResult OpenReplyPacket(std::string_view QwkName, std::string* Note) {
   if (TResult name = CheckQwkName(QwkName); !name) return name;
@@ -399,19 +408,33 @@ TResult OpenReplyPacket(std::string_view QwkName, std::string* Note) {
   if (TResult tool = NeedTool(ArchiverSettings.PkzipPath, qwk_tools::ZipProgram, "pack " + packet); !tool)
     return tool;
   if (auto zip = ZipLibrary(); !zip) return zip.Status();
+  std::string torn;  // a torn end put aside, told before what the unpack tells
+  if (auto local = FindEntry(std::string(QwkName) + ".MSG")) {
+    auto putAside = PutAsideTornTail(*local);
+    if (!putAside) return putAside.Status();
+    torn = *putAside;
+  }
+  auto tell = [&](const std::string& Unpacked) {
+    if (Note) *Note = torn.empty() ? Unpacked : Unpacked.empty() ? torn : torn + "\x0D" + Unpacked;
+  };
   if (!PacketExists(QwkName)) {
+    tell({});
     RemoveLeftScratchDirs();
     return OpenReplyFile(QwkName);
   }
-  std::string reply;
-  if (TResult unpacked = UnpackReply(QwkName, &reply, Note); !unpacked) return unpacked;
+  std::string reply, unpackNote;
+  TResult unpacked = UnpackReply(QwkName, &reply, &unpackNote);
+  tell(unpackNote);
+  if (!unpacked) return unpacked;
   return OpenReplyFileNamed(QwkName, reply);
 }
 
-TResult CloseReplyPacket(std::string_view QwkName, bool* Packing) {
+TResult CloseReplyPacket(std::string_view QwkName, TCloseNotes* Notes) {
+  TCloseNotes notes;
+  if (!Notes) Notes = &notes;
+  *Notes = TCloseNotes{};
   std::string reply = ReplyFile.Name;
-  if (Packing) *Packing = false;
   if (TResult closed = CloseReplyFile(); !closed) return closed;
-  if (Packing) *Packing = true;
-  return PackReplyNamed(QwkName, reply);
+  Notes->ReplyConfirmed = true;
+  return PackReplyNamed(QwkName, reply, &Notes->Unconfirmed);
 }

@@ -31,14 +31,25 @@ void InitArchiverSettings();
 // Takes <QWK name>.MSG out of an existing packet (unzip), then opens or creates the reply
 // file behind its last message. Refuses, before any file is touched, an unsafe QWK name, a
 // missing zip, a ZIP library that cannot be loaded, or a missing unzip while a packet
-// exists. Each failure says why.
-// Note receives what the unpack did on its own (a damaged local reply file kept aside).
+// exists. Each failure says why. Note receives what the open did on its own: a local reply
+// file cut short inside its last message put aside first (PutAsideTornTail), a damaged
+// local reply file kept aside by the unpack.
 TResult OpenReplyPacket(std::string_view QwkName, std::string* Note = nullptr);
+
+// What CloseReplyPacket confirmed besides its result.
+struct TCloseNotes {
+  // The reply file was flushed and closed: the message stays in it whatever the pack does,
+  // and a failure came from the pack step.
+  bool ReplyConfirmed = false;
+  // The new packet is in place, but this flush after it failed: the message is in the
+  // packet, the system could not confirm that it reached the disk.
+  std::string Unconfirmed;
+};
 // Closes the reply file and, when every write succeeded, packs it into <QWK name>.REP.
-// Fails when the reply file failed (nothing packed) or the pack failed (the packet is as it
-// was, the message stays in <QWK name>.MSG), with the reason. Packing, when given, tells
-// whether the failure came from the pack step (false: from the reply file).
-TResult CloseReplyPacket(std::string_view QwkName, bool* Packing = nullptr);
+// Fails when the reply file failed (it is back as it was, nothing packed) or the pack failed
+// (the packet is as it was, the message stays in <QWK name>.MSG), with the reason; succeeds
+// once the new packet is in place.
+TResult CloseReplyPacket(std::string_view QwkName, TCloseNotes* Notes = nullptr);
 
 // Unpacks <QWK name>.MSG from the packet into a scratch directory and then keeps one copy as
 // the reply file (see reply_packet.cpp); a local file that already holds exactly the

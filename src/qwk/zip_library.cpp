@@ -37,6 +37,7 @@ TResult LoadZipLibrary(const char* Soname, TZipLibrary* Library) {
         Find(handle, "zip_get_num_entries", &lib.GetNumEntries, &why) &&
         Find(handle, "zip_stat_init", &lib.StatInit, &why) &&
         Find(handle, "zip_stat_index", &lib.StatIndex, &why) &&
+        Find(handle, "zip_file_get_external_attributes", &lib.GetExternalAttributes, &why) &&
         Find(handle, "zip_error_init_with_code", &lib.ErrorInitWithCode, &why) &&
         Find(handle, "zip_error_strerror", &lib.ErrorStrerror, &why) &&
         Find(handle, "zip_error_fini", &lib.ErrorFini, &why)) {

@@ -14,6 +14,7 @@ struct TZipLibrary {
   decltype(&zip_get_num_entries) GetNumEntries;
   decltype(&zip_stat_init) StatInit;
   decltype(&zip_stat_index) StatIndex;
+  decltype(&zip_file_get_external_attributes) GetExternalAttributes;
   decltype(&zip_error_init_with_code) ErrorInitWithCode;
   decltype(&zip_error_strerror) ErrorStrerror;
   decltype(&zip_error_fini) ErrorFini;

@@ -4,10 +4,9 @@
 // - a damaged file is refused and left byte for byte as it was;
 // - the walk counts the messages a plain reading of the block counts finds;
 // - with no failure, the file is the old messages plus the new ones, numbered on;
-// - after a failed write, the file is as it was when its last complete message ended:
-//   byte for byte as before when no message got through, absent when it did not exist;
-// - after a failed flush, the close reports the failure and the file is as it was when its
-//   last complete message ended.
+// - after a failed write, the file is byte for byte as it was before the opening, absent when
+//   it did not exist: nothing is confirmed before the close;
+// - after a failed flush, the close reports the failure and the file is as before too.
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -170,7 +169,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return s;
   };
 
-  size_t complete = 0;
   bool failed = false;
   for (const TMessage& m : messages) {
     bool header = WriteMsgHeader("QUENDRAVIK", "Ann Example", "Subject", " ", m.Length, 90, "03-05-24", "09:07",
@@ -180,26 +178,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       failed = true;
       break;
     }
-    ++complete;
   }
   const bool closed = static_cast<bool>(CloseReplyFile());
   const bool present = ReadFile("ZRK.MSG", &now);
 
   if (failed) {
     if (closed) Violated("a failed write was not reported at the close");
-    if (complete == 0) {
-      if (!exists ? present : !present || now != initial) Violated("a failed first message left the file changed");
-    } else if (!present || now != withTail(states[complete - 1])) {
-      Violated("a failed write did not cut back to the last complete message");
-    }
+    if (!exists ? present : !present || now != initial) Violated("a failed write left the file changed");
     return 0;
   }
   if (FailFsync) {
     if (closed) Violated("a failed flush was not reported");
-    if (messages.empty()) {  // no message got through: as before the opening
-      if (!exists ? present : !present || now != initial) Violated("a failed flush left the file changed");
-      return 0;
-    }
+    if (!exists ? present : !present || now != initial) Violated("a failed flush left the file changed");
+    return 0;
   } else if (!closed) {
     Violated("the close failed without a failure");
   }

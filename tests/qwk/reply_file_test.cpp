@@ -223,8 +223,7 @@ ssize_t NoProgressWrite(int, const void*, size_t, off_t) { return 0; }
 
 TEST_F(ReplyFileTest, AFailedWriteLeavesTheFileAsItWas) {
   struct TCase { const char* Name; std::string Existing; int FailAt; TReplyWriteFn Fn; } cases[] = {
-      {"header fails", Block("ZRK") + Message(2) + std::string(50, 'p'), 1, &FailingWrite},
-      {"body fails", Block("ZRK") + Message(2) + std::string(50, 'p'), 2, &FailingWrite},
+      {"header and body cut midway", Block("ZRK") + Message(2) + std::string(50, 'p'), 1, &FailingWrite},
       {"no progress", Block("ZRK") + Message(3), 1, &NoProgressWrite},
       {"short file recreated", std::string(50, 's'), 2, &FailingWrite},
       {"block 0 of a short file", std::string(50, 's'), 1, &FailingWrite},
@@ -255,22 +254,24 @@ TEST_F(ReplyFileTest, AFailedWriteLeavesTheFileAsItWas) {
   }
 }
 
-TEST_F(ReplyFileTest, AFailureCutsBackToTheLastCompleteMessage) {
-  WriteFile("ZRK.MSG", Block("ZRK"));
+// Nothing is confirmed before the close: a failure at the second message of an opening takes
+// the first one back out too.
+TEST_F(ReplyFileTest, AFailureLaterInAnOpeningPutsTheFileBackAsItWasAtTheOpening) {
+  const std::string opened = Block("ZRK") + Message(2) + std::string(50, 'p');
+  WriteFile("ZRK.MSG", opened);
   ASSERT_TRUE(OpenReplyFile("ZRK"));
   std::string body(128 + 127, 'b');
   WriteMsgHeader("T", "F", "S", " ", 100, 1, "D", "T", Blanks12, 0, false, false);
-  WriteMsgBody(body.data(), 100);
-  std::string afterFirst = ReadFile("ZRK.MSG");
+  ASSERT_EQ(WriteMsgBody(body.data(), 100), 128);
+  EXPECT_EQ(ReadFile("ZRK.MSG").size(), 5u * 128);
   Calls = 0;
-  FailAtCall = 2;
+  FailAtCall = 1;
   SetReplyWriteFunction(&FailingWrite);
   EXPECT_EQ(WriteMsgHeader("T", "F", "S", " ", 100, 1, "D", "T", Blanks12, 0, false, false), 128);
   EXPECT_EQ(WriteMsgBody(body.data(), 100), 0);
   EXPECT_EQ(WriteMsgHeader("T", "F", "S", " ", 100, 1, "D", "T", Blanks12, 0, false, false), 0);  // stays failed
   EXPECT_FALSE(CloseReplyFile());
-  EXPECT_EQ(ReadFile("ZRK.MSG"), afterFirst);
-  EXPECT_EQ(afterFirst.size(), 3u * 128);
+  EXPECT_EQ(ReadFile("ZRK.MSG"), opened);
 }
 
 TEST_F(ReplyFileTest, AHeaderWithoutItsBodyIsNotKept) {

@@ -182,7 +182,7 @@ TEST_F(ReplyPacketTest, FailingUnzipStopsTheSendBeforeAnythingIsWritten) {
     std::string (*Change)(std::string);
   } cases[] = {
       {"one byte differs", true, false, [](std::string s) { s.back() = 'x'; return s; }},
-      {"one block shorter", true, false, [](std::string s) { return s.substr(0, s.size() - QwkBlockSize); }},
+      {"one message shorter", true, false, [](std::string s) { return s.substr(0, s.size() - 2 * QwkBlockSize); }},
       {"one byte longer", true, false, [](std::string s) { return s + ' '; }},
       {"a link to an equal copy", true, true, [](std::string s) { return s; }},
       {"no local file", false, false, nullptr},

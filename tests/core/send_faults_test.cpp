@@ -1,0 +1,314 @@
+// The send with its system calls failed (and the program killed) one by one, with the real
+// zip and unzip: after each, the reply file holds its old bytes or the new message, the
+// packet is the old or the new one, the report says which, and the user's next step (a
+// resend when told nothing was added, else on to the next message) neither loses nor
+// doubles a message.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/send_writer.h"
+#include "core_fixture.h"
+#include "qwk/fault_seam.h"
+#include "qwk/queue.h"
+#include "qwk/reply_file.h"
+#include "qwk/run_tool.h"
+#include "support/files.h"
+
+namespace {
+using namespace core_test;
+
+constexpr int KindCount = 7;
+const char* const KindNames[KindCount] = {"write", "fsync", "close", "ftruncate", "rename", "copy", "dirflush"};
+
+// Which call of which kind fails (0: none), and how many of each kind were made.
+std::array<std::vector<int>, KindCount> FailAt;
+std::array<int, KindCount> Made;
+std::array<int, KindCount> Failed;
+int KillAtKind = -1, KillAtCall = 0;
+
+int Fault(TSysCall Call) {
+  const int k = static_cast<int>(Call);
+  const int n = ++Made[k];
+  if (k == KillAtKind && n == KillAtCall) raise(SIGKILL);
+  for (int at : FailAt[k])
+    if (at == n) {
+      ++Failed[k];
+      return EIO;
+    }
+  return 0;
+}
+
+void ResetFaults() {
+  for (auto& f : FailAt) f.clear();
+  Made.fill(0);
+  Failed.fill(0);
+  KillAtKind = -1;
+}
+
+// The conferences of the messages in a reply file's bytes, in order: each message of these
+// tests goes to a conference of its own.
+std::vector<uint16_t> Conferences(const std::string& Bytes) {
+  std::vector<TQueuedMessage> messages;
+  if (!ReadReplyMessages(Bytes, "reply", &messages)) return {0xFFFF};
+  std::vector<uint16_t> out;
+  for (const TQueuedMessage& m : messages) out.push_back(m.Conference());
+  return out;
+}
+
+bool Contains(const std::string& Text, const std::string& Part) { return Text.find(Part) != std::string::npos; }
+
+struct SendFaultsTest : TCoreSendTest {
+  void TearDown() override {
+    SetFaultFunction(nullptr);
+    ResetFaults();
+    TCoreSendTest::TearDown();
+  }
+  TSendReport Send(const char* Conference) {
+    TSendOptions options = ExampleOptions();
+    options.Conference = Conference;
+    const std::string_view t(ExampleBody);
+    return SendListing({t, {}}, ExampleDetails(), options, {"QUENDRAVIK", "##Korla Conf List Update"}, Question);
+  }
+  // The reply file inside ZRK.REP, or "" when there is no packet.
+  std::string Packed() {
+    if (!std::filesystem::exists("ZRK.REP")) return "";
+    TToolOutput out;
+    EXPECT_EQ(RunToolArgs(ArchiverSettings.PkunzipPath, {"-p", "ZRK.REP", "ZRK.MSG"}, &out), 0) << out.Stderr;
+    return out.Stdout;
+  }
+  static std::string Local() { return std::filesystem::exists("ZRK.MSG") ? ReadFile("ZRK.MSG") : ""; }
+  static std::string PacketBytes() { return std::filesystem::exists("ZRK.REP") ? ReadFile("ZRK.REP") : ""; }
+
+  // Adds to a left reply file, and keeps what it was asked.
+  struct TAddToThem : TLeftReplyQuestion {
+    TLeftReplyAnswer Ask(const TLeftReply& Left) override {
+      Asked.push_back(Left);
+      return TLeftReplyAnswer::AddToThem;
+    }
+    std::vector<TLeftReply> Asked;
+  };
+  TAddToThem Question;
+
+  // Sends message 91 with the faults set, then checks the outcome against the files and the
+  // report, does what the user is told (resend 91 when nothing was added) and sends 92:
+  // the packet must then hold Before, 91 once, and 92. The result of the faulty send.
+  TSendResult SendWithFaults(const std::vector<uint16_t>& Before, const std::string& Where) {
+    const std::string local = Local(), packet = PacketBytes();
+    SetFaultFunction(&Fault);
+    const TSendReport report = Send("91");
+    SetFaultFunction(nullptr);
+    std::vector<uint16_t> with = Before;
+    with.push_back(91);
+    const std::string now = Local();
+    switch (report.Result) {
+      case TSendResult::NotWritten:
+        EXPECT_EQ(now, local) << Where << ": the reply file is not as it was";
+        EXPECT_EQ(PacketBytes(), packet) << Where;
+        EXPECT_TRUE(Contains(report.Reason, "The message was not added")) << Where << ": " << report.Reason;
+        EXPECT_EQ(Send("91").Result, TSendResult::Sent) << Where;
+        break;
+      case TSendResult::Kept:
+        EXPECT_EQ(Conferences(now), with) << Where;
+        EXPECT_EQ(PacketBytes(), packet) << Where;
+        EXPECT_TRUE(Contains(report.Reason, "with the next send")) << Where << ": " << report.Reason;
+        break;
+      case TSendResult::Sent:
+        EXPECT_EQ(Conferences(Packed()), with) << Where;
+        EXPECT_EQ(Packed(), now) << Where;
+        if (!report.Reason.empty()) {
+          EXPECT_TRUE(Contains(report.Reason, "could not confirm")) << Where << ": " << report.Reason;
+        }
+        break;
+    }
+    EXPECT_EQ(Send("92").Result, TSendResult::Sent) << Where;
+    with.push_back(92);
+    EXPECT_EQ(Conferences(Packed()), with) << Where;
+    return report.Result;
+  }
+};
+
+TEST_F(SendFaultsTest, EachFailureOfTheRoadIsToldAsWhatItLeft) {
+  struct TCase {
+    const char* Name;
+    bool FirstSend;  // no packet nor reply file before
+    std::vector<std::pair<TSysCall, int>> Fail;
+    TSendResult Result;
+    const char* Says;
+  } cases[] = {
+      {"the message's write", false, {{TSysCall::Write, 1}}, TSendResult::NotWritten, "cannot write ZRK.MSG: "},
+      {"the reply file's flush", false, {{TSysCall::Fsync, 1}}, TSendResult::NotWritten, "on flushing it to disk"},
+      {"the reply file's close", false, {{TSysCall::Close, 1}}, TSendResult::NotWritten, "on closing it"},
+      {"a new reply file's flush", true, {{TSysCall::Fsync, 1}}, TSendResult::NotWritten, "on flushing it to disk"},
+      {"the flush and the restore's cut", false, {{TSysCall::Fsync, 1}, {TSysCall::Ftruncate, 1}},
+       TSendResult::Kept, "could not be put back and still holds the message"},
+      {"the flush and the restore's flush", false, {{TSysCall::Fsync, 1}, {TSysCall::Fsync, 2}},
+       TSendResult::NotWritten, "flushing that to disk failed too"},
+      {"the packet's copy", false, {{TSysCall::Copy, 1}}, TSendResult::Kept, "cannot copy ZRK.REP"},
+      {"the copy's close", false, {{TSysCall::Close, 2}}, TSendResult::Kept, "cannot copy ZRK.REP"},
+      {"the new packet's flush", false, {{TSysCall::Fsync, 2}}, TSendResult::Kept, "cannot flush the new ZRK.REP"},
+      {"the packet's rename", false, {{TSysCall::Rename, 1}}, TSendResult::Kept, "cannot put the new ZRK.REP"},
+      {"the first packet's rename", true, {{TSysCall::Rename, 1}}, TSendResult::Kept, "cannot put the new ZRK.REP"},
+      {"the directory's flush", false, {{TSysCall::DirFlush, 1}}, TSendResult::Sent,
+       "The message is in ZRK.REP, but the system could not confirm that it reached the disk: flushing the "
+       "directory"},
+  };
+  for (const TCase& c : cases) {
+    std::filesystem::remove("ZRK.MSG");
+    std::filesystem::remove("ZRK.REP");
+    std::vector<uint16_t> before;
+    if (!c.FirstSend) {
+      ASSERT_EQ(Send("90").Result, TSendResult::Sent) << c.Name;
+      before = {90};
+    }
+    const std::string local = Local(), packet = PacketBytes();
+    ResetFaults();
+    for (const auto& [kind, at] : c.Fail) FailAt[static_cast<int>(kind)].push_back(at);
+    SetFaultFunction(&Fault);
+    const TSendReport report = Send("91");
+    SetFaultFunction(nullptr);
+    for (const auto& [kind, at] : c.Fail)
+      EXPECT_GT(Failed[static_cast<int>(kind)], 0) << c.Name << ": no " << KindNames[static_cast<int>(kind)];
+    EXPECT_EQ(report.Result, c.Result) << c.Name << ": " << report.Reason;
+    EXPECT_TRUE(Contains(report.Reason, c.Says)) << c.Name << ": " << report.Reason;
+    if (c.Result == TSendResult::NotWritten) {
+      EXPECT_EQ(std::filesystem::exists("ZRK.MSG"), !c.FirstSend) << c.Name;
+      EXPECT_EQ(Local(), local) << c.Name;
+      EXPECT_TRUE(Contains(report.Reason,
+                           "The message was not added: neither ZRK.MSG nor ZRK.REP holds it, and it can be sent again."))
+          << c.Name << ": " << report.Reason;
+    }
+    if (c.Result != TSendResult::Sent) {
+      EXPECT_EQ(PacketBytes(), packet) << c.Name;
+    }
+  }
+}
+
+// Every call of every kind failed in turn (the first four of each), and every pair of the
+// message's flush with a later call: whatever each gives, the files agree with the report,
+// and the user's next steps end with every message in the packet once.
+TEST_F(SendFaultsTest, FailingEachCallInTurnNeitherLosesNorDoublesAMessage) {
+  int runs = 0, fired = 0;
+  std::array<int, 3> results{};
+  for (int kind = 0; kind < KindCount; ++kind)
+    for (int at = 1; at <= 4; ++at)
+      for (int also = -1; also < KindCount; ++also) {
+        std::filesystem::remove("ZRK.MSG");
+        std::filesystem::remove("ZRK.REP");
+        ASSERT_EQ(Send("90").Result, TSendResult::Sent);
+        ResetFaults();
+        FailAt[kind].push_back(at);
+        if (also >= 0) FailAt[also].push_back(also == kind ? at + 1 : 1);
+        const std::string where = std::string(KindNames[kind]) + " #" + std::to_string(at) +
+                                  (also >= 0 ? std::string(" and ") + KindNames[also] : "");
+        ++results[static_cast<int>(SendWithFaults({90}, where))];
+        ++runs;
+        for (int f : Failed) fired += f > 0;
+      }
+  EXPECT_EQ(runs, KindCount * 4 * (KindCount + 1));
+  EXPECT_GT(fired, 100) << "the faults reached the road";
+  for (int r : results) EXPECT_GT(r, 0) << "each of the three ends is reached";
+}
+
+// The message's write killed after part of it is on disk, as a kill inside a long write
+// leaves it.
+ssize_t HalfThenKill(int Fd, const void* Data, size_t Size, off_t Offset) {
+  if (Size > QwkBlockSize) {
+    (void)pwrite(Fd, Data, QwkBlockSize + (Size - QwkBlockSize) / 2, Offset);
+    raise(SIGKILL);
+  }
+  return pwrite(Fd, Data, Size, Offset);
+}
+
+// The program killed at each call in turn, and in the middle of the message's write: the
+// next send works (a torn end is put aside) and the packet then holds every message at most
+// once, the next one included.
+TEST_F(SendFaultsTest, AKillAtAnyCallLeavesFilesTheNextSendGoesOnFrom) {
+  for (int kind = 0; kind <= KindCount; ++kind)
+    for (int at = 1; at <= (kind == KindCount ? 1 : 3); ++at) {
+      std::filesystem::remove("ZRK.MSG");
+      std::filesystem::remove("ZRK.REP");
+      for (const auto& e : std::filesystem::directory_iterator("."))
+        if (e.path().filename().string().rfind("ZRK.MSG.torn", 0) == 0) std::filesystem::remove(e.path());
+      ASSERT_EQ(Send("90").Result, TSendResult::Sent);
+      const std::string where = kind == KindCount ? std::string("inside the write")
+                                                  : std::string(KindNames[kind]) + " #" + std::to_string(at);
+      ResetFaults();
+      KillAtKind = kind;
+      KillAtCall = at;
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        SetFaultFunction(&Fault);
+        if (kind == KindCount) SetReplyWriteFunction(&HalfThenKill);
+        (void)Send("91");
+        _exit(0);
+      }
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      const bool killed = WIFSIGNALED(status);
+      ResetFaults();
+      const TSendReport next = Send("92");
+      EXPECT_EQ(next.Result, TSendResult::Sent) << where << ": " << next.Reason;
+      const std::vector<uint16_t> packed = Conferences(Packed());
+      const std::vector<uint16_t> with91{90, 91, 92}, without91{90, 92};
+      EXPECT_TRUE(packed == with91 || packed == without91) << where;
+      if (!killed) {
+        EXPECT_EQ(packed, with91) << where << ": not killed, so sent";
+      }
+      if (kind == KindCount) {
+        EXPECT_TRUE(killed);
+        EXPECT_TRUE(Contains(next.Note, "ZRK.MSG ended in a message cut short")) << next.Note;
+        EXPECT_EQ(packed, without91);
+      }
+    }
+}
+
+// A kill inside the message's write leaves its header with part of its body: the next send
+// keeps those bytes aside, cuts the file back and goes on, beside a packet that holds the
+// file's whole messages (the torn one was never packed) or more (the file was cut later),
+// or with no packet at all: the left reply question then counts the whole messages.
+TEST_F(SendFaultsTest, ATornReplyFileIsPutAsideAndTheSendGoesOn) {
+  enum TPacket { Older, Holding, None };
+  for (const TPacket beside : {Older, Holding, None}) {
+    const bool inPacket = beside == Holding;
+    const char* name = beside == Holding ? "cut inside a message the packet holds"
+                       : beside == Older ? "torn after the packet's messages"
+                                         : "a left reply file, torn";
+    for (const char* f : {"ZRK.MSG", "ZRK.REP", "ZRK.MSG.torn.1"}) std::filesystem::remove(f);
+    Question.Asked.clear();
+    ASSERT_EQ(Send("90").Result, TSendResult::Sent);
+    const std::string packet = ReadFile("ZRK.REP"), whole = ReadFile("ZRK.MSG");
+    ASSERT_EQ(Send("91").Result, TSendResult::Sent);
+    const std::string both = ReadFile("ZRK.MSG");
+    // Message 91's header and 100 bytes of its body.
+    const std::string tail = both.substr(whole.size(), QwkBlockSize + 100);
+    if (beside == Older) WriteFile("ZRK.REP", packet);
+    if (beside == None) std::filesystem::remove("ZRK.REP");
+    WriteFile("ZRK.MSG", whole + tail);
+
+    const TSendReport report = Send("92");
+    EXPECT_EQ(report.Result, TSendResult::Sent) << name << ": " << report.Reason;
+    EXPECT_TRUE(Contains(report.Note, "ZRK.MSG ended in a message cut short (message 2 at block 5 counts 4 "
+                                      "blocks, 1 is there), which was never sent: its 228 bytes are kept in "
+                                      "ZRK.MSG.torn.1 and ZRK.MSG was cut back to its last whole message."))
+        << name << ": " << report.Note;
+    ASSERT_TRUE(std::filesystem::exists("ZRK.MSG.torn.1")) << name;
+    EXPECT_EQ(ReadFile("ZRK.MSG.torn.1"), tail) << name;
+    const std::vector<uint16_t> want = inPacket ? std::vector<uint16_t>{90, 91, 92} : std::vector<uint16_t>{90, 92};
+    EXPECT_EQ(Conferences(Packed()), want) << name;
+    EXPECT_EQ(Packed(), Local()) << name;
+    ASSERT_EQ(Question.Asked.size(), beside == None ? 1u : 0u) << name;
+    if (beside == None) {
+      EXPECT_EQ(Question.Asked[0].Count, 1u) << name;
+    }
+  }
+}
+
+}  // namespace
