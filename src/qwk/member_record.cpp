@@ -19,19 +19,27 @@ std::string TMemberRecord::Describe() const {
   return std::to_string(Size) + " bytes, CRC-32 " + crc;
 }
 
+namespace {
+// The archive opened for reading, or why it cannot be read as one.
+TResultOf<zip_t*> OpenArchive(const TZipLibrary* Zip, const std::string& Archive) {
+  int code = 0;
+  zip_t* archive = Zip->Open(Archive.c_str(), ZIP_RDONLY, &code);
+  if (archive) return archive;
+  zip_error_t error;
+  Zip->ErrorInitWithCode(&error, code);
+  TResult failed = TResult::Fail(Archive + " cannot be read as a ZIP archive: " + Zip->ErrorStrerror(&error));
+  Zip->ErrorFini(&error);
+  return failed;
+}
+}  // namespace
+
 TResult ReadMemberRecord(const std::string& Archive, const std::string& Member, TMemberRecord* Record) {
   auto library = ZipLibrary();
   if (!library) return library.Status();
   const TZipLibrary* zip = *library;
-  int code = 0;
-  zip_t* archive = zip->Open(Archive.c_str(), ZIP_RDONLY, &code);
-  if (!archive) {
-    zip_error_t error;
-    zip->ErrorInitWithCode(&error, code);
-    TResult failed = TResult::Fail(Archive + " cannot be read as a ZIP archive: " + zip->ErrorStrerror(&error));
-    zip->ErrorFini(&error);
-    return failed;
-  }
+  auto opened = OpenArchive(zip, Archive);
+  if (!opened) return opened.Status();
+  zip_t* archive = *opened;
   TResult result;
   zip_stat_t st;
   zip->StatInit(&st);
@@ -121,15 +129,9 @@ TResultOf<std::string> FindReplyMember(const std::string& Archive) {
   auto library = ZipLibrary();
   if (!library) return library.Status();
   const TZipLibrary* zip = *library;
-  int code = 0;
-  zip_t* archive = zip->Open(Archive.c_str(), ZIP_RDONLY, &code);
-  if (!archive) {
-    zip_error_t error;
-    zip->ErrorInitWithCode(&error, code);
-    TResult failed = TResult::Fail(Archive + " cannot be read as a ZIP archive: " + zip->ErrorStrerror(&error));
-    zip->ErrorFini(&error);
-    return failed;
-  }
+  auto opened = OpenArchive(zip, Archive);
+  if (!opened) return opened.Status();
+  zip_t* archive = *opened;
   std::vector<std::string> found;
   const zip_int64_t count = zip->GetNumEntries(archive, 0);
   for (zip_int64_t i = 0; i < count; ++i) {
