@@ -20,26 +20,32 @@ std::string TMemberRecord::Describe() const {
 }
 
 namespace {
-// The archive opened for reading, or why it cannot be read as one.
-TResultOf<zip_t*> OpenArchive(const TZipLibrary* Zip, const std::string& Archive) {
+struct TOpenArchive {
+  const TZipLibrary* Zip;
+  zip_t* Archive;
+};
+
+// The archive opened for reading with the ZIP library, or why it cannot be read as one.
+TResultOf<TOpenArchive> OpenArchive(const std::string& Archive) {
+  auto library = ZipLibrary();
+  if (!library) return library.Status();
+  const TZipLibrary* zip = *library;
   int code = 0;
-  zip_t* archive = Zip->Open(Archive.c_str(), ZIP_RDONLY, &code);
-  if (archive) return archive;
+  zip_t* archive = zip->Open(Archive.c_str(), ZIP_RDONLY, &code);
+  if (archive) return TOpenArchive{zip, archive};
   zip_error_t error;
-  Zip->ErrorInitWithCode(&error, code);
-  TResult failed = TResult::Fail(Archive + " cannot be read as a ZIP archive: " + Zip->ErrorStrerror(&error));
-  Zip->ErrorFini(&error);
+  zip->ErrorInitWithCode(&error, code);
+  TResult failed = TResult::Fail(Archive + " cannot be read as a ZIP archive: " + zip->ErrorStrerror(&error));
+  zip->ErrorFini(&error);
   return failed;
 }
 }  // namespace
 
 TResult ReadMemberRecord(const std::string& Archive, const std::string& Member, TMemberRecord* Record) {
-  auto library = ZipLibrary();
-  if (!library) return library.Status();
-  const TZipLibrary* zip = *library;
-  auto opened = OpenArchive(zip, Archive);
+  auto opened = OpenArchive(Archive);
   if (!opened) return opened.Status();
-  zip_t* archive = *opened;
+  const TZipLibrary* zip = opened->Zip;
+  zip_t* archive = opened->Archive;
   TResult result;
   zip_stat_t st;
   zip->StatInit(&st);
@@ -126,12 +132,10 @@ TResult CheckUnpackedIsPlain(const std::string& Path, const std::string& Spellin
 }
 
 TResultOf<std::string> FindReplyMember(const std::string& Archive) {
-  auto library = ZipLibrary();
-  if (!library) return library.Status();
-  const TZipLibrary* zip = *library;
-  auto opened = OpenArchive(zip, Archive);
+  auto opened = OpenArchive(Archive);
   if (!opened) return opened.Status();
-  zip_t* archive = *opened;
+  const TZipLibrary* zip = opened->Zip;
+  zip_t* archive = opened->Archive;
   std::vector<std::string> found;
   const zip_int64_t count = zip->GetNumEntries(archive, 0);
   for (zip_int64_t i = 0; i < count; ++i) {
