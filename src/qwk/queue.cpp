@@ -137,15 +137,8 @@ class TBlockReader {
   // ended early).
   const char* At(off_t Offset, size_t Size) {
     if (Offset < Start || Offset + static_cast<off_t>(Size) > Start + static_cast<off_t>(Fill)) {
-      Fill = 0;
       Start = Offset;
-      while (Fill < WindowSize) {
-        ssize_t n = pread(Fd, Window.get() + Fill, WindowSize - Fill, Start + static_cast<off_t>(Fill));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return nullptr;
-        if (n == 0) break;
-        Fill += static_cast<size_t>(n);
-      }
+      if ((errno = ReadFullAt(Fd, Window.get(), WindowSize, Start, &Fill))) return nullptr;
       if (Fill < Size) {
         errno = 0;
         return nullptr;
@@ -174,17 +167,8 @@ TResult Stopped() { return TResult::Fail("the walk was stopped"); }
 // Size bytes at Offset into Data; false with errno set (0: the file ended early).
 bool ReadAt(int Fd, char* Data, size_t Size, off_t Offset) {
   size_t got = 0;
-  while (got < Size) {
-    ssize_t n = pread(Fd, Data + got, Size - got, Offset + static_cast<off_t>(got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) {
-      errno = 0;
-      return false;
-    }
-    got += static_cast<size_t>(n);
-  }
-  return true;
+  errno = ReadFullAt(Fd, Data, Size, Offset, &got);
+  return errno == 0 && got == Size;
 }
 
 // The length of the text at [From, From + Size) without its trailing pad, read backwards

@@ -1,5 +1,5 @@
-// Reading a descriptor to its end in pieces, for the few places that read whole files
-// (to compare them, to checksum them).
+// Reading a descriptor: a run of bytes at an offset, or to its end in pieces for the few
+// places that read whole files (to compare them, to checksum them).
 #pragma once
 
 #include <fcntl.h>
@@ -9,6 +9,20 @@
 #include <cerrno>
 #include <cstddef>
 #include <string>
+
+// Reads Size bytes at Offset of Fd into Data, or as many as there are before the end of the
+// file; Got receives how many. 0, or the errno of a failed read.
+inline int ReadFullAt(int Fd, char* Data, size_t Size, off_t Offset, size_t* Got) {
+  *Got = 0;
+  while (*Got < Size) {
+    ssize_t n = pread(Fd, Data + *Got, Size - *Got, Offset + static_cast<off_t>(*Got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) break;
+    *Got += static_cast<size_t>(n);
+  }
+  return 0;
+}
 
 // Hands each piece read from Fd to Take(const char*, size_t) until the end of the file;
 // false, with errno set, on a read error. Fd stays open.

@@ -11,6 +11,7 @@
 
 #include "qwk/fault_seam.h"
 #include "qwk/file_names.h"
+#include "qwk/read_chunks.h"
 #include "qwk/reply_messages.h"
 
 TReplyFile ReplyFile;
@@ -38,19 +39,6 @@ int WriteAll(int fd, const char* data, size_t size, off_t offset, TReplyWriteFn 
   return 0;
 }
 
-int ReadAll(int fd, char* data, size_t size, off_t offset, size_t* got) {
-  *got = 0;
-  while (*got < size) {
-    ssize_t r = pread(fd, data + *got, size - *got, offset + static_cast<off_t>(*got));
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (r == 0) break;
-    *got += static_cast<size_t>(r);
-  }
-  return 0;
-}
 
 // Puts the file back as it was at the opening and flushes it. Returns an empty text or the
 // reason why that did not work.
@@ -141,7 +129,7 @@ TResult OpenReplyFileNamed(std::string_view QwkName, const std::string& FileName
     if (exists) {
       char old[QwkBlockSize];
       size_t got = 0;
-      if (int err = ReadAll(fd, old, sizeof old, 0, &got)) {
+      if (int err = ReadFullAt(fd, old, sizeof old, 0, &got)) {
         TResult failed = TResult::Errno("cannot read " + name, err);
         Abandon();
         return failed;
@@ -198,7 +186,7 @@ TResult SeekReplyEnd() {
     if (at < windowStart || at + static_cast<off_t>(QwkBlockSize) > windowStart + static_cast<off_t>(windowFill)) {
       const size_t want = static_cast<size_t>(std::min<off_t>(WindowSize, wholeBlocks * QwkBlockSize - at));
       size_t got = 0;
-      if (int err = ReadAll(ReplyFile.Fd, window.get(), want, at, &got))
+      if (int err = ReadFullAt(ReplyFile.Fd, window.get(), want, at, &got))
         return TResult::Errno("cannot read " + name, err);
       if (got < QwkBlockSize) return TResult::Fail("cannot read " + name + ": it shrank while being read");
       windowStart = at;
@@ -229,7 +217,7 @@ TResult SeekReplyEnd() {
     size_t tailSize = static_cast<size_t>(st.st_size - ReplyFile.Position);
     ReplyFile.RestoreTail.resize(tailSize);
     size_t got = 0;
-    if (int err = ReadAll(ReplyFile.Fd, ReplyFile.RestoreTail.data(), tailSize, ReplyFile.Position, &got))
+    if (int err = ReadFullAt(ReplyFile.Fd, ReplyFile.RestoreTail.data(), tailSize, ReplyFile.Position, &got))
       return TResult::Errno("cannot read " + name, err);
     ReplyFile.RestoreTail.resize(got);
   }

@@ -10,6 +10,7 @@
 
 #include "qwk/fault_seam.h"
 #include "qwk/queue.h"
+#include "qwk/read_chunks.h"
 #include "qwk/reply_file.h"
 #include "qwk/reply_messages.h"
 
@@ -20,14 +21,8 @@ constexpr long MostMessageBlocks = QwkMaxBodyLength / QwkBlockSize + 1;
 
 int ReadAt(int Fd, char* Data, size_t Size, off_t Offset) {
   size_t got = 0;
-  while (got < Size) {
-    ssize_t n = pread(Fd, Data + got, Size - got, Offset + static_cast<off_t>(got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    if (n == 0) return EIO;  // shrank meanwhile
-    got += static_cast<size_t>(n);
-  }
-  return 0;
+  if (int err = ReadFullAt(Fd, Data, Size, Offset, &got)) return err;
+  return got < Size ? EIO : 0;  // shrank meanwhile
 }
 
 // Writes the bytes into a new file Name and flushes it; 0 or the errno of the failure (the
