@@ -1,7 +1,6 @@
 #include "tui/editor/file_backup.h"
 
 #include <fcntl.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
