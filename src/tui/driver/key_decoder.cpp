@@ -4,6 +4,7 @@
 #include <array>
 
 #include "base/commands.h"
+#include "base/cp437.h"
 #include "base/text_encoding.h"
 
 namespace {
@@ -488,7 +489,7 @@ TKeyDecoder::TResult TKeyDecoder::DecodeChar(std::string_view In, TEvent& Event,
     Event = TEvent::Key(b);
     return rEvent;
   }
-  uint32_t cp = b;
+  char32_t cp = b;
   if (Utf8) {
     size_t len = Utf8Length(b);
     if (len < 2) return rSkip;
@@ -497,12 +498,7 @@ TKeyDecoder::TResult TKeyDecoder::DecodeChar(std::string_view In, TEvent& Event,
         if ((static_cast<uint8_t>(In[k]) & 0xC0) != 0x80) return rSkip;
       return TimedOut ? rSkip : rIncomplete;
     }
-    cp = b & (0x7F >> len);
-    for (size_t k = 1; k < len; ++k) {
-      auto c = static_cast<uint8_t>(In[k]);
-      if ((c & 0xC0) != 0x80) return rSkip;
-      cp = (cp << 6) | (c & 0x3F);
-    }
+    if (DecodeUtf8(In, 0, cp) == 0) return rSkip;  // broken, overlong or a surrogate: dropped
     Used = len;
   }
   uint8_t ch = 0;

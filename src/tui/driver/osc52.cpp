@@ -1,6 +1,6 @@
 #include "tui/driver/osc52.h"
 
-#include "tui/driver/cp437.h"
+#include "base/text_encoding.h"
 
 TClipboardMode ClipboardSetting = TClipboardMode::Auto;
 
@@ -62,14 +62,5 @@ std::string ClipboardUtf8(std::string_view Cp437) {
   lf.reserve(Cp437.size());
   for (size_t i = 0; i < Cp437.size(); ++i)
     if (!(Cp437[i] == '\r' && i + 1 < Cp437.size() && Cp437[i + 1] == '\n')) lf += Cp437[i];
-  // Line ends and tabs stay themselves; Cp437ToUtf8 would draw them as symbols.
-  std::string out;
-  size_t from = 0;
-  for (size_t i = 0; i <= lf.size(); ++i) {
-    if (i < lf.size() && lf[i] != '\n' && lf[i] != '\t') continue;
-    out += Cp437ToUtf8(std::string_view(lf).substr(from, i - from));
-    if (i < lf.size()) out += lf[i];
-    from = i + 1;
-  }
-  return out;
+  return Cp437ToUtf8Text(lf);  // line ends and tabs stay themselves, as in a saved file
 }

@@ -1,10 +1,11 @@
 #include "tui/editor/file_backup.h"
 
 #include <fcntl.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "tui/editor/file_open.h"
 
 TFileCalls SystemFileCalls() {
   return {[](const char* f, const char* t) { return ::rename(f, t); },
@@ -42,15 +43,10 @@ int CopyInto(int from, int to) {
 
 // For a file system without hard links: a copy under the name, with the file's mode.
 int CopyFile(const std::string& file, const std::string& temp) {
-  int from = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (from < 0) return errno;
-  struct stat st{};
-  if (::fstat(from, &st) != 0 || !S_ISREG(st.st_mode)) {
-    int err = errno ? errno : EINVAL;
-    ::close(from);
-    return err;
-  }
-  int to = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, st.st_mode & 07777);
+  TOpenedFile opened = OpenRegularFile(file);
+  if (opened.Fd < 0) return opened.NotRegular ? EINVAL : opened.Error;
+  const int from = opened.Fd;
+  int to = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, opened.Status.st_mode & 07777);
   if (to < 0) {
     int err = errno;
     ::close(from);
