@@ -8,6 +8,7 @@
 #include "core/listing_scan.h"
 #include "core/message_body.h"
 #include "core/text_spans.h"
+#include "listing/write_qwk.h"
 #include "mailer/listing_mailer.h"
 #include "mailer/preview_text.h"
 #include "tui/controls/message_box.h"
@@ -29,7 +30,7 @@ unsigned LineOf(const TGapBuffer& Editor, TBufPos Pos) {
 
 void PreviewQwk(const TGapBuffer& Editor) {
   if (Editor.SelStart == Editor.SelEnd) {
-    MessageBox("You must SELECT text first.\x0D\x03(Use Shift and Arrow keys)", mfError | mfOKButton);
+    ShowNoSelection();
     return;
   }
   const TTextSpans text = SpansOf(Editor);

@@ -37,10 +37,14 @@ bool ParseAndSend(TGapBuffer& Editor) {
 }
 }  // namespace
 
+void ShowNoSelection() {
+  MessageBox("You must SELECT text first.\x0D\x03(Use Shift and Arrow keys)", mfError | mfOKButton);
+}
+
 void WriteQwk(TGapBuffer& Editor) {
   if (!ListingMailer.CheckTools()) return;
   if (Editor.SelStart == Editor.SelEnd) {
-    MessageBox("You must SELECT text first.\x0D\x03(Use Shift and Arrow keys)", mfError | mfOKButton);
+    ShowNoSelection();
     return;
   }
   const TBufPos selStart = Editor.SelStart, selEnd = Editor.SelEnd;

@@ -5,3 +5,6 @@
 #include "core/gap_buffer.h"
 
 void WriteQwk(TGapBuffer& Editor);
+
+// The box for a command on the listing that finds nothing selected.
+void ShowNoSelection();
