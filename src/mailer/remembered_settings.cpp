@@ -9,7 +9,7 @@
 #include "mailer/addressing_checks.h"
 #include "qwk/file_names.h"
 #include "qwk/read_chunks.h"
-#include "qwk/reply_rewrite.h"
+#include "qwk/safe_write.h"
 #include "tui/driver/cp437.h"
 
 namespace {
@@ -145,7 +145,7 @@ bool WriteSettingsFile(const std::string& Name, const TSettingsFile& File, std::
     return false;
   }
   // A temporary file beside it, flushed and renamed over it.
-  TResult written = ReplaceFileContents(Name, SettingsText(File));
+  TResult written = ReplaceFileSafely(Name, SettingsText(File));
   if (!written) Why = written.Reason();
   return static_cast<bool>(written);
 }

@@ -221,16 +221,9 @@ TResult WalkReplyFile(const std::string& FileName, const std::function<bool(cons
     const char* header = reader.At(static_cast<off_t>(block * QwkBlockSize), QwkBlockSize);
     if (!header) return ReadError(FileName);
     ++number;
-    std::string field;
-    long count = ReadBlockCount(header, &field);
-    if (count <= 0 || static_cast<uint64_t>(count) > wholeBlocks - block) {
-      std::string where =
-          FileName + " is damaged: message " + std::to_string(number) + " at block " + std::to_string(block);
-      if (count < 0) return TResult::Fail(where + " has no readable block count (\"" + field + "\")");
-      if (count == 0) return TResult::Fail(where + " has block count 0");
-      return TResult::Fail(where + " has block count " + std::to_string(count) +
-                           ", reaching past the end of the file (" + std::to_string(wholeBlocks) + " whole blocks)");
-    }
+    const long count = ReadBlockCount(header);
+    if (count <= 0 || static_cast<uint64_t>(count) > wholeBlocks - block)
+      return DamagedBlockCount(FileName, number, block, header, wholeBlocks);
     block += static_cast<uint64_t>(count);
   }
   // The visit: the header, the start of the text and its length without the pad.

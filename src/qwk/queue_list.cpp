@@ -106,6 +106,28 @@ std::string ConferenceText(const TQueuedMessage& m) {
   if (digits != std::to_string(m.Conference())) text += " (header text: \"" + std::string(field) + "\")";
   return text;
 }
+
+// The regular file Path names (found without regard to case) in Found; fails with the reason.
+TResult FindRegularFile(std::string_view Path, std::string* Found) {
+  if (Path.empty()) return TResult::Fail("no file named");
+  auto found = FindEntry(Path);
+  if (!found) return TResult::Fail(std::string(Path) + ": no such file");
+  *Found = *found;
+  struct stat st;
+  if (stat(Found->c_str(), &st) != 0) return TResult::Fail(*Found + ": " + std::strerror(errno));
+  if (!S_ISREG(st.st_mode)) return TResult::Fail(*Found + " is not a regular file");
+  return TResult::Ok();
+}
+
+// A failure about Member, unpacked from Packet into Scratch, names the member as it is in the
+// packet, not inside the scratch directory.
+TResult InPacketWords(TResult Result, const std::string& Packet, const std::string& Member,
+                      const std::string& Scratch) {
+  if (Result || Member.empty()) return Result;
+  const std::string why = Result.Reason();
+  if (why.compare(0, Member.size(), Member) != 0) return Result;
+  return TResult::Fail(Packet + ": " + Member.substr(Scratch.size() + 1) + why.substr(Member.size()));
+}
 }  // namespace
 
 namespace {
@@ -190,13 +212,8 @@ int List(std::string_view Path, const TListWriter& Write, std::string& Err, TSho
     Err += "kormail: " + why + "\n";
     return 1;
   };
-  if (Path.empty()) return fail("no file named");
-  auto found = FindEntry(Path);
-  if (!found) return fail(std::string(Path) + ": no such file");
-  const std::string path = *found;
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0) return fail(path + ": " + std::strerror(errno));
-  if (!S_ISREG(st.st_mode)) return fail(path + " is not a regular file");
+  std::string path;
+  if (TResult found = FindRegularFile(Path, &path); !found) return fail(found.Reason());
 
   uint32_t count = 0;
   bool writeFailed = false;
@@ -215,12 +232,7 @@ int List(std::string_view Path, const TListWriter& Write, std::string& Err, TSho
     ok = Unpack(path, &member, &scratch.Dir);
     if (ok) ok = CheckReplyLength(member, path + ": " + member.substr(scratch.Dir.size() + 1));
     if (ok) ok = WalkReplyFile(member, visit, Stopped);
-    if (!ok && !member.empty()) {
-      // Name the member as it is in the packet, not inside the scratch directory.
-      const std::string why = ok.Reason();
-      if (why.compare(0, member.size(), member) == 0)
-        ok = TResult::Fail(path + ": " + member.substr(scratch.Dir.size() + 1) + why.substr(member.size()));
-    }
+    ok = InPacketWords(ok, path, member, scratch.Dir);
   }
   if (writeFailed) return 1;  // the caller says why
   if (TerminationSignal) return fail("stopped by signal " + std::to_string(TerminationSignal));
@@ -231,26 +243,16 @@ int List(std::string_view Path, const TListWriter& Write, std::string& Err, TSho
 }  // namespace
 
 TResult ReadQueuedMessages(std::string_view Path, std::vector<TQueuedMessage>& Messages, std::string* Found) {
-  if (Path.empty()) return TResult::Fail("no file named");
-  auto found = FindEntry(Path);
-  if (!found) return TResult::Fail(std::string(Path) + ": no such file");
-  const std::string path = *found;
-  if (Found) *Found = path;
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0) return TResult::Fail(path + ": " + std::strerror(errno));
-  if (!S_ISREG(st.st_mode)) return TResult::Fail(path + " is not a regular file");
+  std::string path;
+  TResult found = FindRegularFile(Path, &path);
+  if (Found && !path.empty()) *Found = path;
+  if (!found) return found;
   if (!IsPacket(path)) return ReadReplyFile(path, &Messages);
   TScratch scratch;
   std::string member;
   TResult ok = Unpack(path, &member, &scratch.Dir);
   if (ok) ok = ReadReplyFile(member, &Messages);
-  if (!ok && !member.empty()) {
-    // Name the member as it is in the packet, not inside the scratch directory.
-    const std::string why = ok.Reason();
-    if (why.compare(0, member.size(), member) == 0)
-      ok = TResult::Fail(path + ": " + member.substr(scratch.Dir.size() + 1) + why.substr(member.size()));
-  }
-  return ok;
+  return InPacketWords(ok, path, member, scratch.Dir);
 }
 
 int ListQueue(std::string_view Path, const TListWriter& Write, std::string& Err, TShowBytes Show) {

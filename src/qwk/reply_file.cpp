@@ -195,16 +195,7 @@ TResult SeekReplyEnd() {
     const char* header = window.get() + (at - windowStart);
     ++messages;
     long count = ReadBlockCount(header);
-    if (count <= 0 || block + count > wholeBlocks) {
-      std::string field;
-      ReadBlockCount(header, &field);
-      std::string where = name + " is damaged: message " + std::to_string(messages) + " at block " +
-                          std::to_string(block);
-      if (count < 0) return TResult::Fail(where + " has no readable block count (\"" + field + "\")");
-      if (count == 0) return TResult::Fail(where + " has block count 0");
-      return TResult::Fail(where + " has block count " + std::to_string(count) +
-                           ", reaching past the end of the file (" + std::to_string(wholeBlocks) + " whole blocks)");
-    }
+    if (count <= 0 || block + count > wholeBlocks) return DamagedBlockCount(name, messages, block, header, wholeBlocks);
     block += count;
   }
   ReplyFile.Position = block * QwkBlockSize;

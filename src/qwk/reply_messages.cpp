@@ -75,22 +75,27 @@ long ReadBlockCount(const char* Header, std::string* FieldText) {
   return n;
 }
 
+TResult DamagedBlockCount(const std::string& Name, uint64_t Number, uint64_t Block, const char* Header,
+                          uint64_t WholeBlocks) {
+  std::string field;
+  const long count = ReadBlockCount(Header, &field);
+  const std::string where = Name + " is damaged: message " + std::to_string(Number) + " at block " +
+                            std::to_string(Block);
+  if (count < 0) return TResult::Fail(where + " has no readable block count (\"" + field + "\")");
+  if (count == 0) return TResult::Fail(where + " has block count 0");
+  return TResult::Fail(where + " has block count " + std::to_string(count) + ", reaching past the end of the file (" +
+                       std::to_string(WholeBlocks) + " whole blocks)");
+}
+
 TResult SplitReplyMessages(std::string_view File, const std::string& Name, std::vector<std::string_view>* Messages) {
   Messages->clear();
   const size_t wholeBlocks = File.size() / QwkBlockSize;
   size_t block = 1;
   while (block < wholeBlocks) {
     const char* header = File.data() + block * QwkBlockSize;
-    std::string field;
-    long count = ReadBlockCount(header, &field);
-    std::string where = Name + " is damaged: message " + std::to_string(Messages->size() + 1) + " at block " +
-                        std::to_string(block);
-    if (count <= 0)
-      return TResult::Fail(where +
-                           (count == 0 ? " has block count 0" : " has no readable block count (\"" + field + "\")"));
-    if (static_cast<size_t>(count) > wholeBlocks - block)
-      return TResult::Fail(where + " has block count " + std::to_string(count) +
-                           ", reaching past the end of the file (" + std::to_string(wholeBlocks) + " whole blocks)");
+    const long count = ReadBlockCount(header);
+    if (count <= 0 || static_cast<size_t>(count) > wholeBlocks - block)
+      return DamagedBlockCount(Name, Messages->size() + 1, block, header, wholeBlocks);
     Messages->push_back(File.substr(block * QwkBlockSize, static_cast<size_t>(count) * QwkBlockSize));
     block += static_cast<size_t>(count);
   }

@@ -4,6 +4,7 @@
 // compared by what they say, not byte for byte.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,11 @@
 // digits only. -1 when the field does not read as a number; Field receives it without its
 // trailing blanks.
 long ReadBlockCount(const char* Header, std::string* Field = nullptr);
+
+// The failure for message Number of file Name, whose header at Block has a block count that
+// is 0, does not read, or reaches past the last of the file's WholeBlocks whole blocks.
+TResult DamagedBlockCount(const std::string& Name, uint64_t Number, uint64_t Block, const char* Header,
+                          uint64_t WholeBlocks);
 
 // The messages behind block 0, each the span of its header and text blocks. Bytes behind
 // the last whole block belong to no message. Fails, naming Name, when a header's block

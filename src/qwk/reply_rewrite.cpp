@@ -1,10 +1,5 @@
 #include "qwk/reply_rewrite.h"
 
-#include <fcntl.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 
 #include "qwk/file_names.h"
@@ -13,6 +8,7 @@
 #include "qwk/reply_file.h"
 #include "qwk/reply_messages.h"
 #include "qwk/reply_packet.h"
+#include "qwk/safe_write.h"
 #include "qwk/send_lock.h"
 
 std::string ReplyWithout(std::string_view Bytes, const std::vector<std::string_view>& Messages, size_t Index) {
@@ -30,24 +26,6 @@ std::string ReplyWithout(std::string_view Bytes, const std::vector<std::string_v
 }
 
 namespace {
-bool WriteAll(int Fd, std::string_view Bytes) {
-  while (!Bytes.empty()) {
-    ssize_t n = write(Fd, Bytes.data(), Bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = ENOSPC;
-      return false;
-    }
-    Bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
-std::string DirOf(const std::string& Name) {
-  const size_t slash = Name.find_last_of('/');
-  return slash == std::string::npos ? "." : slash == 0 ? "/" : Name.substr(0, slash);
-}
-
 // The packet step's words for a failed pack speak of a message kept for the next send;
 // after a removal that was undone nothing is kept.
 std::string WithoutKeptNote(std::string Why) {
@@ -56,29 +34,6 @@ std::string WithoutKeptNote(std::string Why) {
   return Why;
 }
 }  // namespace
-
-TResult ReplaceFileContents(const std::string& Name, std::string_view Bytes) {
-  struct stat st;
-  mode_t mode = 0644;
-  if (stat(Name.c_str(), &st) == 0) mode = st.st_mode & 07777;
-  std::string temp = Name + ".XXXXXX";
-  int fd = mkstemp(temp.data());
-  if (fd < 0) return TResult::Errno("cannot write a new " + Name + " beside it", errno);
-  int err = 0;
-  if (fchmod(fd, mode) != 0 || !WriteAll(fd, Bytes) || fsync(fd) != 0) err = errno;
-  if (close(fd) != 0 && !err) err = errno;
-  if (!err && rename(temp.c_str(), Name.c_str()) != 0) err = errno;
-  if (err) {
-    unlink(temp.c_str());
-    return TResult::Errno("cannot write a new " + Name, err);
-  }
-  int dfd = open(DirOf(Name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    fsync(dfd);
-    close(dfd);
-  }
-  return TResult::Ok();
-}
 
 TResult RemoveQueuedMessage(std::string_view QwkName, uint32_t Number, std::string_view Expected) {
   if (TResult name = CheckQwkName(QwkName); !name) return name;
@@ -106,7 +61,7 @@ TResult RemoveQueuedMessage(std::string_view QwkName, uint32_t Number, std::stri
   if (Number < 1 || Number > messages.size() || !SameMessage(messages[Number - 1], Expected))
     return TResult::Fail("message " + std::to_string(Number) + " of " + reply +
                          " is no longer the one shown (the queue changed meanwhile); nothing was removed");
-  if (TResult written = ReplaceFileContents(reply, ReplyWithout(bytes, messages, Number - 1)); !written)
+  if (TResult written = ReplaceFileSafely(reply, ReplyWithout(bytes, messages, Number - 1)); !written)
     return written;
   if (!packet) return TResult::Ok();
   TResult packed = PackReply(QwkName);
@@ -114,7 +69,7 @@ TResult RemoveQueuedMessage(std::string_view QwkName, uint32_t Number, std::stri
   if (packed) return packed;
   // Put the reply file back, so that it matches the packet that was left as it was.
   const std::string why = WithoutKeptNote(packed.Reason());
-  if (TResult restored = ReplaceFileContents(reply, bytes); !restored)
+  if (TResult restored = ReplaceFileSafely(reply, bytes); !restored)
     return TResult::Fail(why + "; and " + restored.Reason() + ", so " + reply + " lacks the message while " +
                          UpperAscii(QwkName) + ".REP still holds it");
   return TResult::Fail(why + "; nothing was removed");

@@ -20,11 +20,6 @@
 // SplitReplyMessages found in Bytes.
 std::string ReplyWithout(std::string_view Bytes, const std::vector<std::string_view>& Messages, size_t Index);
 
-// Replaces the file's contents through a temporary file in its directory, flushed to disk
-// and renamed over it (the file's permissions kept). On failure, with the reason, the file
-// is as it was.
-TResult ReplaceFileContents(const std::string& Name, std::string_view Bytes);
-
 // Removes message Number (from 1) from what is queued under QwkName: the reply file of
 // record (the packet's copy taken out as a send takes it) is rewritten without it and,
 // when there is a packet, packed and checked as after a send. Expected is the message as

@@ -65,7 +65,7 @@ TResult ReplaceFileSafely(const std::string& Path, std::string_view Bytes) {
   const std::string dir = DirectoryOf(target);
   std::string temp = (dir == "." ? std::string() : dir + "/") + ".kormail-new-XXXXXX";
   int fd = mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return TResult::Errno("cannot write " + Path + " (no temporary file in " + dir + ")", errno);
+  if (fd < 0) return TResult::Errno("cannot write a new " + Path + " (no temporary file in " + dir + ")", errno);
   struct stat st;
   if (stat(target.c_str(), &st) == 0) (void)fchmod(fd, st.st_mode & 07777);
   else (void)fchmod(fd, 0666 & ~[] { mode_t m = umask(0); umask(m); return m; }());
