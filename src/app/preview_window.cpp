@@ -7,6 +7,7 @@
 #include "core/listing_body.h"
 #include "core/listing_scan.h"
 #include "core/message_body.h"
+#include "core/send_writer.h"
 #include "core/text_spans.h"
 #include "listing/write_qwk.h"
 #include "mailer/listing_mailer.h"
@@ -46,17 +47,14 @@ void PreviewQwk(const TGapBuffer& Editor) {
   // F9 stops at its first refusal: the body's, else that of the fields and the text.
   const TResult bodyChecked = CheckListingBody(text, start, length);
   if (!bodyChecked) in.Refusals.push_back(bodyChecked.Reason());
-  // The two blocks F9 hands on, at most 65,535 bytes in all.
-  const TGapBuffer::TSpans blocks = Editor.Spans(start, start + static_cast<TBufPos>(length));
-  const auto len1 = static_cast<uint16_t>(std::min<size_t>(blocks.First.size(), UINT16_MAX));
-  const auto len2 = static_cast<uint16_t>(std::min<size_t>(blocks.Second.size(), UINT16_MAX - len1));
-  if (TResult fields = CheckListingText(in.Details, in.Options, blocks.First.data(), len1, blocks.Second.data(), len2);
+  // The two blocks F9 hands on.
+  const TGapBuffer::TSpans spans = Editor.Spans(start, start + static_cast<TBufPos>(length));
+  const TListingBlocks blocks = HandedOn({spans.First, spans.Second});
+  if (TResult fields =
+          CheckListingText(in.Details, in.Options, blocks.Text1, blocks.Len1, blocks.Text2, blocks.Len2);
       bodyChecked && !fields)
     in.Refusals.push_back(fields.Reason());
-  auto body = MakeMessageBody(len1, len2, [&](char* Block) {
-    return BuildListingBody(in.Details, in.Options, UploadHeader, blocks.First.data(), len1, blocks.Second.data(),
-                            len2, Block);
-  });
+  auto body = MakeListingMessage(in.Details, in.Options, blocks);
   if (body) in.QwkBody.assign(body->Block.get(), body->Length);
   else in.Refusals.push_back(body.Reason());
 

@@ -142,20 +142,28 @@ TSendReport WriteMessage(const TAddressing& Address, const TSendOptions& Options
   return report;
 }
 
-TSendReport SendListing(const TTextSpans& Text, const TConferenceDetails& Details, const TSendOptions& Options,
-                        const TAddressing& Address, TLeftReplyQuestion& Question, const TLockWait& Wait) {
-  // At most 65,535 bytes are handed on, as the editor hands them on: more than one message
-  // holds, so the body is refused as too long rather than sent in part.
+TListingBlocks HandedOn(const TTextSpans& Text) {
   constexpr size_t Most = UINT16_MAX;
   const auto len1 = static_cast<uint16_t>(std::min(Text.First.size(), Most));
   const auto len2 = static_cast<uint16_t>(std::min(Text.Second.size(), Most - len1));
-  const char* text1 = Text.First.data();
-  const char* text2 = Text.Second.data();
-  if (TResult checked = CheckListingText(Details, Options, text1, len1, text2, len2); !checked)
-    return Stopped(TSendStep::Check, checked.Reason());
-  auto body = MakeMessageBody(len1, len2, [&](char* Block) {
-    return BuildListingBody(Details, Options, UploadHeader, text1, len1, text2, len2, Block);
+  return {Text.First.data(), len1, Text.Second.data(), len2};
+}
+
+TResultOf<TMessageBody> MakeListingMessage(const TConferenceDetails& Details, const TSendOptions& Options,
+                                           const TListingBlocks& Blocks) {
+  return MakeMessageBody(Blocks.Len1, Blocks.Len2, [&](char* Block) {
+    return BuildListingBody(Details, Options, UploadHeader, Blocks.Text1, Blocks.Len1, Blocks.Text2, Blocks.Len2,
+                            Block);
   });
+}
+
+TSendReport SendListing(const TTextSpans& Text, const TConferenceDetails& Details, const TSendOptions& Options,
+                        const TAddressing& Address, TLeftReplyQuestion& Question, const TLockWait& Wait) {
+  const TListingBlocks blocks = HandedOn(Text);
+  if (TResult checked = CheckListingText(Details, Options, blocks.Text1, blocks.Len1, blocks.Text2, blocks.Len2);
+      !checked)
+    return Stopped(TSendStep::Check, checked.Reason());
+  auto body = MakeListingMessage(Details, Options, blocks);
   if (!body) return Stopped(TSendStep::Check, body.Reason());
   return WriteMessage(Address, Options, std::move(*body), Question, Wait);
 }

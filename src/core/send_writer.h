@@ -64,6 +64,20 @@ TResult CloseMessagePacket(std::string_view QwkName, TCloseNotes* Notes = nullpt
 TSendReport WriteMessage(const TAddressing& Address, const TSendOptions& Options, TMessageBody Body,
                          TLeftReplyQuestion& Question, const TLockWait& Wait = {});
 
+// A listing's body as the editor hands it on: at most 65,535 bytes, more than one message
+// holds, so a longer body is refused as too long rather than sent in part.
+struct TListingBlocks {
+  const char* Text1;
+  uint16_t Len1;
+  const char* Text2;
+  uint16_t Len2;
+};
+TListingBlocks HandedOn(const TTextSpans& Text);
+// The upload message of those blocks, with the upload header; fails when there is no memory
+// for it or it is too long for one message.
+TResultOf<TMessageBody> MakeListingMessage(const TConferenceDetails& Details, const TSendOptions& Options,
+                                           const TListingBlocks& Blocks);
+
 // A whole upload of a listing whose body is Text: the details, the fields and the text
 // checked, the body built (with the upload header), then WriteMessage.
 TSendReport SendListing(const TTextSpans& Text, const TConferenceDetails& Details, const TSendOptions& Options,
