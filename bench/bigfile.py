@@ -231,16 +231,21 @@ def fmt(v):
     return f"{v:.2f}" if v < 10 else f"{v:.1f}" if v < 100 else f"{v:.0f}"
 
 
+def add_editor_args(ap, quiet, timeout):
+    """The options the editor benchmarks share: runs, the peers' paths, burst end, time limit."""
+    ap.add_argument("--runs", type=int, default=3)
+    ap.add_argument("--nano", default=shutil.which("nano") or "")
+    ap.add_argument("--vim", default=shutil.which("vim.tiny") or "")
+    ap.add_argument("--quiet", type=float, default=quiet,
+                    help=f"seconds without output that end a burst (default {quiet})")
+    ap.add_argument("--timeout", type=float, default=timeout)
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("kormail_path", nargs="?", default="build/kormail")
     ap.add_argument("--sizes", default="1,10,50", help="file sizes in MB (default 1,10,50)")
-    ap.add_argument("--runs", type=int, default=3)
-    ap.add_argument("--nano", default=shutil.which("nano") or "")
-    ap.add_argument("--vim", default=shutil.which("vim.tiny") or "")
-    ap.add_argument("--quiet", type=float, default=0.025,
-                    help="seconds without output that end a burst (default 0.025)")
-    ap.add_argument("--timeout", type=float, default=60.0)
+    add_editor_args(ap, quiet=0.025, timeout=60.0)
     args = ap.parse_args()
 
     eds = editors(os.path.abspath(args.kormail_path), args.nano, args.vim)

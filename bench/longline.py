@@ -36,7 +36,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from terminal_cost import Session  # noqa: E402  the shared pty harness
-from bigfile import XtermScreen, word_text  # noqa: E402
+from bigfile import XtermScreen, add_editor_args, word_text  # noqa: E402
 
 WELCOME = "program is the tool we use."
 END_KEY = b"\x1b[F"
@@ -171,12 +171,7 @@ def main():
     ap.add_argument("kormail_path", nargs="?", default="build/kormail")
     ap.add_argument("--sizes", default="10,100,1024,10240", help="paste sizes in KB")
     ap.add_argument("--line-mb", type=int, default=16, help="the long line typed at (MB)")
-    ap.add_argument("--runs", type=int, default=3)
-    ap.add_argument("--nano", default=shutil.which("nano") or "")
-    ap.add_argument("--vim", default=shutil.which("vim.tiny") or "")
-    ap.add_argument("--quiet", type=float, default=0.05,
-                    help="seconds without output that end a burst (default 0.05)")
-    ap.add_argument("--timeout", type=float, default=300.0)
+    add_editor_args(ap, quiet=0.05, timeout=300.0)
     args = ap.parse_args()
 
     eds = editors(os.path.abspath(args.kormail_path), args.nano, args.vim)
