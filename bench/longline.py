@@ -91,11 +91,7 @@ def send_and_wait(s, data, needle, timeout, quiet):
         if r:
             got = s._read_ready(0)
             chunks.extend(got)
-            for _, d in got:
-                s.screen.feed(d)
-            for reply in s.screen.replies:
-                os.write(s.fd, reply)
-            s.screen.replies.clear()
+            s.feed(got)
             if sent >= len(data) and s.screen.shows(needle):
                 shown_at = chunks[-1][0]
         elif sent >= len(data) and shown_at is not None:
