@@ -50,11 +50,7 @@ e2e_new_window
 e2e_type_listing
 send_listing() {
   for _ in 1 2 3 4 5 6 7 8 9; do e2e_keys Down; done
-  for _ in 1 2 3 4 5 6 7; do e2e_keys S-Up; done
-  e2e_keys F9
-  e2e_wait "Conference Details"
-  e2e_keys Enter
-  e2e_wait "Where to send Message"
+  e2e_open_where_dialog
   e2e_keys Enter
   e2e_add_another "Added to"
   e2e_wait_gone "Where to send Message"
