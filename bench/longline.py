@@ -36,7 +36,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from terminal_cost import Session  # noqa: E402  the shared pty harness
-from bigfile import XtermScreen, add_editor_args, word_text  # noqa: E402
+from bigfile import XtermScreen, add_editor_args, print_table, word_text  # noqa: E402
 
 WELCOME = "program is the tool we use."
 END_KEY = b"\x1b[F"
@@ -219,14 +219,7 @@ def main():
 
     print(f"\nLong lines, medians of {args.runs} runs (80x25); > limit: not shown within "
           f"{args.timeout:.0f} s")
-    print(f"{'':40}" + "".join(f"{n:>10}" for n in names) + ("   best peer" if len(names) > 1 else ""))
-    for text, vals in rows:
-        line = f"{text:40}" + "".join(f"{fmt(v):>10}" for v in vals)
-        peers = [v for v in vals[1:] if v is not None]
-        if peers and vals[0] is not None:
-            best = min(peers)
-            line += f"   {fmt(best):>6} {'met' if vals[0] <= best else 'MISSED'}"
-        print(line)
+    print_table(names, rows, 40, fmt)
     line = f"{'paste time against size: slope':40}"
     for n in names:
         k = slope(sizes, [med(paste[n][sz]) for sz in sizes])
