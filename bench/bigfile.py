@@ -231,16 +231,33 @@ def fmt(v):
     return f"{v:.2f}" if v < 10 else f"{v:.1f}" if v < 100 else f"{v:.0f}"
 
 
+def print_table(names, rows, width, fmt):
+    """Prints (text, values) rows, one column a program, with the best peer beside ours."""
+    print(f"{'':{width}}" + "".join(f"{n:>10}" for n in names) + ("   best peer" if len(names) > 1 else ""))
+    for text, vals in rows:
+        line = f"{text:{width}}" + "".join(f"{fmt(v):>10}" for v in vals)
+        peers = [v for v in vals[1:] if v is not None]
+        if peers and vals[0] is not None:
+            best = min(peers)
+            line += f"   {fmt(best):>6} {'met' if vals[0] <= best else 'MISSED'}"
+        print(line)
+
+
+def add_editor_args(ap, quiet, timeout):
+    """The options the editor benchmarks share: runs, the peers' paths, burst end, time limit."""
+    ap.add_argument("--runs", type=int, default=3)
+    ap.add_argument("--nano", default=shutil.which("nano") or "")
+    ap.add_argument("--vim", default=shutil.which("vim.tiny") or "")
+    ap.add_argument("--quiet", type=float, default=quiet,
+                    help=f"seconds without output that end a burst (default {quiet})")
+    ap.add_argument("--timeout", type=float, default=timeout)
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("kormail_path", nargs="?", default="build/kormail")
     ap.add_argument("--sizes", default="1,10,50", help="file sizes in MB (default 1,10,50)")
-    ap.add_argument("--runs", type=int, default=3)
-    ap.add_argument("--nano", default=shutil.which("nano") or "")
-    ap.add_argument("--vim", default=shutil.which("vim.tiny") or "")
-    ap.add_argument("--quiet", type=float, default=0.025,
-                    help="seconds without output that end a burst (default 0.025)")
-    ap.add_argument("--timeout", type=float, default=60.0)
+    add_editor_args(ap, quiet=0.025, timeout=60.0)
     args = ap.parse_args()
 
     eds = editors(os.path.abspath(args.kormail_path), args.nano, args.vim)
@@ -268,15 +285,7 @@ def main():
             return statistics.median(vals) if vals else None
 
         print(f"\n{size} MB ({lines} lines of 80 columns), medians of {args.runs} runs")
-        print(f"{'':34}" + "".join(f"{n:>10}" for n in names) + ("   best peer" if len(names) > 1 else ""))
-        for key, text in ROWS:
-            vals = [med(n, key) for n in names]
-            line = f"{text:34}" + "".join(f"{fmt(v):>10}" for v in vals)
-            peers = [v for v in vals[1:] if v is not None]
-            if peers and vals[0] is not None:
-                best = min(peers)
-                line += f"   {fmt(best):>6} {'met' if vals[0] <= best else 'MISSED'}"
-            print(line)
+        print_table(names, [(text, [med(n, key) for n in names]) for key, text in ROWS], 34, fmt)
         sys.stdout.flush()
     return 0
 

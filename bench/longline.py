@@ -36,7 +36,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from terminal_cost import Session  # noqa: E402  the shared pty harness
-from bigfile import XtermScreen, word_text  # noqa: E402
+from bigfile import XtermScreen, add_editor_args, print_table, word_text  # noqa: E402
 
 WELCOME = "program is the tool we use."
 END_KEY = b"\x1b[F"
@@ -91,11 +91,7 @@ def send_and_wait(s, data, needle, timeout, quiet):
         if r:
             got = s._read_ready(0)
             chunks.extend(got)
-            for _, d in got:
-                s.screen.feed(d)
-            for reply in s.screen.replies:
-                os.write(s.fd, reply)
-            s.screen.replies.clear()
+            s.feed(got)
             if sent >= len(data) and s.screen.shows(needle):
                 shown_at = chunks[-1][0]
         elif sent >= len(data) and shown_at is not None:
@@ -171,12 +167,7 @@ def main():
     ap.add_argument("kormail_path", nargs="?", default="build/kormail")
     ap.add_argument("--sizes", default="10,100,1024,10240", help="paste sizes in KB")
     ap.add_argument("--line-mb", type=int, default=16, help="the long line typed at (MB)")
-    ap.add_argument("--runs", type=int, default=3)
-    ap.add_argument("--nano", default=shutil.which("nano") or "")
-    ap.add_argument("--vim", default=shutil.which("vim.tiny") or "")
-    ap.add_argument("--quiet", type=float, default=0.05,
-                    help="seconds without output that end a burst (default 0.05)")
-    ap.add_argument("--timeout", type=float, default=300.0)
+    add_editor_args(ap, quiet=0.05, timeout=300.0)
     args = ap.parse_args()
 
     eds = editors(os.path.abspath(args.kormail_path), args.nano, args.vim)
@@ -228,14 +219,7 @@ def main():
 
     print(f"\nLong lines, medians of {args.runs} runs (80x25); > limit: not shown within "
           f"{args.timeout:.0f} s")
-    print(f"{'':40}" + "".join(f"{n:>10}" for n in names) + ("   best peer" if len(names) > 1 else ""))
-    for text, vals in rows:
-        line = f"{text:40}" + "".join(f"{fmt(v):>10}" for v in vals)
-        peers = [v for v in vals[1:] if v is not None]
-        if peers and vals[0] is not None:
-            best = min(peers)
-            line += f"   {fmt(best):>6} {'met' if vals[0] <= best else 'MISSED'}"
-        print(line)
+    print_table(names, rows, 40, fmt)
     line = f"{'paste time against size: slope':40}"
     for n in names:
         k = slope(sizes, [med(paste[n][sz]) for sz in sizes])

@@ -335,6 +335,14 @@ class Session:
         self.pid, self.fd = pid, fd
         os.set_blocking(fd, False)
 
+    def feed(self, chunks):
+        """Feeds the (time, bytes) chunks read to the emulator and answers its queries."""
+        for _, data in chunks:
+            self.screen.feed(data)
+        for reply in self.screen.replies:
+            os.write(self.fd, reply)
+        self.screen.replies.clear()
+
     def _read_ready(self, timeout):
         """Reads what is there within timeout seconds: [(time, bytes)], or [] if none."""
         chunks = []
@@ -370,11 +378,7 @@ class Session:
             if not more:
                 break
             chunks.extend(more)
-        for _, data in chunks:
-            self.screen.feed(data)
-        for reply in self.screen.replies:
-            os.write(self.fd, reply)
-        self.screen.replies.clear()
+        self.feed(chunks)
         n = sum(len(d) for _, d in chunks)
         self.total += n
         return n, (chunks[-1][0] if chunks else None)

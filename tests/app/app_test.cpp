@@ -2,6 +2,7 @@
 
 #include "app/commands.h"
 #include "app_fixture.h"
+#include "support/menu_pictures.h"
 #include "support/screen.h"
 #include "support/screen_colours.h"
 #include "tui/screen.h"
@@ -83,18 +84,7 @@ TEST_F(AppTest, MenuWalkShowsEveryItemWithItsKeyText) {
     TRect Box;
     const char* Picture;
   } menus[] = {
-      {TRect(0, 1, 19, 12), R"(
-┌─────────────────┐
-│ New             │
-│ Open...      F3 │
-│ Save         F2 │
-│ Save as...      │
-│ Save all        │
-├─────────────────┤
-│ Change dir...   │
-│ DOS shell       │
-│ Exit      Alt+X │
-└─────────────────┘)"},
+      {TRect(0, 1, 19, 12), kStdFileMenuBox},
       {TRect(6, 1, 28, 11), R"(
 ┌────────────────────┐
 │ Undo               │

@@ -143,6 +143,25 @@ e2e_f9_confirm() {
   [ "${1:-}" = --no-wait ] || e2e_wait_gone "Where to send Message"
 }
 
+# e2e_open_where_dialog: selects the listing typed last (e2e_type_listing, the cursor below
+# it) from there up, F9, confirms "Conference Details" and waits for "Where to send Message"
+e2e_open_where_dialog() {
+  local _
+  for _ in "${E2E_LISTING[@]}"; do e2e_keys S-Up; done
+  e2e_keys F9
+  e2e_wait "Conference Details"
+  e2e_keys Enter
+  e2e_wait "Where to send Message"
+}
+
+# e2e_quit_untitled: Alt-X, declines to save the untitled window, and expects exit code 0
+e2e_quit_untitled() {
+  e2e_keys M-x
+  e2e_wait "Save untitled file?"
+  e2e_keys n
+  e2e_expect_exit_0
+}
+
 # e2e_send_typed_listing: selects the listing typed last (e2e_type_listing) from the end of
 # the text up, then e2e_f9_confirm
 e2e_send_typed_listing() {

@@ -15,17 +15,11 @@ copy_two_lines() {
   e2e_wait "zwei"
   e2e_keys S-Up S-Home C-Insert
 }
-quit() {
-  e2e_keys M-x
-  e2e_wait "Save untitled file?"
-  e2e_keys n
-  e2e_expect_exit_0
-}
 
 e2e_start 80 25
 copy_two_lines
 e2e_until "the copied block did not reach the clipboard (buffer: '$(buffer)')" buffer_is $'Grüße ░ eins\nzwei'
-quit
+e2e_quit_untitled
 
 tmux -L "$E2E_SOCK" kill-server
 export E2E_SOCK="$E2E_SOCK-off"  # a server of its own: the old one may still be ending
@@ -39,5 +33,5 @@ e2e_wait "Show Clipboard"
 e2e_keys s
 e2e_wait "Clipboard"
 [ -z "$(buffer)" ] || fail "KORMAIL_CLIPBOARD=off still sent the block: '$(buffer)'"
-quit
+e2e_quit_untitled
 echo "PASS"

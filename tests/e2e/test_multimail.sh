@@ -5,6 +5,7 @@
 # packet, which ends with three messages, and MultiMail reads all three. Skipped (77)
 # without MultiMail.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/multimail_lib.sh"
 command -v mm >/dev/null || { echo "SKIP: MultiMail (mm) is not installed"; exit 77; }
 # A body line of 100 characters: MultiMail wraps lines over 80 when it writes the packet
 # again, and the next send must still find our message in it.
@@ -14,29 +15,12 @@ E2E_LISTING[5]=$long_line
 
 home="$E2E_DIR/home"
 mkdir -p "$home"
-field() { printf '%-*.*s' "$2" "$2" "$1"; }
-
-# The board's packet ZRK.QWK: CONTROL.DAT naming conference 90, MESSAGES.DAT with one message.
-mkdir "$E2E_DIR/qwk"
-printf '%s\r\n' "Korla Test Board" "Testville" "555 019-3377" "Sysop" "00000,ZRK" "12-20-2026,11:30:00" \
-  "ANN EXAMPLE" "" "0" "1" "0" "90" "KORLA CONF LIST" "HELLO" "NEWS" "GOODBYE" > "$E2E_DIR/qwk/CONTROL.DAT"
-{
-  field "Produced by Qmail...Copyright (c) 1987 by Sparkware.  All Rights Reserved" 128
-  printf ' '; field 1 7; printf '12-20-2611:30'; field ALL 25; field SYSOP 25; field Welcome 25
-  field "" 12; field "" 8; field 2 6; printf '\341Z\000\001\000 '
-  printf 'Welcome to the list conference.\343'; field "" 96
-} > "$E2E_DIR/qwk/MESSAGES.DAT"
-[ "$(wc -c < "$E2E_DIR/qwk/MESSAGES.DAT")" = 384 ] || fail "MESSAGES.DAT is not three blocks"
-(cd "$E2E_DIR/qwk" && zip -q ../ZRK.QWK CONTROL.DAT MESSAGES.DAT) || fail "could not pack ZRK.QWK"
+make_board_qwk
 
 # MultiMail's editor: appends a line to the letter it is given.
 printf '#!/bin/sh\nprintf "A letter written in MultiMail.\\n" >> "$1"\n' > "$E2E_DIR/edit.sh"
 chmod +x "$E2E_DIR/edit.sh"
 
-mm_screen() { tmux -L "$E2E_SOCK" capture-pane -p -t mm; }
-mm_shows() { grep -qE -- "$1" <<< "$(mm_screen)"; }
-mm_wait() { e2e_until "MultiMail did not show: $1" mm_shows "$1"; }
-mm_keys() { tmux -L "$E2E_SOCK" send-keys -t mm "$@"; }
 # Runs MultiMail on ZRK.QWK with the reply packet zrk.rep in its reply directory, and waits
 # until its area list shows REPLIES letters of ours; its first run writes its .mmailrc.
 mm_open() {
@@ -66,11 +50,7 @@ e2e_new_window
 e2e_type_listing
 send_listing() {
   for _ in 1 2 3 4 5 6 7 8 9; do e2e_keys Down; done
-  for _ in 1 2 3 4 5 6 7; do e2e_keys S-Up; done
-  e2e_keys F9
-  e2e_wait "Conference Details"
-  e2e_keys Enter
-  e2e_wait "Where to send Message"
+  e2e_open_where_dialog
   e2e_keys Enter
   e2e_add_another "Added to"
   e2e_wait_gone "Where to send Message"

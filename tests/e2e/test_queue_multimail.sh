@@ -4,6 +4,7 @@
 # Skipped (77) without MultiMail.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/queue_lib.sh"
+source "$(dirname "$0")/multimail_lib.sh"
 command -v mm >/dev/null || { echo "SKIP: MultiMail (mm) is not installed"; exit 77; }
 
 make_three_message_packet
@@ -17,23 +18,10 @@ e2e_expect_exit_0
 
 # The board's packet ZRK.QWK, naming conference 90, for MultiMail to open.
 home="$E2E_DIR/home"
-mkdir -p "$home/mmail/up" "$E2E_DIR/qwk"
-field() { printf '%-*.*s' "$2" "$2" "$1"; }
-printf '%s\r\n' "Korla Test Board" "Testville" "555 019-3377" "Sysop" "00000,ZRK" "12-20-2026,11:30:00" \
-  "ANN EXAMPLE" "" "0" "1" "0" "90" "KORLA CONF LIST" "HELLO" "NEWS" "GOODBYE" > "$E2E_DIR/qwk/CONTROL.DAT"
-{
-  field "Produced by Qmail...Copyright (c) 1987 by Sparkware.  All Rights Reserved" 128
-  printf ' '; field 1 7; printf '12-20-2611:30'; field ALL 25; field SYSOP 25; field Welcome 25
-  field "" 12; field "" 8; field 2 6; printf '\341Z\000\001\000 '
-  printf 'Welcome to the list conference.\343'; field "" 96
-} > "$E2E_DIR/qwk/MESSAGES.DAT"
-(cd "$E2E_DIR/qwk" && zip -q ../ZRK.QWK CONTROL.DAT MESSAGES.DAT) || fail "could not pack ZRK.QWK"
+mkdir -p "$home/mmail/up"
+make_board_qwk
 cp "$E2E_DIR/ZRK.REP" "$home/mmail/up/zrk.rep"
 
-mm_screen() { tmux -L "$E2E_SOCK" capture-pane -p -t mm; }
-mm_shows() { grep -qE -- "$1" <<< "$(mm_screen)"; }
-mm_wait() { e2e_until "MultiMail did not show: $1" mm_shows "$1"; }
-mm_keys() { tmux -L "$E2E_SOCK" send-keys -t mm "$@"; }
 tmux -L "$E2E_SOCK" new-session -d -x 80 -y 25 -s mm \
   "cd '$E2E_DIR' && HOME='$home' TERM=xterm mm -UseTaglines No '$E2E_DIR/ZRK.QWK'; sleep 600"
 deadline=$((SECONDS + E2E_TIMEOUT))

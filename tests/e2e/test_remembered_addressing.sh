@@ -17,17 +17,7 @@ restart() {
 open_send_dialog() {
   e2e_new_window
   e2e_type_listing
-  for _ in 1 2 3 4 5 6 7; do e2e_keys S-Up; done
-  e2e_keys F9
-  e2e_wait "Conference Details"
-  e2e_keys Enter
-  e2e_wait "Where to send Message"
-}
-quit() {
-  e2e_keys M-x
-  e2e_wait "Save untitled file?"
-  e2e_keys n
-  e2e_expect_exit_0
+  e2e_open_where_dialog
 }
 
 # First run: no file, the built-in addressing; change it and send.
@@ -45,7 +35,7 @@ e2e_wait "(•) Home BBS (on KORLA)"
 e2e_wait "[ ] Public Message"
 e2e_keys Enter
 e2e_wait "Added to ZRK.REP: 1 message queued"
-quit
+e2e_quit_untitled
 for line in send-where=home home-bbs=OWLBBS "telephone=555 123-4567" qwk-name=ZRK conference=42 public=no; do
   grep -qxF "$line" "$settings" || fail "settings file lacks '$line': $(cat "$settings")"
 done
@@ -64,7 +54,7 @@ e2e_wait "BBS CoNference #:   42"
 e2e_wait "[ ] Public Message"
 e2e_keys Escape
 e2e_wait_gone "Where to send Message"
-quit
+e2e_quit_untitled
 
 # A damaged file: the notice names the fault, the built-in values stand, and a send works.
 printf 'home-bbs=OWLBBS\nconference=99999\n' > "$settings"
@@ -79,17 +69,13 @@ e2e_wait "Change dir..."
 e2e_keys n
 e2e_wait "Untitled"
 e2e_type_listing
-for _ in 1 2 3 4 5 6 7; do e2e_keys S-Up; done
-e2e_keys F9
-e2e_wait "Conference Details"
-e2e_keys Enter
-e2e_wait "Where to send Message"
+e2e_open_where_dialog
 e2e_wait "Home BBS:       ZRK "
 e2e_wait "BBS CoNference #:   90"
 e2e_keys Enter
 e2e_add_another "Added to"
 e2e_wait "Added to ZRK.REP: 2 messages queued"
-quit
+e2e_quit_untitled
 grep -qxF "conference=90" "$settings" || fail "the confirmed addressing did not replace the damaged file"
 grep -qxF "conference=99999" "$settings.damaged" || fail "the damaged file was not kept aside"
 echo "PASS"

@@ -10,11 +10,7 @@ packed() { unzip -p "$E2E_DIR/ZRK.REP" ZRK.MSG; }
 # or to the end of the send.
 send_listing() {
   e2e_keys C-PgDn
-  for _ in 1 2 3 4 5 6 7; do e2e_keys S-Up; done
-  e2e_keys F9
-  e2e_wait "Conference Details"
-  e2e_keys Enter
-  e2e_wait "Where to send Message"
+  e2e_open_where_dialog
   e2e_keys Enter
   e2e_wait_gone "Where to send Message"
 }

@@ -71,11 +71,7 @@ start() {
 # tool makes.
 send_keys() {
   e2e_keys C-End
-  for _ in 1 2 3 4 5 6 7; do e2e_keys S-Up; done
-  e2e_keys F9
-  e2e_wait "Conference Details"
-  e2e_keys Enter
-  e2e_wait "Where to send Message"
+  e2e_open_where_dialog
   e2e_keys Enter
   e2e_add_another "Added to|Unable to" "${1:-}"
 }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "program_fixture.h"
+#include "support/menu_pictures.h"
 #include "support/screen.h"
 #include "support/screen_colours.h"
 #include "tui/driver/memory_driver.h"
@@ -85,19 +88,7 @@ TEST_F(ProgramTest, MenuOpensWithF10AndRunsACommand) {
   Driver.PushKey(kbEnter);
   App.Run();
   // The bar with File selected and the box under it, its first item selected.
-  ExpectScreen(menu, TRect(0, 0, 19, 12), R"(
-  File  Windows
-┌─────────────────┐
-│ New             │
-│ Open...      F3 │
-│ Save         F2 │
-│ Save as...      │
-│ Save all        │
-├─────────────────┤
-│ Change dir...   │
-│ DOS shell       │
-│ Exit      Alt+X │
-└─────────────────┘)", Colours, R"(
+  ExpectScreen(menu, TRect(0, 0, 19, 12), std::string("\n  File  Windows") + kStdFileMenuBox, Colours, R"(
 mMKMMMMmkmmmmmmmmmm
 mmmmmmmmmmmmmmmmmmm
 mMKMMMMMMMMMMMMMMMm

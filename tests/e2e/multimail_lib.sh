@@ -1,0 +1,24 @@
+# Shared by the tests beside MultiMail: the board's packet and driving mm in a tmux session.
+
+field() { printf '%-*.*s' "$2" "$2" "$1"; }
+
+# make_board_qwk: writes the board's packet $E2E_DIR/ZRK.QWK: CONTROL.DAT naming conference 90,
+# MESSAGES.DAT with one message
+make_board_qwk() {
+  mkdir -p "$E2E_DIR/qwk"
+  printf '%s\r\n' "Korla Test Board" "Testville" "555 019-3377" "Sysop" "00000,ZRK" "12-20-2026,11:30:00" \
+    "ANN EXAMPLE" "" "0" "1" "0" "90" "KORLA CONF LIST" "HELLO" "NEWS" "GOODBYE" > "$E2E_DIR/qwk/CONTROL.DAT"
+  {
+    field "Produced by Qmail...Copyright (c) 1987 by Sparkware.  All Rights Reserved" 128
+    printf ' '; field 1 7; printf '12-20-2611:30'; field ALL 25; field SYSOP 25; field Welcome 25
+    field "" 12; field "" 8; field 2 6; printf '\341Z\000\001\000 '
+    printf 'Welcome to the list conference.\343'; field "" 96
+  } > "$E2E_DIR/qwk/MESSAGES.DAT"
+  [ "$(wc -c < "$E2E_DIR/qwk/MESSAGES.DAT")" = 384 ] || fail "MESSAGES.DAT is not three blocks"
+  (cd "$E2E_DIR/qwk" && zip -q ../ZRK.QWK CONTROL.DAT MESSAGES.DAT) || fail "could not pack ZRK.QWK"
+}
+
+mm_screen() { tmux -L "$E2E_SOCK" capture-pane -p -t mm; }
+mm_shows() { grep -qE -- "$1" <<< "$(mm_screen)"; }
+mm_wait() { e2e_until "MultiMail did not show: $1" mm_shows "$1"; }
+mm_keys() { tmux -L "$E2E_SOCK" send-keys -t mm "$@"; }
