@@ -12,6 +12,7 @@
 #include "qwk/queue_view.h"
 #include "qwk/reply_messages.h"
 #include "qwk/reply_rewrite.h"
+#include "qwk/send_lock.h"
 #include "qwk_fixture.h"
 
 namespace {
@@ -114,6 +115,7 @@ TEST_F(RemoveQueuedTest, AFailedPackChangesNothing) {
 }
 
 TEST_F(RemoveQueuedTest, AnUnwritableDirectoryChangesNothing) {
+  WriteFile(SendLockName, "");  // the lock is taken as in any directory; the new file cannot be made
   chmod(".", 0555);
   TResult removed = RemoveQueuedMessage("ZRK", 1, Messages[0]);
   chmod(".", 0755);
