@@ -6,6 +6,8 @@
 #pragma once
 
 #include <optional>
+
+#include "base/text_encoding.h"
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@ struct TSendRequest {
   unsigned FirstLine = 0, LastLine = 0;  // 0: the whole file
   std::optional<std::string> Conference, QwkName, UserID, Telephone;
   std::optional<bool> Public;
+  std::optional<TTextEncoding> Encoding;  // of the file; unset: as the editor reads it
   TQueuedAnswer Queued = TQueuedAnswer::None;
   TLeftAnswer Left = TLeftAnswer::None;
   bool Help = false;

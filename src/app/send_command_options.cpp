@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "app/send_command.h"
+#include "base/text_encoding.h"
 #include "mailer/addressing_checks.h"
 #include "qwk/file_names.h"
 
@@ -12,6 +13,15 @@ bool IsDigits(std::string_view S) {
   for (char c : S)
     if (c < '0' || c > '9') return false;
   return true;
+}
+
+// Characters of a command-line value: UTF-8 sequences count one each under a UTF-8 locale.
+size_t CharacterCount(std::string_view S) {
+  if (!LocaleIsUtf8() || !IsValidUtf8(S)) return S.size();
+  size_t n = 0;
+  for (char c : S)
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+  return n;
 }
 
 // "A-B" (1 <= A <= B) or "A" alone.
@@ -57,7 +67,8 @@ bool ParseSendCommand(int Argc, const char* const* Argv, TSendRequest& R, std::s
       name = name.substr(0, eq);
     }
     const bool takesValue = name == "send" || name == "lines" || name == "conference" || name == "qwk" ||
-                            name == "user" || name == "phone" || name == "left-reply";
+                            name == "user" || name == "phone" || name == "left-reply" ||
+                            name == "encoding";
     const bool isFlag = name == "private" || name == "public" || name == "replace" || name == "add";
     if (!takesValue && !isFlag) return fail("unrecognized option '--" + std::string(name) + "' with --send");
     if (isFlag && inlineValue) return fail("option '--" + std::string(name) + "' doesn't allow an argument");
@@ -84,7 +95,7 @@ bool ParseSendCommand(int Argc, const char* const* Argv, TSendRequest& R, std::s
       R.QwkName = v;
     } else if (name == "user") {
       if (v.find_first_not_of(' ') == std::string::npos) return fail("'--user': the user id can not be blank");
-      if (v.size() > 25) return fail("'--user " + v + "': a user id has at most 25 characters");
+      if (CharacterCount(v) > 25) return fail("'--user " + v + "': a user id has at most 25 characters");
       R.UserID = v;
     } else if (name == "phone") {
       if (!IsTelephoneNumber(v)) return fail("'--phone " + v + "': the telephone number has the form ### ###-####");
@@ -96,6 +107,10 @@ bool ParseSendCommand(int Argc, const char* const* Argv, TSendRequest& R, std::s
       const TQueuedAnswer a = name == "replace" ? TQueuedAnswer::Replace : TQueuedAnswer::Add;
       if (R.Queued != TQueuedAnswer::None && R.Queued != a) return fail("'--replace' and '--add' exclude each other");
       R.Queued = a;
+    } else if (name == "encoding") {
+      TTextEncoding encoding;
+      if (!ParseEncodingName(v, encoding)) return fail("'--encoding " + v + "': name utf-8 or cp437");
+      R.Encoding = encoding;
     } else if (name == "left-reply") {
       if (v == "new") R.Left = TLeftAnswer::StartNewPacket;
       else if (v == "add") R.Left = TLeftAnswer::AddToThem;
@@ -109,14 +124,15 @@ bool ParseSendCommand(int Argc, const char* const* Argv, TSendRequest& R, std::s
 std::string SendUsageText() {
   return "  --send FILE [--lines A-B] [--conference N] [--qwk NAME] [--user ID]\n"
          "        [--phone NUMBER] [--private|--public] [--replace|--add]\n"
-         "        [--left-reply new|add]\n"
+         "        [--left-reply new|add] [--encoding utf-8|cp437]\n"
          "                 add the listing in FILE (or in its lines A to B) to the\n"
          "                 packet as F9 does, without a screen; the addressing comes\n"
          "                 from the options, the settings file, or the defaults.\n"
          "                 --replace or --add answers when a message for the same\n"
          "                 listed conference is queued, --left-reply when a reply\n"
          "                 file is left without its packet; unanswered, the send is\n"
-         "                 refused. Prints what it queued; exit status 0 queued,\n"
-         "                 1 refused or failed (the reason on standard error),\n"
-         "                 2 bad option\n";
+         "                 refused. --encoding names FILE's encoding (else it is\n"
+         "                 read as the editor reads it). Prints what it queued;\n"
+         "                 exit status 0 queued, 1 refused or failed (the reason on\n"
+         "                 standard error), 2 bad option\n";
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "core/board_rules.h"
 #include "core/message_body.h"
 #include "core/text_check.h"
 #include "qwk/reply_file.h"
@@ -79,15 +80,7 @@ uint16_t BuildListingBody(const TConferenceDetails& Details, const TSendOptions&
 
 TResult CheckListingBody(const TTextSpans& Text, size_t Start, size_t Length) {
   if (Length <= 10) return TResult::Fail("Not enough data in buffer/ marked.");
-  const size_t end = std::min(Start + Length, Text.Size());
-  for (size_t at = Start; at < end; ++at) {
-    if (Text.At(at) != QwkLineEndByte) continue;
-    std::string before;
-    before.reserve(at);
-    for (size_t p = 0; p < at; ++p) before += Text.At(p);
-    return TResult::Fail(LineEndInTextMessage(PlaceAfter(before), "of the listing"));
-  }
-  return TResult::Ok();
+  return CheckListingBytes(Text, Start, Length);
 }
 
 TResult CheckListingFields(const TConferenceDetails& Details, size_t TextLength) {
@@ -97,7 +90,7 @@ TResult CheckListingFields(const TConferenceDetails& Details, size_t TextLength)
       {"Moderator's BBS", Details.ModeratorBBS.View()}, {"Entry Date", Details.EntryDate.View()},
   };
   for (const auto& [name, value] : fields)
-    if (value.find(QwkLineEndByte) != std::string_view::npos) return TResult::Fail(LineEndInFieldMessage(name));
+    if (TResult field = CheckFieldText(name, value); !field) return field;
   // The tags and line ends around an empty set of fields: the least a body can add to the
   // text (the QWK conversion keeps the text's length).
   static const size_t fixed = [] {

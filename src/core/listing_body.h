@@ -25,12 +25,12 @@ uint16_t BuildListingBody(const TConferenceDetails& Details, const TSendOptions&
                           const char* Text1, uint16_t Len1, const char* Text2, uint16_t Len2, char* Body);
 
 // The refusals of a listing's body before anything is asked: Length bytes of Text from Start.
-// 10 bytes or fewer are not enough; a QWK line-end byte is named by its line and column in
-// the whole Text (as the editor's indicator counts them).
+// 10 bytes or fewer are not enough; a QWK line-end byte, a control byte or a tag marker is
+// named by its line and column in the whole Text (as the editor's indicator counts them).
 TResult CheckListingBody(const TTextSpans& Text, size_t Start, size_t Length);
 
 // The refusals that the listing alone decides, before anything is asked: the QWK line-end
-// byte in a detail the parse found (named as the dialog labels it), and a text of TextLength
+// byte, a control byte or a tag marker in a detail the parse found (named as the dialog labels it), and a text of TextLength
 // bytes that no message holds even with every field empty.
 TResult CheckListingFields(const TConferenceDetails& Details, size_t TextLength);
 

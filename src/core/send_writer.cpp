@@ -9,7 +9,11 @@
 #include "qwk/queue.h"
 #include "qwk/reply_board.h"
 #include "qwk/reply_file.h"
+#include "qwk/read_chunks.h"
+#include "qwk/reply_messages.h"
 #include "qwk/reply_packet.h"
+#include "qwk/reply_rewrite.h"
+#include "qwk/safe_write.h"
 #include "qwk/stamps.h"
 
 namespace {
@@ -20,6 +24,42 @@ bool HoldsMessageAt(const std::string& Reply, off_t Block) {
   for (const TQueuedMessage& m : messages)
     if (m.Block == Block) return true;
   return false;
+}
+
+// Takes the messages of Replace out of the open reply file Reply: closes it (nothing is
+// written yet), rewrites it without them, and opens it again at its end. Original receives
+// the bytes as they were, for the send to put back.
+TResult TakeOutQueued(std::string_view QwkName, const std::string& Reply, const std::vector<TQueuedListing>& Replace,
+                      std::string* Original) {
+  if (TResult closed = CloseReplyFile(); !closed) return closed;
+  if (!ReadWholeFile(Reply, Original)) return TResult::Errno("cannot read " + Reply, errno);
+  std::string bytes = *Original;
+  std::vector<const TQueuedListing*> order;
+  for (const TQueuedListing& q : Replace) order.push_back(&q);
+  std::sort(order.begin(), order.end(), [](auto* A, auto* B) { return A->Number > B->Number; });
+  for (const TQueuedListing* q : order) {
+    std::vector<std::string_view> messages;
+    if (TResult split = SplitReplyMessages(bytes, Reply, &messages); !split) return split;
+    if (q->Number < 1 || q->Number > messages.size() || !SameMessage(messages[q->Number - 1], q->Bytes))
+      return TResult::Fail("message " + std::to_string(q->Number) + " of " + Reply +
+                           " is no longer the one that was to be replaced (the queue changed meanwhile)");
+    bytes = ReplyWithout(bytes, messages, q->Number - 1);
+  }
+  if (TResult written = ReplaceFileSafely(Reply, bytes); !written) return written;
+  if (TResult opened = OpenReplyFileNamed(QwkName, Reply); !opened) {
+    if (TResult back = ReplaceFileSafely(Reply, *Original); !back)
+      return TResult::Fail(opened.Reason() + "; and " + back.Reason() + ", so " + Reply + " lacks the queued message");
+    return opened;
+  }
+  return TResult::Ok();
+}
+
+// The pack step's words for a failed pack speak of a message kept for the next send; after
+// a replace that was undone nothing is kept.
+std::string WithoutKeptNote(std::string Why) {
+  for (const char* note : {"; the message is kept in ", " The message is kept in "})
+    if (size_t at = Why.find(note); at != std::string::npos) Why.erase(at);
+  return Why;
 }
 
 TSendReport Stopped(TSendStep Step, std::string Reason) {
@@ -74,7 +114,8 @@ TResult CloseMessagePacket(std::string_view QwkName, TCloseNotes* Notes) {
 }
 
 TSendReport WriteMessage(const TAddressing& Address, const TSendOptions& Options, TMessageBody Body,
-                         TLeftReplyQuestion& Question, const TLockWait& Wait) {
+                         TLeftReplyQuestion& Question, const TLockWait& Wait,
+                         const std::vector<TQueuedListing>& Replace) {
   const std::string_view qwkName = Options.QwkName.View();
   if (TResult twins = CheckNoCaseTwins(qwkName); !twins) return Stopped(TSendStep::Check, twins.Reason());
   auto lock = TakeSendLock(Wait);
@@ -104,6 +145,16 @@ TSendReport WriteMessage(const TAddressing& Address, const TSendOptions& Options
     return report;
   }
   if (MessageCounter == 0) RecordUnpackedReply(qwkName, reply);
+  std::string original;  // the reply file before a replace took the old messages out
+  if (!Replace.empty()) {
+    if (TResult taken = TakeOutQueued(qwkName, reply, Replace, &original); !taken) {
+      if (ReplyFile.IsOpen()) (void)CloseReplyFile();
+      TSendReport report = Stopped(TSendStep::Open, "Unable to replace the queued message in " + reply + "\x0D" +
+                                                         taken.Reason() + "; nothing was changed.");
+      report.Note = note;
+      return report;
+    }
+  }
 
   TSendReport report;
   report.Note = note;
@@ -117,6 +168,22 @@ TSendReport WriteMessage(const TAddressing& Address, const TSendOptions& Options
   const std::string packet = FindEntry(std::string(qwkName) + ".REP").value_or(UpperAscii(qwkName) + ".REP");
   TCloseNotes notes;
   TResult packed = CloseMessagePacket(qwkName, &notes);
+  if (!packed && !Replace.empty()) {
+    // Either both go, the old message and the new one comes, or neither.
+    TResult back = ReplaceFileSafely(reply, original);
+    RecordPackedReply(qwkName, reply);
+    if (back) {
+      report.Result = TSendResult::NotWritten;
+      report.Reason = WithoutKeptNote(packed.Reason()) + "\x0DNothing was replaced: " + reply + " and " + packet +
+                      " hold the queued message as before, and the new one can be sent again.";
+      return report;
+    }
+    report.Result = TSendResult::Kept;
+    report.Reason = packed.Reason() + "\x0D" + reply + " could not be put back (" + back.Reason() +
+                    "): it holds the new message in place of the old one, which goes into " + packet +
+                    " with the next send.";
+    return report;
+  }
   RecordPackedReply(qwkName, reply);
   if (!packed) {
     // Before the reply file's close confirmed it, a failure puts the file back, so the

@@ -11,6 +11,7 @@
 #include "core/conference_details.h"
 #include "core/left_reply.h"
 #include "core/message_body.h"
+#include "core/queued_listings.h"
 #include "core/send_options.h"
 #include "core/text_spans.h"
 #include "qwk/reply_packet.h"
@@ -35,7 +36,7 @@ struct TSendReport {
   // What the user is told: why not; for a sent message, that the flush after the packet was
   // replaced failed. Empty when sent with nothing to say, or cancelled.
   std::string Reason;
-  uint16_t Queued = 0;    // messages in the reply file with this one (from Write on)
+  uint32_t Queued = 0;    // messages in the reply file with this one (from Write on)
   std::string Packet;     // the packet as named on disk (Sent)
   std::string Note;       // what the send did on its own besides (a file or torn end kept aside), for the user
 };
@@ -61,8 +62,15 @@ TResult CloseMessagePacket(std::string_view QwkName, TCloseNotes* Notes = nullpt
 // it, Wait is asked whether to go on waiting (empty: the send is refused at once). Before
 // anything is written it refuses two packets or reply files whose names differ only in
 // case, and a reply file for another board.
+//
+// Replace: queued messages that go as this one is added, in the same pack. They are taken
+// out of the reply file after the opening (refused, nothing changed, when one is no longer
+// there as it was read); when the pack then fails the reply file is put back as it was, so
+// that the packet and the reply file both keep the old message and not the new one
+// (NotWritten).
 TSendReport WriteMessage(const TAddressing& Address, const TSendOptions& Options, TMessageBody Body,
-                         TLeftReplyQuestion& Question, const TLockWait& Wait = {});
+                         TLeftReplyQuestion& Question, const TLockWait& Wait = {},
+                         const std::vector<TQueuedListing>& Replace = {});
 
 // A listing's body as the editor hands it on: at most 65,535 bytes, more than one message
 // holds, so a longer body is refused as too long rather than sent in part.

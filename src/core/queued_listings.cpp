@@ -1,0 +1,85 @@
+#include "core/queued_listings.h"
+
+#include "core/listing_body.h"
+#include "core/text_check.h"
+#include "qwk/file_names.h"
+#include "qwk/queue_view.h"
+
+std::string_view QwkLine(std::string_view Text, size_t& From) {
+  if (From >= Text.size()) {
+    From = Text.size();
+    return {};
+  }
+  const size_t end = Text.find(QwkLineEndByte, From);
+  std::string_view line = Text.substr(From, end == std::string_view::npos ? std::string_view::npos : end - From);
+  From = end == std::string_view::npos ? Text.size() : end + 1;
+  if (end != std::string_view::npos && !line.empty() && line.back() == ' ') line.remove_suffix(1);
+  return line;
+}
+
+std::string ListedConference(const TQueuedMessage& Message) {
+  std::string_view first = Message.FirstLine();
+  if (first.substr(0, std::string_view(UploadHeader).size()) != UploadHeader) return {};
+  const size_t at = first.find("#APC#");
+  if (at == std::string_view::npos) return {};
+  std::string_view conf = first.substr(at + 5);
+  while (!conf.empty() && conf.back() == ' ') conf.remove_suffix(1);
+  while (!conf.empty() && conf.front() == ' ') conf.remove_prefix(1);
+  return std::string(conf);
+}
+
+std::string_view LeadLine(const TQueuedMessage& Message) {
+  std::string_view body = Message.Body();
+  if (!ListedConference(Message).empty()) {
+    size_t from = 0;
+    while (from < body.size())
+      if (QwkLine(body, from) == "#TEXT#") return QwkLine(body, from);
+  }
+  return Message.FirstLine();
+}
+
+std::string_view TrimBlanks(std::string_view S) {
+  while (!S.empty() && S.front() == ' ') S.remove_prefix(1);
+  while (!S.empty() && S.back() == ' ') S.remove_suffix(1);
+  return S;
+}
+
+namespace {
+bool Digits(std::string_view S) {
+  return !S.empty() && S.find_first_not_of("0123456789") == std::string_view::npos;
+}
+}  // namespace
+
+bool SameListedConference(std::string_view A, std::string_view B) {
+  A = TrimBlanks(A);
+  B = TrimBlanks(B);
+  if (Digits(A) && Digits(B)) {
+    while (A.size() > 1 && A.front() == '0') A.remove_prefix(1);
+    while (B.size() > 1 && B.front() == '0') B.remove_prefix(1);
+  }
+  return A == B;
+}
+
+std::vector<TQueuedListing> FindQueuedListings(std::string_view QwkName, std::string_view ConfNo) {
+  std::vector<TQueuedListing> found;
+  TQueueView view;
+  if (TrimBlanks(ConfNo).empty() || !ReadQueueView(QwkName, view)) return found;
+  // Without a packet, the messages a packet of ours took were most likely uploaded: the
+  // send's left reply question is about them.
+  const bool packet = PacketExists(QwkName);
+  for (const TQueueEntry& e : view.Entries) {
+    if (!packet && e.InPacket) continue;
+    const std::string listed = ListedConference(e.Message);
+    if (listed.empty() || !SameListedConference(listed, ConfNo)) continue;
+    found.push_back({e.Message.Number, view.Source, e.Message.Subject(), std::string(LeadLine(e.Message)),
+                     e.Message.Header + e.Message.Text});
+  }
+  return found;
+}
+
+std::string PrintableText(std::string_view Bytes) {
+  std::string out(Bytes);
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  return out;
+}
