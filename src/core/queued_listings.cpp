@@ -1,5 +1,6 @@
 #include "core/queued_listings.h"
 
+#include "core/left_reply.h"
 #include "core/listing_body.h"
 #include "core/text_check.h"
 #include "qwk/file_names.h"
@@ -60,15 +61,20 @@ bool SameListedConference(std::string_view A, std::string_view B) {
   return A == B;
 }
 
+uint32_t LeftReplyMessages(std::string_view QwkName) {
+  if (PacketExists(QwkName)) return 0;
+  const auto left = FindLeftReply(QwkName);
+  if (!left) return 0;
+  return left->Known ? left->Packed : UINT32_MAX;
+}
+
 std::vector<TQueuedListing> FindQueuedListings(std::string_view QwkName, std::string_view ConfNo) {
   std::vector<TQueuedListing> found;
   TQueueView view;
   if (TrimBlanks(ConfNo).empty() || !ReadQueueView(QwkName, view)) return found;
-  // Without a packet, the messages a packet of ours took were most likely uploaded: the
-  // send's left reply question is about them.
-  const bool packet = PacketExists(QwkName);
+  const uint32_t settled = LeftReplyMessages(QwkName);
   for (const TQueueEntry& e : view.Entries) {
-    if (!packet && e.InPacket) continue;
+    if (e.Message.Number <= settled) continue;
     const std::string listed = ListedConference(e.Message);
     if (listed.empty() || !SameListedConference(listed, ConfNo)) continue;
     found.push_back({e.Message.Number, view.Source, e.Message.Subject(), std::string(LeadLine(e.Message)),

@@ -33,6 +33,10 @@ std::string_view TrimBlanks(std::string_view Field);
 // Whether two listed conference numbers are the same: numbers by value ("090" is "90"),
 // anything else as written; blanks around them do not count.
 bool SameListedConference(std::string_view A, std::string_view B);
+// Without a packet, the first messages of the reply file that are the left reply question's
+// (core/left_reply.h): those a packet of ours took (most likely uploaded), or all when nothing
+// is known of them. 0 with a packet.
+uint32_t LeftReplyMessages(std::string_view QwkName);
 // The uploads queued under QwkName whose tag line carries ConfNo, in file order: those of the
 // packet (with any its reply file holds beyond it) or, with no packet, those of the reply file
 // that never went into one (a retried send whose pack failed finds its message there). None

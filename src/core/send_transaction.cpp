@@ -13,6 +13,7 @@ namespace {
 TListingSendResult Refused(TListingSendResult Result, std::string Reason) {
   Result.Report.Step = TSendStep::Check;
   Result.Report.Reason = std::move(Reason);
+  Result.Refused = true;
   return Result;
 }
 
@@ -56,8 +57,9 @@ uint32_t SameBodyQueued(std::string_view QwkName, std::string_view Body,
                         const std::vector<TQueuedListing>& Replaced, std::string* Source) {
   TQueueView view;
   if (!ReadQueueView(QwkName, view)) return 0;
+  const uint32_t left = LeftReplyMessages(QwkName);
   for (const TQueueEntry& e : view.Entries) {
-    if (e.Message.Body() != Body) continue;
+    if (e.Message.Number <= left || e.Message.Body() != Body) continue;
     if (std::any_of(Replaced.begin(), Replaced.end(),
                     [&](const TQueuedListing& r) { return r.Number == e.Message.Number; }))
       continue;

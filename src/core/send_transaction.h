@@ -36,7 +36,8 @@ class TSendAnswers {
 };
 
 struct TListingSendResult {
-  TSendReport Report;          // Step Check with a Reason: refused before anything was written
+  TSendReport Report;          // the write's, or Step Check with the refusal's Reason
+  bool Refused = false;        // by the board's rules, before the write (Report.Reason says why)
   bool Cancelled = false;      // a question or a dialog was answered with Cancel
   bool Replaced = false;       // the queued uploads of the conference went, this one took their place
   size_t BodyStart = 0, BodyEnd = 0;  // the listing's body in the text (the narrowed selection)

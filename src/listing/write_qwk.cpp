@@ -19,8 +19,8 @@ bool ParseAndSend(TGapBuffer& Editor) {
   TScreenAnswers answers(ListingMailer);
   const TListingSendResult sent = SendListingRange(SpansOf(Editor), start, end, ListingMailer.To.View(),
                                                    ListingMailer.Subject.View(), ListingMailer.SendOptions, answers);
-  if (sent.Report.Step == TSendStep::Check && !sent.Report.Reason.empty())
-    MessageBox(sent.Report.Reason, mfError | mfOKButton);
+  ListingMailer.SetDetails(sent.Details);
+  if (sent.Refused) MessageBox(sent.Report.Reason, mfError | mfOKButton);
   if (sent.Report.Result == TSendResult::NotWritten) return false;
   Editor.SelStart = static_cast<TBufPos>(sent.BodyStart);
   Editor.SelEnd = static_cast<TBufPos>(sent.BodyEnd);

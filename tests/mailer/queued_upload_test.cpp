@@ -61,8 +61,9 @@ TEST(QueuedUpload, FindsEveryUploadOfTheConferenceInTheReplyFile) {
     file += header + m.Text;
   }
   WriteFile("ZRK.MSG", file);
-  // A reply file without its packet is left from an upload: nothing is queued to replace.
-  EXPECT_TRUE(FindQueuedListings("ZRK", "5").empty());
+  // Without a packet, the messages no packet took are queued all the same (a retried send
+  // whose first pack failed finds its message there).
+  EXPECT_EQ(FindQueuedListings("ZRK", "5").size(), 2u);
   ASSERT_EQ(std::system("zip -q ZRK.REP ZRK.MSG"), 0);
   const auto found = FindQueuedListings("ZRK", "5");
   ASSERT_EQ(found.size(), 2u);
