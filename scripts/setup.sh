@@ -7,7 +7,7 @@ set -euo pipefail
 purpose=${1:-test}
 
 # Debian packages, one plain list per purpose.
-build_packages=(cmake ninja-build g++ pkg-config libncurses-dev libzip-dev zlib1g-dev zip unzip)
+build_packages=(cmake ninja-build g++ pkg-config libncurses-dev libzip-dev zlib1g-dev libutf8proc-dev zip unzip)
 test_packages=(libgtest-dev tmux groff-base mandoc multimail dpkg-dev lintian)
 
 # How to tell, without dpkg, that a package's part we use is there: "cmd:NAME..." (one of
@@ -15,7 +15,7 @@ test_packages=(libgtest-dev tmux groff-base mandoc multimail dpkg-dev lintian)
 # with no entry is checked with dpkg only.
 declare -A probe=(
   [cmake]="cmd:cmake" [ninja-build]="cmd:ninja" [g++]="cmd:g++ c++" [pkg-config]="cmd:pkg-config pkgconf"
-  [libncurses-dev]="hdr:ncursesw/curses.h" [libzip-dev]="hdr:zip.h" [zlib1g-dev]="hdr:zlib.h"
+  [libncurses-dev]="hdr:ncursesw/curses.h" [libzip-dev]="hdr:zip.h" [zlib1g-dev]="hdr:zlib.h" [libutf8proc-dev]="hdr:utf8proc.h"
   [zip]="cmd:zip" [unzip]="cmd:unzip"
   [libgtest-dev]="hdr:gtest/gtest.h" [tmux]="cmd:tmux" [groff-base]="cmd:groff" [mandoc]="cmd:mandoc"
   [dpkg-dev]="cmd:dpkg-shlibdeps" [lintian]="cmd:lintian"

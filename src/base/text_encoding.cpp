@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <optional>
 
 #include "base/cp437.h"
+#include "base/nfc.h"
 
 namespace {
 bool IsControl(uint32_t C) { return C < 0x20 || C == 0x7F; }
@@ -83,6 +85,9 @@ TTextEncoding DetectEncoding(std::string_view Bytes, TTextEncoding Ascii) {
 }
 
 size_t Utf8ToCp437Text(std::string_view In, char* Out, char StandIn, TLackingChars& Lacking) {
+  // Composed first (base/nfc.h): a composed text is never longer than the one it came from.
+  if (std::optional<std::string> composed = ComposeNfc(In); composed && composed->size() <= In.size())
+    return Utf8ToCp437Text(*composed, Out, StandIn, Lacking);
   size_t i = 0, n = 0;
   uint64_t line = 1, column = 1;
   while (i < In.size()) {
