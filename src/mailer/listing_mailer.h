@@ -28,6 +28,8 @@ class TListingMailer : public TPacketMailer {
   // The user id the details give: the moderator, else (a listing that names none) the
   // remembered one. EditDetails and the command line's send take it so.
   void TakeUserFromDetails();
+  // The user id that Details would give, changing nothing.
+  PString<25> UserFromDetails(const TConferenceDetails& Of) const;
 
   // Remembered addressing (remember_addressing.cpp). The settings file in use, empty
   // while nothing is remembered (tests, or no home directory).
