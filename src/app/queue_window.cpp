@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/doc_window.h"
+#include "app/requeue.h"
 #include "mailer/listing_mailer.h"
 #include "mailer/queue_text.h"
 #include "mailer/queued_upload.h"
@@ -54,6 +55,11 @@ class TQueueList : public TListViewer {
         case kbEnter: Window->ShowFocusedText(); ClearEvent(Event); return;
         case kbDel: Window->RemoveFocused(); ClearEvent(Event); return;
         default: break;
+      }
+      if (Event.KeyDown.CharCode() == 'e' || Event.KeyDown.CharCode() == 'E') {
+        Window->EditFocused();
+        ClearEvent(Event);
+        return;
       }
     }
     TListViewer::HandleEvent(Event);
@@ -138,6 +144,11 @@ void TQueueWindow::ShowFocusedText() {
                                            Queue.Entries.size(), Queue.Source));
   w->Editor->Modified = false;
   Application->InsertWindow(w);
+}
+
+void TQueueWindow::EditFocused() {
+  if (List->Focused < 0 || List->Focused >= static_cast<int>(Queue.Entries.size())) return;
+  EditQueuedUpload(Queue.Entries[static_cast<size_t>(List->Focused)], Queue.Source);
 }
 
 void TQueueWindow::RemoveFocused() {

@@ -1,5 +1,6 @@
 // The queue window (Listing / Show queue): the messages waiting in the reply packet, one a
-// line; Enter shows a message's text read-only, Del removes a message after a question.
+// line; Enter shows a message's text read-only, E opens its listing for editing, Del removes
+// a message after a question.
 #pragma once
 
 #include <string>
@@ -23,6 +24,8 @@ class TQueueWindow : public TWindow {
   void ShowFocusedText();
   // The focused message's addressing on the line under the list.
   void ShowFocusedDetail();
+  // Opens the focused upload's listing in a new window, where F9 replaces it (E).
+  void EditFocused();
   // Asks, then removes the focused message from the reply file and the packet.
   void RemoveFocused();
   void HandleEvent(TEvent& Event) override;
