@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "app/commands.h"
+#include "app/conference_picker.h"
 #include "app/doc_window.h"
 #include "app/info_dialogs.h"
 #include "app/listing_window.h"
@@ -60,6 +61,7 @@ void TListingApp::Init() {
   }
   QuitAtStart = ShowWelcome() == cmQuit;
   ListingMailer.Init();
+  UseConferencePicker();
   if (std::string why; ListingMailer.UseSettingsFile(SettingsFileName(), why) == TSettingsLoad::Damaged)
     MessageBox("The settings file is damaged and is ignored: the built-in addressing is used.\x0D" + why,
                mfWarning | mfOKButton);
