@@ -14,6 +14,7 @@
 
 #include "app/commands.h"
 #include "app/conference_picker.h"
+#include "qwk/packet_dir.h"
 #include "app/doc_window.h"
 #include "app/info_dialogs.h"
 #include "app/listing_window.h"
@@ -65,6 +66,8 @@ void TListingApp::Init() {
   if (std::string why; ListingMailer.UseSettingsFile(SettingsFileName(), why) == TSettingsLoad::Damaged)
     MessageBox("The settings file is damaged and is ignored: the built-in addressing is used.\x0D" + why,
                mfWarning | mfOKButton);
+  // The packet folder of the settings, unless the command line named one.
+  if (PacketDir().empty()) SetPacketDir(PacketDirSetting(ListingMailer.SettingsFile()));
   ClipboardSetting = TClipboardMode::Auto;
   if (const std::string* mode = ListingMailer.SettingsFile().Find("clipboard"))
     ParseClipboardMode(*mode, ClipboardSetting);

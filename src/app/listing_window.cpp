@@ -5,6 +5,7 @@
 #include "app/preview_window.h"
 #include "app/requeue.h"
 #include "listing/write_qwk.h"
+#include "qwk/packet_dir.h"
 #include "tui/controls/message_box.h"
 #include "tui/dialogs/chdir_dialog.h"
 #include "tui/dialogs/file_dialog.h"
@@ -13,10 +14,14 @@ void TListingEditor::HandleEvent(TEvent& Event) {
   TFileEditor::HandleEvent(Event);
   if (Event.What != evCommand) return;
   switch (Event.Message.Command) {
-    case cmWriteQwk:
-      if (Requeue) WriteQwkReplacing(*this);
+    case cmWriteQwk: {
+      // The packet's files are named from its folder.
+      TInPacketDir inPacketDir;
+      if (!inPacketDir) MessageBox("Unable to reach the packet\x0D" + inPacketDir.Reason(), mfError | mfOKButton);
+      else if (Requeue) WriteQwkReplacing(*this);
       else WriteQwk(*this);
       break;
+    }
     case cmPreviewQwk: PreviewQwk(*this); break;
     case cmAskInput: ShowNotImplemented(); break;
     default: return;

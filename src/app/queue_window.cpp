@@ -11,6 +11,7 @@
 #include "mailer/queued_upload.h"
 #include "core/text_check.h"
 #include "qwk/file_names.h"
+#include "qwk/packet_dir.h"
 #include "qwk/reply_rewrite.h"
 #include "tui/controls/message_box.h"
 #include "tui/controls/scroll_bar.h"
@@ -101,7 +102,16 @@ TQueueWindow::TQueueWindow(const TRect& Bounds, std::string QwkName)
 
 void TQueueWindow::Reload(bool Box) {
   const int focused = List->Focused;
-  Stamp = FilesStamp(QwkName);
+  TInPacketDir inPacketDir;
+  if (!inPacketDir) {
+    Queue = {};
+    Summary->Text = "Unable to reach the packet: " + inPacketDir.Reason();
+    if (Box) MessageBox("Unable to read the queue\x0D" + inPacketDir.Reason(), mfError | mfOKButton);
+    List->SetRange(0);
+    DrawView();
+    return;
+  }
+  Stamp = FilesStamp(QwkName);  // in the packet folder
   const TResult read = ReadQueueView(QwkName, Queue);
   if (!read && Box) MessageBox("Unable to read the queue\x0D" + read.Reason(), mfError | mfOKButton);
   const size_t n = Queue.Entries.size();
@@ -110,6 +120,7 @@ void TQueueWindow::Reload(bool Box) {
   Board = board ? *board : TBoardControl{};
   BoardProblem = board ? std::string() : board.Reason();
   Title = "Queue: " + (Queue.Source.empty() ? UpperAscii(QwkName) + ".REP" : Queue.Source);
+  if (!PacketDir().empty()) Title += " in " + PacketDir();
   if (!read)
     Summary->Text = "Unable to read the queue: " + read.Reason();
   else if (Queue.Source.empty())
@@ -158,7 +169,10 @@ void TQueueWindow::RemoveFocused() {
   const std::string question = "Remove message " + std::to_string(m.Number) + " from " + Queue.Source + "?\x0D\x0D" +
                                PrintableText(m.Subject()) + "\x0D" + PrintableText(LeadLine(m));
   if (MessageBox(question, mfConfirmation | mfYesButton | mfNoButton) != cmYes) return;
-  if (TResult removed = RemoveQueuedMessage(QwkName, m.Number, m.Header + m.Text); !removed)
+  TInPacketDir inPacketDir;
+  if (!inPacketDir)
+    MessageBox("Unable to remove the message\x0D" + inPacketDir.Reason(), mfError | mfOKButton);
+  else if (TResult removed = RemoveQueuedMessage(QwkName, m.Number, m.Header + m.Text); !removed)
     MessageBox("Unable to remove the message\x0D" + removed.Reason(), mfError | mfOKButton);
   else if (StatusLine)
     StatusLine->SetNotice("Removed message " + std::to_string(m.Number) + " from " + Queue.Source);
@@ -176,7 +190,13 @@ void TQueueWindow::HandleEvent(TEvent& Event) {
 
 void TQueueWindow::SetState(uint16_t State, bool Enable) {
   TWindow::SetState(State, Enable);
-  if ((State & sfActive) && Enable && List && FilesStamp(QwkName) != Stamp) Reload(false);
+  if (!(State & sfActive) || !Enable || !List) return;
+  bool changed = false;
+  {
+    TInPacketDir inPacketDir;
+    changed = !inPacketDir || FilesStamp(QwkName) != Stamp;
+  }
+  if (changed) Reload(false);
 }
 
 void ShowQueue() {

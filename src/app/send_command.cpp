@@ -24,6 +24,7 @@
 #include "mailer/remembered_settings.h"
 #include "base/text_encoding.h"
 #include "mailer/replace_dialog.h"
+#include "qwk/packet_dir.h"
 #include "qwk/queue_view.h"
 #include "qwk/read_chunks.h"
 #include "qwk/reply_packet.h"
@@ -174,6 +175,11 @@ int RunSendCommand(int argc, const char* const* argv) {
   if (RTrimLength(options.UserID) == 0)
     return Refuse("Your User ID can not be blank: the listing names no moderator and none is remembered; "
                   "give --user ID");
+
+  // From here on in the packet's folder.
+  SetPacketDir(request.PacketDir ? AbsoluteDir(*request.PacketDir) : PacketDirSetting(ListingMailer.SettingsFile()));
+  TInPacketDir inPacketDir;
+  if (!inPacketDir) return Refuse(inPacketDir.Reason());
 
   // A listing of the same conference already queued.
   const std::string qwkName = options.QwkName.Str();
