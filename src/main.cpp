@@ -13,6 +13,7 @@
 #include "base/termination.h"
 #include "core/settings.h"
 #include "mailer/remembered_settings.h"
+#include "qwk/control_dat.h"
 #include "qwk/packet_dir.h"
 #include "qwk/queue_list.h"
 #include "tui/editor/file_editor.h"
@@ -64,12 +65,13 @@ int main(int argc, char** argv) {
         return false;
       };
       const TShowBytes show = [](std::string_view Bytes) { return Cp437ToLocale(Bytes); };
+      SetBoardPacket(PathFromSettings("board-packet"));
       int status = 1;
       if (!cl.Operands.empty()) {
         status = ListQueue(cl.Operands[0], write, err, show);
       } else {
         // The packet where F9 puts it.
-        if (PacketDir().empty()) SetPacketDir(PacketDirFromSettings());
+        if (PacketDir().empty()) SetPacketDir(PathFromSettings("packet-dir"));
         TInPacketDir inPacketDir;
         if (inPacketDir) status = ListQueueOf(settings::QwkName, write, err, show);
         else err = "kormail: " + inPacketDir.Reason() + "\n";

@@ -14,6 +14,7 @@
 
 #include "app/commands.h"
 #include "app/conference_picker.h"
+#include "qwk/control_dat.h"
 #include "qwk/packet_dir.h"
 #include "app/doc_window.h"
 #include "app/info_dialogs.h"
@@ -68,6 +69,7 @@ void TListingApp::Init() {
                mfWarning | mfOKButton);
   // The packet folder of the settings, unless the command line named one.
   if (PacketDir().empty()) SetPacketDir(PacketDirSetting(ListingMailer.SettingsFile()));
+  SetBoardPacket(PathSetting(ListingMailer.SettingsFile(), "board-packet"));
   ClipboardSetting = TClipboardMode::Auto;
   if (const std::string* mode = ListingMailer.SettingsFile().Find("clipboard"))
     ParseClipboardMode(*mode, ClipboardSetting);

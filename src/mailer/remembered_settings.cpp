@@ -33,7 +33,7 @@ std::string ValueProblem(const std::string& Key, std::string_view Value) {
   if (Key == "user-id")
     return Value.empty() ? "is blank" : Value.size() > 25 ? "is longer than 25 characters" : "";
   if (Key == "conference") return IsBoardConference(Value) ? "" : "is not a number from 1 to 9000";
-  if (Key == "packet-dir")
+  if (Key == "packet-dir" || Key == "board-packet")
     return !Value.empty() && (Value[0] == '/' || Value.substr(0, 2) == "~/") ? "" : "is not a path from / or ~/";
   if (Key == "clipboard")
     return Value == "auto" || Value == "osc52" || Value == "off" ? "" : "is none of auto, osc52, off";
@@ -152,8 +152,10 @@ bool WriteSettingsFile(const std::string& Name, const TSettingsFile& File, std::
   return static_cast<bool>(written);
 }
 
-std::string PacketDirSetting(const TSettingsFile& File) {
-  const std::string* v = File.Find("packet-dir");
+std::string PacketDirSetting(const TSettingsFile& File) { return PathSetting(File, "packet-dir"); }
+
+std::string PathSetting(const TSettingsFile& File, const std::string& Key) {
+  const std::string* v = File.Find(Key);
   if (!v) return {};
   std::string dir = Cp437ToUtf8(*v);  // a file name: the system's bytes
   if (dir.substr(0, 2) == "~/") {
@@ -165,12 +167,12 @@ std::string PacketDirSetting(const TSettingsFile& File) {
   return dir;
 }
 
-std::string PacketDirFromSettings() {
+std::string PathFromSettings(const std::string& Key) {
   TSettingsFile file;
   std::string why;
   const std::string name = SettingsFileName();
   if (name.empty() || ReadSettingsFile(name, file, why) != TSettingsLoad::Loaded) return {};
-  return PacketDirSetting(file);
+  return PathSetting(file, Key);
 }
 
 void ApplyAddressing(const TSettingsFile& File, TSendOptions& Options, PString<25>* User) {

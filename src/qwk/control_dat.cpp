@@ -106,10 +106,30 @@ TResultOf<std::string> ControlFile(const std::string& Name) {
 }
 }  // namespace
 
+namespace {
+std::string BoardPacket;
+
+bool IsQwkPacket(const std::string& Name) {
+  return Name.size() >= 4 && EqualNoCase(std::string_view(Name).substr(Name.size() - 4), ".QWK");
+}
+}  // namespace
+
+void SetBoardPacket(std::string Path) { BoardPacket = std::move(Path); }
+
 TResultOf<TBoardControl> ReadBoardControl(const std::string& Dir, std::string_view Stem) {
   const std::string prefix = Dir.empty() ? std::string() : Dir + "/";
   TResultOf<std::string> text = TResult::Fail("");
   std::string source;
+  if (!BoardPacket.empty()) {
+    auto named = FindEntry(BoardPacket);
+    if (!named) return TResult::Fail(BoardPacket + ": no such file");
+    text = IsQwkPacket(*named) ? ControlFromPacket(*named) : ControlFile(*named);
+    if (!text) return TResult::Fail(text.Reason());
+    auto board = ParseControlDat(*text);
+    if (!board) return TResult::Fail(*named + ": " + board.Reason());
+    (*board).Source = named->substr(named->find_last_of('/') + 1);
+    return board;
+  }
   if (auto packet = FindEntry(prefix + std::string(Stem) + ".QWK")) {
     source = *packet;
     text = ControlFromPacket(*packet);

@@ -33,11 +33,16 @@ struct TBoardControl {
 // be missing.
 TResultOf<TBoardControl> ParseControlDat(std::string_view Text);
 
-// The board's list for the reply packet Dir/<Stem>.REP: CONTROL.DAT out of Dir/<Stem>.QWK,
-// else Dir/CONTROL.DAT (names in any case; Dir empty: the current directory). A record that
-// is not Known() when neither is there; fails, with the file's name, when one is there but
-// cannot be read or is damaged.
+// The board's list for the reply packet Dir/<Stem>.REP: from the board's packet named by
+// SetBoardPacket when one is; else CONTROL.DAT out of Dir/<Stem>.QWK, else Dir/CONTROL.DAT
+// (names in any case; Dir empty: the current directory). A record that is not Known() when
+// none is there; fails, with the file's name, when one is there but cannot be read or is
+// damaged.
 TResultOf<TBoardControl> ReadBoardControl(const std::string& Dir, std::string_view Stem);
+
+// The board's packet where it is kept apart from the reply packet (MultiMail's download
+// folder, for example): a *.QWK file (a ZIP) or a CONTROL.DAT. Empty: none named.
+void SetBoardPacket(std::string Path);
 
 // "90 MODERATORS", or "90" when the board is not known or lacks the number.
 std::string ConferenceWithName(const TBoardControl& Board, unsigned Number);

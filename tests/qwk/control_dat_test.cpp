@@ -80,6 +80,27 @@ TEST_F(BoardControlTest, TheBoardsPacketFirstThenControlDatBesideTheReplyPacket)
   EXPECT_EQ(there->Source, "zrk.qwk");
 }
 
+TEST_F(BoardControlTest, TheBoardsPacketNamedApartWinsWhereverItLies) {
+  mkdir("down", 0700);
+  WriteFile("down/CONTROL.DAT", Control("0", "90\r\nFROM DOWN\r\n"));
+  ASSERT_EQ(std::system("cd down && zip -q ZRK.QWK CONTROL.DAT"), 0);
+  WriteFile("CONTROL.DAT", Control("0", "90\r\nBESIDE\r\n"));
+  SetBoardPacket(Dir + "/down/zrk.qwk");  // found in any case
+  auto named = ReadBoardControl("", "ZRK");
+  SetBoardPacket(Dir + "/down/CONTROL.DAT");
+  auto file = ReadBoardControl("", "ZRK");
+  SetBoardPacket(Dir + "/down/NONE.QWK");
+  auto none = ReadBoardControl("", "ZRK");
+  SetBoardPacket("");
+  ASSERT_TRUE(named) << named.Reason();
+  EXPECT_EQ(named->Source, "ZRK.QWK");
+  EXPECT_EQ(ConferenceWithName(*named, 90), "90 FROM DOWN");
+  ASSERT_TRUE(file) << file.Reason();
+  EXPECT_EQ(ConferenceWithName(*file, 90), "90 FROM DOWN");
+  ASSERT_FALSE(none);
+  EXPECT_EQ(none.Reason(), Dir + "/down/NONE.QWK: no such file");
+}
+
 TEST_F(BoardControlTest, APacketWithoutOrWithADamagedControlDatIsTold) {
   WriteFile("NEWS", "news\r\n");
   ASSERT_EQ(std::system("zip -q ZRK.QWK NEWS"), 0);
