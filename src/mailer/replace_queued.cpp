@@ -34,6 +34,17 @@ TSendResult SendCorrectedListing(TListingMailer& Mailer, const char* Text1, uint
     replace = choice == cmReplaceQueued;
   }
   const TSendResult result = Mailer.Send(Text1, Len1, Text2, Len2);
+  // A window opened from a queued message now stands for the message just added, the last.
+  auto standForAdded = [&](const TQueueView& View) {
+    if (!Mailer.ReplaceOnly || View.Entries.empty()) return;
+    const TQueuedMessage& added = View.Entries.back().Message;
+    *Mailer.ReplaceOnly = {added.Number, View.Source, added.Subject(), std::string(LeadLine(added)),
+                           added.Header + added.Text};
+  };
+  if (result != TSendResult::NotWritten && !replace && Mailer.ReplaceOnly) {
+    TQueueView view;
+    if (ReadQueueView(qwkName, view)) standForAdded(view);
+  }
   if (!replace || result == TSendResult::NotWritten) return result;
   // The new one is in: only now does the old one go, so that a failure leaves both rather
   // than neither.
@@ -44,12 +55,7 @@ TSendResult SendCorrectedListing(TListingMailer& Mailer, const char* Text1, uint
   }
   TQueueView view;
   const bool read = static_cast<bool>(ReadQueueView(qwkName, view));
-  // The window now stands for the message just added, the last one.
-  if (Mailer.ReplaceOnly && read && !view.Entries.empty()) {
-    const TQueuedMessage& added = view.Entries.back().Message;
-    *Mailer.ReplaceOnly = {added.Number, view.Source, added.Subject(), std::string(LeadLine(added)),
-                           added.Header + added.Text};
-  }
+  if (read) standForAdded(view);
   if (StatusLine && read)
     StatusLine->SetNotice("Replaced in " + view.Source + ": " + std::to_string(view.Entries.size()) +
                           (view.Entries.size() == 1 ? " message" : " messages") + " queued");

@@ -2,7 +2,8 @@
 # Editing a queued upload again: E in the queue window opens message 2's listing, rebuilt from
 # the message, in a window of its own; one description line changed and F9 (both dialogs
 # confirmed, no Replace question) leaves the corrected message in the packet in place of the
-# old one, the other two as they were; MultiMail reads all three (skipped without it).
+# old one, the other two as they were; MultiMail reads all three (skipped without it). When
+# the message a window stands for is no longer queued, F9 there says so and adds the listing.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/queue_lib.sh"
 source "$(dirname "$0")/multimail_lib.sh"
@@ -45,6 +46,36 @@ packed_copy > /dev/null
 grep -qF "Listing of conference 102. Corrected." "$E2E_DIR/packed.msg" || fail "the packet lacks the corrected text"
 [ "$(grep -c "Listing of conference 102\." "$E2E_DIR/packed.msg")" = 1 ] || fail "the old message is still in the packet"
 cmp -s "$E2E_DIR/ZRK.MSG" "$E2E_DIR/packed.msg" || fail "the reply file and the packet's copy differ"
+cp "$E2E_DIR/packed.msg" "$E2E_DIR/replaced.msg"
+
+# The message the window stands for removed meanwhile (in the queue window): F9 says so
+# and adds the listing as a new message.
+e2e_keys F6
+e2e_wait "3 messages in ZRK.REP"
+e2e_keys End Delete
+e2e_wait "Remove message 3 from ZRK.REP?"
+e2e_keys Enter
+e2e_wait "2 messages in ZRK.REP"
+e2e_keys F6
+e2e_wait "Message 3 of ZRK.REP (F9 replaces it)"
+e2e_keys C-End
+for _ in 1 2 3 4 5 6 7; do e2e_keys S-Up; done
+e2e_f9_confirm --no-wait
+e2e_wait "Message 3 of ZRK.REP, which this window"
+e2e_wait "was opened from, is no longer queued."
+e2e_keys Enter
+e2e_wait "Added to ZRK.REP: 3 messages queued"
+[ "$(walk "$(packed_copy)" | cut -d' ' -f1,3-)" = $'1 90 Listing 103 103\n2 90 Listing 101 101\n3 90 ##Korla Conf List Update 102' ] ||
+  fail "the packet after the send from a window whose message went: $(walk "$E2E_DIR/packed.msg")"
+# The window stands for the message added: F9 again replaces it.
+e2e_keys C-End
+for _ in 1 2 3 4 5 6 7; do e2e_keys S-Up; done
+e2e_f9_confirm
+e2e_wait "Replaced in ZRK.REP: 3 messages queued"
+unzip -p "$E2E_DIR/ZRK.REP" ZRK.MSG > "$E2E_DIR/again.msg"
+[ "$(grep -ao "Listing of conference 102\." "$E2E_DIR/again.msg" | wc -l)" = 1 ] ||
+  fail "F9 again did not replace the message added"
+cp "$E2E_DIR/replaced.msg" "$E2E_DIR/packed.msg"
 
 e2e_keys M-x
 e2e_wait "Save untitled file?"
