@@ -2,7 +2,8 @@
 # The board's conferences from its packet ZRK.QWK (made here from a CONTROL.DAT naming
 # conference 90): "Where to send Message" names the number typed, offers the board's list
 # under the field, and asks before queueing for a number the board lacks (No keeps the
-# dialog, Yes queues it); the queue window and --list name the conference too.
+# dialog, Yes queues it); the queue window and --list name the conference too; --send
+# queues for such a number with a warning.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/multimail_lib.sh"
 walk() { python3 "$E2E_SRC/tests/e2e/qwk_walk.py" walk "$1"; }
@@ -66,4 +67,12 @@ grep -q '^#1  conference 77  body' <<< "$listed" || fail "--list #1: $listed"
 grep -q '^#2  conference 90 (KORLA CONF LIST)  body' <<< "$listed" || fail "--list #2: $listed"
 e2e_keys Escape
 e2e_quit_untitled
+
+# --send has no one to ask: it queues and warns.
+printf '%s\n' "${E2E_LISTING[@]}" > "$E2E_DIR/garden.kor"
+(cd "$E2E_DIR" && "$E2E_BIN" --send garden.kor --conference 77 --add > out.txt 2> err.txt) || fail "--send: $(cat "$E2E_DIR/err.txt")"
+grep -qxF "kormail: warning: conference 77 is not a conference of Korla Test Board" "$E2E_DIR/err.txt" ||
+  fail "--send warning: $(cat "$E2E_DIR/err.txt")"
+(cd "$E2E_DIR" && "$E2E_BIN" --send garden.kor --conference 90 --add > out.txt 2> err.txt) || fail "--send 90"
+[ ! -s "$E2E_DIR/err.txt" ] || fail "--send to a conference the board has warned: $(cat "$E2E_DIR/err.txt")"
 echo "PASS"
