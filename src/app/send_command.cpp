@@ -18,9 +18,12 @@
 #include "core/send_transaction.h"
 #include "core/send_tools.h"
 #include "core/send_writer.h"
+#include "mailer/board_conferences.h"
 #include "mailer/listing_mailer.h"
 #include "mailer/remembered_settings.h"
 #include "base/text_encoding.h"
+#include "qwk/control_dat.h"
+#include "qwk/packet_dir.h"
 #include "qwk/read_chunks.h"
 #include "qwk/reply_packet.h"
 
@@ -61,6 +64,11 @@ class TOptionAnswers : public TSendAnswers, public TLeftReplyQuestion {
       Refusal = "Your User ID can not be blank: the listing names no moderator and none is remembered; give --user ID";
       return false;
     }
+    // A number the board's own list lacks is told; a script has no one to ask.
+    if (auto board = ReadBoardControl("", options.QwkName.View()); board && board->Known())
+      if (std::string lacks = ConferenceNameLine(*board, options.Conference.View()); lacks.rfind("not ", 0) == 0)
+        std::fprintf(stderr, "kormail: warning: conference %s is %s\n",
+                     std::string(TrimBlanks(options.Conference.View())).c_str(), ForStderr(lacks).c_str());
     Options = options;
     return true;
   }
@@ -78,6 +86,7 @@ class TOptionAnswers : public TSendAnswers, public TLeftReplyQuestion {
     return true;
   }
   TSendReport Write(const TWriteStep& Step) override { return Step({}, *this); }
+  void Tell(const std::string& Text) override { std::fprintf(stderr, "kormail: %s\n", ForStderr(Text).c_str()); }
   TLeftReplyAnswer Ask(const TLeftReply& Left) override {
     switch (Request.Left) {
       case TLeftAnswer::StartNewPacket: return TLeftReplyAnswer::StartNewPacket;
@@ -198,6 +207,12 @@ int RunSendCommand(int argc, const char* const* argv) {
     return Refuse(request.File + " has " + std::to_string(CountLines(text)) + " lines; --lines " +
                   std::to_string(request.FirstLine) + "-" + std::to_string(request.LastLine) + " lies beyond them");
   if (start == end) return Refuse("You must SELECT text first.");
+
+  // From here on in the packet's folder.
+  SetPacketDir(request.PacketDir ? AbsoluteDir(*request.PacketDir) : PacketDirSetting(ListingMailer.SettingsFile()));
+  TInPacketDir inPacketDir;
+  if (!inPacketDir) return Refuse(inPacketDir.Reason());
+  SetBoardPacket(PathSetting(ListingMailer.SettingsFile(), "board-packet"));
 
   // The addressing as a run of the program starts with it: built in, then remembered, then
   // the options; the user id converted as the text is.

@@ -20,6 +20,7 @@ struct TSendRequest {
   std::string File;
   unsigned FirstLine = 0, LastLine = 0;  // 0: the whole file
   std::optional<std::string> Conference, QwkName, UserID, Telephone;
+  std::optional<std::string> PacketDir;  // else the setting's, else the current directory
   std::optional<bool> Public;
   std::optional<TTextEncoding> Encoding;  // of the file; unset: as the editor reads it
   TQueuedAnswer Queued = TQueuedAnswer::None;

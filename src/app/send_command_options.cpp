@@ -67,7 +67,7 @@ bool ParseSendCommand(int Argc, const char* const* Argv, TSendRequest& R, std::s
       name = name.substr(0, eq);
     }
     const bool takesValue = name == "send" || name == "lines" || name == "conference" || name == "qwk" ||
-                            name == "user" || name == "phone" || name == "left-reply" ||
+                            name == "user" || name == "phone" || name == "left-reply" || name == "packet-dir" ||
                             name == "encoding";
     const bool isFlag = name == "private" || name == "public" || name == "replace" || name == "add";
     if (!takesValue && !isFlag) return fail("unrecognized option '--" + std::string(name) + "' with --send");
@@ -111,6 +111,9 @@ bool ParseSendCommand(int Argc, const char* const* Argv, TSendRequest& R, std::s
       TTextEncoding encoding;
       if (!ParseEncodingName(v, encoding)) return fail("'--encoding " + v + "': name utf-8 or cp437");
       R.Encoding = encoding;
+    } else if (name == "packet-dir") {
+      if (v.empty()) return fail("option '--packet-dir' requires an argument (the folder of the reply packet)");
+      R.PacketDir = v;
     } else if (name == "left-reply") {
       if (v == "new") R.Left = TLeftAnswer::StartNewPacket;
       else if (v == "add") R.Left = TLeftAnswer::AddToThem;
@@ -124,15 +127,18 @@ bool ParseSendCommand(int Argc, const char* const* Argv, TSendRequest& R, std::s
 std::string SendUsageText() {
   return "  --send FILE [--lines A-B] [--conference N] [--qwk NAME] [--user ID]\n"
          "        [--phone NUMBER] [--private|--public] [--replace|--add]\n"
-         "        [--left-reply new|add] [--encoding utf-8|cp437]\n"
+         "        [--left-reply new|add] [--packet-dir DIR]\n"
+         "        [--encoding utf-8|cp437]\n"
          "                 add the listing in FILE (or in its lines A to B) to the\n"
          "                 packet as F9 does, without a screen; the addressing comes\n"
          "                 from the options, the settings file, or the defaults.\n"
          "                 --replace or --add answers when a message for the same\n"
          "                 listed conference is queued, --left-reply when a reply\n"
          "                 file is left without its packet; unanswered, the send is\n"
-         "                 refused. --encoding names FILE's encoding (else it is\n"
-         "                 read as the editor reads it). Prints what it queued;\n"
-         "                 exit status 0 queued, 1 refused or failed (the reason on\n"
-         "                 standard error), 2 bad option\n";
+         "                 refused. --packet-dir names the packet's folder (else\n"
+         "                 the setting packet-dir, else the current directory).\n"
+         "                 --encoding names FILE's encoding (else it is read as the\n"
+         "                 editor reads it). Prints what it queued; exit status 0\n"
+         "                 queued, 1 refused or failed (the reason on standard\n"
+         "                 error), 2 bad option\n";
 }

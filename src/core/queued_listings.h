@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,9 @@ uint32_t LeftReplyMessages(std::string_view QwkName);
 // that never went into one (a retried send whose pack failed finds its message there). None
 // when ConfNo is blank or the queue cannot be read (the send then reports why).
 std::vector<TQueuedListing> FindQueuedListings(std::string_view QwkName, std::string_view ConfNo);
+// The message queued in the packet under QwkName (or its reply file beyond it) whose header
+// and text are Bytes, as it stands now; none when it is no longer queued or there is no packet.
+std::optional<TQueuedListing> FindQueuedMessage(std::string_view QwkName, std::string_view Bytes);
 // Header or text bytes for the screen: control characters, which would draw as symbols,
 // become '?'.
 std::string PrintableText(std::string_view Bytes);

@@ -98,8 +98,20 @@ TListingSendResult SendListingRange(const TTextSpans& Text, size_t Start, size_t
 
   // An upload of the same listed conference already queued.
   const std::string qwkName(TrimBlanks(Options.QwkName.View()));
-  std::vector<TQueuedListing> queued = FindQueuedListings(qwkName, result.Details.ConfNo.View());
-  if (!queued.empty()) {
+  std::vector<TQueuedListing> queued;
+  bool standsFor = false;
+  if (const TQueuedListing* only = Answers.StandsFor()) {
+    if (auto still = FindQueuedMessage(qwkName, only->Bytes)) {
+      queued = {*still};
+      standsFor = true;
+    } else {
+      Answers.Tell("Message " + std::to_string(only->Number) + " of " + only->Source +
+                   ", which this window was opened from, is no longer queued.\x0D"
+                   "This listing is added as a new message.");
+    }
+  }
+  if (!standsFor) queued = FindQueuedListings(qwkName, result.Details.ConfNo.View());
+  if (!standsFor && !queued.empty()) {
     const TQueuedChoice choice = Answers.AskAboutQueued(ReplaceQuestionText(result.Details.ConfNo.View(), queued), queued);
     if (choice == TQueuedChoice::Cancel) return Cancelled(result);
     if (choice == TQueuedChoice::Add) queued.clear();

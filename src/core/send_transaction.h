@@ -33,6 +33,11 @@ class TSendAnswers {
   // and the left reply question (a screen shows a busy box around it).
   using TWriteStep = std::function<TSendReport(const TLockWait& Wait, TLeftReplyQuestion& Question)>;
   virtual TSendReport Write(const TWriteStep& Step) = 0;
+  // The queued message this listing stands for (a window opened from it): while it is still
+  // queued it is replaced without the question. None by default.
+  virtual const TQueuedListing* StandsFor() { return nullptr; }
+  // Something the user is told that asks nothing.
+  virtual void Tell(const std::string& Text) = 0;
 };
 
 struct TListingSendResult {

@@ -7,6 +7,7 @@
 #include "core/text_spans.h"
 #include "mailer/listing_mailer.h"
 #include "mailer/screen_answers.h"
+#include "qwk/queue_view.h"
 #include "tui/controls/message_box.h"
 #include "tui/program.h"
 #include "tui/status_line.h"
@@ -22,6 +23,14 @@ bool ParseAndSend(TGapBuffer& Editor) {
   ListingMailer.SetDetails(sent.Details);
   if (sent.Refused) MessageBox(sent.Report.Reason, mfError | mfOKButton);
   if (sent.Report.Result == TSendResult::NotWritten) return false;
+  // A window opened from a queued message now stands for the message just added, the last.
+  if (TQueuedListing* only = ListingMailer.ReplaceOnly) {
+    TQueueView view;
+    if (ReadQueueView(ListingMailer.SendOptions.QwkName.View(), view) && !view.Entries.empty()) {
+      const TQueuedMessage& added = view.Entries.back().Message;
+      *only = {added.Number, view.Source, added.Subject(), std::string(LeadLine(added)), added.Header + added.Text};
+    }
+  }
   Editor.SelStart = static_cast<TBufPos>(sent.BodyStart);
   Editor.SelEnd = static_cast<TBufPos>(sent.BodyEnd);
   if (sent.Report.Result == TSendResult::Sent && StatusLine) StatusLine->SetNotice(ListingSendNotice(sent));

@@ -24,3 +24,5 @@ bool TScreenAnswers::GoOnDespite(const std::string& Warning) {
 }
 
 TSendReport TScreenAnswers::Write(const TWriteStep& Step) { return Mailer.WriteShown(Step); }
+
+void TScreenAnswers::Tell(const std::string& Text) { MessageBox(Text, mfInformation | mfOKButton); }

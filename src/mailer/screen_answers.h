@@ -13,6 +13,8 @@ class TScreenAnswers : public TSendAnswers {
   TQueuedChoice AskAboutQueued(const std::string& Question, const std::vector<TQueuedListing>& Queued) override;
   bool GoOnDespite(const std::string& Warning) override;
   TSendReport Write(const TWriteStep& Step) override;
+  const TQueuedListing* StandsFor() override { return Mailer.ReplaceOnly; }
+  void Tell(const std::string& Text) override;
 
  private:
   TListingMailer& Mailer;

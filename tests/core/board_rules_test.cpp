@@ -43,6 +43,7 @@ class TScriptAnswers : public TSendAnswers, public TLeftReplyQuestion {
     return true;
   }
   TSendReport Write(const TWriteStep& Step) override { return Step({}, *this); }
+  void Tell(const std::string&) override {}
   TLeftReplyAnswer Ask(const TLeftReply&) override { return TLeftReplyAnswer::AddToThem; }
 };
 
