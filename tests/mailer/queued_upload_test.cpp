@@ -61,9 +61,10 @@ TEST(QueuedUpload, FindsEveryUploadOfTheConferenceInTheReplyFile) {
     file += header + m.Text;
   }
   WriteFile("ZRK.MSG", file);
-  // Without a packet, the messages no packet took are queued all the same (a retried send
-  // whose first pack failed finds its message there).
-  EXPECT_EQ(FindQueuedListings("ZRK", "5").size(), 2u);
+  // A reply file without its packet that nothing is known of is the left reply question's:
+  // nothing is queued to replace (one whose pack record shows a failed first pack is, see
+  // BoardRulesTest.ARetriedFirstSendWhosePackFailedFindsItsMessageQueued).
+  EXPECT_TRUE(FindQueuedListings("ZRK", "5").empty());
   ASSERT_EQ(std::system("zip -q ZRK.REP ZRK.MSG"), 0);
   const auto found = FindQueuedListings("ZRK", "5");
   ASSERT_EQ(found.size(), 2u);
