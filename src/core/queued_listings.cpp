@@ -69,9 +69,16 @@ uint32_t LeftReplyMessages(std::string_view QwkName) {
 }
 
 std::vector<TQueuedListing> FindQueuedListings(std::string_view QwkName, std::string_view ConfNo) {
-  std::vector<TQueuedListing> found;
   TQueueView view;
-  if (TrimBlanks(ConfNo).empty() || !ReadQueueView(QwkName, view)) return found;
+  if (TrimBlanks(ConfNo).empty() || !ReadQueueView(QwkName, view)) return {};
+  return FindQueuedListingsIn(view, QwkName, ConfNo);
+}
+
+std::vector<TQueuedListing> FindQueuedListingsIn(const TQueueView& View, std::string_view QwkName,
+                                                 std::string_view ConfNo) {
+  std::vector<TQueuedListing> found;
+  const TQueueView& view = View;
+  if (TrimBlanks(ConfNo).empty()) return found;
   const uint32_t settled = LeftReplyMessages(QwkName);
   for (const TQueueEntry& e : view.Entries) {
     if (e.Message.Number <= settled) continue;
@@ -86,6 +93,10 @@ std::vector<TQueuedListing> FindQueuedListings(std::string_view QwkName, std::st
 std::optional<TQueuedListing> FindQueuedMessage(std::string_view QwkName, std::string_view Bytes) {
   TQueueView view;
   if (!FileExists(std::string(QwkName) + ".REP") || !ReadQueueView(QwkName, view)) return std::nullopt;
+  return FindQueuedMessageIn(view, Bytes);
+}
+
+std::optional<TQueuedListing> FindQueuedMessageIn(const TQueueView& view, std::string_view Bytes) {
   for (const TQueueEntry& e : view.Entries) {
     const TQueuedMessage& m = e.Message;
     if (m.Header.size() + m.Text.size() == Bytes.size() && Bytes.substr(0, m.Header.size()) == m.Header &&

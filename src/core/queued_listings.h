@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "qwk/queue.h"
+#include "qwk/queue_view.h"
 
 // The conference number of the listing, as the tag line carries it (trailing blanks
 // removed); empty when the message is no tagged upload.
@@ -43,9 +44,14 @@ uint32_t LeftReplyMessages(std::string_view QwkName);
 // that never went into one (a retried send whose pack failed finds its message there). None
 // when ConfNo is blank or the queue cannot be read (the send then reports why).
 std::vector<TQueuedListing> FindQueuedListings(std::string_view QwkName, std::string_view ConfNo);
+// The same in a queue already read.
+std::vector<TQueuedListing> FindQueuedListingsIn(const TQueueView& View, std::string_view QwkName,
+                                                 std::string_view ConfNo);
 // The message queued in the packet under QwkName (or its reply file beyond it) whose header
 // and text are Bytes, as it stands now; none when it is no longer queued or there is no packet.
 std::optional<TQueuedListing> FindQueuedMessage(std::string_view QwkName, std::string_view Bytes);
+// The same in a queue already read (with a packet).
+std::optional<TQueuedListing> FindQueuedMessageIn(const TQueueView& View, std::string_view Bytes);
 // Header or text bytes for the screen: control characters, which would draw as symbols,
 // become '?'.
 std::string PrintableText(std::string_view Bytes);

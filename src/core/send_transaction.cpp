@@ -7,6 +7,7 @@
 #include "core/listing_body.h"
 #include "core/listing_scan.h"
 #include "core/question_texts.h"
+#include "qwk/file_names.h"
 #include "qwk/queue_view.h"
 
 namespace {
@@ -53,10 +54,8 @@ TTextSpans SpansOfRange(const TTextSpans& Text, size_t Start, size_t End) {
 }
 
 // The queued message whose body is the same as Body's, but for those replaced; 0 when none.
-uint32_t SameBodyQueued(std::string_view QwkName, std::string_view Body,
+uint32_t SameBodyQueued(const TQueueView& view, std::string_view QwkName, std::string_view Body,
                         const std::vector<TQueuedListing>& Replaced, std::string* Source) {
-  TQueueView view;
-  if (!ReadQueueView(QwkName, view)) return 0;
   const uint32_t left = LeftReplyMessages(QwkName);
   for (const TQueueEntry& e : view.Entries) {
     if (e.Message.Number <= left || e.Message.Body() != Body) continue;
@@ -98,10 +97,15 @@ TListingSendResult SendListingRange(const TTextSpans& Text, size_t Start, size_t
 
   // An upload of the same listed conference already queued.
   const std::string qwkName(TrimBlanks(Options.QwkName.View()));
+  // The queue is read once (with a packet, that takes unzip) for every question about it.
+  TQueueView view;
+  const bool read = static_cast<bool>(ReadQueueView(qwkName, view));
   std::vector<TQueuedListing> queued;
   bool standsFor = false;
   if (const TQueuedListing* only = Answers.StandsFor()) {
-    if (auto still = FindQueuedMessage(qwkName, only->Bytes)) {
+    std::optional<TQueuedListing> still;
+    if (read && PacketExists(qwkName)) still = FindQueuedMessageIn(view, only->Bytes);
+    if (still) {
       queued = {*still};
       standsFor = true;
     } else {
@@ -110,7 +114,7 @@ TListingSendResult SendListingRange(const TTextSpans& Text, size_t Start, size_t
                    "This listing is added as a new message.");
     }
   }
-  if (!standsFor) queued = FindQueuedListings(qwkName, result.Details.ConfNo.View());
+  if (!standsFor && read) queued = FindQueuedListingsIn(view, qwkName, result.Details.ConfNo.View());
   if (!standsFor && !queued.empty()) {
     const TQueuedChoice choice = Answers.AskAboutQueued(ReplaceQuestionText(result.Details.ConfNo.View(), queued), queued);
     if (choice == TQueuedChoice::Cancel) return Cancelled(result);
@@ -126,7 +130,8 @@ TListingSendResult SendListingRange(const TTextSpans& Text, size_t Start, size_t
   if (auto wide = FindLongLine(body, LineOf(Text, result.BodyStart)))
     if (!Answers.GoOnDespite(LongLineWarning(*wide))) return Cancelled(result);
   std::string source;
-  if (uint32_t same = SameBodyQueued(qwkName, std::string_view(message->Block.get(), message->Length), queued, &source))
+  const std::string_view text(message->Block.get(), message->Length);
+  if (uint32_t same = read ? SameBodyQueued(view, qwkName, text, queued, &source) : 0)
     if (!Answers.GoOnDespite(DuplicateWarning(same, source))) return Cancelled(result);
 
   const TAddressing address{To, Subject};

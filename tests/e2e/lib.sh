@@ -119,6 +119,7 @@ e2e_add_another() {
   e2e_screen_changed() { [ "$(e2e_screen)" != "$before" ] || { [ -n "$file" ] && [ -e "$file" ]; }; }
   while :; do
     e2e_until "neither a question nor the end of the send came" e2e_asked_or_done
+    if [ -n "$file" ] && [ -e "$file" ]; then break; fi  # the box may still be drawn
     before=$(e2e_screen)
     if grep -qF "is already queued as message" <<< "$before"; then e2e_keys M-a
     elif grep -qF "Send it all the same?" <<< "$before"; then e2e_keys Enter
