@@ -48,13 +48,25 @@ std::optional<std::string> ComposeNfc(std::string_view Text) {
   return composed;
 }
 
-char32_t ComposePair(char32_t Base, char32_t Mark) {
-  std::string pair;
-  AppendUtf8(pair, Base);
-  AppendUtf8(pair, Mark);
-  const auto composed = ComposeNfc(pair);
+namespace {
+char32_t OneCharacter(const std::string& Text) {
+  const auto composed = ComposeNfc(Text);
   if (!composed) return 0;
   char32_t cp;
   const size_t len = DecodeUtf8(*composed, 0, cp);
   return len != 0 && len == composed->size() ? cp : 0;
+}
+}  // namespace
+
+char32_t ComposedForm(char32_t Cp) {
+  std::string one;
+  AppendUtf8(one, Cp);
+  return OneCharacter(one);
+}
+
+char32_t ComposePair(char32_t Base, char32_t Mark) {
+  std::string pair;
+  AppendUtf8(pair, Base);
+  AppendUtf8(pair, Mark);
+  return OneCharacter(pair);
 }

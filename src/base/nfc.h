@@ -13,6 +13,8 @@
 bool MayCompose(std::string_view Text);
 // Text composed to NFC; none when it is not valid UTF-8 or nothing changes.
 std::optional<std::string> ComposeNfc(std::string_view Text);
+// The one character NFC makes of Cp (the omega of the Ohm sign), or 0 when it stays as it is.
+char32_t ComposedForm(char32_t Cp);
 // The character Base followed by the combining Mark composes to, or 0 when they do not
 // compose to one character.
 char32_t ComposePair(char32_t Base, char32_t Mark);

@@ -526,6 +526,8 @@ TKeyDecoder::TResult TKeyDecoder::DecodeChar(std::string_view In, TEvent& Event,
     ComposeFollowing(In, cp, Used);
   }
   uint8_t ch = 0;
+  if (!UnicodeToCp437Char(cp, ch))
+    if (const char32_t composed = ComposedForm(cp); composed && UnicodeToCp437Char(composed, ch) && ch >= 0x20) cp = composed;
   Event = UnicodeToCp437Char(cp, ch) ? TEvent::Key(ch) : LackingChar(cp);
   return rEvent;
 }
