@@ -274,3 +274,24 @@ TEST_F(BoardRulesTest, GeneratedListingsAreRefusedWithAReasonOrReadBackWhole) {
   EXPECT_GT(queued, 1000u);
 }
 }  // namespace
+
+namespace {
+// A count beyond 16 bits is the count: the header's logical number keeps its low 16 bits,
+// the report all of them.
+TEST_F(BoardRulesTest, ACountBeyondSixteenBitsIsReportedWhole) {
+  std::string file = "ZRK" + std::string(125, ' ');
+  std::string header(128, ' ');
+  header[116] = '1';  // a header without text blocks
+  for (int i = 0; i < 65540; ++i) file += header;
+  WriteFile("ZRK.MSG", file);
+  ArchiverSettings.PkzipPath = "/bin/false";
+  TScriptAnswers answers;
+  const TListingSendResult sent = Send(Listing("Tips on growing vegetables.\n"), answers);
+  ASSERT_EQ(sent.Report.Result, TSendResult::Kept)
+      << sent.Refused << sent.Cancelled << static_cast<int>(sent.Report.Step) << sent.Report.Reason;
+  EXPECT_EQ(sent.Report.Queued, 65541u);
+  const std::string after = ReadFile("ZRK.MSG");
+  const std::string last = after.substr(file.size(), 128);
+  EXPECT_EQ(static_cast<unsigned char>(last[125]) | static_cast<unsigned char>(last[126]) << 8, 65541 & 0xFFFF);
+}
+}  // namespace
