@@ -24,14 +24,15 @@ std::string MarkerWhy(std::string_view Marker) {
          ", one of the tags the board's importer splits an upload on: the board would misread the listing.";
 }
 
-// The first byte of Text a message may not hold, with its kind; npos when none.
+// The first byte of Text a message may not hold, with its kind; npos when none. Line ends
+// (LF, CR LF) belong to a text of lines, not to a field.
 enum class TBadKind { None, LineEnd, Control, Marker };
 struct TBad {
   size_t At = std::string_view::npos;
   TBadKind Kind = TBadKind::None;
   std::string_view Marker;
 };
-TBad FindBad(std::string_view Text) {
+TBad FindBad(std::string_view Text, bool Lines) {
   TBad bad;
   for (size_t i = 0; i < Text.size(); ++i) {
     const auto c = static_cast<unsigned char>(Text[i]);
@@ -39,8 +40,8 @@ TBad FindBad(std::string_view Text) {
       bad = {i, TBadKind::LineEnd, {}};
       break;
     }
-    if (c == '\r' && i + 1 < Text.size() && Text[i + 1] == '\n') continue;
-    if (c != '\n' && IsForbiddenControl(c)) {
+    if (Lines && (c == '\n' || (c == '\r' && i + 1 < Text.size() && Text[i + 1] == '\n'))) continue;
+    if (IsForbiddenControl(c)) {
       bad = {i, TBadKind::Control, {}};
       break;
     }
@@ -50,7 +51,6 @@ TBad FindBad(std::string_view Text) {
   if (!marker.empty()) bad = {at, TBadKind::Marker, marker};
   return bad;
 }
-
 
 std::string_view Trimmed(std::string_view S) {
   while (!S.empty() && S.front() == ' ') S.remove_prefix(1);
@@ -85,13 +85,12 @@ std::string_view FindMarker(std::string_view Text, size_t* At) {
 }
 
 TResult CheckFieldText(std::string_view Name, std::string_view Value) {
-  const TBad bad = FindBad(Value);
+  const TBad bad = FindBad(Value, false);
   const std::string field = "The field \"" + std::string(Name) + "\"";
   switch (bad.Kind) {
     case TBadKind::None: return TResult::Ok();
     case TBadKind::LineEnd: return TResult::Fail(LineEndInFieldMessage(Name));
     case TBadKind::Control:
-      // A line end in a one-line field is a control byte there too.
       return TResult::Fail(field + ControlWhy(static_cast<unsigned char>(Value[bad.At])) + NothingWritten);
     case TBadKind::Marker: return TResult::Fail(field + MarkerWhy(bad.Marker) + NothingWritten);
   }
@@ -114,7 +113,7 @@ TResult CheckListingBytes(const TTextSpans& Text, size_t Start, size_t Length) {
   std::string body;
   body.reserve(end - Start);
   for (size_t p = Start; p < end; ++p) body += Text.At(p);
-  const TBad bad = FindBad(body);
+  const TBad bad = FindBad(body, true);
   if (bad.Kind == TBadKind::None) return TResult::Ok();
   std::string before;
   before.reserve(Start + bad.At);

@@ -113,6 +113,7 @@ TResult CheckListingText(const TConferenceDetails& Details, const TSendOptions& 
       {"Home BBS", Options.HomeBBS.View()},         {"BBS Telephone", Options.Telephone.View()},
   };
   for (const auto& [name, value] : fields)
-    if (value.find(QwkLineEndByte) != std::string_view::npos) return TResult::Fail(LineEndInFieldMessage(name));
-  return CheckMessageText(Text1, Len1, Text2, Len2);
+    if (TResult field = CheckFieldText(name, value); !field) return field;
+  if (TResult lineEnd = CheckMessageText(Text1, Len1, Text2, Len2); !lineEnd) return lineEnd;
+  return CheckListingBytes({std::string_view(Text1, Len1), std::string_view(Text2, Len2)}, 0, size_t{Len1} + Len2);
 }

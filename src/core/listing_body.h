@@ -34,7 +34,7 @@ TResult CheckListingBody(const TTextSpans& Text, size_t Start, size_t Length);
 // bytes that no message holds even with every field empty.
 TResult CheckListingFields(const TConferenceDetails& Details, size_t TextLength);
 
-// The QWK line-end byte in a detail, the home board's name or number (named as the dialogs
-// label them), or else in the text.
+// The QWK line-end byte, a control byte or a tag marker in a detail, the home board's name or
+// number (named as the dialogs label them), or else in the text.
 TResult CheckListingText(const TConferenceDetails& Details, const TSendOptions& Options, const char* Text1,
                          uint16_t Len1, const char* Text2, uint16_t Len2);
