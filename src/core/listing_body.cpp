@@ -48,7 +48,7 @@ void AppendField(char* Body, std::string_view Field) {
 }
 
 uint16_t BuildListingBody(const TConferenceDetails& Details, const TSendOptions& Options, const char* Header,
-                          const char* Text1, uint16_t Len1, const char* Text2, uint16_t Len2, char* Body) {
+                          const TTextSpans& Text, char* Body) {
   Body[0] = '\0';
   if (Header) Append(Body, Header);
   Append(Body, "#DBC#1.0");
@@ -61,8 +61,8 @@ uint16_t BuildListingBody(const TConferenceDetails& Details, const TSendOptions&
   AppendField(Body, Details.EntryDate.View());
   Append(Body, "#TEXT#");
   Append(Body, LineEnd);
-  if (Len1 != 0) Append(Body, Text1, Len1);
-  if (Len2 != 0) Append(Body, Text2, Len2);
+  if (!Text.First.empty()) Append(Body, Text.First.data(), Text.First.size());
+  if (!Text.Second.empty()) Append(Body, Text.Second.data(), Text.Second.size());
   Append(Body, "#DBEND#");
   Append(Body, LineEnd);
   Append(Body, "Posted ");
@@ -94,8 +94,8 @@ TResult CheckListingFields(const TConferenceDetails& Details, size_t TextLength)
   // The tags and line ends around an empty set of fields: the least a body can add to the
   // text (the QWK conversion keeps the text's length).
   static const size_t fixed = [] {
-    std::string block(BodyBlockSize(0, 0), '\0');
-    return static_cast<size_t>(BuildListingBody({}, {}, UploadHeader, nullptr, 0, nullptr, 0, block.data()));
+    std::string block(BodyBlockSize(TTextSpans{}), '\0');
+    return static_cast<size_t>(BuildListingBody({}, {}, UploadHeader, {}, block.data()));
   }();
   if (fixed + TextLength > QwkMaxBodyLength)
     return TResult::Fail("The message is too long: at most " + std::to_string(QwkMaxBodyLength) +
@@ -103,8 +103,7 @@ TResult CheckListingFields(const TConferenceDetails& Details, size_t TextLength)
   return TResult::Ok();
 }
 
-TResult CheckListingText(const TConferenceDetails& Details, const TSendOptions& Options, const char* Text1,
-                         uint16_t Len1, const char* Text2, uint16_t Len2) {
+TResult CheckListingText(const TConferenceDetails& Details, const TSendOptions& Options, const TTextSpans& Text) {
   // Named as the dialogs label them; the entry date comes from the listing alone.
   const std::pair<const char*, std::string_view> fields[] = {
       {"Conf. No", Details.ConfNo.View()},          {"Short Name", Details.ShortName.View()},
@@ -114,6 +113,6 @@ TResult CheckListingText(const TConferenceDetails& Details, const TSendOptions& 
   };
   for (const auto& [name, value] : fields)
     if (TResult field = CheckFieldText(name, value); !field) return field;
-  if (TResult lineEnd = CheckMessageText(Text1, Len1, Text2, Len2); !lineEnd) return lineEnd;
-  return CheckListingBytes({std::string_view(Text1, Len1), std::string_view(Text2, Len2)}, 0, size_t{Len1} + Len2);
+  if (TResult lineEnd = CheckMessageText(Text); !lineEnd) return lineEnd;
+  return CheckListingBytes(Text, 0, Text.Size());
 }

@@ -209,26 +209,22 @@ TSendReport WriteMessage(const TAddressing& Address, const TSendOptions& Options
   return report;
 }
 
-TListingBlocks HandedOn(const TTextSpans& Text) {
+TTextSpans HandedOn(const TTextSpans& Text) {
   constexpr size_t Most = UINT16_MAX;
-  const auto len1 = static_cast<uint16_t>(std::min(Text.First.size(), Most));
-  const auto len2 = static_cast<uint16_t>(std::min(Text.Second.size(), Most - len1));
-  return {Text.First.data(), len1, Text.Second.data(), len2};
+  const size_t len1 = std::min(Text.First.size(), Most);
+  const size_t len2 = std::min(Text.Second.size(), Most - len1);
+  return {Text.First.substr(0, len1), Text.Second.substr(0, len2)};
 }
 
 TResultOf<TMessageBody> MakeListingMessage(const TConferenceDetails& Details, const TSendOptions& Options,
-                                           const TListingBlocks& Blocks) {
-  return MakeMessageBody(Blocks.Len1, Blocks.Len2, [&](char* Block) {
-    return BuildListingBody(Details, Options, UploadHeader, Blocks.Text1, Blocks.Len1, Blocks.Text2, Blocks.Len2,
-                            Block);
-  });
+                                           const TTextSpans& Text) {
+  return MakeMessageBody(Text, [&](char* Block) { return BuildListingBody(Details, Options, UploadHeader, Text, Block); });
 }
 
 TSendReport SendListing(const TTextSpans& Text, const TConferenceDetails& Details, const TSendOptions& Options,
                         const TAddressing& Address, TLeftReplyQuestion& Question, const TLockWait& Wait) {
-  const TListingBlocks blocks = HandedOn(Text);
-  if (TResult checked = CheckListingText(Details, Options, blocks.Text1, blocks.Len1, blocks.Text2, blocks.Len2);
-      !checked)
+  const TTextSpans blocks = HandedOn(Text);
+  if (TResult checked = CheckListingText(Details, Options, blocks); !checked)
     return Stopped(TSendStep::Check, checked.Reason());
   auto body = MakeListingMessage(Details, Options, blocks);
   if (!body) return Stopped(TSendStep::Check, body.Reason());

@@ -72,19 +72,14 @@ TSendReport WriteMessage(const TAddressing& Address, const TSendOptions& Options
                          TLeftReplyQuestion& Question, const TLockWait& Wait = {},
                          const std::vector<TQueuedListing>& Replace = {});
 
-// A listing's body as the editor hands it on: at most 65,535 bytes, more than one message
-// holds, so a longer body is refused as too long rather than sent in part.
-struct TListingBlocks {
-  const char* Text1;
-  uint16_t Len1;
-  const char* Text2;
-  uint16_t Len2;
-};
-TListingBlocks HandedOn(const TTextSpans& Text);
-// The upload message of those blocks, with the upload header; fails when there is no memory
-// for it or it is too long for one message.
+// A listing's body as the editor hands it on: at most 65,535 bytes (the 16 bits of the
+// blocks' lengths), more than one message holds, so a longer body is refused as too long
+// rather than sent in part. The one place that limit is applied.
+TTextSpans HandedOn(const TTextSpans& Text);
+// The upload message of a text handed on, with the upload header; fails when there is no
+// memory for it or it is too long for one message.
 TResultOf<TMessageBody> MakeListingMessage(const TConferenceDetails& Details, const TSendOptions& Options,
-                                           const TListingBlocks& Blocks);
+                                           const TTextSpans& Text);
 
 // A whole upload of a listing whose body is Text: the details, the fields and the text
 // checked, the body built (with the upload header), then WriteMessage.

@@ -82,7 +82,7 @@ bool TPacketMailer::ClosePacket() {
 }
 
 std::string TPacketMailer::TextProblem(const char* Text1, uint16_t Len1, const char* Text2, uint16_t Len2) {
-  return CheckMessageText(Text1, Len1, Text2, Len2).Reason();
+  return CheckMessageText(SpansOf(Text1, Len1, Text2, Len2)).Reason();
 }
 
 bool TPacketMailer::AskAboutLeftReply() {
@@ -98,7 +98,8 @@ TSendResult TPacketMailer::Send(const char* Text1, uint16_t Len1, const char* Te
     ShowError(problem);
     return TSendResult::NotWritten;
   }
-  auto body = MakeMessageBody(Len1, Len2, [&](char* Block) { return BuildBody(Text1, Len1, Text2, Len2, Block); });
+  auto body = MakeMessageBody(SpansOf(Text1, Len1, Text2, Len2),
+                              [&](char* Block) { return BuildBody(Text1, Len1, Text2, Len2, Block); });
   if (!body) {
     ShowError(body.Reason());
     return TSendResult::NotWritten;
