@@ -24,9 +24,9 @@ const std::string Blanks12(12, ' ');
 TResult Send(std::string_view qwkName, const std::string& body) {
   if (TResult opened = OpenReplyPacket(qwkName); !opened) return opened;
   std::string padded = body + std::string(127, ' ');
-  WriteMsgHeader("QUENDRAVIK @ 555 014-7200", "Ann Example", "##Korla Conf List Update", " ",
+  (void)WriteMsgHeader("QUENDRAVIK @ 555 014-7200", "Ann Example", "##Korla Conf List Update", " ",
                  static_cast<uint16_t>(body.size()), 90, "03-05-24", "09:07", Blanks12, 0, false, false);
-  WriteMsgBody(padded.data(), static_cast<uint16_t>(body.size()));
+  (void)WriteMsgBody(padded.data(), static_cast<uint16_t>(body.size()));
   return CloseReplyPacket(qwkName);
 }
 
