@@ -37,14 +37,17 @@ std::string Column(std::string S, size_t Width, bool Right = false) {
   return Right ? pad + S : S + pad;
 }
 
-// The widths of the fixed columns: number, board conference, listed conference, subject,
-// then the first line takes what is left before the size and the packet mark.
-constexpr size_t NumberW = 3, ConfW = 5, ListedW = 5, SubjectW = 25, SizeW = 6, PackedW = 4;
-constexpr size_t FixedW = NumberW + 1 + ConfW + 1 + ListedW + 1 + SubjectW + 1 + 1 + SizeW + 1 + PackedW;
+// The widths of the fixed columns: number (as wide as the highest number, at least 3),
+// board conference, listed conference, subject, then the first line takes what is left
+// before the size and the packet mark.
+constexpr size_t ConfW = 5, ListedW = 5, SubjectW = 25, SizeW = 6, PackedW = 4;
 
-std::string Line(const std::string& Number, const std::string& Conf, const std::string& Listed,
+size_t NumberWidth(size_t Highest) { return std::max<size_t>(3, std::to_string(Highest).size()); }
+
+std::string Line(size_t NumberW, const std::string& Number, const std::string& Conf, const std::string& Listed,
                  const std::string& Subject, const std::string& Lead, const std::string& Size,
                  const std::string& Packed, int Width) {
+  const size_t FixedW = NumberW + 1 + ConfW + 1 + ListedW + 1 + SubjectW + 1 + 1 + SizeW + 1 + PackedW;
   const size_t leadW = Width > static_cast<int>(FixedW) + 4 ? static_cast<size_t>(Width) - FixedW : 4;
   std::string s = Column(Number, NumberW, true) + " " + Column(Conf, ConfW, true) + " " + Column(Listed, ListedW) +
                   " " + Column(Subject, SubjectW) + " " + Column(Lead, leadW) + " " + Column(Size, SizeW, true) + " " +
@@ -54,15 +57,15 @@ std::string Line(const std::string& Number, const std::string& Conf, const std::
 }
 }  // namespace
 
-std::string QueueLine(const TQueueEntry& Entry, int Width) {
+std::string QueueLine(const TQueueEntry& Entry, int Width, size_t Count) {
   const TQueuedMessage& m = Entry.Message;
-  return Line(std::to_string(m.Number), std::to_string(m.Conference()), PrintableText(ListedConference(m)),
+  return Line(NumberWidth(std::max<size_t>(Count, m.Number)), std::to_string(m.Number), std::to_string(m.Conference()), PrintableText(ListedConference(m)),
               PrintableText(m.Subject()), PrintableText(LeadLine(m)), std::to_string(m.Body().size()),
               Entry.InPacket ? "yes" : "no", Width);
 }
 
-std::string QueueHeading(int Width) {
-  return Line("#", "Conf", "List", "Subject", "First line", "Bytes", "Pkt", Width);
+std::string QueueHeading(int Width, size_t Count) {
+  return Line(NumberWidth(Count), "#", "Conf", "List", "Subject", "First line", "Bytes", "Pkt", Width);
 }
 
 std::string MessageTextLines(std::string_view Body) {
@@ -81,7 +84,7 @@ class TQueueList : public TListViewer {
       : TListViewer(Bounds, 1, nullptr, Bar), Window(Window) {}
   std::string GetText(int Item, int MaxLen) override {
     if (Item < 0 || Item >= static_cast<int>(Window->Queue.Entries.size())) return {};
-    return QueueLine(Window->Queue.Entries[static_cast<size_t>(Item)], MaxLen);
+    return QueueLine(Window->Queue.Entries[static_cast<size_t>(Item)], MaxLen, Window->Queue.Entries.size());
   }
   void SelectItem(int) override { Window->ShowFocusedText(); }
   void HandleEvent(TEvent& Event) override {
@@ -117,8 +120,8 @@ TQueueWindow::TQueueWindow(const TRect& Bounds, std::string QwkName)
   TRect r = GetExtent();
   Summary = new TStaticText(TRect(1, 1, r.B.X - 1, 2), "");
   Insert(Summary);
-  auto* heading = new TStaticText(TRect(2, 2, r.B.X - 2, 3), QueueHeading(r.B.X - 4));
-  Insert(heading);
+  Heading = new TStaticText(TRect(2, 2, r.B.X - 2, 3), QueueHeading(r.B.X - 4));
+  Insert(Heading);
   auto* bar = new TScrollBar(TRect(r.B.X - 1, 3, r.B.X, r.B.Y - 1));
   Insert(bar);
   List = new TQueueList(TRect(1, 3, r.B.X - 1, r.B.Y - 1), bar, this);
@@ -141,6 +144,7 @@ void TQueueWindow::Reload(bool Box) {
   else
     Summary->Text = std::to_string(n) + (n == 1 ? " message" : " messages") + " in " + Queue.Source +
                     ".  Enter: read  Del: remove  Esc: close";
+  Heading->Text = QueueHeading(Heading->Size.X, n);
   List->SetRange(static_cast<int>(n));
   if (n > 0) List->FocusItem(std::clamp(focused, 0, static_cast<int>(n) - 1));
   DrawView();

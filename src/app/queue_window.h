@@ -35,13 +35,15 @@ class TQueueWindow : public TWindow {
   TQueueView Queue;
   TQueueList* List = nullptr;
   TStaticText* Summary = nullptr;
+  TStaticText* Heading = nullptr;
   std::string Stamp;  // size and change time of the packet and the reply file when read
 };
 
-// One line of the list for an entry, at most Width characters.
-std::string QueueLine(const TQueueEntry& Entry, int Width);
-// The column heads above the lines.
-std::string QueueHeading(int Width);
+// One line of the list for an entry, at most Width characters; the number column is as wide
+// as the highest of Count and the entry's number.
+std::string QueueLine(const TQueueEntry& Entry, int Width, size_t Count = 0);
+// The column heads above the lines of Count entries.
+std::string QueueHeading(int Width, size_t Count = 0);
 // A message's text as lines for the viewer (the QWK line ends become LF).
 std::string MessageTextLines(std::string_view Body);
 
