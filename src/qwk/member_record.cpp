@@ -154,6 +154,48 @@ TResultOf<std::string> FindReplyMember(const std::string& Archive) {
   return TResult::Fail(Archive + " holds more than one reply file (" + names + "); which one to list cannot be told");
 }
 
+TResultOf<TSmallMember> ReadSmallMember(const std::string& Archive, std::string_view Wanted, uint64_t MaxSize) {
+  auto opened = OpenArchive(Archive);
+  if (!opened) return opened.Status();
+  const TZipLibrary* zip = opened->Zip;
+  zip_t* archive = opened->Archive;
+  struct TDiscard {
+    const TZipLibrary* Zip;
+    zip_t* Archive;
+    ~TDiscard() { Zip->Discard(Archive); }
+  } discard{zip, archive};
+  TSmallMember member;
+  zip_int64_t index = -1;
+  zip_stat_t st;
+  const zip_int64_t count = zip->GetNumEntries(archive, 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    zip_stat_t s;
+    zip->StatInit(&s);
+    if (zip->StatIndex(archive, static_cast<zip_uint64_t>(i), 0, &s) != 0 || !(s.valid & ZIP_STAT_NAME) ||
+        !EqualNoCase(s.name, Wanted))
+      continue;
+    if (index >= 0) return TResult::Fail(Archive + " holds more than one " + std::string(Wanted));
+    index = i;
+    st = s;
+  }
+  if (index < 0) return member;
+  member.Found = true;
+  member.Spelling = st.name;
+  if (!(st.valid & ZIP_STAT_SIZE) || st.size > MaxSize)
+    return TResult::Fail(member.Spelling + " in " + Archive + " is larger than " + std::to_string(MaxSize) + " bytes");
+  zip_file_t* file = zip->FopenIndex(archive, static_cast<zip_uint64_t>(index), 0);
+  if (!file) return TResult::Fail("cannot read " + member.Spelling + " in " + Archive);
+  member.Bytes.resize(static_cast<size_t>(st.size));
+  const zip_int64_t got = st.size ? zip->Fread(file, member.Bytes.data(), st.size) : 0;
+  // libzip checks the CRC-32 when a read reaches the end: one more read must find it.
+  char more = 0;
+  const zip_int64_t end = zip->Fread(file, &more, 1);
+  const bool closed = zip->Fclose(file) == 0;
+  if (got != static_cast<zip_int64_t>(st.size) || end != 0 || !closed)
+    return TResult::Fail("cannot read " + member.Spelling + " in " + Archive + ": it is damaged");
+  return member;
+}
+
 TMemberRecord RecordOf(std::string_view Bytes) {
   TMemberRecord r;
   r.Size = Bytes.size();

@@ -42,6 +42,20 @@ TResult CheckUnpackedIsPlain(const std::string& Path, const std::string& Spellin
 // be read or holds no such member or more than one.
 TResultOf<std::string> FindReplyMember(const std::string& Archive);
 
+// The bytes of the one member of Archive named Wanted in any case (read with libzip, which
+// checks its CRC-32), with its spelling. Found is false, and the result a success, when the
+// archive holds no such member. Fails when the archive cannot be read, the member is larger
+// than MaxSize, or its bytes cannot be read.
+struct TSmallMember {
+  bool Found = false;
+  std::string Spelling, Bytes;
+};
+TResultOf<TSmallMember> ReadSmallMember(const std::string& Archive, std::string_view Wanted, uint64_t MaxSize);
+
+// The largest reply file a packet may hold: what a member may grow to before anything is
+// taken out of a packet.
+inline constexpr uint64_t MaxReplyFileSize = uint64_t{1} << 30;
+
 // Size and CRC-32 (zlib) of bytes in memory.
 TMemberRecord RecordOf(std::string_view Bytes);
 

@@ -193,6 +193,40 @@ bool TextLength(int Fd, off_t From, uint64_t Size, uint64_t* Length, bool (*Stop
 }
 }  // namespace
 
+TResultOf<int> OpenReplyForReading(const std::string& FileName) {
+  int fd = open(FileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  struct stat st{};
+  if (fd < 0 || fstat(fd, &st) != 0) {
+    TResult failed = TResult::Errno("cannot read " + FileName, errno);
+    if (fd >= 0) close(fd);
+    return failed;
+  }
+  if (S_ISREG(st.st_mode)) return fd;
+  close(fd);
+  if (S_ISDIR(st.st_mode)) return TResult::Fail(FileName + " is a directory");
+  return TResult::Fail(FileName + " is not a regular file");
+}
+
+TResult ReadMessagePlaces(int Fd, const std::string& Name, std::vector<TMessagePlace>* Places) {
+  Places->clear();
+  struct stat st{};
+  if (fstat(Fd, &st) != 0) return TResult::Errno("cannot read " + Name, errno);
+  TBlockReader reader(Fd);
+  const uint64_t wholeBlocks = static_cast<uint64_t>(st.st_size) / QwkBlockSize;
+  uint32_t number = 0;
+  for (uint64_t block = 1; block < wholeBlocks;) {
+    const char* header = reader.At(static_cast<off_t>(block * QwkBlockSize), QwkBlockSize);
+    if (!header) return ReadError(Name);
+    ++number;
+    const long count = ReadBlockCount(header);
+    if (count <= 0 || static_cast<uint64_t>(count) > wholeBlocks - block)
+      return DamagedBlockCount(Name, number, block, header, wholeBlocks);
+    Places->push_back({number, block, static_cast<uint64_t>(count)});
+    block += static_cast<uint64_t>(count);
+  }
+  return TResult::Ok();
+}
+
 TResult WalkReplyFile(const std::string& FileName, const std::function<bool(const TMessageSummary&)>& Visit,
                       bool (*Stop)()) {
   int fd = open(FileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);

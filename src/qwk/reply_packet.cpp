@@ -344,22 +344,29 @@ bool FlushPath(const char* name, int flags, TSysCall call) {
 // Runs zip on a copy of the packet and checks what it made, then puts it in place. The
 // steps' failures, with how the message is kept appended by the caller. Once the packet is
 // in place the send is done: a failed flush of the directory after that is no failure but
-// goes into *Unconfirmed.
+// goes into *Unconfirmed. With a WorkDir, zip runs there, on the reply file and the Extra
+// members named as files in it, and work is a file in it too.
 TResult PackIntoCopy(std::string_view QwkName, const std::string& reply, const std::string& packet,
-                     const std::string& work, const std::string& kept, std::string* Unconfirmed) {
+                     const std::string& work, const std::string& kept, std::string* Unconfirmed,
+                     const std::string& WorkDir = {}, const std::vector<std::string>& Extra = {}) {
   if (FileExists(packet))
     if (TResult copied = CopyPacket(packet, work); !copied) return TResult::Fail(copied.Reason() + kept);
   TToolOutput output;
-  int result = RunToolArgs(ArchiverSettings.PkzipPath,
-                           ToolArgs(ArchiverSettings.PackFormat.View(), QwkName, work, reply), &output);
+  const std::string packetArg = WorkDir.empty() ? work : work.substr(work.rfind('/') + 1);
+  std::vector<std::string> args = ToolArgs(ArchiverSettings.PackFormat.View(), QwkName, packetArg, reply);
+  args.insert(args.end(), Extra.begin(), Extra.end());
+  int result = RunToolArgsIn(WorkDir, ArchiverSettings.PkzipPath, args, &output);
   if (result != 0) {
     std::string why = DescribeToolResult(qwk_tools::ZipProgram, result, output);
+    if (!WorkDir.empty()) return TResult::Fail(why + kept);
     return TResult::Fail(why.back() == '.' ? why + " The message is kept in " + reply +
                                                  " and goes into the packet with the next send."
                                            : why + kept);
   }
   TMemberRecord local, packed;
-  if (TResult computed = ComputeFileRecord(reply, &local); !computed) return TResult::Fail(computed.Reason() + kept);
+  const std::string replyPath = WorkDir.empty() ? reply : WorkDir + "/" + reply;
+  if (TResult computed = ComputeFileRecord(replyPath, &local); !computed)
+    return TResult::Fail(computed.Reason() + kept);
   if (TResult read = ReadMemberRecord(work, reply, &packed); !read)
     return TResult::Fail(std::string(qwk_tools::ZipProgram) + " reported success, but " + read.Reason() + kept);
   if (!(packed == local))
@@ -396,6 +403,22 @@ TResult PackReplyNamed(std::string_view QwkName, const std::string& reply, std::
   return packed;
 }
 }  // namespace
+
+std::string PacketTarget(std::string_view QwkName) { return LinkTarget(PacketName(QwkName)); }
+
+TResult PackReplacement(std::string_view QwkName, const std::string& Scratch, const std::string& Member,
+                        const std::vector<std::string>& Extra, const std::string& Kept, std::string* Unconfirmed) {
+  if (TResult name = CheckQwkName(QwkName); !name) return name;
+  const std::string packet = PacketName(QwkName);
+  if (TResult tool = NeedTool(ArchiverSettings.PkzipPath, qwk_tools::ZipProgram, "pack " + packet); !tool)
+    return TResult::Fail(tool.Reason() + Kept);
+  if (auto zip = ZipLibrary(); !zip) return TResult::Fail(zip.Reason() + Kept);
+  const std::string target = LinkTarget(packet);
+  const std::string work = Scratch + "/" + target.substr(target.rfind('/') + 1);
+  TResult packed = PackIntoCopy(QwkName, Member, target, work, Kept, Unconfirmed, Scratch, Extra);
+  if (!packed) return TResult::Fail(HideScratchPath(packed.Reason(), Scratch));
+  return packed;
+}
 
 TResult PackReply(std::string_view QwkName) {
   std::string unconfirmed;
