@@ -40,6 +40,7 @@
 #include "qwk/file_names.h"
 #include "qwk/format_str.h"
 #include "qwk/member_record.h"
+#include "qwk/pack_record.h"
 #include "qwk/program_lookup.h"
 #include "qwk/queue.h"
 #include "qwk/read_chunks.h"
@@ -85,12 +86,44 @@ TResult NeedTool(const std::string& path, const char* tool, const std::string& w
   return TResult::Fail(std::string(tool) + " was not found along PATH at start-up; it is needed to " + why);
 }
 
-// "#2 (conference 90: "first line")" for message Index (from 0) of Messages, or "no
-// message #2".
-std::string DescribeMessage(const std::vector<std::string_view>& Messages, size_t Index) {
+// A reply file open for reading, with where its messages lie.
+struct TReplyWalk {
+  std::string Name;
+  int Fd = -1;
+  std::vector<TMessagePlace> Places;
+  TReplyWalk() = default;
+  TReplyWalk(const TReplyWalk&) = delete;
+  TReplyWalk& operator=(const TReplyWalk&) = delete;
+  ~TReplyWalk() { Close(); }
+  void Close() {
+    if (Fd >= 0) close(Fd);
+    Fd = -1;
+  }
+  TResult Open(const std::string& FileName) {
+    Name = FileName;
+    auto opened = OpenReplyForReading(FileName);
+    if (!opened) return opened.Status();
+    Fd = *opened;
+    return ReadMessagePlaces(Fd, Name, &Places);
+  }
+  // Message Index (from 0), header and text blocks; empty when it cannot be read.
+  std::string Message(size_t Index) const {
+    if (Index >= Places.size()) return {};
+    std::string bytes(static_cast<size_t>(Places[Index].Size()), '\0');
+    size_t got = 0;
+    if (ReadFullAt(Fd, bytes.data(), bytes.size(), static_cast<off_t>(Places[Index].Offset()), &got) ||
+        got != bytes.size())
+      return {};
+    return bytes;
+  }
+};
+
+// "#2 (conference 90: "first line")" for message Index (from 0) of Walk, or "no message #2".
+std::string DescribeMessage(const TReplyWalk& Walk, size_t Index) {
   const std::string number = '#' + std::to_string(Index + 1);
-  if (Index >= Messages.size()) return "no message " + number;
-  std::string_view m = Messages[Index];
+  const std::string bytes = Walk.Message(Index);
+  if (bytes.size() < QwkBlockSize) return "no message " + number;
+  std::string_view m = bytes;
   const unsigned conference = static_cast<uint8_t>(m[123]) | static_cast<uint8_t>(m[124]) << 8;
   std::string_view text = m.substr(QwkBlockSize);
   text = text.substr(0, std::min(text.find('\xE3'), size_t{60}));
@@ -100,10 +133,31 @@ std::string DescribeMessage(const std::vector<std::string_view>& Messages, size_
   return number + " (conference " + std::to_string(conference) + ": \"" + line + "\")";
 }
 
+// The index of the first message of A not the same as B's at that index (or the shorter
+// one's count), reading one message of each at a time.
+size_t FirstDifference(const TReplyWalk& A, const TReplyWalk& B) {
+  const size_t n = std::min(A.Places.size(), B.Places.size());
+  for (size_t i = 0; i < n; ++i)
+    if (!SameMessage(A.Message(i), B.Message(i))) return i;
+  return n;
+}
+
+// Whether the messages of A from From on are all in B, in order (among others).
+bool TailIsInOrderIn(const TReplyWalk& A, size_t From, const TReplyWalk& B) {
+  size_t j = 0;
+  for (size_t i = From; i < A.Places.size(); ++i) {
+    const std::string m = A.Message(i);
+    while (j < B.Places.size() && !SameMessage(m, B.Message(j))) ++j;
+    if (j == B.Places.size()) return false;
+    ++j;
+  }
+  return true;
+}
+
 // Neither file holds all of the other's messages: which message differs on each side, and
 // which file to move away to keep which messages.
-TResult Disagreement(const std::string& Local, const std::vector<std::string_view>& Ours, const std::string& Packet,
-                     const std::vector<std::string_view>& Theirs) {
+TResult Disagreement(const TReplyWalk& Ours, const std::string& Packet, const TReplyWalk& Theirs) {
+  const std::string& Local = Ours.Name;
   const size_t at = FirstDifference(Ours, Theirs);
   return TResult::Fail(Local + " and the copy in " + Packet + " hold different messages from #" +
                        std::to_string(at + 1) + " on: " + Local + " has " + DescribeMessage(Ours, at) + ", " +
@@ -130,10 +184,10 @@ TResult RenameOrFail(const std::string& from, const std::string& to) {
 
 // The packet's copy in place of the local file: renamed from the scratch directory, or,
 // for a symbolic link, written into the link's target so that the link stays.
-TResult PutPacketCopy(const std::string& Extracted, std::string_view ExtractedBytes, const std::string& Local,
-                      const std::string& Member, bool MemberFree, std::string* ReplyName) {
+TResult PutPacketCopy(const std::string& Extracted, const std::string& Local, const std::string& Member,
+                      bool MemberFree, std::string* ReplyName) {
   if (IsSymbolicLink(Local)) {
-    if (TResult written = ReplaceFileSafely(Local, ExtractedBytes); !written) return written;
+    if (TResult written = ReplaceFileWithCopy(Local, Extracted); !written) return written;
     *ReplyName = Local;
     return TResult::Ok();
   }
@@ -144,11 +198,19 @@ TResult PutPacketCopy(const std::string& Extracted, std::string_view ExtractedBy
   return TResult::Ok();
 }
 
+// The local file kept under a free backup name: renamed (a link is copied, so that what it
+// points to stays as it is). The backup's name, or why not.
+TResultOf<std::string> KeepLocalAside(const std::string& Local) {
+  const std::string backup = FreeBackupName(Local);
+  TResult kept = IsSymbolicLink(Local) ? CreateFileWithCopy(backup, Local) : MoveAside(Local, backup);
+  if (!kept) return kept;
+  return backup;
+}
+
 // Keeps one copy, as the comment at the top says. Extracted is the packet's copy inside the
-// scratch directory, ExtractedBytes its bytes, Member its spelling.
-TResult ChooseReplyCopy(std::string_view QwkName, const std::string& Extracted, std::string_view ExtractedBytes,
-                        const std::string& Member, const std::string& Packet, std::string* ReplyName,
-                        std::string* Note) {
+// scratch directory, Member its spelling. The files are compared one message at a time.
+TResult ChooseReplyCopy(std::string_view QwkName, const std::string& Extracted, const std::string& Member,
+                        const std::string& Packet, std::string* ReplyName, std::string* Note) {
   std::string wanted = std::string(QwkName) + ".MSG";
   auto local = FindEntry(wanted);
   if (!local) {
@@ -158,44 +220,56 @@ TResult ChooseReplyCopy(std::string_view QwkName, const std::string& Extracted, 
   }
   struct stat st;
   if (stat(local->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return TResult::Fail(*local + " is not a regular file");
-  std::vector<std::string_view> ours, theirs;
-  if (TResult split = SplitReplyMessages(ExtractedBytes, "the copy in " + Packet, &theirs); !split)
-    return TResult::Fail(split.Reason() + "; " + *local + " and " + Packet + " are left as they are");
-  std::string bytes;
-  if (!ReadWholeFile(*local, &bytes))
-    return TResult::Errno("cannot read " + *local, errno);
+  TReplyWalk theirs, ours;
+  if (TResult split = theirs.Open(Extracted); !split)
+    return TResult::Fail(HideScratchPath(split.Reason(), DirectoryOf(Extracted)) + "; " + *local + " and " + Packet +
+                         " are left as they are");
+  theirs.Name = "the copy in " + Packet;
   // Where a local spelling differs from the member's and the member's name is free, the
   // file moves to the member's spelling.
   bool memberFree = *local == Member || !EntryExists(Member);
-  if (TResult split = SplitReplyMessages(bytes, *local, &ours); !split) {
+  if (TResult split = ours.Open(*local); !split) {
     // A damaged local file beside a sound packet: the packet's copy is the reply file of
     // record; the damaged one is kept under a backup name, never overwritten.
-    const std::string backup = FreeBackupName(*local);
-    TResult kept = IsSymbolicLink(*local) ? CreateFileSafely(backup, bytes) : MoveAside(*local, backup);
+    auto kept = KeepLocalAside(*local);
     if (!kept) return TResult::Fail(split.Reason() + ", and it could not be kept aside: " + kept.Reason());
-    if (TResult put = PutPacketCopy(Extracted, ExtractedBytes, *local, Member, true, ReplyName); !put)
-      return put;
+    if (TResult put = PutPacketCopy(Extracted, *local, Member, true, ReplyName); !put) return put;
     if (Note)
-      *Note = split.Reason() + ". It is kept as " + backup + ", and the copy in " + Packet + " took its place.";
+      *Note = split.Reason() + ". It is kept as " + *kept + ", and the copy in " + Packet + " took its place.";
     return TResult::Ok();
   }
-  const bool localInPacket = MessagesArePrefix(ours, theirs);
-  const bool packetInLocal = !localInPacket && MessagesArePrefix(theirs, ours);
-  if (localInPacket) return PutPacketCopy(Extracted, ExtractedBytes, *local, Member, memberFree, ReplyName);
-  if (packetInLocal) {
+  const size_t at = FirstDifference(ours, theirs);
+  if (at == ours.Places.size()) return PutPacketCopy(Extracted, *local, Member, memberFree, ReplyName);
+  if (at == theirs.Places.size()) {
     *ReplyName = *local;
     if (memberFree && *local != Member && rename(local->c_str(), Member.c_str()) == 0) *ReplyName = Member;
     return TResult::Ok();
   }
-  return Disagreement(*local, ours, Packet, theirs);
+  // Neither holds the other. When every message of the local file that no packet of ours
+  // took is in the packet's copy, the local file is an older state of what the packet now
+  // holds (a removal or a Replace ended between putting the packet in place and the reply
+  // file): the packet's copy takes its place and the old file is kept aside.
+  if (auto state = ReadPackState(QwkName); state && state->Known && TailIsInOrderIn(ours, state->Packed, theirs)) {
+    ours.Close();
+    auto kept = KeepLocalAside(*local);
+    if (!kept) return TResult::Fail(*local + " holds an older copy of " + Packet + "'s messages, and it could not be kept aside: " + kept.Reason());
+    if (TResult put = PutPacketCopy(Extracted, *local, Member, true, ReplyName); !put) return put;
+    if (Note)
+      *Note = *local + " held an older copy of the messages in " + Packet +
+              " (a removal or a Replace was interrupted). It is kept as " + *kept + ", and the copy in " + Packet +
+              " took its place.";
+    return TResult::Ok();
+  }
+  return Disagreement(ours, Packet, theirs);
 }
-// Whether unzip's file (its bytes) has the size and CRC-32 that the packet records for the
-// member.
-TResult ExtractedAsRecorded(std::string_view extracted, const std::string& packet, const std::string& member) {
+// Whether unzip's file has the size and CRC-32 that the packet records for the member.
+TResult ExtractedAsRecorded(const std::string& extracted, const std::string& packet, const std::string& member) {
   TMemberRecord recorded;
   if (TResult read = ReadMemberRecord(packet, member, &recorded); !read)
     return TResult::Fail(std::string(qwk_tools::UnzipProgram) + " reported success, but " + read.Reason());
-  const TMemberRecord got = RecordOf(extracted);
+  TMemberRecord got;
+  if (TResult computed = ComputeFileRecord(extracted, &got); !computed)
+    return TResult::Fail("cannot read the unpacked " + member);
   if (got == recorded) return TResult::Ok();
   return TResult::Fail(std::string(qwk_tools::UnzipProgram) + " reported success, but took " + member + " out of " +
                        packet + " with " + got.Describe() + " where the packet records " + recorded.Describe() +
@@ -215,13 +289,12 @@ bool LocalFileIsThePacketCopy(std::string_view QwkName, const std::string& Packe
   struct stat st;
   if (!local || lstat(local->c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) return false;
   std::string member;
-  TMemberRecord recorded;
+  TMemberRecord recorded, got;
   if (!FindMemberNoCase(Packet, std::string(QwkName) + ".MSG", &member, &recorded)) return false;
   if (recorded.Size != static_cast<uint64_t>(st.st_size)) return false;
-  std::string bytes;
-  if (!ReadWholeFile(*local, &bytes) || !(RecordOf(bytes) == recorded)) return false;
-  std::vector<std::string_view> messages;
-  if (!SplitReplyMessages(bytes, *local, &messages)) return false;
+  if (!ComputeFileRecord(*local, &got) || !(got == recorded)) return false;
+  TReplyWalk walk;
+  if (!walk.Open(*local)) return false;
   *ReplyName = *local;
   if (*local != member && !EntryExists(member)) {
     if (rename(local->c_str(), member.c_str()) != 0) return false;
@@ -272,13 +345,11 @@ TResult UnpackReply(std::string_view QwkName, std::string* ReplyName, std::strin
     ok = TResult::Fail(std::string(qwk_tools::UnzipProgram) + " found no " + UpperAscii(QwkName) + ".MSG in " +
                        packet);
   } else {
-    std::string spelling = member->substr(scratch.size() + 1), bytes;
+    std::string spelling = member->substr(scratch.size() + 1);
     if (TResult plain = CheckUnpackedIsPlain(*member, spelling, packet); !plain)
       ok = plain;
-    else if (!ReadWholeFile(*member, &bytes))
-      ok = TResult::Errno("cannot read the unpacked " + spelling, errno);
-    else if (ok = ExtractedAsRecorded(bytes, packet, spelling); ok)
-      ok = ChooseReplyCopy(QwkName, *member, bytes, spelling, packet, &reply, Note);
+    else if (ok = ExtractedAsRecorded(*member, packet, spelling); ok)
+      ok = ChooseReplyCopy(QwkName, *member, spelling, packet, &reply, Note);
   }
   RemoveScratchDir(scratch);
   if (!ok) ok = TResult::Fail(HideScratchPath(ok.Reason(), scratch));

@@ -20,6 +20,12 @@ std::string DirectoryOf(const std::string& Path);
 // the old file is then as it was.
 TResult ReplaceFileSafely(const std::string& Path, std::string_view Bytes);
 
+// The same with the bytes of the file Source, copied in pieces (memory does not grow with
+// its size).
+TResult ReplaceFileWithCopy(const std::string& Path, const std::string& Source);
+// Creates Path, which must not exist, holding a copy of the file Source, flushed to disk.
+TResult CreateFileWithCopy(const std::string& Path, const std::string& Source);
+
 // Creates Path, which must not exist, holding Bytes, flushed to disk. On failure nothing is
 // left behind.
 TResult CreateFileSafely(const std::string& Path, std::string_view Bytes);
