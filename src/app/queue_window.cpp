@@ -168,8 +168,13 @@ void TQueueWindow::RemoveFocused() {
   const std::string question = "Remove message " + std::to_string(m.Number) + " from " + Queue.Source + "?\x0D\x0D" +
                                PrintableText(m.Subject()) + "\x0D" + PrintableText(LeadLine(m));
   if (MessageBox(question, mfConfirmation | mfYesButton | mfNoButton) != cmYes) return;
-  if (TResult removed = RemoveQueuedMessage(QwkName, m.Number, m.Header + m.Text); !removed)
+  std::string unconfirmed;
+  if (TResult removed = RemoveQueuedMessage(QwkName, m.Number, m.Header + m.Text, &unconfirmed); !removed)
     MessageBox("Unable to remove the message\x0D" + removed.Reason(), mfError | mfOKButton);
+  else if (!unconfirmed.empty())
+    MessageBox("Message " + std::to_string(m.Number) + " was removed, but the system could not confirm that the " +
+                   "change reached the disk: " + unconfirmed,
+               mfWarning | mfOKButton);
   else if (StatusLine)
     StatusLine->SetNotice("Removed message " + std::to_string(m.Number) + " from " + Queue.Source);
   Reload();

@@ -178,12 +178,13 @@ TResult RewriteQueue(std::string_view QwkName, const std::vector<TRemoval>& Remo
     struct stat st{};
     fstat(in.Fd, &st);
     TFd out{open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 0777)};
-    if (out.Fd < 0) return TResult::Errno("cannot write a new " + reply, errno);
+    if (out.Fd < 0)
+      return TResult::Fail(TResult::Errno("cannot write a new " + reply, errno).Reason() + "; nothing was removed");
     if (TResult copied = CopyKept(in.Fd, reply, places, *removed, out.Fd, reply, &moves); !copied)
       return TResult::Fail(HideScratchPath(copied.Reason(), *scratch) + "; nothing was removed");
     if (FaultyClose(out.Fd) != 0) {
       out.Fd = -1;
-      return TResult::Errno("cannot write " + reply, errno);
+      return TResult::Fail(TResult::Errno("cannot write " + reply, errno).Reason() + "; nothing was removed");
     }
     out.Fd = -1;
   }
