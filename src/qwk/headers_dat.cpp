@@ -5,7 +5,7 @@
 namespace {
 // The offset a section line "[80]" names (blanks around allowed); false for any other line.
 bool SectionOffset(std::string_view Line, uint64_t* Offset, bool* Upper) {
-  while (!Line.empty() && (Line.back() == '\r' || Line.back() == ' ' || Line.back() == '\t')) Line.remove_suffix(1);
+  while (!Line.empty() && (Line.back() == '\n' || Line.back() == '\r' || Line.back() == ' ' || Line.back() == '\t')) Line.remove_suffix(1);
   while (!Line.empty() && (Line.front() == ' ' || Line.front() == '\t')) Line.remove_prefix(1);
   if (Line.size() < 3 || Line.front() != '[' || Line.back() != ']' || Line.size() > 2 + 16) return false;
   uint64_t value = 0;

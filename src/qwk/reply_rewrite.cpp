@@ -37,6 +37,8 @@ std::string ReplyWithout(std::string_view Bytes, const std::vector<std::string_v
 }
 
 namespace {
+bool Contains(const std::string& Text, const char* Part) { return Text.find(Part) != std::string::npos; }
+
 constexpr size_t CopyPiece = 1 << 20;
 
 struct TFd {
@@ -166,7 +168,8 @@ TResult RewriteQueue(std::string_view QwkName, const std::vector<TRemoval>& Remo
   // or beside the reply file without a packet.
   const std::string replyTarget = LinkTarget(reply);
   const auto scratch = MakeScratchDir("pack", DirectoryOf(packet ? PacketTarget(QwkName) : replyTarget));
-  if (!scratch) return scratch.Status();
+  if (!scratch)
+    return TResult::Fail("cannot write a new " + reply + ": " + scratch.Reason() + "; nothing was removed");
   struct TRemove {
     std::string Dir;
     ~TRemove() { RemoveScratchDir(Dir); }
@@ -216,6 +219,24 @@ TResult RewriteQueue(std::string_view QwkName, const std::vector<TRemoval>& Remo
     *Unconfirmed = TResult::Errno("flushing the directory to disk after replacing " + reply + " failed", errno).Reason();
   if (packet) RecordPackedReply(QwkName, reply);
   return TResult::Ok();
+}
+
+TResult CloseReplyPacketWithout(std::string_view QwkName, const std::vector<TRemoval>& Remove, TCloseNotes* Notes) {
+  TCloseNotes notes;
+  if (!Notes) Notes = &notes;
+  *Notes = TCloseNotes{};
+  const std::string reply = ReplyFile.Name;
+  if (TResult closed = CloseReplyFile(); !closed) return closed;
+  Notes->ReplyConfirmed = true;
+  if (!FindEntry(std::string(QwkName) + ".REP")) {
+    if (!Remove.empty())
+      if (TResult rewritten = RewriteQueue(QwkName, Remove, reply); !rewritten) return rewritten;
+    return PackReply(QwkName);
+  }
+  TResult rewritten = RewriteQueue(QwkName, Remove, reply, &Notes->Unconfirmed);
+  if (rewritten || !Contains(rewritten.Reason(), "nothing was removed")) return rewritten;
+  return TResult::Fail(rewritten.Reason() + "; the new message is kept in " + reply +
+                       " and goes into the packet with the next send");
 }
 
 TResult RemoveQueuedMessages(std::string_view QwkName, const std::vector<TRemoval>& Remove, std::string* Unconfirmed) {

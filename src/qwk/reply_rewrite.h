@@ -42,6 +42,14 @@ struct TRemoval {
 TResult RewriteQueue(std::string_view QwkName, const std::vector<TRemoval>& Remove, const std::string& Reply = {},
                      std::string* Unconfirmed = nullptr);
 
+// For a send that replaces queued messages, in place of CloseReplyPacket: closes the reply
+// file (which confirms the new message in it, Notes->ReplyConfirmed), then RewriteQueue on it,
+// so that the new message goes in and the old ones go out with one pack. After a failure of
+// the close nothing was added; after a failure of the rewrite the new message is kept in the
+// reply file for the next send and the old ones stay queued (the reason says so).
+struct TCloseNotes;
+TResult CloseReplyPacketWithout(std::string_view QwkName, const std::vector<TRemoval>& Remove, TCloseNotes* Notes);
+
 // Takes the send lock (refused at once while another copy sends), then RewriteQueue.
 TResult RemoveQueuedMessages(std::string_view QwkName, const std::vector<TRemoval>& Remove,
                              std::string* Unconfirmed = nullptr);
