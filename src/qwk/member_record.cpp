@@ -20,6 +20,12 @@ std::string TMemberRecord::Describe() const {
 }
 
 namespace {
+// libzip opens a FIFO and waits on it: only a regular file (after links) is handed to it.
+bool IsRegularFile(const std::string& Name) {
+  struct stat st;
+  return stat(Name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 struct TOpenArchive {
   const TZipLibrary* Zip;
   zip_t* Archive;
@@ -30,6 +36,7 @@ TResultOf<TOpenArchive> OpenArchive(const std::string& Archive) {
   auto library = ZipLibrary();
   if (!library) return library.Status();
   const TZipLibrary* zip = *library;
+  if (!IsRegularFile(Archive)) return TResult::Fail(Archive + " is not a regular file");
   int code = 0;
   zip_t* archive = zip->Open(Archive.c_str(), ZIP_RDONLY, &code);
   if (archive) return TOpenArchive{zip, archive};
@@ -68,6 +75,7 @@ bool FindMemberNoCase(const std::string& Archive, std::string_view Wanted, std::
   auto library = ZipLibrary();
   if (!library) return false;
   const TZipLibrary* zip = *library;
+  if (!IsRegularFile(Archive)) return false;
   int code = 0;
   zip_t* archive = zip->Open(Archive.c_str(), ZIP_RDONLY, &code);
   if (!archive) return false;
@@ -102,6 +110,7 @@ TResult CheckMemberIsPlain(const std::string& Archive, std::string_view Wanted) 
   auto library = ZipLibrary();
   if (!library) return TResult::Ok();
   const TZipLibrary* zip = *library;
+  if (!IsRegularFile(Archive)) return TResult::Fail(Archive + " is not a regular file; it is left as it is");
   int code = 0;
   zip_t* archive = zip->Open(Archive.c_str(), ZIP_RDONLY, &code);
   if (!archive) return TResult::Ok();
@@ -205,8 +214,13 @@ TMemberRecord RecordOf(std::string_view Bytes) {
 }
 
 TResult ComputeFileRecord(const std::string& Name, TMemberRecord* Record) {
-  int fd = open(Name.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = open(Name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return TResult::Errno("cannot read " + Name, errno);
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return TResult::Fail(Name + " is not a regular file");
+  }
   uLong crc = crc32(0L, Z_NULL, 0);
   uint64_t size = 0;
   bool ok = ReadChunks(fd, [&](const char* piece, size_t n) {

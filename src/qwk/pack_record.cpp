@@ -24,9 +24,16 @@ std::string PackRecordName(std::string_view QwkName) {
 }
 
 std::optional<TMemberRecord> ReadPackRecord(std::string_view QwkName) {
-  std::string text;
-  if (!IsSafeQwkName(QwkName) || !ReadWholeFile(PackRecordName(QwkName), &text) || text.size() > 256)
-    return std::nullopt;
+  if (!IsSafeQwkName(QwkName)) return std::nullopt;
+  // A record is a few bytes of a regular file; anything else (a FIFO, a device) is none.
+  auto opened = OpenReplyForReading(PackRecordName(QwkName));
+  if (!opened) return std::nullopt;
+  char buf[257];
+  size_t got = 0;
+  const int err = ReadFullAt(*opened, buf, sizeof buf, 0, &got);
+  close(*opened);
+  if (err || got > 256) return std::nullopt;
+  const std::string text(buf, got);
   unsigned long long size = 0;
   unsigned crc = 0;
   char tail = 0;
@@ -46,7 +53,7 @@ namespace {
 // Size and CRC-32 of the first Size bytes of File (fewer when it is shorter); false on a
 // read error.
 bool PrefixRecord(const std::string& File, uint64_t Size, TMemberRecord* Record) {
-  int fd = open(File.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = open(File.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   uLong crc = crc32(0L, Z_NULL, 0);
   uint64_t done = 0;
@@ -114,8 +121,13 @@ void RecordPackedReply(std::string_view QwkName, const std::string& Reply) {
 }
 
 void RecordUnpackedReply(std::string_view QwkName, const std::string& Reply) {
-  std::string bytes;
-  if (!ReadWholeFile(Reply, &bytes) || bytes.size() < QwkBlockSize) return;
-  if (!WritePackRecord(QwkName, RecordOf(std::string_view(bytes).substr(0, QwkBlockSize))))
+  auto opened = OpenReplyForReading(Reply);
+  if (!opened) return;
+  char block[QwkBlockSize];
+  size_t got = 0;
+  const int err = ReadFullAt(*opened, block, sizeof block, 0, &got);
+  close(*opened);
+  if (err || got < QwkBlockSize) return;
+  if (!WritePackRecord(QwkName, RecordOf(std::string_view(block, QwkBlockSize))))
     unlink(PackRecordName(QwkName).c_str());
 }

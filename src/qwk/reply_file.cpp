@@ -108,8 +108,8 @@ TResult OpenReplyFileNamed(std::string_view QwkName, const std::string& FileName
 
   struct stat st;
   bool exists = stat(name.c_str(), &st) == 0;
-  if (exists && S_ISDIR(st.st_mode)) {
-    TResult failed = TResult::Fail(name + " is a directory");
+  if (exists && !S_ISREG(st.st_mode)) {
+    TResult failed = TResult::Fail(name + (S_ISDIR(st.st_mode) ? " is a directory" : " is not a regular file"));
     ReplyFile = TReplyFile{};
     return failed;
   }
@@ -117,7 +117,7 @@ TResult OpenReplyFileNamed(std::string_view QwkName, const std::string& FileName
   if (!exists || st.st_size < static_cast<off_t>(QwkBlockSize)) {
     // Missing or shorter than one block: (re)create with the packet header block. An old
     // short file's bytes are kept so that a failure can put them back.
-    int fd = exists ? open(name.c_str(), O_RDWR | O_CLOEXEC)
+    int fd = exists ? open(name.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC)
                     : open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
       TResult failed = TResult::Errno("cannot " + std::string(exists ? "open " : "create ") + name, errno);
@@ -155,7 +155,7 @@ TResult OpenReplyFileNamed(std::string_view QwkName, const std::string& FileName
     return TResult::Ok();
   }
 
-  int fd = open(name.c_str(), O_RDWR | O_CLOEXEC);
+  int fd = open(name.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     TResult failed = TResult::Errno("cannot open " + name, errno);
     ReplyFile = TReplyFile{};

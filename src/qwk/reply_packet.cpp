@@ -321,6 +321,18 @@ TResult UnpackReply(std::string_view QwkName, std::string* ReplyName, std::strin
   if (auto zip = ZipLibrary(); !zip) return zip.Status();
 
   if (TResult plain = CheckMemberIsPlain(packet, std::string(QwkName) + ".MSG"); !plain) return plain;
+  // The same rule as the listing's: one reply file in a packet, and no larger than a reply
+  // file can be, told from the archive's directory before anything is taken out.
+  if (auto one = FindReplyMember(packet); !one) return TResult::Fail(one.Reason() + "; nothing was written");
+  {
+    std::string member;
+    TMemberRecord recorded;
+    if (FindMemberNoCase(packet, std::string(QwkName) + ".MSG", &member, &recorded) &&
+        recorded.Size > MaxReplyFileSize)
+      return TResult::Fail(member + " in " + packet + " is " + std::to_string(recorded.Size) +
+                           " bytes long, more than a reply file can be (" + std::to_string(MaxReplyFileSize) +
+                           " bytes); " + packet + " is refused and left as it is, and nothing was written");
+  }
   RemoveLeftScratchDirs();
   std::string reply;
   if (LocalFileIsThePacketCopy(QwkName, packet, &reply)) {
@@ -360,7 +372,7 @@ TResult UnpackReply(std::string_view QwkName, std::string* ReplyName, std::strin
 namespace {
 // A copy of the packet in the scratch directory, for zip to update.
 TResult CopyPacket(const std::string& from, const std::string& to) {
-  int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  int in = open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (in < 0) return TResult::Errno("cannot read " + from, errno);
   struct stat st;
   if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -502,6 +514,14 @@ TResult OpenReplyPacket(std::string_view QwkName, std::string* Note) {
   if (TResult tool = NeedTool(ArchiverSettings.PkzipPath, qwk_tools::ZipProgram, "pack " + packet); !tool)
     return tool;
   if (auto zip = ZipLibrary(); !zip) return zip.Status();
+  // A FIFO or a device under either name would make a read wait for ever.
+  for (const std::string& wanted : {std::string(QwkName) + ".REP", std::string(QwkName) + ".MSG"})
+    if (auto found = FindEntry(wanted)) {
+      struct stat st;
+      if (stat(found->c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        return TResult::Fail(*found + (S_ISDIR(st.st_mode) ? " is a directory" : " is not a regular file") +
+                             "; it is left as it is, and nothing was written");
+    }
   std::string torn;  // a torn end put aside, told before what the unpack tells
   if (auto local = FindEntry(std::string(QwkName) + ".MSG")) {
     auto putAside = PutAsideTornTail(*local);

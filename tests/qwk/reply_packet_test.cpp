@@ -136,7 +136,7 @@ TEST_F(ReplyPacketTest, DirectoryNamedLikeThePacketStopsTheSend) {
   mkdir("ZRK.REP", 0755);
   const TResult failed = OpenReplyPacket("ZRK");
   EXPECT_FALSE(failed);
-  EXPECT_EQ(failed.Reason().rfind("unzip ended with exit code 9: ", 0), 0u) << failed.Reason();
+  EXPECT_EQ(failed.Reason(), "ZRK.REP is a directory; it is left as it is, and nothing was written");
   EXPECT_EQ(ReadFile("ZRK.MSG"), local);
   EXPECT_FALSE(ReplyFile.IsOpen());
   EXPECT_TRUE(NoScratchLeft());
@@ -147,8 +147,7 @@ TEST_F(ReplyPacketTest, PacketWithoutTheReplyFileStopsTheSend) {
   ASSERT_EQ(RunTool(ArchiverSettings.PkzipPath, " ZRK.REP OTHER.TXT"), 0);
   const TResult failed = OpenReplyPacket("ZRK");
   EXPECT_FALSE(failed);
-  EXPECT_NE(failed.Reason().find("unzip ended with exit code 11: caution: filename not matched"), std::string::npos)
-      << failed.Reason();
+  EXPECT_EQ(failed.Reason(), "ZRK.REP holds no reply file (no member named NAME.MSG); nothing was written");
   EXPECT_FALSE(std::filesystem::exists("ZRK.MSG"));
 }
 
