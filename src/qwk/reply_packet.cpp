@@ -198,11 +198,11 @@ TResult PutPacketCopy(const std::string& Extracted, const std::string& Local, co
   return TResult::Ok();
 }
 
-// The local file kept under a free backup name: renamed (a link is copied, so that what it
-// points to stays as it is). The backup's name, or why not.
+// The local file kept under a free backup name: renamed, a link as a link, so that what it
+// names (another file of the user's) is never written. The backup's name, or why not.
 TResultOf<std::string> KeepLocalAside(const std::string& Local) {
   const std::string backup = FreeBackupName(Local);
-  TResult kept = IsSymbolicLink(Local) ? CreateFileWithCopy(backup, Local) : MoveAside(Local, backup);
+  TResult kept = MoveAside(Local, backup);
   if (!kept) return kept;
   return backup;
 }
@@ -522,11 +522,23 @@ TResult OpenReplyPacket(std::string_view QwkName, std::string* Note) {
         return TResult::Fail(*found + (S_ISDIR(st.st_mode) ? " is a directory" : " is not a regular file") +
                              "; it is left as it is, and nothing was written");
     }
-  std::string torn;  // a torn end put aside, told before what the unpack tells
+  std::string torn;  // a short file or a torn end put aside, told before what the unpack tells
   if (auto local = FindEntry(std::string(QwkName) + ".MSG")) {
-    auto putAside = PutAsideTornTail(*local);
-    if (!putAside) return putAside.Status();
-    torn = *putAside;
+    // Shorter than block 0 yet not empty: no reply file (a note, a link to one), which a new
+    // block 0 would overwrite. It is kept aside (a link as a link, what it names untouched).
+    struct stat st;
+    if (stat(local->c_str(), &st) == 0 && st.st_size > 0 && st.st_size < static_cast<off_t>(QwkBlockSize)) {
+      const std::string backup = FreeBackupName(*local);
+      if (TResult kept = MoveAside(*local, backup); !kept)
+        return TResult::Fail(*local + " is too short to be a reply file, and it could not be kept aside: " +
+                             kept.Reason() + "; nothing was written");
+      torn = *local + " held " + std::to_string(st.st_size) + " bytes, too few for a reply file; it is kept as " +
+             backup + ".";
+    } else {
+      auto putAside = PutAsideTornTail(*local);
+      if (!putAside) return putAside.Status();
+      torn = *putAside;
+    }
   }
   auto tell = [&](const std::string& Unpacked) {
     if (Note) *Note = torn.empty() ? Unpacked : Unpacked.empty() ? torn : torn + "\x0D" + Unpacked;
