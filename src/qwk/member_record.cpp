@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "qwk/file_names.h"
@@ -203,6 +204,48 @@ TResultOf<TSmallMember> ReadSmallMember(const std::string& Archive, std::string_
   if (got != static_cast<zip_int64_t>(st.size) || end != 0 || !closed)
     return TResult::Fail("cannot read " + member.Spelling + " in " + Archive + ": it is damaged");
   return member;
+}
+
+TResult ReadMemberInPieces(const std::string& Archive, std::string_view Wanted, uint64_t MaxSize,
+                           const std::function<bool(const char* Piece, size_t Size)>& Take) {
+  auto opened = OpenArchive(Archive);
+  if (!opened) return opened.Status();
+  const TZipLibrary* zip = opened->Zip;
+  zip_t* archive = opened->Archive;
+  struct TDiscard {
+    const TZipLibrary* Zip;
+    zip_t* Archive;
+    ~TDiscard() { Zip->Discard(Archive); }
+  } discard{zip, archive};
+  zip_int64_t index = -1;
+  zip_stat_t st;
+  const zip_int64_t count = zip->GetNumEntries(archive, 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    zip_stat_t s;
+    zip->StatInit(&s);
+    if (zip->StatIndex(archive, static_cast<zip_uint64_t>(i), 0, &s) != 0 || !(s.valid & ZIP_STAT_NAME) ||
+        !EqualNoCase(s.name, Wanted))
+      continue;
+    if (index >= 0) return TResult::Fail(Archive + " holds more than one " + std::string(Wanted));
+    index = i;
+    st = s;
+  }
+  if (index < 0) return TResult::Fail(Archive + " holds no " + std::string(Wanted));
+  if (!(st.valid & ZIP_STAT_SIZE) || st.size > MaxSize)
+    return TResult::Fail(std::string(st.name) + " in " + Archive + " is larger than " + std::to_string(MaxSize) +
+                         " bytes");
+  zip_file_t* file = zip->FopenIndex(archive, static_cast<zip_uint64_t>(index), 0);
+  if (!file) return TResult::Fail("cannot read " + std::string(st.name) + " in " + Archive);
+  std::unique_ptr<char[]> buf(new char[64 * 1024]);
+  TResult result;
+  for (;;) {
+    const zip_int64_t n = zip->Fread(file, buf.get(), 64 * 1024);
+    if (n < 0) result = TResult::Fail("cannot read " + std::string(st.name) + " in " + Archive + ": it is damaged");
+    if (n <= 0 || !Take(buf.get(), static_cast<size_t>(n))) break;
+  }
+  if (zip->Fclose(file) != 0 && result)
+    result = TResult::Fail("cannot read " + std::string(st.name) + " in " + Archive + ": it is damaged");
+  return result;
 }
 
 TMemberRecord RecordOf(std::string_view Bytes) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -51,6 +52,13 @@ struct TSmallMember {
   std::string Spelling, Bytes;
 };
 TResultOf<TSmallMember> ReadSmallMember(const std::string& Archive, std::string_view Wanted, uint64_t MaxSize);
+
+// Hands the bytes of the one member of Archive named Wanted in any case to Take in pieces, as
+// libzip unpacks them (its CRC-32 is checked at the end); false from Take stops. Fails when
+// the archive cannot be read, holds no such member or more than one, the member is larger
+// than MaxSize, or its bytes cannot be read; memory does not grow with the member.
+TResult ReadMemberInPieces(const std::string& Archive, std::string_view Wanted, uint64_t MaxSize,
+                           const std::function<bool(const char* Piece, size_t Size)>& Take);
 
 // The largest reply file a packet may hold: what a member may grow to before anything is
 // taken out of a packet.
