@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <cerrno>
+#include <ctime>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -256,6 +257,26 @@ TMemberRecord RecordOf(std::string_view Bytes) {
   return r;
 }
 
+namespace {
+// The last file whose record was computed, known by its identity and change times: a send
+// computes the reply file's record after zip and again for the pack record, and a large
+// reply file is then read once. File times are coarse (a clock tick), so a file is only
+// remembered when its last change was well before the computation began: a change after it,
+// or another file under the same inode number, then shows in the change time.
+struct TComputed {
+  dev_t Dev = 0;
+  ino_t Ino = 0;
+  off_t Size = -1;
+  timespec Mtime{}, Ctime{};
+  TMemberRecord Record;
+  bool Same(const struct stat& St) const {
+    return St.st_dev == Dev && St.st_ino == Ino && St.st_size == Size && St.st_mtim.tv_sec == Mtime.tv_sec &&
+           St.st_mtim.tv_nsec == Mtime.tv_nsec && St.st_ctim.tv_sec == Ctime.tv_sec &&
+           St.st_ctim.tv_nsec == Ctime.tv_nsec;
+  }
+} LastComputed;
+}  // namespace
+
 TResult ComputeFileRecord(const std::string& Name, TMemberRecord* Record) {
   int fd = open(Name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return TResult::Errno("cannot read " + Name, errno);
@@ -264,6 +285,13 @@ TResult ComputeFileRecord(const std::string& Name, TMemberRecord* Record) {
     close(fd);
     return TResult::Fail(Name + " is not a regular file");
   }
+  if (LastComputed.Same(st)) {
+    close(fd);
+    *Record = LastComputed.Record;
+    return TResult::Ok();
+  }
+  timespec began{};
+  clock_gettime(CLOCK_REALTIME, &began);
   uLong crc = crc32(0L, Z_NULL, 0);
   uint64_t size = 0;
   bool ok = ReadChunks(fd, [&](const char* piece, size_t n) {
@@ -275,5 +303,9 @@ TResult ComputeFileRecord(const std::string& Name, TMemberRecord* Record) {
   if (!ok) return TResult::Errno("cannot read " + Name, err);
   Record->Size = size;
   Record->Crc = static_cast<uint32_t>(crc);
+  const long long changed = st.st_ctim.tv_sec * 1000LL + st.st_ctim.tv_nsec / 1000000;
+  const long long start = began.tv_sec * 1000LL + began.tv_nsec / 1000000;
+  if (static_cast<off_t>(size) == st.st_size && changed < start - 100)
+    LastComputed = {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim, *Record};
   return TResult::Ok();
 }

@@ -1,6 +1,8 @@
 #include "qwk/pack_record.h"
 
 #include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -44,9 +46,25 @@ std::optional<TMemberRecord> ReadPackRecord(std::string_view QwkName) {
 
 TResult WritePackRecord(std::string_view QwkName, const TMemberRecord& Record) {
   char text[64];
-  std::snprintf(text, sizeof text, "size %llu\ncrc32 %08x\n", static_cast<unsigned long long>(Record.Size),
-                Record.Crc);
-  return ReplaceFileSafely(PackRecordName(QwkName), text);
+  const int n = std::snprintf(text, sizeof text, "size %llu\ncrc32 %08x\n",
+                              static_cast<unsigned long long>(Record.Size), Record.Crc);
+  // Written to a temporary file and renamed over the old record, but not flushed: the record
+  // only tells which messages went into a packet, and one lost in a crash (none, or an empty
+  // file) reads as no record, which makes the next send ask rather than guess. The message's
+  // own durability rests on the flushes of the reply file and the packet.
+  const std::string name = PackRecordName(QwkName);
+  std::string temp = ".kormail-new-XXXXXX";
+  int fd = mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return TResult::Errno("cannot write " + name, errno);
+  (void)fchmod(fd, 0666 & ~[] { mode_t m = umask(0); umask(m); return m; }());
+  const bool written = write(fd, text, static_cast<size_t>(n)) == n;
+  const int err = errno;
+  if (close(fd) != 0 || !written || rename(temp.c_str(), name.c_str()) != 0) {
+    const int why = written ? errno : err;
+    unlink(temp.c_str());
+    return TResult::Errno("cannot write " + name, why);
+  }
+  return TResult::Ok();
 }
 
 namespace {
