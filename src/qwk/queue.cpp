@@ -229,23 +229,19 @@ TResult ReadMessagePlaces(int Fd, const std::string& Name, std::vector<TMessageP
 
 TResult WalkReplyFile(const std::string& FileName, const std::function<bool(const TMessageSummary&)>& Visit,
                       bool (*Stop)()) {
-  int fd = open(FileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  struct stat st{};
-  if (fd < 0 || fstat(fd, &st) != 0) {
-    TResult failed = TResult::Errno("cannot read " + FileName, errno);
-    if (fd >= 0) close(fd);
-    return failed;
-  }
+  auto opened = OpenReplyForReading(FileName);
+  if (!opened) return opened.Status();
   struct TClose {
     int Fd;
     ~TClose() { close(Fd); }
-  } closer{fd};
-  if (S_ISDIR(st.st_mode)) {
-    return TResult::Fail(FileName + " is a directory");
-  }
-  if (!S_ISREG(st.st_mode)) {
-    return TResult::Fail(FileName + " is not a regular file");
-  }
+  } closer{*opened};
+  return WalkReplyFd(*opened, FileName, Visit, Stop);
+}
+
+TResult WalkReplyFd(int fd, const std::string& FileName, const std::function<bool(const TMessageSummary&)>& Visit,
+                    bool (*Stop)()) {
+  struct stat st{};
+  if (fstat(fd, &st) != 0) return TResult::Errno("cannot read " + FileName, errno);
   TBlockReader reader(fd);
   const uint64_t wholeBlocks = static_cast<uint64_t>(st.st_size) / QwkBlockSize;
   // The check: every block count as the send reads it.

@@ -58,6 +58,9 @@ struct TMessageSummary {
 // gives), or Visit or Stop ended it.
 TResult WalkReplyFile(const std::string& FileName, const std::function<bool(const TMessageSummary&)>& Visit,
                       bool (*Stop)() = nullptr);
+// The same on a regular file open as Fd (named FileName in a failure), which stays open.
+TResult WalkReplyFd(int Fd, const std::string& FileName, const std::function<bool(const TMessageSummary&)>& Visit,
+                    bool (*Stop)() = nullptr);
 
 // Where a message lies in a reply file: its ordinal (from 1), the block of its header and
 // the blocks it takes, header included.

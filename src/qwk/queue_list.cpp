@@ -26,6 +26,7 @@
 #include "qwk/reply_file.h"
 #include "qwk/reply_packet.h"
 #include "qwk/run_tool.h"
+#include "qwk/scratch_dir.h"
 #include "qwk/tool_names.h"
 
 namespace {
@@ -69,9 +70,12 @@ TResult Unpack(const std::string& packet, std::string* member, std::string* scra
                          packet + ". On Debian: apt-get install unzip");
   if (TResult plain = CheckMemberIsPlain(packet, *name); !plain) return plain;
   const char* tmp = getenv("TMPDIR");
-  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kormail-list-XXXXXX";
+  const std::string tmpDir = tmp && *tmp ? tmp : "/tmp";
+  RemoveLeftListDirs(tmpDir);  // those of a listing that was killed
+  std::string pattern = tmpDir + "/kormail-list-XXXXXX";
   if (!mkdtemp(pattern.data())) return TResult::Errno("cannot make a scratch directory", errno);
   *scratch = pattern;
+  MarkScratchOwner(pattern);
   // A relative path that begins with '-' would read as an option.
   std::string packetArg = packet[0] == '-' ? "./" + packet : packet;
   TToolOutput output;
@@ -231,7 +235,17 @@ int List(std::string_view Path, const TListWriter& Write, std::string& Err, TSho
     std::string member;
     ok = Unpack(path, &member, &scratch.Dir);
     if (ok) ok = CheckReplyLength(member, path + ": " + member.substr(scratch.Dir.size() + 1));
-    if (ok) ok = WalkReplyFile(member, visit, Stopped);
+    if (ok) {
+      // Open, the copy can go at once: nothing is left of it however the listing ends.
+      auto opened = OpenReplyForReading(member);
+      if (!opened) {
+        ok = opened.Status();
+      } else {
+        RemoveScratch(scratch.Dir.c_str());
+        ok = WalkReplyFd(*opened, member, visit, Stopped);
+        close(*opened);
+      }
+    }
     ok = InPacketWords(ok, path, member, scratch.Dir);
   }
   if (writeFailed) return 1;  // the caller says why
@@ -248,11 +262,13 @@ TResult ReadQueuedMessages(std::string_view Path, std::vector<TQueuedMessage>& M
   if (Found && !path.empty()) *Found = path;
   if (!found) return found;
   if (!IsPacket(path)) return ReadReplyFile(path, &Messages);
-  TScratch scratch;
-  std::string member;
-  TResult ok = Unpack(path, &member, &scratch.Dir);
-  if (ok) ok = ReadReplyFile(member, &Messages);
-  return InPacketWords(ok, path, member, scratch.Dir);
+  // Read straight out of the packet: no unzip, no scratch directory.
+  auto name = FindReplyMember(path);
+  if (!name) return name.Status();
+  if (TResult plain = CheckMemberIsPlain(path, *name); !plain) return plain;
+  auto member = ReadSmallMember(path, *name, MaxReplyFileSize);
+  if (!member) return member.Status();
+  return ReadReplyMessages(member->Bytes, path + ": " + member->Spelling, &Messages);
 }
 
 int ListQueue(std::string_view Path, const TListWriter& Write, std::string& Err, TShowBytes Show) {

@@ -2,6 +2,9 @@
 #include "qwk/queue.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
 
 
 #include "support/results.h"
@@ -354,6 +357,32 @@ TEST_F(QueueListTest, SearchKeepsWhatItIsAskedForWithoutUnzip) {
   const TResult failed = SearchQueue("ZRK", conference90, &kept, &source);
   EXPECT_FALSE(failed);
   EXPECT_NE(failed.Reason().find("message 2 of the copy in ZRK.REP"), std::string::npos) << failed.Reason();
+}
+
+// The copy a listing takes out of a packet is gone as soon as it is open, and the directory
+// of a listing that was killed (its recorded owner no longer runs) goes at the next one; a
+// directory without an owner, or whose owner runs, stays.
+TEST_F(QueueListTest, AKilledListingsCopyGoesAtTheNextListing) {
+  Pack("ZRK.REP", Block0 + Upload("first"));
+  mkdir("tmp", 0755);
+  setenv("TMPDIR", (Dir + "/tmp").c_str(), 1);
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  waitpid(gone, nullptr, 0);
+  for (const auto& [dir, owner] : std::vector<std::pair<std::string, std::string>>{
+           {"tmp/kormail-list-dead01", std::to_string(gone)},
+           {"tmp/kormail-list-alive1", std::to_string(getpid())},
+           {"tmp/kormail-list-noownr", ""}}) {
+    mkdir(dir.c_str(), 0700);
+    WriteFile(dir + "/ZRK.MSG", "copy");
+    if (!owner.empty()) WriteFile(dir + "/.owner", owner + "\n");
+  }
+  EXPECT_EQ(List("ZRK.REP"), 0) << Err;
+  unsetenv("TMPDIR");
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator("tmp")) left.push_back(e.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"kormail-list-alive1", "kormail-list-noownr"}));
 }
 
 }  // namespace
