@@ -62,9 +62,13 @@ TResult ReadReplyMessages(std::string_view Bytes, const std::string& Name, std::
 
 namespace {
 TResult ReadWhole(const std::string& FileName, std::string* Bytes) {
-  if (ReadWholeFile(FileName, Bytes)) return TResult::Ok();
-  int err = errno ? errno : EIO;
-  if (err == EISDIR) return TResult::Fail(FileName + " is a directory");
+  auto opened = OpenReplyForReading(FileName);  // a FIFO is refused, not waited on
+  if (!opened) return opened.Status();
+  Bytes->clear();
+  const bool read = ReadChunks(*opened, [&](const char* Piece, size_t N) { Bytes->append(Piece, N); });
+  const int err = errno;
+  close(*opened);
+  if (read) return TResult::Ok();
   return TResult::Errno("cannot read " + FileName, err);
 }
 }  // namespace

@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "qwk/fault_seam.h"
@@ -397,15 +398,21 @@ TResult CopyPacket(const std::string& from, const std::string& to) {
     }
     left -= n;
   }
-  if (err == ENOSYS || err == EXDEV || err == EINVAL) {  // no in-kernel copy here: by hand
+  if (err == ENOSYS || err == EXDEV || err == EINVAL) {  // no in-kernel copy here: by hand, in pieces
     err = 0;
-    std::string bytes;
-    if (!ReadWholeFile(from, &bytes)) err = errno;
-    for (size_t done = 0; !err && done < bytes.size();) {
-      ssize_t n = pwrite(out, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) err = n < 0 ? errno : EIO;
-      else done += static_cast<size_t>(n);
+    std::unique_ptr<char[]> buf(new char[1 << 16]);
+    for (off_t at = 0; !err && at < st.st_size;) {
+      size_t got = 0;
+      const size_t want = static_cast<size_t>(std::min<off_t>(1 << 16, st.st_size - at));
+      if ((err = ReadFullAt(in, buf.get(), want, at, &got))) break;
+      if (got == 0) break;
+      for (size_t done = 0; !err && done < got;) {
+        ssize_t n = pwrite(out, buf.get() + done, got - done, at + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) err = n < 0 ? errno : EIO;
+        else done += static_cast<size_t>(n);
+      }
+      at += static_cast<off_t>(got);
     }
   }
   close(in);
