@@ -13,6 +13,7 @@
 
 #include "qwk/file_names.h"
 #include "qwk/read_chunks.h"
+#include "qwk/zip_directory.h"
 #include "qwk/zip_library.h"
 
 std::string TMemberRecord::Describe() const {
@@ -51,52 +52,29 @@ TResultOf<TOpenArchive> OpenArchive(const std::string& Archive) {
 }  // namespace
 
 TResult ReadMemberRecord(const std::string& Archive, const std::string& Member, TMemberRecord* Record) {
-  auto opened = OpenArchive(Archive);
-  if (!opened) return opened.Status();
-  const TZipLibrary* zip = opened->Zip;
-  zip_t* archive = opened->Archive;
-  TResult result;
-  zip_stat_t st;
-  zip->StatInit(&st);
-  zip_int64_t index = zip->NameLocate(archive, Member.c_str(), 0);
-  if (index < 0) {
-    result = TResult::Fail(Archive + " holds no " + Member);
-  } else if (zip->StatIndex(archive, static_cast<zip_uint64_t>(index), 0, &st) != 0 ||
-             (st.valid & (ZIP_STAT_SIZE | ZIP_STAT_CRC)) != (ZIP_STAT_SIZE | ZIP_STAT_CRC)) {
-    result = TResult::Fail("the directory of " + Archive + " records no size and CRC-32 for " + Member);
-  } else {
-    Record->Size = st.size;
-    Record->Crc = st.crc;
-  }
-  zip->Discard(archive);
-  return result;
+  std::vector<TZipEntry> entries;
+  if (TResult read = ReadZipDirectory(Archive, &entries); !read) return read;
+  for (const TZipEntry& e : entries)
+    if (e.Name == Member) {
+      Record->Size = e.Size;
+      Record->Crc = e.Crc;
+      return TResult::Ok();
+    }
+  return TResult::Fail(Archive + " holds no " + Member);
 }
 
 bool FindMemberNoCase(const std::string& Archive, std::string_view Wanted, std::string* Spelling,
                       TMemberRecord* Record) {
-  auto library = ZipLibrary();
-  if (!library) return false;
-  const TZipLibrary* zip = *library;
-  if (!IsRegularFile(Archive)) return false;
-  int code = 0;
-  zip_t* archive = zip->Open(Archive.c_str(), ZIP_RDONLY, &code);
-  if (!archive) return false;
-  const zip_int64_t count = zip->GetNumEntries(archive, 0);
+  std::vector<TZipEntry> entries;
+  if (!ReadZipDirectory(Archive, &entries)) return false;
   int found = 0;
-  for (zip_int64_t i = 0; i < count && found < 2; ++i) {
-    zip_stat_t st;
-    zip->StatInit(&st);
-    if (zip->StatIndex(archive, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) ||
-        !EqualNoCase(st.name, Wanted))
-      continue;
-    if (++found > 1) break;
-    const zip_uint64_t both = ZIP_STAT_SIZE | ZIP_STAT_CRC;
-    if ((st.valid & both) != both) found = 2;  // nothing to compare with: not this road
-    *Spelling = st.name;
-    Record->Size = st.size;
-    Record->Crc = st.crc;
+  for (const TZipEntry& e : entries) {
+    if (!EqualNoCase(e.Name, Wanted)) continue;
+    if (++found > 1) return false;
+    *Spelling = e.Name;
+    Record->Size = e.Size;
+    Record->Crc = e.Crc;
   }
-  zip->Discard(archive);
   return found == 1;
 }
 
@@ -109,30 +87,16 @@ TResult NotPlain(const std::string& Spelling, const std::string& Archive, mode_t
 }  // namespace
 
 TResult CheckMemberIsPlain(const std::string& Archive, std::string_view Wanted) {
-  auto library = ZipLibrary();
-  if (!library) return TResult::Ok();
-  const TZipLibrary* zip = *library;
   if (!IsRegularFile(Archive)) return TResult::Fail(Archive + " is not a regular file; it is left as it is");
-  int code = 0;
-  zip_t* archive = zip->Open(Archive.c_str(), ZIP_RDONLY, &code);
-  if (!archive) return TResult::Ok();
-  TResult result;
-  const zip_int64_t count = zip->GetNumEntries(archive, 0);
-  for (zip_int64_t i = 0; i < count && result; ++i) {
-    zip_stat_t st;
-    zip->StatInit(&st);
-    if (zip->StatIndex(archive, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) ||
-        !EqualNoCase(st.name, Wanted))
-      continue;
-    zip_uint8_t system = 0;
-    zip_uint32_t attributes = 0;
-    if (zip->GetExternalAttributes(archive, static_cast<zip_uint64_t>(i), 0, &system, &attributes) != 0) continue;
+  std::vector<TZipEntry> entries;
+  if (!ReadZipDirectory(Archive, &entries)) return TResult::Ok();
+  for (const TZipEntry& e : entries) {
+    if (!EqualNoCase(e.Name, Wanted)) continue;
     // Unix archivers keep st_mode in the upper 16 bits; a type of 0 is an old zip's plain file.
-    const mode_t type = (attributes >> 16) & S_IFMT;
-    if (system == ZIP_OPSYS_UNIX && type != 0 && type != S_IFREG) result = NotPlain(st.name, Archive, type);
+    const mode_t type = (e.ExternalAttributes >> 16) & S_IFMT;
+    if (e.System == ZipSystemUnix && type != 0 && type != S_IFREG) return NotPlain(e.Name, Archive, type);
   }
-  zip->Discard(archive);
-  return result;
+  return TResult::Ok();
 }
 
 TResult CheckUnpackedIsPlain(const std::string& Path, const std::string& Spelling, const std::string& Archive) {
@@ -143,21 +107,14 @@ TResult CheckUnpackedIsPlain(const std::string& Path, const std::string& Spellin
 }
 
 TResultOf<std::string> FindReplyMember(const std::string& Archive) {
-  auto opened = OpenArchive(Archive);
-  if (!opened) return opened.Status();
-  const TZipLibrary* zip = opened->Zip;
-  zip_t* archive = opened->Archive;
+  std::vector<TZipEntry> entries;
+  if (TResult read = ReadZipDirectory(Archive, &entries); !read) return read;
   std::vector<std::string> found;
-  const zip_int64_t count = zip->GetNumEntries(archive, 0);
-  for (zip_int64_t i = 0; i < count; ++i) {
-    zip_stat_t st;
-    zip->StatInit(&st);
-    if (zip->StatIndex(archive, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) continue;
-    std::string_view name(st.name);
+  for (const TZipEntry& e : entries) {
+    std::string_view name(e.Name);
     const bool inDirectory = name.find('/') != std::string_view::npos;
     if (name.size() > 4 && EqualNoCase(name.substr(name.size() - 4), ".MSG") && !inDirectory) found.emplace_back(name);
   }
-  zip->Discard(archive);
   if (found.size() == 1) return found.front();
   if (found.empty()) return TResult::Fail(Archive + " holds no reply file (no member named NAME.MSG)");
   std::string names;

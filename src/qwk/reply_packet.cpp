@@ -52,7 +52,6 @@
 #include "qwk/scratch_dir.h"
 #include "qwk/tool_names.h"
 #include "qwk/torn_tail.h"
-#include "qwk/zip_library.h"
 
 TArchiverSettings ArchiverSettings;
 
@@ -319,7 +318,6 @@ TResult UnpackReply(std::string_view QwkName, std::string* ReplyName, std::strin
                               "take " + UpperAscii(QwkName) + ".MSG out of " + packet);
       !tool)
     return tool;
-  if (auto zip = ZipLibrary(); !zip) return zip.Status();
 
   if (TResult plain = CheckMemberIsPlain(packet, std::string(QwkName) + ".MSG"); !plain) return plain;
   // The same rule as the listing's: one reply file in a packet, and no larger than a reply
@@ -480,7 +478,6 @@ TResult PackReplyNamed(std::string_view QwkName, const std::string& reply, std::
     return tool;
   // Said after every failure: the message is safe, and a second send of it would double it.
   const std::string kept = "; the message is kept in " + reply + " and goes into the packet with the next send";
-  if (auto zip = ZipLibrary(); !zip) return TResult::Fail(zip.Reason() + kept);
   // A packet that is a symbolic link stays one: its target is updated, in its own
   // directory, where the new packet can be renamed over it.
   const std::string target = LinkTarget(packet);
@@ -502,7 +499,6 @@ TResult PackReplacement(std::string_view QwkName, const std::string& Scratch, co
   const std::string packet = PacketName(QwkName);
   if (TResult tool = NeedTool(ArchiverSettings.PkzipPath, qwk_tools::ZipProgram, "pack " + packet); !tool)
     return TResult::Fail(tool.Reason() + Kept);
-  if (auto zip = ZipLibrary(); !zip) return TResult::Fail(zip.Reason() + Kept);
   const std::string target = LinkTarget(packet);
   const std::string work = Scratch + "/" + target.substr(target.rfind('/') + 1);
   TResult packed = PackIntoCopy(QwkName, Member, target, work, Kept, Unconfirmed, Scratch, Extra);
@@ -520,7 +516,6 @@ TResult OpenReplyPacket(std::string_view QwkName, std::string* Note) {
   std::string packet = PacketName(QwkName);
   if (TResult tool = NeedTool(ArchiverSettings.PkzipPath, qwk_tools::ZipProgram, "pack " + packet); !tool)
     return tool;
-  if (auto zip = ZipLibrary(); !zip) return zip.Status();
   // A FIFO or a device under either name would make a read wait for ever.
   for (const std::string& wanted : {std::string(QwkName) + ".REP", std::string(QwkName) + ".MSG"})
     if (auto found = FindEntry(wanted)) {

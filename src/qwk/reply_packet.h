@@ -31,7 +31,7 @@ void InitArchiverSettings();
 
 // Takes <QWK name>.MSG out of an existing packet (unzip), then opens or creates the reply
 // file behind its last message. Refuses, before any file is touched, an unsafe QWK name, a
-// missing zip, a ZIP library that cannot be loaded, or a missing unzip while a packet
+// missing zip, or a missing unzip while a packet
 // exists. Each failure says why. Note receives what the open did on its own: a local reply
 // file cut short inside its last message put aside first (PutAsideTornTail), a damaged
 // local reply file kept aside by the unpack.
