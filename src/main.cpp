@@ -35,7 +35,14 @@ int main(int argc, char** argv) {
   // A send from a script needs no terminal and has options of its own.
   if (IsSendCommand(argc, argv)) {
     std::setlocale(LC_ALL, "");  // what it prints is in the locale's character set
-    return RunSendCommand(argc, argv);
+    // A termination stops a running tool and lets the send put its files back first.
+    int status;
+    {
+      TTerminationSignals signals;
+      status = RunSendCommand(argc, argv);
+    }
+    EndOfTermination();
+    return status;
   }
   TCommandLine cl = ParseCommandLine(argc, argv);
   if (cl.PacketDir && (cl.Action == TCommandAction::Run || cl.Action == TCommandAction::List)) {

@@ -139,37 +139,6 @@ TResult InPacketWords(TResult Result, const std::string& Packet, const std::stri
 }  // namespace
 
 namespace {
-// While a listing runs, SIGINT, SIGTERM, SIGHUP and SIGQUIT only set TerminationSignal: the
-// running unzip is stopped, the walk ends and the scratch files go before the program does.
-// SIGPIPE is ignored, so that a closed output is a failed write like any other.
-class TListSignals {
- public:
-  TListSignals() {
-    struct sigaction sa {};
-    sa.sa_handler = [](int sig) { TerminationSignal = sig; };
-    sigemptyset(&sa.sa_mask);
-    // A signal ignored from the start (nohup, a background job) stays ignored.
-    for (size_t i = 0; i < std::size(Signals); ++i) {
-      sigaction(Signals[i], nullptr, &Old[i]);
-      if (Old[i].sa_handler != SIG_IGN) sigaction(Signals[i], &sa, nullptr);
-    }
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGPIPE, &ignore, &OldPipe);
-  }
-  ~TListSignals() {
-    for (size_t i = 0; i < std::size(Signals); ++i) sigaction(Signals[i], &Old[i], nullptr);
-    sigaction(SIGPIPE, &OldPipe, nullptr);
-  }
-  TListSignals(const TListSignals&) = delete;
-  TListSignals& operator=(const TListSignals&) = delete;
-
- private:
-  static constexpr int Signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-  struct sigaction Old[std::size(Signals)] {}, OldPipe {};
-};
-
 // Removes Dir and the files in it (unzip makes no subdirectories there) without taking
 // memory from the heap: it runs also when the listing ran out of memory.
 void RemoveScratch(const char* dir) {
@@ -291,7 +260,7 @@ TResult ReadQueuedMessages(std::string_view Path, std::vector<TQueuedMessage>& M
 }
 
 int ListQueue(std::string_view Path, const TListWriter& Write, std::string& Err, TShowBytes Show) {
-  TListSignals signals;
+  TTerminationSignals signals;
   try {
     return List(Path, Write, Err, Show);
   } catch (const std::bad_alloc&) {
@@ -324,7 +293,7 @@ int ListQueueOf(std::string_view QwkName, const TListWriter& Write, std::string&
   auto reply = FindEntry(qwkName + ".MSG");
   if (!IsSafeQwkName(qwkName) || PacketExists(qwkName) || !reply)
     return ListQueue(qwkName + ".REP", Write, Err, Show);  // or says there is no such file
-  TListSignals signals;
+  TTerminationSignals signals;
   try {
     return List(*reply, Write, Err, Show, PackedTail(qwkName));
   } catch (const std::bad_alloc&) {
