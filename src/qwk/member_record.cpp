@@ -134,7 +134,7 @@ TResultOf<TSmallMember> ReadSmallMember(const std::string& Archive, std::string_
   } discard{zip, archive};
   TSmallMember member;
   zip_int64_t index = -1;
-  zip_stat_t st;
+  zip_stat_t st{};
   const zip_int64_t count = zip->GetNumEntries(archive, 0);
   for (zip_int64_t i = 0; i < count; ++i) {
     zip_stat_t s;
@@ -176,7 +176,7 @@ TResult ReadMemberInPieces(const std::string& Archive, std::string_view Wanted, 
     ~TDiscard() { Zip->Discard(Archive); }
   } discard{zip, archive};
   zip_int64_t index = -1;
-  zip_stat_t st;
+  zip_stat_t st{};
   const zip_int64_t count = zip->GetNumEntries(archive, 0);
   for (zip_int64_t i = 0; i < count; ++i) {
     zip_stat_t s;
