@@ -14,7 +14,10 @@ Times are the median wall-clock milliseconds of --runs runs (each on a fresh cop
 files); peak memory is the largest resident size of the process and its children, as
 GNU time reports it. This is a measurement, not a test: it checks no figure.
 
-    bench/send_cost.py [build/kormail] [--runs 9] [--dir DIR] [--big-mb 100]
+    bench/send_cost.py [build/kormail] [--before OLD_KORMAIL] [--runs 9] [--dir DIR] [--big-mb 100]
+
+With --before, the same cases run with an older binary too (rows marked "before"), in the
+same run and on the same files, so that the two can be compared side by side.
 """
 
 import argparse
@@ -127,15 +130,18 @@ def main():
     ap.add_argument("--runs", type=int, default=9)
     ap.add_argument("--dir", default=None)
     ap.add_argument("--big-mb", type=int, default=100)
+    ap.add_argument("--before", default=None)
     args = ap.parse_args()
-    binary = os.path.abspath(args.binary)
+    binaries = [("", os.path.abspath(args.binary))]
+    if args.before:
+        binaries.insert(0, ("before ", os.path.abspath(args.before)))
     timer = "/usr/bin/time"
     if not shutil.which("zip") or not shutil.which("unzip") or not os.access(timer, os.X_OK):
         sys.exit("needs zip, unzip and GNU time (Debian package time)")
     work = tempfile.mkdtemp(prefix="kormail-sendcost-", dir=args.dir)
     env = dict(os.environ, HOME=work)
     try:
-        print("%-12s %-8s %9s %10s %8s %12s" % ("reply file", "case", "messages", "median ms", "× bare", "peak RSS KB"))
+        print("%-12s %-15s %9s %10s %8s %12s" % ("reply file", "case", "messages", "median ms", "× bare", "peak RSS KB"))
         for label, messages, mb in (("1 message", 1, 0), ("5,000", 5000, 0), ("%d MB" % args.big_mb, 0, args.big_mb)):
             reply, count = varied_reply(messages, mb)
             seed = os.path.join(work, "seed")
@@ -150,12 +156,11 @@ def main():
                 f.write(LISTING.format(conf=123))
             with open(os.path.join(seed, "message"), "wb") as f:
                 f.write(header(count + 1, 3) + b"x" * (2 * BLOCK))
-            cases = {
-                "bare": ("bare", True),
-                "send": ([binary, "--send", "new.Kor"], True),
-                "cold": ([binary, "--send", "new.Kor"], False),
-                "replace": ([binary, "--send", "old.Kor", "--replace"], True),
-            }
+            cases = {"bare": ("bare", True)}
+            for mark, binary in binaries:
+                cases[mark + "send"] = ([binary, "--send", "new.Kor"], True)
+                cases[mark + "cold"] = ([binary, "--send", "new.Kor"], False)
+                cases[mark + "replace"] = ([binary, "--send", "old.Kor", "--replace"], True)
             results = {}
             for case, (cmd, local) in cases.items():
                 walls, peak = [], 0
@@ -166,7 +171,7 @@ def main():
                 results[case] = (statistics.median(walls), peak)
             bare = results["bare"][0]
             for case, (wall, peak) in results.items():
-                print("%-12s %-8s %9d %10.1f %8.2f %12d" % (label, case, count, wall, wall / bare, peak))
+                print("%-12s %-15s %9d %10.1f %8.2f %12d" % (label, case, count, wall, wall / bare, peak))
             shutil.rmtree(seed, ignore_errors=True)
     finally:
         shutil.rmtree(work, ignore_errors=True)
