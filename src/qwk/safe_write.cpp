@@ -142,56 +142,10 @@ TResult ReplaceFileFromRanges(const std::string& Path, const std::string& Source
   return FlushDirectory(dir);
 }
 
-namespace {
-// Copies the file Source into Fd in pieces, flushes and closes Fd; 0 or the errno.
-int CopyAndClose(int Fd, const std::string& Source) {
-  int in = open(Source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  int err = in < 0 ? errno : 0;
-  if (!err) {
-    char buf[64 * 1024];
-    for (;;) {
-      ssize_t n = read(in, buf, sizeof buf);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) err = errno;
-      if (n <= 0) break;
-      if ((err = WriteAllFd(Fd, std::string_view(buf, static_cast<size_t>(n))))) break;
-    }
-    close(in);
-  }
-  if (!err && fsync(Fd) != 0) err = errno;
-  if (close(Fd) != 0 && !err) err = errno;
-  return err;
-}
-}  // namespace
-
 TResult ReplaceFileWithCopy(const std::string& Path, const std::string& Source) {
-  const std::string target = LinkTarget(Path);
-  const std::string dir = DirectoryOf(target);
-  std::string temp = (dir == "." ? std::string() : dir + "/") + ".kormail-new-XXXXXX";
-  int fd = mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return TResult::Errno("cannot write a new " + Path + " (no temporary file in " + dir + ")", errno);
   struct stat st;
-  if (stat(target.c_str(), &st) == 0) (void)fchmod(fd, st.st_mode & 07777);
-  if (int err = CopyAndClose(fd, Source)) {
-    unlink(temp.c_str());
-    return TResult::Errno("cannot write " + Path, err);
-  }
-  if (rename(temp.c_str(), target.c_str()) != 0) {
-    int err = errno;
-    unlink(temp.c_str());
-    return TResult::Errno("cannot write " + Path, err);
-  }
-  return FlushDirectory(dir);
-}
-
-TResult CreateFileWithCopy(const std::string& Path, const std::string& Source) {
-  int fd = open(Path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return TResult::Errno("cannot create " + Path, errno);
-  if (int err = CopyAndClose(fd, Source)) {
-    unlink(Path.c_str());
-    return TResult::Errno("cannot write " + Path, err);
-  }
-  return FlushDirectory(DirectoryOf(Path));
+  if (stat(Source.c_str(), &st) != 0) return TResult::Errno("cannot read " + Source, errno);
+  return ReplaceFileFromRanges(Path, Source, {{0, static_cast<uint64_t>(st.st_size)}});
 }
 
 TResult CreateFileSafely(const std::string& Path, std::string_view Bytes) {

@@ -36,8 +36,6 @@ TResult ReplaceFileFromRanges(const std::string& Path, const std::string& Source
 // The same with the bytes of the file Source, copied in pieces (memory does not grow with
 // its size).
 TResult ReplaceFileWithCopy(const std::string& Path, const std::string& Source);
-// Creates Path, which must not exist, holding a copy of the file Source, flushed to disk.
-TResult CreateFileWithCopy(const std::string& Path, const std::string& Source);
 
 // Creates Path, which must not exist, holding Bytes, flushed to disk. On failure nothing is
 // left behind.
