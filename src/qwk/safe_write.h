@@ -33,8 +33,7 @@ TResult CreateFileFromRanges(const std::string& Path, const std::string& Source,
 TResult ReplaceFileFromRanges(const std::string& Path, const std::string& Source,
                               const std::vector<TByteRange>& Ranges);
 
-// The same with the bytes of the file Source, copied in pieces (memory does not grow with
-// its size).
+// Replaces Path as ReplaceFileSafely does with the whole of the file Source, copied in pieces.
 TResult ReplaceFileWithCopy(const std::string& Path, const std::string& Source);
 
 // Creates Path, which must not exist, holding Bytes, flushed to disk. On failure nothing is
