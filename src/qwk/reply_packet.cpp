@@ -99,8 +99,9 @@ struct TReplyWalk {
     if (Fd >= 0) close(Fd);
     Fd = -1;
   }
-  TResult Open(const std::string& FileName) {
-    Name = FileName;
+  // Shown: the name failures give (the file's own when empty).
+  TResult Open(const std::string& FileName, const std::string& Shown = {}) {
+    Name = Shown.empty() ? FileName : Shown;
     auto opened = OpenReplyForReading(FileName);
     if (!opened) return opened.Status();
     Fd = *opened;
@@ -221,10 +222,8 @@ TResult ChooseReplyCopy(std::string_view QwkName, const std::string& Extracted, 
   struct stat st;
   if (stat(local->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return TResult::Fail(*local + " is not a regular file");
   TReplyWalk theirs, ours;
-  if (TResult split = theirs.Open(Extracted); !split)
-    return TResult::Fail(HideScratchPath(split.Reason(), DirectoryOf(Extracted)) + "; " + *local + " and " + Packet +
-                         " are left as they are");
-  theirs.Name = "the copy in " + Packet;
+  if (TResult split = theirs.Open(Extracted, "the copy in " + Packet); !split)
+    return TResult::Fail(split.Reason() + "; " + *local + " and " + Packet + " are left as they are");
   // Where a local spelling differs from the member's and the member's name is free, the
   // file moves to the member's spelling.
   bool memberFree = *local == Member || !EntryExists(Member);
