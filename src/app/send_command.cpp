@@ -125,17 +125,7 @@ unsigned CountLines(std::string_view Text) {
 }
 }  // namespace
 
-int RunSendCommand(int argc, const char* const* argv) {
-  TSendRequest request;
-  std::string error;
-  if (!ParseSendCommand(argc, argv, request, error)) {
-    std::fprintf(stderr, "kormail: %s\n%s", error.c_str(), UsageHint().c_str());
-    return 2;
-  }
-  if (request.Help) {
-    std::fputs(UsageText().c_str(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
-  }
+int RunSendCommand(const TSendRequest& request) {
 
   // The addressing as a run of the program starts with it: built in, then remembered.
   ListingMailer.Init();  // finds the archivers; its boxes need a screen and show nothing here
