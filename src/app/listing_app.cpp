@@ -96,8 +96,7 @@ std::string MissingDirectoryOf(const std::string& FileName) {
 void PlaceCursor(TEditor& Editor, TTextPlace Place) {
   if (Place.Line <= 0 && Place.Column <= 0) return;
   TBufPos line = Editor.LineStartOf(std::max(Place.Line, 1) - 1);
-  Editor.SetCurPtr(Editor.CharPtr(line, std::max(Place.Column, 1) - 1), false);
-  Editor.TrackCursor(true);
+  Editor.JumpTo(Editor.CharPtr(line, std::max(Place.Column, 1) - 1));
 }
 }  // namespace
 

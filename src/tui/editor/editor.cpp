@@ -336,6 +336,12 @@ void TEditor::TrackCursor(bool center) {
   ScrollTo(x, y);
 }
 
+void TEditor::JumpTo(TBufPos p) {
+  SetCurPtr(p, false);
+  TrackCursor(true);
+  DoUpdate();  // the indicator and the cursor, when the view did not scroll
+}
+
 void TEditor::ChangeBounds(const TRect& bounds) {
   SetBounds(bounds);
   Delta.X = std::clamp(Delta.X, 0, std::max(0, Limit.X - Size.X));

@@ -85,6 +85,8 @@ class TEditor : public TView, public TGapBuffer {
   void ScrollTo(int x, int y);
   // Scrolls so that the cursor is visible (centred when center).
   void TrackCursor(bool center);
+  // Puts the cursor at p, the view centred on it when it must scroll, and shows both.
+  void JumpTo(TBufPos p);
 
   // Searches forward from the cursor; selects the match. efCaseSensitive, efWholeWordsOnly.
   bool Search(std::string_view findStr, uint16_t options);
