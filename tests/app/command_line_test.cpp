@@ -137,7 +137,9 @@ TEST(CommandLine, EveryLongOptionTakesItsShortestUnambiguousPrefix) {
     TCommandLine cl = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
     EXPECT_EQ(cl.Action, c.Action) << shown;
     EXPECT_EQ(cl.Error, c.Error) << shown;
-    if (c.Holds) EXPECT_TRUE(c.Holds(cl)) << shown;
+    if (c.Holds) {
+      EXPECT_TRUE(c.Holds(cl)) << shown;
+    }
   }
 }
 
