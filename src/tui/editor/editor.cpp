@@ -252,7 +252,7 @@ std::string_view TEditor::LineBreak() const {
     FirstLf = FindForward(0, '\n');
     FirstLfKnown = true;
   }
-  if (FirstLf >= BufLen) return "\r\n";
+  if (FirstLf >= BufLen) return "\n";  // a text without line ends yet takes Linux's
   return FirstLf > 0 && BufChar(FirstLf - 1) == '\r' ? "\r\n" : "\n";
 }
 

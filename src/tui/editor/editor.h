@@ -55,7 +55,8 @@ class TEditor : public TView, public TGapBuffer {
   bool SetEditorText(std::string_view text);
   // After the buffer was filled directly (PrepareText): resets as SetEditorText does.
   void TextLoaded();
-  // The line end an added line break gets: "\n" or "\r\n".
+  // The line end an added line break gets: the text's first one, "\n" or "\r\n"; "\n"
+  // while it has none.
   std::string_view LineBreak() const;
   // Replaces the selection with text; selectText leaves the new text selected.
   // False (nothing changed, "Not enough memory" reported) when it does not fit. All text
