@@ -49,6 +49,8 @@ void TListingApp::Init() {
   if (std::getenv("KORMAIL_CHECK_PAINT")) CheckPaint = true;
   TApplication::Init();
   StartDir = CurrentDirectory();
+  ChosenMode = ScreenMode;
+  RowsAfterToggle = -1;
   EmergencyDir = StartDir;
   DisableCommands({cmCut, cmCopy, cmPaste, cmUndo, cmClear, cmSave, cmSaveAs, cmFind,
                    cmReplace, cmSearchAgain, cmWriteQwk});
@@ -180,11 +182,21 @@ TStatusLine* TListingApp::InitStatusLine(TRect R) {
 }
 
 void TListingApp::ToggleVideo() {
-  if (!SetScreenMode(ScreenMode ^ smFont8x8) && Driver)
+  const uint16_t from = Size.Y == RowsAfterToggle ? ChosenMode : ScreenMode;
+  ChosenMode = from ^ smFont8x8;
+  const int before = Size.Y, asked = (ChosenMode & smFont8x8) ? 50 : 25;
+  const bool changed = SetScreenMode(ChosenMode);
+  RowsAfterToggle = Size.Y;
+  if (!Driver || Size.Y == asked) return;
+  if (!changed)
     MessageBox(mfInformation | mfOKButton,
-               "The terminal kept its size of %d rows: it does not take size requests. "
-               "Resize its window by hand to get %d rows.",
-               Size.Y, (ScreenMode & smFont8x8) ? 25 : 50);
+               "Asked the terminal for %d rows; it kept its %d rows: it takes no size requests, or its "
+               "screen holds no more. Resize its window by hand to get %d rows.",
+               asked, before, asked);
+  else
+    MessageBox(mfInformation | mfOKButton,
+               "Asked the terminal for %d rows; it gave %d. Toggle again for %d rows.", asked, Size.Y,
+               asked == 50 ? 25 : 50);
 }
 
 void TListingApp::OutOfMemory() {

@@ -66,6 +66,7 @@ class TMemoryDriver : public TDriver {
   bool Find(std::string_view utf8, TPoint* where = nullptr) const;
 
   bool IgnoreSizeRequests = false;
+  int MaxRows = 0;  // more than 0: a request for more rows gets this many (a screen that fits no more)
   int ColorCount = 16;
   int MaxEmptyPolls = 10000;
   int BeepCount = 0;
