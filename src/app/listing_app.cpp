@@ -62,9 +62,18 @@ void TListingApp::Init() {
   }
   QuitAtStart = ShowWelcome() == cmQuit;
   ListingMailer.Init();
-  if (std::string why; ListingMailer.UseSettingsFile(SettingsFileName(), why) == TSettingsLoad::Damaged)
-    MessageBox("The settings file is damaged and is ignored: the built-in addressing is used.\x0D" + why,
+  // The file's name on a line of its own, so that the box wraps it apart from the reason.
+  const std::string settings = SettingsFileName();
+  if (std::string why; ListingMailer.UseSettingsFile(settings, why) == TSettingsLoad::Damaged) {
+    MessageBox("The settings file is damaged and is ignored: the built-in addressing is used.\x0D" +
+                   SystemNameToCp437(settings) + "\x0D" + why,
                mfWarning | mfOKButton);
+  } else if (!why.empty()) {
+    std::replace(why.begin(), why.end(), '\n', '\x0D');
+    MessageBox("The settings file gives a key twice; the later line counts:\x0D" + SystemNameToCp437(settings) +
+                   "\x0D" + why,
+               mfInformation | mfOKButton);
+  }
   ClipboardSetting = TClipboardMode::Auto;
   if (const std::string* mode = ListingMailer.SettingsFile().Find("clipboard"))
     ParseClipboardMode(*mode, ClipboardSetting);
