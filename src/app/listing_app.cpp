@@ -50,6 +50,7 @@ void TListingApp::Init() {
   TApplication::Init();
   StartDir = CurrentDirectory();
   ChosenMode = ScreenMode;
+  TEditor::ResetFirstUseHints();
   RowsAfterToggle = -1;
   EmergencyDir = StartDir;
   DisableCommands({cmCut, cmCopy, cmPaste, cmUndo, cmClear, cmSave, cmSaveAs, cmFind,

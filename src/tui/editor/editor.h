@@ -86,6 +86,10 @@ class TEditor : public TView, public TGapBuffer {
   void ScrollTo(int x, int y);
   // Scrolls so that the cursor is visible (centred when center).
   void TrackCursor(bool center);
+  // The status line's first-use hints (the classic keys nano and micro users press for
+  // something else, the copy that stays out of the terminal's clipboard) show once a run;
+  // this starts a run's count again.
+  static void ResetFirstUseHints();
   // Puts the cursor at p, the view centred on it when it must scroll, and shows both.
   void JumpTo(TBufPos p);
 
