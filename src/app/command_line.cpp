@@ -112,6 +112,12 @@ bool SetQueued(TCommandLine& Cl, TQueuedAnswer A, std::string& Why) {
   return Why.empty();
 }
 
+bool SetPacketDir(TCommandLine& Cl, std::string_view V, std::string& Why) {
+  if (V.empty()) Why = "option '--packet-dir' requires an argument (the folder of the reply packet)";
+  else Cl.PacketDir = Cl.Send.PacketDir = std::string(V);
+  return Why.empty();
+}
+
 bool SetLeftReply(TCommandLine& Cl, std::string_view V, std::string& Why) {
   if (V == "new") Cl.Send.Left = TLeftAnswer::StartNewPacket;
   else if (V == "add") Cl.Send.Left = TLeftAnswer::AddToThem;
@@ -125,6 +131,7 @@ constexpr TOptionSpec Options[] = {
     {"version", 'V', false, InAll, A::Version, nullptr, ""},
     {"list", 0, false, InList, A::List, nullptr, ""},
     {"encoding", 0, true, InRun, A::Run, SetEncoding, "utf-8 or cp437"},
+    {"packet-dir", 0, true, InAll, A::Run, SetPacketDir, "the folder of the reply packet"},
     {"send", 0, true, InSend, A::Send, SetSendFile, "FILE"},
     {"lines", 0, true, InSend, A::Run, SetLines, "A-B"},
     {"conference", 0, true, InSend, A::Run, SetConference, "N"},
@@ -322,9 +329,14 @@ std::string UsageText() {
          "  --encoding=ENC\n"
          "                 read the files opened as ENC (utf-8 or cp437) instead of\n"
          "                 guessing, and write new files in it\n"
+         "  --packet-dir=DIR\n"
+         "                 the reply packet lives in DIR (a reader's reply folder such\n"
+         "                 as MultiMail's ~/mmail/up) rather than in the current\n"
+         "                 directory; the setting packet-dir does the same\n"
          "  --list [PACKET]\n"
-         "                 print the messages queued in PACKET (default ZRK.REP, found\n"
-         "                 in any case of its name; or a .MSG reply file) and exit;\n"
+         "                 print the messages queued in PACKET (default ZRK.REP in the\n"
+         "                 packet folder, found in any case of its name; or a .MSG\n"
+         "                 reply file) and exit;\n"
          "                 exit status 1 when it is missing or damaged\n" +
          SendUsageText() +
          "  --             end of options: every later argument is a FILE\n"

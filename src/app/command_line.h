@@ -33,16 +33,18 @@ struct TCommandLine {
   std::string Error;                  // one line, without the program name
   // --encoding=utf-8|cp437: files are read (and new ones written) in it, not guessed
   std::optional<TTextEncoding> Encoding;
+  // --packet-dir=DIR: the folder of the reply packet, as given
+  std::optional<std::string> PacketDir;
   TSendRequest Send;  // --send FILE and the options that go with it
 };
 
 // Options: --help (-h), --version (-V), --list [FILE], --encoding=NAME (or --encoding NAME),
-// --send FILE and the options that go with it. Every long option, in every mode, may be
-// shortened to any prefix that names one option only. "--" ends the options, and "-" alone
-// or any argument after "--" is a file name. "+LINE" or "+LINE,COLUMN" before a file name
-// places the cursor in that file (as nano takes it). Help and version win over anything
-// after them; --list takes at most one FILE, after it, and opens no files; --send takes no
-// file names but its own.
+// --packet-dir=DIR, --send FILE and the options that go with it. Every long option, in every
+// mode, may be shortened to any prefix that names one option only. "--" ends the options,
+// and "-" alone or any argument after "--" is a file name. "+LINE" or "+LINE,COLUMN" before
+// a file name places the cursor in that file (as nano takes it). Help and version win over
+// anything after them; --list takes at most one FILE, after it, and opens no files; --send
+// takes no file names but its own.
 // A new option is one row in the table in command_line.cpp (with the modes it goes with)
 // and, when it acts on its own, one more TCommandAction.
 TCommandLine ParseCommandLine(int Argc, const char* const* Argv);

@@ -13,6 +13,9 @@
 #include <memory>
 
 #include "app/commands.h"
+#include "app/conference_picker.h"
+#include "qwk/control_dat.h"
+#include "qwk/packet_dir.h"
 #include "app/doc_window.h"
 #include "app/info_dialogs.h"
 #include "app/listing_window.h"
@@ -63,6 +66,7 @@ void TListingApp::Init() {
   }
   QuitAtStart = ShowWelcome() == cmQuit;
   ListingMailer.Init();
+  UseConferencePicker();
   // The file's name on a line of its own, so that the box wraps it apart from the reason.
   const std::string settings = SettingsFileName();
   if (std::string why; ListingMailer.UseSettingsFile(settings, why) == TSettingsLoad::Damaged) {
@@ -75,6 +79,9 @@ void TListingApp::Init() {
                    "\x0D" + why,
                mfInformation | mfOKButton);
   }
+  // The packet folder of the settings, unless the command line named one.
+  if (PacketDir().empty()) SetPacketDir(PacketDirSetting(ListingMailer.SettingsFile()));
+  SetBoardPacket(PathSetting(ListingMailer.SettingsFile(), "board-packet"));
   ClipboardSetting = TClipboardMode::Auto;
   if (const std::string* mode = ListingMailer.SettingsFile().Find("clipboard"))
     ParseClipboardMode(*mode, ClipboardSetting);

@@ -7,14 +7,16 @@
 std::string SendUsageText() {
   return "  --send FILE [--lines A-B] [--conference N] [--qwk NAME] [--user ID]\n"
          "        [--phone NUMBER] [--private|--public] [--replace|--add]\n"
-         "        [--left-reply new|add]\n"
+         "        [--left-reply new|add] [--packet-dir DIR]\n"
          "                 add the listing in FILE (or in its lines A to B) to the\n"
          "                 packet as F9 does, without a screen; the addressing comes\n"
          "                 from the options, the settings file, or the defaults.\n"
          "                 --replace or --add answers when a message for the same\n"
          "                 listed conference is queued, --left-reply when a reply\n"
          "                 file is left without its packet; unanswered, the send is\n"
-         "                 refused. Prints what it queued; exit status 0 queued,\n"
+         "                 refused. --packet-dir names the packet's folder (else\n"
+         "                 the setting packet-dir, else the current directory).\n"
+         "                 Prints what it queued; exit status 0 queued,\n"
          "                 1 refused or failed (the reason on standard error),\n"
          "                 2 bad option\n";
 }
