@@ -75,9 +75,7 @@ void TListingApp::Init() {
                mfWarning | mfOKButton);
   } else if (!why.empty()) {
     std::replace(why.begin(), why.end(), '\n', '\x0D');
-    MessageBox("The settings file gives a key twice; the later line counts:\x0D" + SystemNameToCp437(settings) +
-                   "\x0D" + why,
-               mfInformation | mfOKButton);
+    MessageBox("A setting is given twice:\x0D" + SystemNameToCp437(settings) + "\x0D" + why, mfInformation | mfOKButton);
   }
   // The packet folder of the settings, unless the command line named one.
   if (PacketDir().empty()) SetPacketDir(PacketDirSetting(ListingMailer.SettingsFile()));

@@ -129,8 +129,8 @@ TSettingsLoad ReadSettingsFile(const std::string& Name, TSettingsFile& File, std
       return damaged(line, key + " " + problem);
     // Given again: the later line counts, as in other configuration files.
     if (seen != lineOf.end()) {
-      notice += std::string(notice.empty() ? "" : "\n") + key + " is given on lines " + std::to_string(seen->second) +
-                " and " + std::to_string(line) + "; line " + std::to_string(line) + " counts.";
+      notice += std::string(notice.empty() ? "" : "\n") + key + ": lines " + std::to_string(seen->second) + " and " +
+                std::to_string(line) + "; line " + std::to_string(line) + " counts.";
       seen->second = line;
     } else {
       lineOf.emplace_back(key, line);

@@ -37,8 +37,8 @@ enum class TSettingsLoad { Missing, Loaded, Damaged };
 
 // Reads and checks the file. Missing: no file (File left empty). Damaged: Why says what is
 // wrong and on which line (not the file's name), and File is left empty. Loaded: Why is
-// empty, or a notice of keys given twice, a line each ("conference is given on lines 4
-// and 9; line 9 counts.").
+// empty, or a notice of keys given twice, a line each ("conference: lines 4 and 9; line 9
+// counts.").
 TSettingsLoad ReadSettingsFile(const std::string& Name, TSettingsFile& File, std::string& Why);
 // The text of the file, with its heading comment.
 std::string SettingsText(const TSettingsFile& File);

@@ -84,15 +84,12 @@ grep -qxF "conference=99999" "$settings.damaged" || fail "the damaged file was n
 printf 'home-bbs=OWLBBS\nconference=12\nqwk-name=ZRK\nconference=91\n' > "$settings"
 restart
 e2e_close_welcome
-e2e_wait "gives a key twice"
+e2e_wait "A setting is given twice:"
 box_rows() { e2e_screen | awk -F'║' 'NF >= 3 { t = $2; gsub(/^ +| +$/, "", t); if (t != "") print t }'; }
-box_text() { box_rows | tr '\n' ' '; }
-e2e_until "the notice does not name both lines" \
-  grep -qF "conference is given on lines 2 and 4; line 4 counts." <<<"$(box_text)"
-grep -qxF "$settings" <<<"$(box_rows)" || fail "the file's name is not on a row of its own: $(box_rows)"
-grep -qxE '[,.;]? ?(line [0-9]+:?)?' <<<"$(box_rows)" && fail "a fragment on a row of its own: $(box_rows)"
+want=$(printf '%s\n' "A setting is given twice:" "$settings" "conference: lines 2 and 4; line 4 counts.")
+e2e_until "the notice is not three whole rows: $(box_rows)" test "$(box_rows | head -3)" = "$want"
 e2e_keys Enter
-e2e_wait_gone "gives a key twice"
+e2e_wait_gone "A setting is given twice"
 e2e_keys M-f
 e2e_wait "Change dir..."
 e2e_keys n

@@ -120,10 +120,10 @@ TEST_F(SettingsFileTest, AKeyGivenTwiceTakesTheLaterLineWithANotice) {
   } cases[] = {
       {"conference=12\nqwk-name=A\n", TSettingsLoad::Loaded, "", "12"},
       {"# c\nconference=12\nqwk-name=A\nconference=91\n", TSettingsLoad::Loaded,
-       "conference is given on lines 2 and 4; line 4 counts.", "91"},
+       "conference: lines 2 and 4; line 4 counts.", "91"},
       {"conference=1\nconference=2\nconference=3\nqwk-name=A\nqwk-name=B\n", TSettingsLoad::Loaded,
-       "conference is given on lines 1 and 2; line 2 counts.\nconference is given on lines 2 and 3; line 3 "
-       "counts.\nqwk-name is given on lines 4 and 5; line 5 counts.",
+       "conference: lines 1 and 2; line 2 counts.\nconference: lines 2 and 3; line 3 counts.\n"
+       "qwk-name: lines 4 and 5; line 5 counts.",
        "3"},
       {"conference=12\nconference=99999\n", TSettingsLoad::Damaged, "line 2: conference is not a number", nullptr},
   };
