@@ -1,9 +1,12 @@
 #include "core/queued_listings.h"
 
+#include <algorithm>
+
 #include "core/left_reply.h"
 #include "core/listing_body.h"
 #include "core/text_check.h"
 #include "qwk/file_names.h"
+#include "qwk/queue_search.h"
 #include "qwk/queue_view.h"
 
 std::string_view QwkLine(std::string_view Text, size_t& From) {
@@ -68,26 +71,52 @@ uint32_t LeftReplyMessages(std::string_view QwkName) {
   return left->Known ? left->Packed : UINT32_MAX;
 }
 
-std::vector<TQueuedListing> FindQueuedListings(std::string_view QwkName, std::string_view ConfNo) {
-  TQueueView view;
-  if (TrimBlanks(ConfNo).empty() || !ReadQueueView(QwkName, view)) return {};
-  return FindQueuedListingsIn(view, QwkName, ConfNo);
+namespace {
+TQueuedListing ListingOf(const TQueuedMessage& M, const std::string& Source) {
+  return {M.Number, Source, M.Subject(), std::string(LeadLine(M)), M.Header + M.Text};
 }
 
-std::vector<TQueuedListing> FindQueuedListingsIn(const TQueueView& View, std::string_view QwkName,
-                                                 std::string_view ConfNo) {
-  std::vector<TQueuedListing> found;
-  const TQueueView& view = View;
-  if (TrimBlanks(ConfNo).empty()) return found;
-  const uint32_t settled = LeftReplyMessages(QwkName);
-  for (const TQueueEntry& e : view.Entries) {
-    if (e.Message.Number <= settled) continue;
-    const std::string listed = ListedConference(e.Message);
-    if (listed.empty() || !SameListedConference(listed, ConfNo)) continue;
-    found.push_back({e.Message.Number, view.Source, e.Message.Subject(), std::string(LeadLine(e.Message)),
-                     e.Message.Header + e.Message.Text});
+bool OfConference(const TQueuedMessage& M, std::string_view ConfNo) {
+  const std::string listed = ListedConference(M);
+  return !listed.empty() && SameListedConference(listed, ConfNo);
+}
+
+// Whether the text M begins with (all of it, or the part a search shows) is where Body begins.
+bool MayHaveBody(const TQueuedMessage& M, std::string_view Body) {
+  if (Body.empty()) return false;
+  const size_t n = std::min(M.Text.size(), Body.size());
+  return M.Text.compare(0, n, Body, 0, n) == 0;
+}
+}  // namespace
+
+TQueueSearch SearchQueued(std::string_view QwkName, std::string_view ConfNo, std::string_view Body) {
+  TQueueSearch found;
+  const bool conference = !TrimBlanks(ConfNo).empty();
+  std::vector<TQueuedMessage> kept;
+  if (PacketExists(QwkName)) {
+    // Read a message at a time, keeping only what is asked about.
+    const auto wanted = [&](const TQueuedMessage& Head) {
+      return (conference && OfConference(Head, ConfNo)) || MayHaveBody(Head, Body);
+    };
+    if (!SearchQueue(QwkName, wanted, &kept, &found.Source)) return {};
+  } else {
+    // Without a packet, what a packet took is the left reply question's.
+    TQueueView view;
+    if (!ReadQueueView(QwkName, view)) return {};
+    found.Source = view.Source;
+    const uint32_t settled = LeftReplyMessages(QwkName);
+    for (TQueueEntry& e : view.Entries)
+      if (e.Message.Number > settled) kept.push_back(std::move(e.Message));
+  }
+  for (const TQueuedMessage& m : kept) {
+    if (conference && OfConference(m, ConfNo)) found.SameConference.push_back(ListingOf(m, found.Source));
+    if (!Body.empty() && m.Body() == Body) found.SameBody.push_back(m.Number);
   }
   return found;
+}
+
+std::vector<TQueuedListing> FindQueuedListings(std::string_view QwkName, std::string_view ConfNo) {
+  return SearchQueued(QwkName, ConfNo, {}).SameConference;
 }
 
 std::optional<TQueuedListing> FindQueuedMessage(std::string_view QwkName, std::string_view Bytes) {

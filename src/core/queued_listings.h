@@ -44,9 +44,15 @@ uint32_t LeftReplyMessages(std::string_view QwkName);
 // that never went into one (a retried send whose pack failed finds its message there). None
 // when ConfNo is blank or the queue cannot be read (the send then reports why).
 std::vector<TQueuedListing> FindQueuedListings(std::string_view QwkName, std::string_view ConfNo);
-// The same in a queue already read.
-std::vector<TQueuedListing> FindQueuedListingsIn(const TQueueView& View, std::string_view QwkName,
-                                                 std::string_view ConfNo);
+// What a send asks of the queue, in one search: the uploads whose tag line carries ConfNo
+// (as FindQueuedListings), and the numbers of the messages whose body (pad removed) is Body
+// (none asked when Body is empty). Memory holds only the messages kept.
+struct TQueueSearch {
+  std::vector<TQueuedListing> SameConference;
+  std::vector<uint32_t> SameBody;
+  std::string Source;  // the file read
+};
+TQueueSearch SearchQueued(std::string_view QwkName, std::string_view ConfNo, std::string_view Body);
 // The message queued in the packet under QwkName (or its reply file beyond it) whose header
 // and text are Bytes, as it stands now; none when it is no longer queued or there is no packet.
 std::optional<TQueuedListing> FindQueuedMessage(std::string_view QwkName, std::string_view Bytes);

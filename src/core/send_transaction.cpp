@@ -7,8 +7,6 @@
 #include "core/listing_body.h"
 #include "core/listing_scan.h"
 #include "core/question_texts.h"
-#include "qwk/file_names.h"
-#include "qwk/queue_view.h"
 
 namespace {
 TListingSendResult Refused(TListingSendResult Result, std::string Reason) {
@@ -53,20 +51,6 @@ TTextSpans SpansOfRange(const TTextSpans& Text, size_t Start, size_t End) {
   return {Text.First.substr(Start), Text.Second.substr(0, End - first)};
 }
 
-// The queued message whose body is the same as Body's, but for those replaced; 0 when none.
-uint32_t SameBodyQueued(const TQueueView& view, std::string_view QwkName, std::string_view Body,
-                        const std::vector<TQueuedListing>& Replaced, std::string* Source) {
-  const uint32_t left = LeftReplyMessages(QwkName);
-  for (const TQueueEntry& e : view.Entries) {
-    if (e.Message.Number <= left || e.Message.Body() != Body) continue;
-    if (std::any_of(Replaced.begin(), Replaced.end(),
-                    [&](const TQueuedListing& r) { return r.Number == e.Message.Number; }))
-      continue;
-    *Source = view.Source;
-    return e.Message.Number;
-  }
-  return 0;
-}
 }  // namespace
 
 TListingSendResult SendListingRange(const TTextSpans& Text, size_t Start, size_t End, std::string_view To,
@@ -95,17 +79,19 @@ TListingSendResult SendListingRange(const TTextSpans& Text, size_t Start, size_t
   if (TResult fields = CheckMessageFields(result.Details, Options, To, Subject); !fields)
     return Refused(result, fields.Reason());
 
-  // An upload of the same listed conference already queued.
+  const TTextSpans body = SpansOfRange(Text, result.BodyStart, result.BodyEnd);
+  auto message = MakeListingMessage(result.Details, Options, HandedOn(body));
+  if (!message) return Refused(result, message.Reason());
+  const std::string_view text(message->Block.get(), message->Length);
+
+  // The queue searched once for what the questions ask of it: an upload of the same listed
+  // conference, a message with the same body.
   const std::string qwkName(TrimBlanks(Options.QwkName.View()));
-  // The queue is read once (with a packet, that takes unzip) for every question about it.
-  TQueueView view;
-  const bool read = static_cast<bool>(ReadQueueView(qwkName, view));
+  const TQueueSearch search = SearchQueued(qwkName, result.Details.ConfNo.View(), text);
   std::vector<TQueuedListing> queued;
   bool standsFor = false;
   if (const TQueuedListing* only = Answers.StandsFor()) {
-    std::optional<TQueuedListing> still;
-    if (read && PacketExists(qwkName)) still = FindQueuedMessageIn(view, only->Bytes);
-    if (still) {
+    if (auto still = FindQueuedMessage(qwkName, only->Bytes)) {
       queued = {*still};
       standsFor = true;
     } else {
@@ -114,25 +100,24 @@ TListingSendResult SendListingRange(const TTextSpans& Text, size_t Start, size_t
                    "This listing is added as a new message.");
     }
   }
-  if (!standsFor && read) queued = FindQueuedListingsIn(view, qwkName, result.Details.ConfNo.View());
-  if (!standsFor && !queued.empty()) {
-    const TQueuedChoice choice = Answers.AskAboutQueued(ReplaceQuestionText(result.Details.ConfNo.View(), queued), queued);
+  if (!standsFor && !search.SameConference.empty()) {
+    queued = search.SameConference;
+    const TQueuedChoice choice =
+        Answers.AskAboutQueued(ReplaceQuestionText(result.Details.ConfNo.View(), queued), queued);
     if (choice == TQueuedChoice::Cancel) return Cancelled(result);
     if (choice == TQueuedChoice::Add) queued.clear();
   }
   result.Replaced = !queued.empty();
 
-  const TTextSpans body = SpansOfRange(Text, result.BodyStart, result.BodyEnd);
-  auto message = MakeListingMessage(result.Details, Options, HandedOn(body));
-  if (!message) return Refused(result, message.Reason());
-
   // What a reader or the board would do with it.
   if (auto wide = FindLongLine(body, LineOf(Text, result.BodyStart)))
     if (!Answers.GoOnDespite(LongLineWarning(*wide))) return Cancelled(result);
-  std::string source;
-  const std::string_view text(message->Block.get(), message->Length);
-  if (uint32_t same = read ? SameBodyQueued(view, qwkName, text, queued, &source) : 0)
-    if (!Answers.GoOnDespite(DuplicateWarning(same, source))) return Cancelled(result);
+  for (uint32_t same : search.SameBody) {
+    if (std::any_of(queued.begin(), queued.end(), [&](const TQueuedListing& Q) { return Q.Number == same; }))
+      continue;  // it goes
+    if (!Answers.GoOnDespite(DuplicateWarning(same, search.Source))) return Cancelled(result);
+    break;
+  }
 
   const TAddressing address{To, Subject};
   result.Report = Answers.Write([&](const TLockWait& Wait, TLeftReplyQuestion& Question) {

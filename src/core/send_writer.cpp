@@ -9,11 +9,8 @@
 #include "qwk/queue.h"
 #include "qwk/reply_board.h"
 #include "qwk/reply_file.h"
-#include "qwk/read_chunks.h"
-#include "qwk/reply_messages.h"
 #include "qwk/reply_packet.h"
 #include "qwk/reply_rewrite.h"
-#include "qwk/safe_write.h"
 #include "qwk/stamps.h"
 
 namespace {
@@ -24,42 +21,6 @@ bool HoldsMessageAt(const std::string& Reply, off_t Block) {
   for (const TQueuedMessage& m : messages)
     if (m.Block == Block) return true;
   return false;
-}
-
-// Takes the messages of Replace out of the open reply file Reply: closes it (nothing is
-// written yet), rewrites it without them, and opens it again at its end. Original receives
-// the bytes as they were, for the send to put back.
-TResult TakeOutQueued(std::string_view QwkName, const std::string& Reply, const std::vector<TQueuedListing>& Replace,
-                      std::string* Original) {
-  if (TResult closed = CloseReplyFile(); !closed) return closed;
-  if (!ReadWholeFile(Reply, Original)) return TResult::Errno("cannot read " + Reply, errno);
-  std::string bytes = *Original;
-  std::vector<const TQueuedListing*> order;
-  for (const TQueuedListing& q : Replace) order.push_back(&q);
-  std::sort(order.begin(), order.end(), [](auto* A, auto* B) { return A->Number > B->Number; });
-  for (const TQueuedListing* q : order) {
-    std::vector<std::string_view> messages;
-    if (TResult split = SplitReplyMessages(bytes, Reply, &messages); !split) return split;
-    if (q->Number < 1 || q->Number > messages.size() || !SameMessage(messages[q->Number - 1], q->Bytes))
-      return TResult::Fail("message " + std::to_string(q->Number) + " of " + Reply +
-                           " is no longer the one that was to be replaced (the queue changed meanwhile)");
-    bytes = ReplyWithout(bytes, messages, q->Number - 1);
-  }
-  if (TResult written = ReplaceFileSafely(Reply, bytes); !written) return written;
-  if (TResult opened = OpenReplyFileNamed(QwkName, Reply); !opened) {
-    if (TResult back = ReplaceFileSafely(Reply, *Original); !back)
-      return TResult::Fail(opened.Reason() + "; and " + back.Reason() + ", so " + Reply + " lacks the queued message");
-    return opened;
-  }
-  return TResult::Ok();
-}
-
-// The pack step's words for a failed pack speak of a message kept for the next send; after
-// a replace that was undone nothing is kept.
-std::string WithoutKeptNote(std::string Why) {
-  for (const char* note : {"; the message is kept in ", " The message is kept in "})
-    if (size_t at = Why.find(note); at != std::string::npos) Why.erase(at);
-  return Why;
 }
 
 TSendReport Stopped(TSendStep Step, std::string Reason) {
@@ -74,10 +35,10 @@ void AppendMessage(const TAddressing& Address, const TSendOptions& Options, cons
   const PString<8> date = DateStamp();
   const PString<5> time = TimeStamp();
   const char status[] = {(Options.PublicMsg & 1) ? ' ' : '*', '\0'};
-  WriteMsgHeader(Address.To, Options.UserID.View(), Address.Subject, status, Body.Length,
+  auto header = WriteMsgHeader(Address.To, Options.UserID.View(), Address.Subject, status, Body.Length,
                  ConferenceNumber(Options.Conference), date.View(), time.View(), std::string(12, ' '), 0, false,
                  false);
-  WriteMsgBody(Body.Block.get(), Body.Length);
+  if (header) (void)WriteMsgBody(Body.Block.get(), Body.Length);
 }
 }  // namespace
 
@@ -103,14 +64,31 @@ TResult OpenMessagePacket(std::string_view QwkName, std::string* Note) {
   return TResult::Fail("Unable to open " + std::string(QwkName) + " (.MSG)\x0D" + opened.Reason());
 }
 
+namespace {
+// A close's failure in the user's words: the message was not added, or the packet not made.
+TResult CloseFailed(std::string_view QwkName, const std::string& Reply, const TCloseNotes& Notes, const TResult& Why) {
+  if (!Notes.ReplyConfirmed) return TResult::Fail("Unable to add the message to " + Reply + "\x0D" + Why.Reason());
+  return TResult::Fail("Unable to write the packet " + std::string(QwkName) + " (.REP)\x0D" + Why.Reason());
+}
+}  // namespace
+
+TResult CloseMessagePacketWithout(std::string_view QwkName, const std::vector<TQueuedListing>& Replace,
+                                  TCloseNotes* Notes) {
+  TCloseNotes notes;
+  if (!Notes) Notes = &notes;
+  std::vector<TRemoval> removals;
+  for (const TQueuedListing& q : Replace) removals.push_back({q.Number, q.Bytes});
+  const std::string reply = ReplyFile.Name;
+  TResult packed = CloseReplyPacketWithout(QwkName, removals, Notes);
+  return packed ? packed : CloseFailed(QwkName, reply, *Notes, packed);
+}
+
 TResult CloseMessagePacket(std::string_view QwkName, TCloseNotes* Notes) {
   TCloseNotes notes;
   if (!Notes) Notes = &notes;
   const std::string reply = ReplyFile.Name;
   TResult packed = CloseReplyPacket(QwkName, Notes);
-  if (packed) return packed;
-  if (!Notes->ReplyConfirmed) return TResult::Fail("Unable to add the message to " + reply + "\x0D" + packed.Reason());
-  return TResult::Fail("Unable to write the packet " + std::string(QwkName) + " (.REP)\x0D" + packed.Reason());
+  return packed ? packed : CloseFailed(QwkName, reply, *Notes, packed);
 }
 
 TSendReport WriteMessage(const TAddressing& Address, const TSendOptions& Options, TMessageBody Body,
@@ -145,16 +123,6 @@ TSendReport WriteMessage(const TAddressing& Address, const TSendOptions& Options
     return report;
   }
   if (MessageCounter == 0) RecordUnpackedReply(qwkName, reply);
-  std::string original;  // the reply file before a replace took the old messages out
-  if (!Replace.empty()) {
-    if (TResult taken = TakeOutQueued(qwkName, reply, Replace, &original); !taken) {
-      if (ReplyFile.IsOpen()) (void)CloseReplyFile();
-      TSendReport report = Stopped(TSendStep::Open, "Unable to replace the queued message in " + reply + "\x0D" +
-                                                         taken.Reason() + "; nothing was changed.");
-      report.Note = note;
-      return report;
-    }
-  }
 
   TSendReport report;
   report.Note = note;
@@ -167,23 +135,7 @@ TSendReport WriteMessage(const TAddressing& Address, const TSendOptions& Options
   report.Step = TSendStep::Close;
   const std::string packet = FindEntry(std::string(qwkName) + ".REP").value_or(UpperAscii(qwkName) + ".REP");
   TCloseNotes notes;
-  TResult packed = CloseMessagePacket(qwkName, &notes);
-  if (!packed && !Replace.empty()) {
-    // Either both go, the old message and the new one comes, or neither.
-    TResult back = ReplaceFileSafely(reply, original);
-    RecordPackedReply(qwkName, reply);
-    if (back) {
-      report.Result = TSendResult::NotWritten;
-      report.Reason = WithoutKeptNote(packed.Reason()) + "\x0DNothing was replaced: " + reply + " and " + packet +
-                      " hold the queued message as before, and the new one can be sent again.";
-      return report;
-    }
-    report.Result = TSendResult::Kept;
-    report.Reason = packed.Reason() + "\x0D" + reply + " could not be put back (" + back.Reason() +
-                    "): it holds the new message in place of the old one, which goes into " + packet +
-                    " with the next send.";
-    return report;
-  }
+  TResult packed = Replace.empty() ? CloseMessagePacket(qwkName, &notes) : CloseMessagePacketWithout(qwkName, Replace, &notes);
   RecordPackedReply(qwkName, reply);
   if (!packed) {
     // Before the reply file's close confirmed it, a failure puts the file back, so the
@@ -202,6 +154,7 @@ TSendReport WriteMessage(const TAddressing& Address, const TSendOptions& Options
     return report;
   }
   report.Result = TSendResult::Sent;
+  report.Queued -= static_cast<uint32_t>(std::min<size_t>(Replace.size(), report.Queued));  // they went
   report.Packet = FindEntry(packet).value_or(packet);
   if (!notes.Unconfirmed.empty())
     report.Reason = "The message is in " + report.Packet + ", but the system could not confirm that it reached the " +

@@ -56,6 +56,10 @@ uint16_t ConferenceNumber(const PString<4>& Conference);
 // kept aside).
 TResult OpenMessagePacket(std::string_view QwkName, std::string* Note = nullptr);
 TResult CloseMessagePacket(std::string_view QwkName, TCloseNotes* Notes = nullptr);
+// The same for a send that replaces queued messages: they go out as the new one goes in, with
+// one pack (qwk/reply_rewrite.h CloseReplyPacketWithout).
+TResult CloseMessagePacketWithout(std::string_view QwkName, const std::vector<TQueuedListing>& Replace,
+                                  TCloseNotes* Notes);
 
 // The steps from the left reply question on, for a body already built and checked. The
 // whole send holds the directory's send lock (qwk/send_lock.h); while another copy holds
@@ -63,11 +67,9 @@ TResult CloseMessagePacket(std::string_view QwkName, TCloseNotes* Notes = nullpt
 // anything is written it refuses two packets or reply files whose names differ only in
 // case, and a reply file for another board.
 //
-// Replace: queued messages that go as this one is added, in the same pack. They are taken
-// out of the reply file after the opening (refused, nothing changed, when one is no longer
-// there as it was read); when the pack then fails the reply file is put back as it was, so
-// that the packet and the reply file both keep the old message and not the new one
-// (NotWritten).
+// Replace: queued messages that go as this one is added, in the same pack. When one is no
+// longer there as it was read, or the pack fails, the new message is kept in the reply file
+// for the next send and the old ones stay queued (Kept, the reason says so).
 TSendReport WriteMessage(const TAddressing& Address, const TSendOptions& Options, TMessageBody Body,
                          TLeftReplyQuestion& Question, const TLockWait& Wait = {},
                          const std::vector<TQueuedListing>& Replace = {});

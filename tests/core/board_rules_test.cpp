@@ -171,19 +171,31 @@ TEST_F(BoardRulesTest, ALongLineAndARepeatedBodyAreWarnedOfAndSent) {
   EXPECT_EQ(replace.Warnings.size(), 1u) << "only the long line";
 }
 
-TEST_F(BoardRulesTest, AReplaceWhosePackFailsLeavesBothFilesAsTheyWere) {
+// A Replace whose zip fails keeps the new message for the next send and the old one queued;
+// the next Replace takes both out and leaves the new one alone.
+TEST_F(BoardRulesTest, AReplaceWhosePackFailsKeepsTheNewMessageAndTheNextReplaceLeavesOne) {
   const std::string text = Listing("Tips on growing vegetables.\n");
   TScriptAnswers first;
   ASSERT_EQ(Send(text, first).Report.Result, TSendResult::Sent);
-  const std::string packet = ReadFile("ZRK.REP"), reply = ReadFile("ZRK.MSG");
+  const std::string packet = ReadFile("ZRK.REP");
   ArchiverSettings.PkzipPath = "/bin/false";
   TScriptAnswers replace;
   replace.Queued = TQueuedChoice::Replace;
-  const TListingSendResult failed = Send(Listing("Tips on growing vegetables. Corrected.\n"), replace);
-  EXPECT_EQ(failed.Report.Result, TSendResult::NotWritten);
-  EXPECT_NE(failed.Report.Reason.find("Nothing was replaced"), std::string::npos) << failed.Report.Reason;
-  EXPECT_EQ(ReadFile("ZRK.REP"), packet);
-  EXPECT_EQ(ReadFile("ZRK.MSG"), reply);
+  const std::string corrected = Listing("Tips on growing vegetables. Corrected.\n");
+  const TListingSendResult failed = Send(corrected, replace);
+  EXPECT_EQ(failed.Report.Result, TSendResult::Kept) << failed.Report.Reason;
+  EXPECT_EQ(ReadFile("ZRK.REP"), packet) << "the packet is as it was";
+  EXPECT_EQ(Walk(ReadFile("ZRK.MSG")).size(), 2u) << "the new message kept beside the old";
+
+  InitArchiverSettings();
+  TScriptAnswers again;
+  again.Queued = TQueuedChoice::Replace;
+  const TListingSendResult sent = Send(corrected, again);
+  ASSERT_EQ(sent.Report.Result, TSendResult::Sent) << sent.Report.Reason;
+  EXPECT_EQ(sent.Report.Queued, 1u);
+  const std::vector<TWalked> left = Walk(ReadFile("ZRK.MSG"));
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_NE(left[0].Body.find("Corrected."), std::string::npos);
 }
 
 TEST_F(BoardRulesTest, ARetriedFirstSendWhosePackFailedFindsItsMessageQueued) {

@@ -5,13 +5,13 @@
 # the date and time stamps masked; a Replace runs zip once and unzip at most once.
 source "$(dirname "$0")/lib.sh"
 
-# zip and unzip that log each call to $E2E_DIR/calls (the road's folder) and, while
-# .zipfail exists there, a zip that fails once.
+# zip and unzip that log each call to $E2E_DIR/calls (they may run in a scratch folder) and,
+# while $E2E_DIR/.zipfail exists, a zip that fails once.
 mkdir -p "$E2E_DIR/bin" "$E2E_DIR/cli"
 for tool in zip unzip; do
   real=$(command -v "$tool") || fail "$tool is not installed"
-  printf '#!/bin/sh\necho %s >> calls\nif [ %s = zip ] && [ -e .zipfail ]; then rm .zipfail; echo "zip: simulated failure" >&2; exit 15; fi\nexec "%s" "$@"\n' \
-    "$tool" "$tool" "$real" > "$E2E_DIR/bin/$tool"
+  printf '#!/bin/sh\necho %s >> "%s/calls"\nif [ %s = zip ] && [ -e "%s/.zipfail" ]; then rm "%s/.zipfail"; echo "zip: simulated failure" >&2; exit 15; fi\nexec "%s" "$@"\n' \
+    "$tool" "$E2E_DIR" "$tool" "$E2E_DIR" "$E2E_DIR" "$real" > "$E2E_DIR/bin/$tool"
   chmod +x "$E2E_DIR/bin/$tool"
 done
 PATH="$E2E_DIR/bin:$PATH"
@@ -40,14 +40,15 @@ same() {  # same STEP: both folders hold the same files
   [ "$(files "$E2E_DIR")" = "$(files "$E2E_DIR/cli")" ] ||
     fail "$1: F9 left $(files "$E2E_DIR"), --send left $(files "$E2E_DIR/cli")"
 }
-calls() { grep -c "^$2$" "$1/calls" 2>/dev/null || true; }
+calls() { grep -c "^$1$" "$E2E_DIR/calls" 2>/dev/null || true; }
 
 cli() {  # cli LISTING-TEXT-ARGS -- OPTIONS...: --send in cli/
   local conf=$1 name=$2 text=$3
   shift 3
   listing "$conf" "$name" "$text" > "$E2E_DIR/cli/l.kor"
   set +e
-  (cd "$E2E_DIR/cli" && rm -f calls && env -u TERM "$E2E_BIN" --send l.kor "$@" < /dev/null > ../out 2> ../err)
+  rm -f "$E2E_DIR/calls"
+  (cd "$E2E_DIR/cli" && env -u TERM "$E2E_BIN" --send l.kor "$@" < /dev/null > ../out 2> ../err)
   status=$?
   set -e
 }
@@ -89,12 +90,12 @@ e2e_wait "is already queued as message 1"
 e2e_keys Enter  # Replace it
 e2e_wait "Replaced in ZRK.REP: 2 messages queued"
 done_screen
-[ "$(calls "$E2E_DIR" zip)" = 1 ] && [ "$(calls "$E2E_DIR" unzip)" -le 1 ] ||
-  fail "F9's Replace ran zip $(calls "$E2E_DIR" zip) and unzip $(calls "$E2E_DIR" unzip) times"
+[ "$(calls zip)" = 1 ] && [ "$(calls unzip)" -le 1 ] ||
+  fail "F9's Replace ran zip $(calls zip) and unzip $(calls unzip) times"
 cli 123 GARDEN "Tips on growing vegetables. Corrected." --replace
 [ $status = 0 ] || fail "--replace: $(cat "$E2E_DIR/err")"
-[ "$(calls "$E2E_DIR/cli" zip)" = 1 ] && [ "$(calls "$E2E_DIR/cli" unzip)" -le 1 ] ||
-  fail "--replace ran zip $(calls "$E2E_DIR/cli" zip) and unzip $(calls "$E2E_DIR/cli" unzip) times"
+[ "$(calls zip)" = 1 ] && [ "$(calls unzip)" -le 1 ] ||
+  fail "--replace ran zip $(calls zip) and unzip $(calls unzip) times"
 same "Replace"
 
 # Add another of the same text: the duplicate warning, then both queued.
@@ -106,20 +107,23 @@ cli 123 GARDEN "Tips on growing vegetables. Corrected." --add
 grep -qF "drops a repeat as a duplicate" "$E2E_DIR/err" || fail "--add gave no duplicate warning: $(cat "$E2E_DIR/err")"
 same "Add"
 
-# A Replace whose zip fails once: nothing replaced on either road; then the retry.
-touch "$E2E_DIR/.zipfail" "$E2E_DIR/cli/.zipfail"
+# A Replace whose zip fails once: on both roads the new message is kept in ZRK.MSG and the
+# old one stays queued; the retried Replace takes both out and leaves the new one.
+touch "$E2E_DIR/.zipfail"
 screen 124 BIRDS "Owls, larks and a wren."
 e2e_wait "is already queued as message 1"
 e2e_keys Enter
-e2e_wait "Nothing was replaced"
+e2e_wait "Unable to write the packet"
 e2e_keys Enter
-e2e_wait_gone "Nothing was replaced"
+e2e_wait_gone "Unable to write the packet"
 done_screen
+touch "$E2E_DIR/.zipfail"
 cli 124 BIRDS "Owls, larks and a wren." --replace
-[ $status = 1 ] && grep -qF "Nothing was replaced" "$E2E_DIR/err" || fail "--replace with zip failing: $status $(cat "$E2E_DIR/err")"
+[ $status = 1 ] && grep -qF "Unable to write the packet" "$E2E_DIR/err" || fail "--replace with zip failing: $status $(cat "$E2E_DIR/err")"
 same "Replace with zip failing"
 screen 124 BIRDS "Owls, larks and a wren."
-e2e_wait "is already queued as message 1"
+e2e_wait "is already queued as message 4 of ZRK.MSG"
+e2e_shows "(and 1 more before it)" || fail "the retried Replace does not name both"
 e2e_keys Enter
 e2e_wait "Replaced in ZRK.REP: 3 messages queued"
 done_screen
