@@ -109,4 +109,40 @@ send ../two.kor
 refused "two listings" "more than one listing" "line 6" "--lines"
 send ../two.kor --lines 5-9
 queued "the second listing alone"
+
+# The same rules at F9: the refusal names the line before any dialog; the wide line is a
+# question whose default sends.
+mkdir -p "$E2E_DIR/screen"
+f9_on() {  # f9_on FILE LINES: the program on FILE in screen/, its LINES lines selected, F9
+  rm -f "$E2E_DIR/.pid" "$E2E_DIR/.exit"
+  tmux -L "$E2E_SOCK" kill-server 2>/dev/null || true
+  e2e_until "the last tmux did not end" eval '! tmux -L "$E2E_SOCK" has-session 2>/dev/null'
+  sleep 0.3
+  cp "$E2E_DIR/$1" "$E2E_DIR/screen/$1"
+  e2e_start 80 25 "screen/$1"
+  e2e_close_welcome
+  e2e_wait "123. GARDEN"
+  e2e_keys C-PgUp
+  for _ in $(seq "$2"); do e2e_keys S-Down; done
+  e2e_keys F9
+}
+f9_on bell.kor 6
+e2e_wait "Line 4, column 8 of the listing holds the control"
+e2e_keys Enter
+e2e_wait_gone "holds the control"
+e2e_lacks "Conference Details" || fail "a dialog opened after the refusal"
+e2e_keys M-x
+e2e_expect_exit_0
+[ ! -e "$E2E_DIR/ZRK.MSG" ] && [ ! -e "$E2E_DIR/screen/ZRK.MSG" ] || fail "the refused F9 wrote"
+f9_on wide.kor 7
+e2e_wait "Conference Details"
+e2e_keys Enter
+e2e_wait "Where to send Message"
+e2e_keys Enter
+e2e_wait "Line 5 of the listing is 100 columns wide"
+e2e_shows "Send it all the same?" || fail "the wide line is no question"
+e2e_keys Enter  # OK, the default
+e2e_wait "Added to ZRK.REP: 1 message queued"
+e2e_keys M-x
+e2e_expect_exit_0
 echo "PASS"
