@@ -20,6 +20,68 @@ bool SameFolded(std::string_view A, std::string_view B) {
     if (Lower(A[i]) != Lower(B[i])) return false;
   return true;
 }
+
+// The first byte from 0x80 at or after i, or the size: ASCII is looked at 32 bytes a time.
+size_t NextHigh(std::string_view S, size_t I) {
+  const char* p = S.data();
+  const size_t n = S.size();
+  constexpr uint64_t High = 0x8080808080808080ull;
+  for (uint64_t w[4]; I + sizeof w <= n; I += sizeof w) {
+    std::memcpy(w, p + I, sizeof w);
+    if ((w[0] | w[1] | w[2] | w[3]) & High) break;
+  }
+  while (I < n && static_cast<uint8_t>(p[I]) < 0x80) ++I;
+  return I;
+}
+
+// The CP437 byte from 0x80 of each code point below End, or 0: what UnicodeToCp437Char
+// gives for a character of two or three UTF-8 bytes (all of code page 437 is below End).
+struct TFromUnicode {
+  static constexpr char32_t End = 0x2600;
+  uint8_t Byte[End] = {};
+  TFromUnicode() {
+    for (int b = 0x80; b < 0x100; ++b) {
+      char32_t cp = Cp437ToUnicode(static_cast<uint8_t>(b));
+      if (cp < End) Byte[cp] = static_cast<uint8_t>(b);
+    }
+  }
+};
+const TFromUnicode& FromUnicode() {
+  static const TFromUnicode t;
+  return t;
+}
+
+// The UTF-8 form of each CP437 byte from 0x80 (all three bytes or fewer).
+struct TToUtf8 {
+  char Bytes[128][3] = {};
+  uint8_t Len[128] = {};
+  TToUtf8() {
+    for (int b = 0x80; b < 0x100; ++b) {
+      char buf[4];
+      Len[b - 0x80] = static_cast<uint8_t>(EncodeUtf8(Cp437ToUnicode(static_cast<uint8_t>(b)), buf));
+      std::memcpy(Bytes[b - 0x80], buf, 3);
+    }
+  }
+};
+const TToUtf8& ToUtf8() {
+  static const TToUtf8 t;
+  return t;
+}
+
+// The line and column (from 1, as the editor shows them) just after text.
+void EndOf(std::string_view Text, uint64_t& Line, uint64_t& Column) {
+  Line = Column = 1;
+  for (char c : Text) {
+    if (c == '\n') {
+      ++Line;
+      Column = 1;
+    } else if (c == '\t') {
+      Column = (Column - 1) / 8 * 8 + 9;
+    } else if (c != '\r') {
+      ++Column;
+    }
+  }
+}
 }  // namespace
 
 const char* EncodingName(TTextEncoding Encoding) {
@@ -61,12 +123,7 @@ std::string CodePointName(char32_t Cp) {
 
 bool IsValidUtf8(std::string_view Bytes) {
   size_t i = 0;
-  while (i < Bytes.size()) {
-    // Runs of ASCII are the common case; skip them a byte at a time without decoding.
-    if (static_cast<uint8_t>(Bytes[i]) < 0x80) {
-      ++i;
-      continue;
-    }
+  while ((i = NextHigh(Bytes, i)) < Bytes.size()) {
     char32_t cp;
     size_t len = DecodeUtf8(Bytes, i, cp);
     if (len == 0) return false;
@@ -76,42 +133,35 @@ bool IsValidUtf8(std::string_view Bytes) {
 }
 
 TTextEncoding DetectEncoding(std::string_view Bytes, TTextEncoding Ascii) {
-  size_t high = 0;
-  while (high < Bytes.size() && static_cast<uint8_t>(Bytes[high]) < 0x80) ++high;
+  size_t high = NextHigh(Bytes, 0);
   if (high == Bytes.size()) return Ascii;
   return IsValidUtf8(Bytes.substr(high)) ? TTextEncoding::Utf8 : TTextEncoding::Cp437;
 }
 
 size_t Utf8ToCp437Text(std::string_view In, char* Out, char StandIn, TLackingChars& Lacking) {
-  size_t i = 0, n = 0;
-  uint64_t line = 1, column = 1;
+  size_t i = NextHigh(In, 0), n = i;
+  if (Out != In.data()) std::memcpy(Out, In.data(), i);
+  if (i == In.size()) return n;  // ASCII is itself
+  const TFromUnicode& table = FromUnicode();
   while (i < In.size()) {
-    auto b = static_cast<uint8_t>(In[i]);
-    char32_t cp = b;
-    size_t len = b < 0x80 ? 1 : DecodeUtf8(In, i, cp);
-    uint8_t ch = b;
-    if (b < 0x80) {
-      Out[n++] = static_cast<char>(b);  // ASCII is itself
-    } else if (len != 0 && UnicodeToCp437Char(cp, ch)) {
+    // A character from U+0080, then the ASCII up to the next one copied as it is.
+    char32_t cp = 0;
+    size_t len = DecodeUtf8(In, i, cp);
+    uint8_t ch = len != 0 && cp < TFromUnicode::End ? table.Byte[cp] : 0;
+    if (ch != 0) {
       Out[n++] = static_cast<char>(ch);
     } else {
       if (Lacking.Count++ == 0) {
-        Lacking.Line = line;
-        Lacking.Column = column;
+        EndOf(std::string_view(Out, n), Lacking.Line, Lacking.Column);
         Lacking.First = len ? cp : 0xFFFD;
       }
       Out[n++] = StandIn;
-      ch = static_cast<uint8_t>(StandIn);
     }
     i += len ? len : 1;
-    if (ch == '\n') {
-      ++line;
-      column = 1;
-    } else if (ch == '\t') {
-      column = (column - 1) / 8 * 8 + 9;
-    } else if (ch != '\r') {
-      ++column;
-    }
+    size_t next = NextHigh(In, i);
+    std::memmove(Out + n, In.data() + i, next - i);
+    n += next - i;
+    i = next;
   }
   return n;
 }
@@ -122,12 +172,27 @@ std::string Utf8ToCp437Text(std::string_view In, char StandIn, TLackingChars& La
   return out;
 }
 
-void AppendCp437AsUtf8(std::string& Out, std::string_view Cp437) {
-  for (char c : Cp437) {
-    auto b = static_cast<uint8_t>(c);
-    if (b < 0x80) Out += c;
-    else AppendUtf8(Out, Cp437ToUnicode(b));
+size_t Cp437ToUtf8Text(std::string_view Cp437, char* Out) {
+  const TToUtf8& table = ToUtf8();
+  size_t i = 0, n = 0;
+  while (i < Cp437.size()) {
+    size_t next = NextHigh(Cp437, i);
+    std::memcpy(Out + n, Cp437.data() + i, next - i);
+    n += next - i;
+    i = next;
+    for (; i < Cp437.size() && static_cast<uint8_t>(Cp437[i]) >= 0x80; ++i) {
+      const int b = static_cast<uint8_t>(Cp437[i]) - 0x80;
+      std::memcpy(Out + n, table.Bytes[b], 3);
+      n += table.Len[b];
+    }
   }
+  return n;
+}
+
+void AppendCp437AsUtf8(std::string& Out, std::string_view Cp437) {
+  const size_t at = Out.size();
+  Out.resize(at + Cp437.size() * 3);
+  Out.resize(at + Cp437ToUtf8Text(Cp437, Out.data() + at));
 }
 
 std::string Cp437ToUtf8Text(std::string_view Cp437) {

@@ -20,6 +20,43 @@ TEST(TextEncoding, EveryByteComesBackThroughUtf8) {
   EXPECT_EQ(Cp437ToUtf8Text("\x01\t\r\n\x0C\x7F"), "\x01\t\r\n\x0C\x7F");
 }
 
+TEST(TextEncoding, WholeTextsConvertAsTheCharacterRulesSay) {
+  // Every byte between runs of ASCII of every length up to past a word, against the rule
+  // for one character.
+  std::string cp437, utf8;
+  for (int b = 0; b < 256; ++b) {
+    std::string run(static_cast<size_t>(b % 37), static_cast<char>('a' + b % 26));
+    cp437 += run + static_cast<char>(b);
+    char buf[4];
+    utf8 += run + std::string(buf, EncodeUtf8(Cp437CharToUnicode(static_cast<uint8_t>(b)), buf));
+  }
+  EXPECT_EQ(Cp437ToUtf8Text(cp437), utf8);
+  std::string inPlace = utf8;
+  TLackingChars lacking;
+  inPlace.resize(Utf8ToCp437Text(inPlace, inPlace.data(), '?', lacking));
+  EXPECT_EQ(inPlace, cp437);
+  EXPECT_EQ(lacking.Count, 0u);
+  // Every code point of two and three bytes up to past the last one code page 437 has,
+  // after a tab and a line: taken when the rule takes it, else the stand-in at its place.
+  for (char32_t cp = 0x80; cp < 0x3000; ++cp) {
+    if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+    std::string text = "line\n\tx";
+    AppendUtf8(text, cp);
+    text += "end";
+    uint8_t want = 0;
+    bool taken = UnicodeToCp437Char(cp, want);
+    TLackingChars l;
+    std::string got = Utf8ToCp437Text(text, '?', l);
+    EXPECT_EQ(got, std::string("line\n\tx") + (taken ? static_cast<char>(want) : '?') + "end") << std::hex << static_cast<unsigned>(cp);
+    EXPECT_EQ(l.Count, taken ? 0u : 1u) << std::hex << static_cast<unsigned>(cp);
+    if (!taken) {
+      EXPECT_EQ(l.Line, 2u);
+      EXPECT_EQ(l.Column, 10u);
+      EXPECT_EQ(static_cast<unsigned>(l.First), static_cast<unsigned>(cp));
+    }
+  }
+}
+
 TEST(TextEncoding, OnlyCharactersThatComeBackAsThemselvesAreTaken) {
   struct { char32_t Cp; int Byte; } cases[] = {
     {0xE9, 0x82},     // e acute
@@ -38,9 +75,9 @@ TEST(TextEncoding, OnlyCharactersThatComeBackAsThemselvesAreTaken) {
     uint8_t ch = 0;
     bool ok = UnicodeToCp437Char(c.Cp, ch);
     auto cp = static_cast<unsigned>(c.Cp);
-    EXPECT_EQ(ok, c.Byte >= 0) << std::hex << cp;
+    EXPECT_EQ(ok, c.Byte >= 0) << std::hex << static_cast<unsigned>(cp);
     if (ok) {
-      EXPECT_EQ(ch, c.Byte) << std::hex << cp;
+      EXPECT_EQ(ch, c.Byte) << std::hex << static_cast<unsigned>(cp);
     }
   }
 }
