@@ -124,6 +124,12 @@ std::string CodePointName(char32_t Cp) {
 bool IsValidUtf8(std::string_view Bytes) {
   size_t i = 0;
   while ((i = NextHigh(Bytes, i)) < Bytes.size()) {
+    // Two bytes (the accents) checked here; the rest by DecodeUtf8.
+    auto b = static_cast<uint8_t>(Bytes[i]);
+    if (b >= 0xC2 && b < 0xE0 && i + 1 < Bytes.size() && (static_cast<uint8_t>(Bytes[i + 1]) & 0xC0) == 0x80) {
+      i += 2;
+      continue;
+    }
     char32_t cp;
     size_t len = DecodeUtf8(Bytes, i, cp);
     if (len == 0) return false;
@@ -143,10 +149,32 @@ size_t Utf8ToCp437Text(std::string_view In, char* Out, char StandIn, TLackingCha
   if (Out != In.data()) std::memcpy(Out, In.data(), i);
   if (i == In.size()) return n;  // ASCII is itself
   const TFromUnicode& table = FromUnicode();
-  while (i < In.size()) {
-    // A character from U+0080, then the ASCII up to the next one copied as it is.
+  const char* in = In.data();
+  const size_t size = In.size();
+  while (i < size) {
+    auto b = static_cast<uint8_t>(in[i]);
+    if (b < 0x80) {
+      // ASCII as it is, eight bytes a time where it goes on (through a word: the output
+      // may lie a little before the input in the same buffer).
+      uint64_t w;
+      if (i + 8 <= size && (std::memcpy(&w, in + i, 8), (w & 0x8080808080808080ull) == 0)) {
+        std::memcpy(Out + n, &w, 8);
+        n += 8;
+        i += 8;
+      } else {
+        Out[n++] = static_cast<char>(b);
+        ++i;
+      }
+      continue;
+    }
     char32_t cp = 0;
-    size_t len = DecodeUtf8(In, i, cp);
+    size_t len;
+    if ((b & 0xE0) == 0xC0 && b >= 0xC2 && i + 1 < size && (static_cast<uint8_t>(in[i + 1]) & 0xC0) == 0x80) {
+      cp = (static_cast<char32_t>(b & 0x1F) << 6) | (static_cast<uint8_t>(in[i + 1]) & 0x3F);
+      len = 2;
+    } else {
+      len = DecodeUtf8(In, i, cp);
+    }
     uint8_t ch = len != 0 && cp < TFromUnicode::End ? table.Byte[cp] : 0;
     if (ch != 0) {
       Out[n++] = static_cast<char>(ch);
@@ -158,10 +186,6 @@ size_t Utf8ToCp437Text(std::string_view In, char* Out, char StandIn, TLackingCha
       Out[n++] = StandIn;
     }
     i += len ? len : 1;
-    size_t next = NextHigh(In, i);
-    std::memmove(Out + n, In.data() + i, next - i);
-    n += next - i;
-    i = next;
   }
   return n;
 }

@@ -697,8 +697,15 @@ bool TScreenWriter::FindScroll(TScroll& scroll) const {
   // The rows that change, and the columns they change in.
   std::vector<uint8_t> changed(Rows, 0);
   int count = 0, x0 = Cols, x1 = 0;
+  const TScreenFrame& frame = *Frame;
   for (int y = 0; y < Rows; ++y) {
     size_t row = static_cast<size_t>(y) * Cols;
+    // Most frames change a row or two: a row shown as it is wanted is passed over whole.
+    if (Cols <= frame.Width && y < frame.Height && frame.Cells &&
+        std::memcmp(&Shadow[row], &frame.Cells[static_cast<size_t>(y) * frame.Width],
+                    sizeof(TScreenCell) * Cols) == 0 &&
+        std::memchr(&Known[row], 0, Cols) == nullptr)
+      continue;
     int first = -1, last = -1;
     for (int x = 0; x < Cols; ++x)
       if (!Known[row + x] || !(Shadow[row + x] == Want(x, y))) {
