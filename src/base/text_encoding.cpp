@@ -2,6 +2,7 @@
 
 #include <langinfo.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -51,21 +52,46 @@ const TFromUnicode& FromUnicode() {
   return t;
 }
 
-// The UTF-8 form of each CP437 byte from 0x80 (all three bytes or fewer).
+// The UTF-8 form of each CP437 byte (three bytes or fewer; ASCII is itself).
 struct TToUtf8 {
-  char Bytes[128][3] = {};
-  uint8_t Len[128] = {};
+  char Bytes[256][3] = {};
+  uint8_t Len[256] = {};
   TToUtf8() {
-    for (int b = 0x80; b < 0x100; ++b) {
+    for (int b = 0; b < 256; ++b) {
       char buf[4];
-      Len[b - 0x80] = static_cast<uint8_t>(EncodeUtf8(Cp437ToUnicode(static_cast<uint8_t>(b)), buf));
-      std::memcpy(Bytes[b - 0x80], buf, 3);
+      char32_t cp = b < 0x80 ? static_cast<char32_t>(b) : Cp437ToUnicode(static_cast<uint8_t>(b));
+      Len[b] = static_cast<uint8_t>(EncodeUtf8(cp, buf));
+      std::memcpy(Bytes[b], buf, 3);
     }
   }
 };
 const TToUtf8& ToUtf8() {
   static const TToUtf8 t;
   return t;
+}
+
+// Blocks of ASCII and two-byte characters (U+0080 to U+07FF: the accents, the Greek of
+// code page 437) are checked and converted a byte at a time, without branches that depend
+// on the text: a continuation byte must follow a lead byte of two and nothing else may.
+// Anything else in a block (longer characters, bytes that are not UTF-8) goes a character
+// at a time through DecodeUtf8.
+constexpr size_t Block = 64;
+
+// The block [i, i + Block) of p (the byte before it a lead byte when `lead`, the one after
+// it there) is such a block. `lead` becomes whether its last byte is a lead byte. Each byte
+// is judged with the one before it alone, so the compiler may take many at a time.
+bool ShortCharsOnly(const uint8_t* p, size_t i, bool& lead) {
+  const uint8_t* q = p + i;
+  auto cont = [](uint8_t b) { return static_cast<uint8_t>((b & 0xC0) == 0x80); };
+  auto leads = [](uint8_t b) { return static_cast<uint8_t>(static_cast<uint8_t>(b - 0xC2) < 0x1E); };
+  auto wrong = [](uint8_t b) { return static_cast<uint8_t>(b >= 0xE0 || (b & 0xFE) == 0xC0); };
+  uint8_t bad = (cont(q[0]) ^ static_cast<uint8_t>(lead)) | wrong(q[0]);
+  for (size_t j = 1; j < Block; ++j) bad |= (cont(q[j]) ^ leads(q[j - 1])) | wrong(q[j]);
+  const bool last = leads(q[Block - 1]);
+  // A lead byte last needs the continuation byte after the block.
+  if (bad || (last && !cont(q[Block]))) return false;
+  lead = last;
+  return true;
 }
 
 // The line and column (from 1, as the editor shows them) just after text.
@@ -122,18 +148,24 @@ std::string CodePointName(char32_t Cp) {
 }
 
 bool IsValidUtf8(std::string_view Bytes) {
-  size_t i = 0;
-  while ((i = NextHigh(Bytes, i)) < Bytes.size()) {
-    // Two bytes (the accents) checked here; the rest by DecodeUtf8.
-    auto b = static_cast<uint8_t>(Bytes[i]);
-    if (b >= 0xC2 && b < 0xE0 && i + 1 < Bytes.size() && (static_cast<uint8_t>(Bytes[i + 1]) & 0xC0) == 0x80) {
-      i += 2;
+  const auto* p = reinterpret_cast<const uint8_t*>(Bytes.data());
+  const size_t n = Bytes.size();
+  size_t i = NextHigh(Bytes, 0);
+  bool lead = false;  // the byte before i is a lead byte of two
+  while (i < n) {
+    if (i + Block < n && ShortCharsOnly(p, i, lead)) {
+      i += Block;
       continue;
     }
-    char32_t cp;
-    size_t len = DecodeUtf8(Bytes, i, cp);
-    if (len == 0) return false;
-    i += len;
+    if (lead) ++i;  // the continuation byte of the last block's last character
+    lead = false;
+    // Characters up to the next block.
+    for (size_t end = std::min(n, i + Block); i < end;) {
+      char32_t cp;
+      size_t len = DecodeUtf8(Bytes, i, cp);
+      if (len == 0) return false;
+      i += len;
+    }
   }
   return true;
 }
@@ -149,43 +181,49 @@ size_t Utf8ToCp437Text(std::string_view In, char* Out, char StandIn, TLackingCha
   if (Out != In.data()) std::memcpy(Out, In.data(), i);
   if (i == In.size()) return n;  // ASCII is itself
   const TFromUnicode& table = FromUnicode();
-  const char* in = In.data();
+  const auto* in = reinterpret_cast<const uint8_t*>(In.data());
   const size_t size = In.size();
+  bool lead = false;  // the byte before i is a lead byte of two
   while (i < size) {
-    auto b = static_cast<uint8_t>(in[i]);
-    if (b < 0x80) {
-      // ASCII as it is, eight bytes a time where it goes on (through a word: the output
-      // may lie a little before the input in the same buffer).
-      uint64_t w;
-      if (i + 8 <= size && (std::memcpy(&w, in + i, 8), (w & 0x8080808080808080ull) == 0)) {
-        std::memcpy(Out + n, &w, 8);
-        n += 8;
-        i += 8;
+    const bool before = lead;
+    if (i + Block < size && ShortCharsOnly(in, i, lead)) {
+      // Each byte but a continuation gives one: itself, or the character it leads. Made
+      // aside first: a character code page 437 lacks sends the block the longer way.
+      char made[Block];
+      size_t k = 0;
+      unsigned lacking = 0;
+      for (size_t j = i; j < i + Block; ++j) {
+        const uint8_t b = in[j];
+        const uint8_t ch = table.Byte[(b & 0x1F) << 6 | (in[j + 1] & 0x3F)];
+        lacking |= static_cast<unsigned>(b >= 0xC0) & static_cast<unsigned>(ch == 0);
+        made[k] = static_cast<char>(b < 0x80 ? b : ch);
+        k += (b & 0xC0) != 0x80;
+      }
+      if (!lacking) {
+        std::memcpy(Out + n, made, k);  // never ahead of the input still to read
+        n += k;
+        i += Block;
+        continue;
+      }
+      lead = before;
+    }
+    if (lead) ++i;  // the continuation byte of the last block's last character
+    lead = false;
+    for (size_t end = std::min(size, i + Block); i < end;) {
+      char32_t cp = in[i];
+      size_t len = cp < 0x80 ? 1 : DecodeUtf8(In, i, cp);
+      uint8_t ch = cp < 0x80 ? static_cast<uint8_t>(cp) : len != 0 && cp < TFromUnicode::End ? table.Byte[cp] : 0;
+      if (ch != 0 || cp == 0) {
+        Out[n++] = static_cast<char>(ch);
       } else {
-        Out[n++] = static_cast<char>(b);
-        ++i;
+        if (Lacking.Count++ == 0) {
+          EndOf(std::string_view(Out, n), Lacking.Line, Lacking.Column);
+          Lacking.First = len ? cp : 0xFFFD;
+        }
+        Out[n++] = StandIn;
       }
-      continue;
+      i += len ? len : 1;
     }
-    char32_t cp = 0;
-    size_t len;
-    if ((b & 0xE0) == 0xC0 && b >= 0xC2 && i + 1 < size && (static_cast<uint8_t>(in[i + 1]) & 0xC0) == 0x80) {
-      cp = (static_cast<char32_t>(b & 0x1F) << 6) | (static_cast<uint8_t>(in[i + 1]) & 0x3F);
-      len = 2;
-    } else {
-      len = DecodeUtf8(In, i, cp);
-    }
-    uint8_t ch = len != 0 && cp < TFromUnicode::End ? table.Byte[cp] : 0;
-    if (ch != 0) {
-      Out[n++] = static_cast<char>(ch);
-    } else {
-      if (Lacking.Count++ == 0) {
-        EndOf(std::string_view(Out, n), Lacking.Line, Lacking.Column);
-        Lacking.First = len ? cp : 0xFFFD;
-      }
-      Out[n++] = StandIn;
-    }
-    i += len ? len : 1;
   }
   return n;
 }
@@ -198,17 +236,12 @@ std::string Utf8ToCp437Text(std::string_view In, char StandIn, TLackingChars& La
 
 size_t Cp437ToUtf8Text(std::string_view Cp437, char* Out) {
   const TToUtf8& table = ToUtf8();
-  size_t i = 0, n = 0;
-  while (i < Cp437.size()) {
-    size_t next = NextHigh(Cp437, i);
-    std::memcpy(Out + n, Cp437.data() + i, next - i);
-    n += next - i;
-    i = next;
-    for (; i < Cp437.size() && static_cast<uint8_t>(Cp437[i]) >= 0x80; ++i) {
-      const int b = static_cast<uint8_t>(Cp437[i]) - 0x80;
-      std::memcpy(Out + n, table.Bytes[b], 3);
-      n += table.Len[b];
-    }
+  size_t i = NextHigh(Cp437, 0), n = i;
+  std::memcpy(Out, Cp437.data(), i);  // runs of ASCII are the whole of many texts
+  for (; i < Cp437.size(); ++i) {
+    const auto b = static_cast<uint8_t>(Cp437[i]);
+    std::memcpy(Out + n, table.Bytes[b], 3);
+    n += table.Len[b];
   }
   return n;
 }
