@@ -29,7 +29,8 @@ With --utf8 the word text has a, o and u as the umlauts (16 % of the characters 
 ASCII, two bytes each in UTF-8); the programs run under a UTF-8 locale either way.
 
 vim.tiny runs as "vim.tiny -u NONE -N -n -i NONE" (no vimrc, no swap or viminfo file),
-nano as "nano --ignorercfiles". Runs alternate between the programs; the table shows
+nano as "nano --ignorercfiles"; mcedit (its save confirmed with Enter, which is timed) and
+micro ("-savecursor false -autosave 0") run when named with --mcedit and --micro. Runs alternate between the programs; the table shows
 medians. This is a measurement, not a test: it checks no figure.
 
     bench/bigfile.py [build/kormail] [--sizes 1,10,50] [--runs 3]
@@ -109,15 +110,17 @@ def write_file(path, size_mb, utf8=False):
 class Editor:
     """How one program is started and driven."""
 
-    def __init__(self, name, argv, end, top, find, typing, save, welcome=None, at_end=(), back=()):
+    def __init__(self, name, argv, end, top, find, typing, save, welcome=None, at_end=(), back=(),
+                 down=DOWN):
         self.name, self.argv = name, argv
         self.end, self.top, self.find = end, top, find
         self.typing, self.save, self.welcome = typing, save, welcome
         self.at_end = list(at_end)  # from typing at the top to typing at the text's end
         self.back = list(back)      # from typing at the end to typing at the top
+        self.down = down
 
 
-def editors(kormail, nano, vim):
+def editors(kormail, nano, vim, mcedit="", micro=""):
     out = [Editor("kormail", [kormail], end=[b"\x1b[6;5~"], top=[CTRL_HOME],
                   find=(b"\x11f", b"\r"), typing=[], save=[b"\x1bOQ"],
                   welcome="program is the tool we use.", at_end=[b"\x1b[6;5~"], back=[CTRL_HOME])]
@@ -130,6 +133,15 @@ def editors(kormail, nano, vim):
                           top=[b"g", b"g"], find=(b"/", b"\r"), typing=[b"i"],
                           save=[b"\x1b", b":", b"w"] + [b"\r"], at_end=[b"\x1b", b"G", b"A"],
                           back=[b"\x1b", b"g", b"g", b"i"]))
+    ctrl_end = b"\x1b[1;5F"
+    if mcedit:
+        out.append(Editor("mcedit", [mcedit], end=[ctrl_end], top=[CTRL_HOME],
+                          find=(b"\x1b[18~", b"\r"), typing=[], save=[b"\x1bOQ", b"\r"],
+                          at_end=[ctrl_end], back=[CTRL_HOME], down=b"\x1bOB"))
+    if micro:
+        out.append(Editor("micro", [micro, "-savecursor", "false", "-autosave", "0"], end=[ctrl_end],
+                          top=[CTRL_HOME], find=(b"\x06", b"\r"), typing=[], save=[b"\x13"],
+                          at_end=[ctrl_end], back=[CTRL_HOME]))
     return out
 
 
@@ -194,8 +206,8 @@ def measure(ed, path, lines, args):
         for k in ed.top:
             s.key(k, args.quiet)
         for _ in range(30):  # to the bottom of the screen and past it
-            s.key(DOWN, args.quiet)
-        scrolled = [s.key(DOWN, args.quiet)[0] for _ in range(20)]
+            s.key(ed.down, args.quiet)
+        scrolled = [s.key(ed.down, args.quiet)[0] for _ in range(20)]
         r["scroll_bytes"] = statistics.median(scrolled)
 
         for k in ed.top:
@@ -278,6 +290,8 @@ def add_editor_args(ap, quiet, timeout):
     ap.add_argument("--runs", type=int, default=3)
     ap.add_argument("--nano", default=shutil.which("nano") or "")
     ap.add_argument("--vim", default=shutil.which("vim.tiny") or "")
+    ap.add_argument("--mcedit", default="", help="mcedit too (e.g. --mcedit mcedit)")
+    ap.add_argument("--micro", default="", help="micro too (e.g. --micro micro)")
     ap.add_argument("--quiet", type=float, default=quiet,
                     help=f"seconds without output that end a burst (default {quiet})")
     ap.add_argument("--timeout", type=float, default=timeout)
@@ -291,7 +305,8 @@ def main():
     add_editor_args(ap, quiet=0.025, timeout=60.0)
     args = ap.parse_args()
 
-    eds = editors(os.path.abspath(args.kormail_path), args.nano, args.vim)
+    which = lambda name: shutil.which(name) or name if name else ""
+    eds = editors(os.path.abspath(args.kormail_path), args.nano, args.vim, which(args.mcedit), which(args.micro))
     names = [e.name for e in eds]
     for size in [int(x) for x in args.sizes.split(",")]:
         results = {n: [] for n in names}
