@@ -317,7 +317,9 @@ std::vector<TIdleTask> IdleTasks;
 bool RunIdleTask() {
   if (IdleTasks.empty()) return false;
   const void* owner = IdleTasks.front().Owner;
-  bool more = IdleTasks.front().Step();
+  // A copy: the step may set or drop tasks, which moves the list.
+  std::function<bool()> step = IdleTasks.front().Step;
+  bool more = step();
   if (!more) TProgram::DropIdleTask(owner);
   return true;
 }
