@@ -111,13 +111,21 @@ class Editor:
     """How one program is started and driven."""
 
     def __init__(self, name, argv, end, top, find, typing, save, welcome=None, at_end=(), back=(),
-                 down=DOWN):
+                 down=DOWN, setup=None):
         self.name, self.argv = name, argv
         self.end, self.top, self.find = end, top, find
         self.typing, self.save, self.welcome = typing, save, welcome
         self.at_end = list(at_end)  # from typing at the top to typing at the text's end
         self.back = list(back)      # from typing at the end to typing at the top
         self.down = down
+        self.setup = setup  # called with the scratch HOME before the start
+
+
+def mc_setup(home):
+    """mcedit asks before it opens a file above 64 MB: not for these."""
+    os.makedirs(os.path.join(home, ".config", "mc"), exist_ok=True)
+    with open(os.path.join(home, ".config", "mc", "ini"), "w") as f:
+        f.write("[Midnight-Commander]\neditor_filesize_threshold=4G\n")
 
 
 def editors(kormail, nano, vim, mcedit="", micro=""):
@@ -137,7 +145,7 @@ def editors(kormail, nano, vim, mcedit="", micro=""):
     if mcedit:
         out.append(Editor("mcedit", [mcedit], end=[ctrl_end], top=[CTRL_HOME],
                           find=(b"\x1b[18~", b"\r"), typing=[], save=[b"\x1bOQ", b"\r"],
-                          at_end=[ctrl_end], back=[CTRL_HOME], down=b"\x1bOB"))
+                          at_end=[ctrl_end], back=[CTRL_HOME], down=b"\x1bOB", setup=mc_setup))
     if micro:
         out.append(Editor("micro", [micro, "-savecursor", "false", "-autosave", "0"], end=[ctrl_end],
                           top=[CTRL_HOME], find=(b"\x06", b"\r"), typing=[], save=[b"\x13"],
@@ -169,6 +177,8 @@ def wait_file(s, path, sizes, sent, quiet, timeout=60.0):
 def measure(ed, path, lines, args):
     workdir = os.path.dirname(path)
     size0 = os.path.getsize(path)
+    if ed.setup:
+        ed.setup(workdir)
     s = Session(ed.argv + [path], 80, 25, workdir)
     s.screen = XtermScreen(80, 25)
     r = {}
