@@ -196,7 +196,8 @@ size_t Utf8ToCp437Text(std::string_view In, char* Out, char StandIn, TLackingCha
         const uint8_t b = in[j];
         const uint8_t ch = table.Byte[(b & 0x1F) << 6 | (in[j + 1] & 0x3F)];
         lacking |= static_cast<unsigned>(b >= 0xC0) & static_cast<unsigned>(ch == 0);
-        made[k] = static_cast<char>(b < 0x80 ? b : ch);
+        const auto ascii = static_cast<uint8_t>(-static_cast<int>(b < 0x80));  // no branch
+        made[k] = static_cast<char>((b & ascii) | (ch & ~ascii));
         k += (b & 0xC0) != 0x80;
       }
       if (!lacking) {
