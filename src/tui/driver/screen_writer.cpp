@@ -597,7 +597,7 @@ void TScreenWriter::WriteRuns(const std::vector<TRun>& runs, std::string& out) {
   // writing one rendition at a time may save more colour changes than it costs in moves.
   std::vector<TRun> pieces;
   if (runs.size() > 1) pieces = ByColour(runs);
-  if (pieces.size() >= runs.size() + 4) tries.push_back({&pieces, 0, -1});
+  if (pieces.size() > runs.size()) tries.push_back({&pieces, 0, -1});
   if (tries.size() == 1) {
     WriteOrder(runs, 0, last, out);
     return;
@@ -849,7 +849,8 @@ void TScreenWriter::ApplyScroll(const TScroll& sc, std::string& out) {
     int a = static_cast<int>(std::max_element(count, count + 256) - count);
     if (count[a] > 0) {
       fill = a;
-      SetVideo(State, Videos[a], out);
+      // A blank shows the background alone: a rendition with the same one does.
+      if (!State.VideoKnown || !Looks({' ', static_cast<TAttr>(a)}, State.Video)) SetVideo(State, Videos[a], out);
     }
   }
   out += ScrollSequence(sc);
