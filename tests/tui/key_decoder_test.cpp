@@ -427,8 +427,29 @@ TEST(KeyDecoder, DecomposedAccentsComposeInKeysAndPastes) {
   EXPECT_EQ(keys[4].What, evCommand);
   EXPECT_EQ(keys[4].Message.Command, cmCharLacking);
   TKeyDecoder d;
-  auto pasted = DecodeAll(d, "\x1b[200~Cafe\xCC\x81 na\xC3\xAFve \xE2\x84\xA6\x1b[201~");
+  auto pasted = DecodeAll(d, "\x1b[200~Cafe\xCC\x81 nai\xCC\x88ve \xC3\xBC\x1b[201~");
   ASSERT_EQ(pasted.size(), 1u);
-  EXPECT_EQ(PasteOf(pasted[0]), "Caf\x82 na\x8Bve \xEA");
+  EXPECT_EQ(PasteOf(pasted[0]), "Caf\x82 na\x8Bve \x81");
   EXPECT_EQ(pasted[0].Message.InfoLong, 0) << "nothing lacking";
 }
+
+namespace {
+
+TEST(KeyDecoder, ModeRepliesAreNoKeys) {
+  // The terminal's answers to mode queries, between typed keys and split across reads.
+  TKeyDecoder d;
+  auto keys = DecodeAll(d, "a\x1b[?2026;2$yb\x1b[?69;0$", false);
+  ASSERT_EQ(keys.size(), 2u);
+  EXPECT_EQ(keys[0].KeyDown.KeyCode, 'a');
+  EXPECT_EQ(keys[1].KeyDown.KeyCode, 'b');
+  keys = DecodeAll(d, "y\x1b[3$", true);
+  ASSERT_EQ(keys.size(), 1u);  // rxvt's Shift+Del is still a key
+  EXPECT_EQ(keys[0].KeyDown.KeyCode, kbShiftDel);
+  ASSERT_EQ(d.ModeReports.size(), 2u);
+  EXPECT_EQ(d.ModeReports[0].Mode, 2026);
+  EXPECT_EQ(d.ModeReports[0].Value, 2);
+  EXPECT_EQ(d.ModeReports[1].Mode, 69);
+  EXPECT_EQ(d.ModeReports[1].Value, 0);
+}
+
+}  // namespace
