@@ -50,7 +50,7 @@ void TListingApp::Init() {
   TApplication::Init();
   StartDir = CurrentDirectory();
   EmergencyDir = StartDir;
-  DisableCommands({cmCut, cmCopy, cmPaste, cmUndo, cmClear, cmSave, cmSaveAs, cmFind,
+  DisableCommands({cmCut, cmCopy, cmPaste, cmUndo, cmRedo, cmClear, cmSave, cmSaveAs, cmFind,
                    cmReplace, cmSearchAgain, cmWriteQwk});
   EditorDialog = StdEditorDialog;
   ClipboardWindow = OpenListingWindow("", false);
