@@ -3,10 +3,12 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <vector>
@@ -299,6 +301,54 @@ TEST_F(FileEditorTest, TheOldBackupGoesOnlyWhenTheNewOneIsInPlace) {
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 2) << "a temporary is left";
   }
+}
+
+// Two files of one stem: neither save replaces the other's backup, with or without the
+// record of whose backup it is.
+TEST_F(FileEditorTest, BackupsOfFilesSharingAStemNeverReplaceEachOther) {
+  for (bool records : {true, false}) {
+    SCOPED_TRACE(records ? "recorded owners" : "no extended attributes");
+    fs::remove_all(Dir);
+    fs::create_directory(Dir);
+    WriteFile(Dir / "GARDEN.Kor", "kor 1");
+    WriteFile(Dir / "GARDEN.txt", "txt 1");
+    auto kor = Open(Dir / "GARDEN.Kor");
+    auto txt = Open(Dir / "GARDEN.txt");
+    auto save = [&](TFileEditor& e, const std::string& text) {
+      e.SetEditorText(text);
+      e.Modified = true;
+      ASSERT_TRUE(e.Save());
+      if (!records)
+        for (auto& f : fs::directory_iterator(Dir)) ::removexattr(f.path().c_str(), "user.backup_of");
+    };
+    save(*kor, "kor 2");
+    save(*txt, "txt 2");
+    save(*kor, "kor 3");
+    save(*txt, "txt 3");
+    std::vector<std::string> backups;
+    for (auto& f : fs::directory_iterator(Dir))
+      if (f.path().extension() == ".BAK") backups.push_back(ReadFile(f.path()));
+    for (const char* previous : {"kor 2", "txt 2"})
+      EXPECT_NE(std::find(backups.begin(), backups.end(), previous), backups.end()) << previous;
+    EXPECT_EQ(ReadFile(Dir / "GARDEN.Kor"), "kor 3");
+    EXPECT_EQ(ReadFile(Dir / "GARDEN.txt"), "txt 3");
+    if (records) {
+      // The first to save keeps the usual name; the other's backup is named after it whole.
+      EXPECT_EQ(ReadFile(Dir / "GARDEN.BAK"), "kor 2");
+      EXPECT_EQ(ReadFile(Dir / "GARDEN.txt.BAK"), "txt 2");
+    }
+    EXPECT_TRUE(Asked.empty());
+  }
+  // Alone in its directory, an older backup without a record is the file's own.
+  fs::remove_all(Dir);
+  fs::create_directory(Dir);
+  WriteFile(Dir / "LIST.Kor", "new");
+  WriteFile(Dir / "LIST.BAK", "older");
+  auto e = Open(Dir / "LIST.Kor");
+  Feed(*e, Typed("x"));
+  ASSERT_TRUE(e->Save());
+  EXPECT_EQ(ReadFile(Dir / "LIST.BAK"), "new");
+  EXPECT_FALSE(fs::exists(Dir / "LIST.Kor.BAK"));
 }
 
 TEST_F(FileEditorTest, BackupNameReplacesTheLastExtensionOrAddsOne) {

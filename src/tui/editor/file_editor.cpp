@@ -296,7 +296,7 @@ bool TFileEditor::SaveFile() {
     return false;
   }
   TBackupStep backup;
-  const std::string backupName = BackupName(path);
+  const std::string backupName = ChooseBackupName(path, BackupName(path));
   int backupError = 0;
   if ((EditorFlags & efBackupFiles) && backupName != path) {
     if (exists) backupError = backup.Prepare(path, backupName);
@@ -308,7 +308,10 @@ bool TFileEditor::SaveFile() {
     ReportFileError(edCreateError, err);
     return false;  // the old file and the old backup are as they were
   }
-  if (!backupError) backupError = backup.Commit();
+  if (!backupError && backup.Prepared()) {
+    backupError = backup.Commit();
+    if (!backupError) RecordBackupOwner(backupName, path);
+  }
   Modified = false;
   DoUpdate();
   if (backupError) {
