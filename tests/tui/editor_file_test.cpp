@@ -351,6 +351,59 @@ TEST_F(FileEditorTest, BackupsOfFilesSharingAStemNeverReplaceEachOther) {
   EXPECT_FALSE(fs::exists(Dir / "LIST.Kor.BAK"));
 }
 
+// Another program wrote the file after it was read: the save asks, and only Overwrite
+// replaces that version.
+TEST_F(FileEditorTest, AFileChangedOnDiskSinceItWasReadIsNotOverwrittenUnasked) {
+  struct TCase {
+    const char* Name;
+    uint16_t Answer;
+    bool Saved;
+    const char* File;  // what list.Kor holds afterwards
+  };
+  const TCase cases[] = {
+      {"cancel", cmCancel, false, "theirs"},
+      {"overwrite", cmYes, true, "mine old"},
+      {"save as", cmNo, true, "theirs"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    fs::remove_all(Dir);
+    fs::create_directory(Dir);
+    WriteFile(Dir / "list.Kor", "old");
+    auto e = Open(Dir / "list.Kor");
+    Feed(*e, Typed("mine "));
+    WriteFile(Dir / "list.Kor", "theirs");
+    Asked.clear();
+    Answer = c.Answer;
+    SaveAsName = (Dir / "other.Kor").string();
+    EXPECT_EQ(e->Save(), c.Saved);
+    std::vector<int> asked{edFileChanged};
+    if (c.Answer == cmNo) asked.push_back(edSaveAs);
+    EXPECT_EQ(Dialogs(), asked);
+    EXPECT_EQ(ReadFile(Dir / "list.Kor"), c.File);
+    EXPECT_EQ(e->Modified, !c.Saved);
+    if (c.Answer == cmNo) {
+      EXPECT_EQ(ReadFile(Dir / "other.Kor"), "mine old");
+    }
+    if (!c.Saved) continue;
+    // Its own save is no change: the next one goes ahead without a question.
+    Asked.clear();
+    Feed(*e, Typed("!"));
+    EXPECT_TRUE(e->Save());
+    EXPECT_TRUE(Asked.empty());
+  }
+  // Rewritten in place to the same size: the time tells.
+  WriteFile(Dir / "same.Kor", "abc");
+  auto e = Open(Dir / "same.Kor");
+  struct timespec past[2] = {{0, UTIME_OMIT}, {1000000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, (Dir / "same.Kor").c_str(), past, 0), 0);
+  Asked.clear();
+  Answer = cmCancel;
+  Feed(*e, Typed("x"));
+  EXPECT_FALSE(e->Save());
+  EXPECT_EQ(Dialogs(), std::vector<int>{edFileChanged});
+}
+
 TEST_F(FileEditorTest, BackupNameReplacesTheLastExtensionOrAddsOne) {
   EXPECT_EQ(TFileEditor::BackupName("/d/list.Kor"), "/d/list.BAK");
   EXPECT_EQ(TFileEditor::BackupName("/d/a.b.txt"), "/d/a.b.BAK");

@@ -31,7 +31,9 @@ enum : int {
   edReplacePrompt = 10,  // const TPoint* the found text's position on the screen; cmYes / cmNo / cmCancel
   edLackingChars = 11,   // const TEditorLackingChars*; cmOK opens the file with stand-ins
   edBackupError = 12,    // const TEditorFileError* naming the backup; the file itself was saved
-  edNotRegularFile = 13  // const std::string* file name: a FIFO, a device or a directory
+  edNotRegularFile = 13,  // const std::string* file name: a FIFO, a device or a directory
+  edFileChanged = 14      // const std::string* file name, changed on disk since it was read:
+                          // cmYes overwrite, cmNo save as, cmCancel
 };
 
 // A UTF-8 file holds characters code page 437 lacks: they would show as StandIn.

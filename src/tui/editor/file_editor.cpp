@@ -166,6 +166,11 @@ bool TFileEditor::LoadFile() {
   }
   int fd = opened.Fd;
   const struct stat& st = opened.Status;
+  {
+    std::error_code ec;
+    fs::path target = fs::weakly_canonical(fs::path(FileName), ec);
+    StampFrom(ec ? FileName : target.string(), st);
+  }
   if (static_cast<uint64_t>(st.st_size) > MaxBufSize) {
     ::close(fd);
     EditorDialog(edOutOfMemory, nullptr);
@@ -268,6 +273,13 @@ bool TFileEditor::SaveFile() {
     EditorDialog(edNotRegularFile, &path);
     return false;
   }
+  if (exists && ChangedOnDisk(path, old)) {
+    switch (Ask(edFileChanged, path)) {
+      case cmYes: break;
+      case cmNo: return SaveAs();
+      default: return false;
+    }
+  }
   if (exists && ::access(path.c_str(), W_OK) != 0) {
     ReportFileError(edCreateError, errno);
     return false;
@@ -312,6 +324,9 @@ bool TFileEditor::SaveFile() {
     backupError = backup.Commit();
     if (!backupError) RecordBackupOwner(backupName, path);
   }
+  struct stat saved{};
+  if (::stat(path.c_str(), &saved) == 0) StampFrom(path, saved);
+  else Stamp.reset();
   Modified = false;
   DoUpdate();
   if (backupError) {
@@ -319,6 +334,16 @@ bool TFileEditor::SaveFile() {
     EditorDialog(edBackupError, &e);
   }
   return true;
+}
+
+void TFileEditor::StampFrom(const std::string& path, const struct stat& st) {
+  Stamp = TDiskStamp{path, st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+}
+
+bool TFileEditor::ChangedOnDisk(const std::string& path, const struct stat& st) const {
+  if (!Stamp || Stamp->Path != path) return false;
+  return st.st_dev != Stamp->Dev || st.st_ino != Stamp->Ino || st.st_size != Stamp->Size ||
+         st.st_mtim.tv_sec != Stamp->Mtime.tv_sec || st.st_mtim.tv_nsec != Stamp->Mtime.tv_nsec;
 }
 
 bool TFileEditor::EmergencySaveIn(const char* dir, size_t dirLen, const char* leaf) {

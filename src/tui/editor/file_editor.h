@@ -8,6 +8,8 @@
 // modified; a backup that could not be made is reported after the save.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,6 +62,18 @@ class TFileEditor : public TEditor {
   static std::string ExpandName(std::string_view fileName);
 
  private:
+  // The file as it was read or last saved (the path resolved, links followed): a save asks
+  // before it replaces a file that changed since.
+  struct TDiskStamp {
+    std::string Path;
+    dev_t Dev = 0;
+    ino_t Ino = 0;
+    off_t Size = 0;
+    struct timespec Mtime {};
+  };
+  std::optional<TDiskStamp> Stamp;
+  void StampFrom(const std::string& path, const struct stat& st);
+  bool ChangedOnDisk(const std::string& path, const struct stat& st) const;
   char EmergencyName[4096] = {};
   // Saves into "<dir>/<leaf>.save[.n]" (dir: dirLen bytes); false when dir takes none.
   bool EmergencySaveIn(const char* dir, size_t dirLen, const char* leaf);

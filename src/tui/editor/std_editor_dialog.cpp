@@ -11,6 +11,8 @@
 #include "tui/controls/input_line.h"
 #include "tui/controls/label.h"
 #include "tui/controls/message_box.h"
+#include "tui/controls/static_text.h"
+#include "tui/draw_buffer.h"
 #include "tui/dialogs/file_dialog.h"
 #include "tui/dialogs/history.h"
 #include "tui/editor/editor_dialog.h"
@@ -33,6 +35,43 @@ uint16_t LackingCharsBox(const TEditorLackingChars* info) {
                     first + " at line " + std::to_string(l.Line) + ", column " + std::to_string(l.Column) +
                     ".\x0DOpen it with each shown as '" + stand + "'? A save writes the '" + stand + "'.";
   return MessageBox(msg, mfWarning | mfOKCancel);
+}
+
+uint16_t Exec(TDialog* d, void* data);
+
+struct TChoice {
+  const char* Label;
+  uint16_t Command;
+};
+
+// A question with buttons of its own; the button at Default is focused (Enter takes it),
+// Esc answers cmCancel.
+uint16_t ChoiceBox(std::string_view msg, uint16_t kind, std::initializer_list<TChoice> choices, size_t Default) {
+  int width = 0;
+  for (const TChoice& c : choices) width = std::max(width, CStrLen(c.Label) + 4);
+  int n = static_cast<int>(choices.size());
+  int buttons = n * (width + 2) - 2;
+  TPoint room = Desktop ? Desktop->Size : TPoint{80, 23};
+  // Sized as a message box with as many buttons, then wide enough for these.
+  TPoint size = MessageBoxSize(msg, mfYesNoCancel, room);
+  size.X = std::min(std::max(size.X, buttons + 6), std::max(room.X, buttons + 6));
+  size = MessageBoxSize(msg, mfYesNoCancel, {size.X, room.Y});
+  size.X = std::max(size.X, buttons + 6);
+  TRect r(0, 0, size.X, size.Y);
+  r.Move(std::max(0, (room.X - size.X) / 2), std::max(0, (room.Y - size.Y) / 2));
+  TDialog* d = MakeMessageBox(r, msg, kind);  // the text and the title, no buttons
+  int x = (d->Size.X - buttons) / 2;
+  size_t i = 0;
+  TButton* focus = nullptr;
+  for (const TChoice& c : choices) {
+    auto* b = new TButton(TRect(x, d->Size.Y - 3, x + width, d->Size.Y - 1), c.Label, c.Command,
+                          i == Default ? bfDefault : bfNormal);
+    d->Insert(b);
+    if (i++ == Default) focus = b;
+    x += width + 2;
+  }
+  if (focus) focus->Select();
+  return Exec(d, nullptr);
 }
 
 // A labelled input line with its history button.
@@ -124,6 +163,10 @@ uint16_t StdEditorDialog(int dialog, void* info) {
       if (e && e->Error) msg += std::string("\x0D") + LocaleToCp437(std::strerror(e->Error));
       return MessageBox(msg, mfError | mfOKButton);
     }
+    case edFileChanged:
+      return ChoiceBox(NameOf(info) + " has changed on disk since it was read. Overwrite "
+                       "that version with this text?", mfWarning,
+                       {{"~O~verwrite", cmYes}, {"~S~ave as...", cmNo}, {"Cancel", cmCancel}}, 2);
     case edNotRegularFile:
       return MessageBox(mfError | mfOKButton, "%s is not a regular file.", NameOf(info).c_str());
     case edSaveModify:
