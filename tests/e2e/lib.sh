@@ -11,6 +11,7 @@ E2E_TIMEOUT=${E2E_TIMEOUT:-30}
 export LC_ALL=C.UTF-8
 # The program's settings file (remembered addressing) lies in the scratch directory.
 export XDG_CONFIG_HOME="$E2E_DIR/config"
+export XDG_STATE_HOME="$E2E_DIR/state"
 
 e2e_cleanup() {
   tmux -L "$E2E_SOCK" kill-server 2>/dev/null || true

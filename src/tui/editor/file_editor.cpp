@@ -15,6 +15,7 @@
 #include "tui/editor/emergency_dirs.h"
 #include "tui/editor/file_backup.h"
 #include "tui/editor/file_open.h"
+#include "tui/editor/recovery_keeper.h"
 #include "tui/group.h"
 
 std::string EmergencyDir;
@@ -109,10 +110,26 @@ TFileEditor::TFileEditor(const TRect& bounds, TScrollBar* hScrollBar, TScrollBar
                          TIndicator* indicator, std::string_view fileName)
     : TEditor(bounds, hScrollBar, vScrollBar, indicator, 0) {
   PrepareEmergencyDirs();
+  RecoveryAdd(this);
   if (!fileName.empty()) {
     FileName = ExpandName(fileName);
     if (IsValid) IsValid = LoadFile();
   }
+}
+
+TFileEditor::~TFileEditor() { RecoveryRemove(this); }
+
+bool TFileEditor::SetRecoveredText(std::string_view text, TTextEncoding encoding, bool bom) {
+  if (!SetEditorText(text)) {
+    EditorDialog(edOutOfMemory, nullptr);
+    return false;
+  }
+  Encoding = encoding;
+  Bom = bom;
+  Modified = true;
+  Message(Owner, evBroadcast, cmUpdateTitle, nullptr);
+  DoUpdate();
+  return true;
 }
 
 std::string TFileEditor::ExpandName(std::string_view fileName) {
@@ -189,6 +206,7 @@ bool TFileEditor::LoadFile() {
       DeleteRange(static_cast<TBufPos>(*len), BufLen);
       CurPtr = SelStart = SelEnd = 0;
       TextLoaded();
+      OfferRecoveryOnOpen(*this, &st.st_mtim);
       return true;
     }
     case TReadResult::NoMemory:
@@ -227,6 +245,7 @@ bool TFileEditor::LoadFile() {
     EditorDialog(edOutOfMemory, nullptr);
     return false;
   }
+  OfferRecoveryOnOpen(*this, &st.st_mtim);
   return true;
 }
 
@@ -328,6 +347,7 @@ bool TFileEditor::SaveFile() {
   if (::stat(path.c_str(), &saved) == 0) StampFrom(path, saved);
   else Stamp.reset();
   Modified = false;
+  RecoverySaved(this);
   DoUpdate();
   if (backupError) {
     TEditorFileError e{backupName, backupError};

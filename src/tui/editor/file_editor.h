@@ -37,12 +37,17 @@ class TFileEditor : public TEditor {
   // Stand-in for each character of a UTF-8 file that code page 437 lacks.
   static constexpr char StandIn = '?';
 
+  ~TFileEditor() override;
   void HandleEvent(TEvent& event) override;
   void UpdateCommands() override;
   bool Valid(uint16_t command) override;
 
-  // Reads FileName into the buffer; false (reported) on failure.
+  // Reads FileName into the buffer; false (reported) on failure. A recovery copy newer than
+  // the file is offered (recovery_keeper.h).
   bool LoadFile();
+  // A recovered text: modified, in the given encoding. False ("Not enough memory" told)
+  // when it does not fit.
+  bool SetRecoveredText(std::string_view text, TTextEncoding encoding, bool bom);
   // Save: untitled editors ask for a name first.
   bool Save();
   bool SaveAs();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -167,6 +168,25 @@ uint16_t StdEditorDialog(int dialog, void* info) {
       return ChoiceBox(NameOf(info) + " has changed on disk since it was read. Overwrite "
                        "that version with this text?", mfWarning,
                        {{"~O~verwrite", cmYes}, {"~S~ave as...", cmNo}, {"Cancel", cmCancel}}, 2);
+    case edRecoveryFound: {
+      const auto* r = static_cast<const TEditorRecoveryFound*>(info);
+      if (!r) return cmCancel;
+      char when[64] = "";
+      struct tm tm{};
+      time_t t = r->Time.tv_sec;
+      if (localtime_r(&t, &tm)) std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &tm);
+      std::string what = r->FileName.empty() ? std::string("an untitled window")
+                                             : SystemNameToCp437(r->FileName);
+      std::string msg = "A recovery copy of " + what + " (" + std::to_string(r->Size) + " bytes, " + when +
+                        ") was left by a run that ended without saving" +
+                        (r->FileName.empty() || r->AtStart ? std::string(".") : std::string("; it is newer than the file.")) +
+                        "\x0DRecover its text?";
+      return ChoiceBox(msg, mfWarning,
+                       {{"~R~ecover", cmYes},
+                        {r->AtStart ? "~L~ater" : "~O~pen the file", cmCancel},
+                        {"~D~elete copy", cmNo}},
+                       0);
+    }
     case edNotRegularFile:
       return MessageBox(mfError | mfOKButton, "%s is not a regular file.", NameOf(info).c_str());
     case edSaveModify:

@@ -1,0 +1,372 @@
+#include "tui/editor/recovery_keeper.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "tui/editor/editor_dialog.h"
+#include "tui/editor/file_editor.h"
+#include "tui/program.h"
+
+TRecoverySettings RecoverySettings;
+std::function<std::chrono::steady_clock::time_point()> RecoveryClock = [] {
+  return std::chrono::steady_clock::now();
+};
+
+namespace {
+using TTime = std::chrono::steady_clock::time_point;
+constexpr uint64_t NoChanges = ~uint64_t{0};
+constexpr int BusyPollMs = 50;
+
+struct TJob {
+  bool Write = false;  // else a removal
+  uint64_t Id = 0, Gen = 0, Changes = 0;
+  std::string Path;
+  std::string Bytes;
+};
+struct TDone {
+  uint64_t Id = 0, Gen = 0, Changes = 0;
+  bool Write = false, Ok = false;
+};
+
+bool WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+// The temporary file, the rename: a copy on disk is always a whole one.
+bool WriteCopy(const std::string& path, std::string_view bytes) {
+  size_t slash = path.rfind('/');
+  std::string temp = path.substr(0, slash + 1) + "." + path.substr(slash + 1) + ".tmp";
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+  if (::close(fd) != 0) ok = false;
+  if (ok && ::rename(temp.c_str(), path.c_str()) == 0) return true;
+  ::unlink(temp.c_str());
+  return false;
+}
+
+// One thread does the writing and removing, in the order asked.
+class TWriter {
+ public:
+  ~TWriter() {
+    {
+      std::lock_guard<std::mutex> l(Mutex);
+      Stopping = true;
+    }
+    Wake.notify_one();
+    if (Thread.joinable()) Thread.join();
+  }
+  void Submit(TJob job) {
+    std::lock_guard<std::mutex> l(Mutex);
+    if (!Thread.joinable()) Thread = std::thread([this] { Run(); });
+    Jobs.push_back(std::move(job));
+    ++Pending;
+    Wake.notify_one();
+  }
+  bool Busy() {
+    std::lock_guard<std::mutex> l(Mutex);
+    return Pending > 0;
+  }
+  std::vector<TDone> TakeDone() {
+    std::lock_guard<std::mutex> l(Mutex);
+    std::vector<TDone> d;
+    d.swap(Done);
+    return d;
+  }
+  void WaitIdle() {
+    std::unique_lock<std::mutex> l(Mutex);
+    Finished.wait(l, [this] { return Pending == 0; });
+  }
+
+ private:
+  std::mutex Mutex;
+  std::condition_variable Wake, Finished;
+  std::deque<TJob> Jobs;
+  std::vector<TDone> Done;
+  size_t Pending = 0;
+  bool Stopping = false;
+  std::thread Thread;
+
+  void Run() {
+    for (;;) {
+      TJob job;
+      {
+        std::unique_lock<std::mutex> l(Mutex);
+        Wake.wait(l, [this] { return Stopping || !Jobs.empty(); });
+        if (Jobs.empty()) return;  // stopping, and everything asked is done
+        job = std::move(Jobs.front());
+        Jobs.pop_front();
+      }
+      bool ok = job.Write ? WriteCopy(job.Path, job.Bytes) : (::unlink(job.Path.c_str()) == 0 || errno == ENOENT);
+      {
+        std::lock_guard<std::mutex> l(Mutex);
+        Done.push_back({job.Id, job.Gen, job.Changes, job.Write, ok});
+        --Pending;
+      }
+      Finished.notify_all();
+    }
+  }
+};
+
+TWriter& Writer() {
+  static TWriter w;
+  return w;
+}
+
+struct TState {
+  uint64_t Id = 0;
+  uint64_t Gen = 0;  // a removal makes the writes asked before it stale
+  uint64_t SeenChanges = NoChanges;
+  TTime SeenAt{};
+  uint64_t CopiedChanges = NoChanges;  // the text of the copy written or being written
+  uint64_t BaseChanges = 0;            // the count at the last copy (or the start, or a save)
+  bool Queued = false;                 // a write is on its way
+  bool OnDisk = false;
+  std::string Adopted;  // a copy this editor took over: it goes once the editor's own is written
+};
+std::map<TFileEditor*, TState> States;
+uint64_t NextId = 1;
+bool OpenCheckPaused = false;
+
+// The snapshot being taken, a slice at each idle step.
+struct TSlice {
+  TFileEditor* Editor = nullptr;
+  uint64_t Changes = 0;
+  TBufPos Next = 0;
+  std::string Bytes;
+} Slice;
+
+std::string CopyPath(const TState& st) {
+  std::string dir = RecoveryDir();
+  if (dir.empty()) return {};
+  return dir + "/" + std::to_string(::getpid()) + "-" + std::to_string(st.Id) + ".copy";
+}
+
+void QueueRemove(TState& st) {
+  ++st.Gen;
+  if (st.OnDisk || st.Queued) {
+    std::string path = CopyPath(st);
+    if (!path.empty()) Writer().Submit({false, st.Id, st.Gen, 0, path, {}});
+  }
+  st.OnDisk = st.Queued = false;
+  st.CopiedChanges = NoChanges;
+  st.BaseChanges = st.SeenChanges;
+}
+
+void Submit(TState& st, uint64_t changes, std::string bytes) {
+  std::string path = CopyPath(st);
+  if (path.empty()) return;
+  Writer().Submit({true, st.Id, st.Gen, changes, path, std::move(bytes)});
+  st.Queued = true;
+  st.CopiedChanges = st.BaseChanges = changes;
+}
+
+std::string Snapshot(const TFileEditor& e) {
+  std::string bytes = RecoveryHeader(e.FileName, e.Encoding, e.Bom, e.BufLen);
+  bytes.reserve(bytes.size() + e.BufLen);
+  TGapBuffer::TSpans s = e.Spans(0, e.BufLen);
+  bytes.append(s.First).append(s.Second);
+  return bytes;
+}
+
+void CollectDone() {
+  for (const TDone& d : Writer().TakeDone()) {
+    for (auto& [e, st] : States) {
+      if (st.Id != d.Id || st.Gen != d.Gen || !d.Write) continue;
+      st.Queued = false;
+      if (d.Ok) {
+        st.OnDisk = true;
+        if (!st.Adopted.empty()) {
+          Writer().Submit({false, st.Id, st.Gen, 0, st.Adopted, {}});
+          st.Adopted.clear();
+        }
+      } else {
+        st.CopiedChanges = NoChanges;  // tried again after the next pause
+        st.SeenAt = RecoveryClock();
+      }
+    }
+  }
+}
+
+bool Wanted(const TFileEditor* e) { return e->Modified && !e->IsClipboard(); }
+
+// One slice of the snapshot; the finished snapshot goes to the writer.
+void StepSlice() {
+  TFileEditor* e = Slice.Editor;
+  if (e->Changes != Slice.Changes || !Wanted(e)) {  // edited meanwhile: again after the next pause
+    Slice = TSlice();
+    return;
+  }
+  if (TProgram::Driver && TProgram::Driver->InputPending()) return;  // the key first
+  if (Slice.Bytes.empty()) {
+    Slice.Bytes = RecoveryHeader(e->FileName, e->Encoding, e->Bom, e->BufLen);
+    Slice.Bytes.reserve(Slice.Bytes.size() + e->BufLen);
+  }
+  TBufPos to = static_cast<TBufPos>(std::min<uint64_t>(e->BufLen, uint64_t{Slice.Next} + RecoverySettings.SliceBytes));
+  TGapBuffer::TSpans s = e->Spans(Slice.Next, to);
+  Slice.Bytes.append(s.First).append(s.Second);
+  Slice.Next = to;
+  if (to < e->BufLen) return;
+  Submit(States[e], Slice.Changes, std::move(Slice.Bytes));
+  Slice = TSlice();
+}
+}  // namespace
+
+void RecoveryAdd(TFileEditor* editor) {
+  TState& st = States[editor];
+  st.Id = NextId++;
+  st.SeenAt = RecoveryClock();
+  st.SeenChanges = st.BaseChanges = editor->Changes;
+  if (RecoverySettings.Enabled) TProgram::IdleTask = RecoveryIdle;
+}
+
+void RecoveryRemove(TFileEditor* editor) {
+  auto it = States.find(editor);
+  if (it == States.end()) return;
+  if (Slice.Editor == editor) Slice = TSlice();
+  // Dropped unsaved (No to "Save?"): the copy goes. Still modified: it stays to be recovered.
+  if (!Wanted(editor)) QueueRemove(it->second);
+  States.erase(it);
+}
+
+void RecoverySaved(TFileEditor* editor) {
+  auto it = States.find(editor);
+  if (it == States.end()) return;
+  if (Slice.Editor == editor) Slice = TSlice();
+  QueueRemove(it->second);
+}
+
+int RecoveryIdle() {
+  if (!RecoverySettings.Enabled || States.empty()) return -1;
+  CollectDone();
+  TTime now = RecoveryClock();
+  int wait = -1;
+  auto within = [&](long long ms) {
+    int m = static_cast<int>(std::clamp<long long>(ms, 0, 1 << 30));
+    if (wait < 0 || m < wait) wait = m;
+  };
+  for (auto& [e, st] : States) {
+    if (e->Changes != st.SeenChanges) {
+      st.SeenChanges = e->Changes;
+      st.SeenAt = now;
+    }
+    if (!Wanted(e)) {
+      if (st.OnDisk || st.Queued) QueueRemove(st);
+      continue;
+    }
+    if (e->Changes == st.CopiedChanges || Slice.Editor == e) continue;
+    long long idle = std::chrono::duration_cast<std::chrono::milliseconds>(now - st.SeenAt).count();
+    bool due = idle >= RecoverySettings.IdleMs || e->Changes - st.BaseChanges >= RecoverySettings.MaxChanges;
+    if (!due) {
+      within(RecoverySettings.IdleMs - idle);
+    } else if (Slice.Editor || Writer().Busy()) {
+      within(BusyPollMs);
+    } else {
+      Slice.Editor = e;
+      Slice.Changes = e->Changes;
+      Slice.Next = 0;
+      Slice.Bytes.clear();
+    }
+  }
+  if (Slice.Editor) StepSlice();
+  if (Slice.Editor) within(0);
+  else if (Writer().Busy()) within(BusyPollMs);
+  return wait;
+}
+
+void RecoveryFlush(bool force) {
+  CollectDone();
+  Slice = TSlice();
+  TTime now = RecoveryClock();
+  for (auto& [e, st] : States) {
+    if (e->Changes != st.SeenChanges) {
+      st.SeenChanges = e->Changes;
+      st.SeenAt = now;
+    }
+    if (!Wanted(e)) {
+      if (st.OnDisk || st.Queued) QueueRemove(st);
+      continue;
+    }
+    if (e->Changes == st.CopiedChanges) continue;
+    bool due = force || now - st.SeenAt >= std::chrono::milliseconds(RecoverySettings.IdleMs);
+    if (due) Submit(st, e->Changes, Snapshot(*e));
+  }
+  Writer().WaitIdle();
+  CollectDone();
+}
+
+std::string RecoveryCopyName(const TFileEditor* editor) {
+  CollectDone();
+  auto it = States.find(const_cast<TFileEditor*>(editor));
+  return it != States.end() && it->second.OnDisk ? CopyPath(it->second) : std::string();
+}
+
+bool RecoverInto(TFileEditor& editor, const TRecoveryCopy& copy) {
+  std::string text;
+  if (!ReadRecoveryText(copy, text)) {
+    TEditorFileError e{copy.CopyPath, errno};
+    EditorDialog(edReadError, &e);
+    return false;
+  }
+  if (!editor.SetRecoveredText(text, copy.Encoding, copy.Bom)) return false;
+  auto it = States.find(&editor);
+  if (it == States.end()) return true;
+  // The editor's own copy replaces the one it took over, from the start.
+  Submit(it->second, editor.Changes, Snapshot(editor));
+  it->second.Adopted = copy.CopyPath;
+  return true;
+}
+
+bool OfferRecoveryOnOpen(TFileEditor& editor, const struct timespec* fileTime) {
+  if (!RecoverySettings.Enabled || OpenCheckPaused || editor.FileName.empty()) return false;
+  for (const TRecoveryCopy& c : LeftRecoveryCopies(editor.FileName, fileTime)) {
+    TEditorRecoveryFound info{c.FileName, c.Time, c.TextSize, false};
+    switch (EditorDialog(edRecoveryFound, &info)) {
+      case cmYes: return RecoverInto(editor, c);
+      case cmNo: DeleteRecoveryCopy(c); break;
+      default: return false;  // the file as it is; the copy stays
+    }
+  }
+  return false;
+}
+
+void OfferRecoveryAtStart(const std::function<TFileEditor*(const std::string& fileName)>& open) {
+  if (!RecoverySettings.Enabled) return;
+  for (const TRecoveryCopy& c : ListRecoveryCopies()) {
+    if (c.OwnerAlive) continue;
+    if (!c.FileName.empty()) {
+      bool isOpen = std::any_of(States.begin(), States.end(),
+                                [&](const auto& s) { return s.first->FileName == c.FileName; });
+      if (isOpen) continue;  // asked when it was opened
+      struct stat st{};
+      if (::stat(c.FileName.c_str(), &st) == 0 &&
+          (st.st_mtim.tv_sec > c.Time.tv_sec ||
+           (st.st_mtim.tv_sec == c.Time.tv_sec && st.st_mtim.tv_nsec >= c.Time.tv_nsec)))
+        continue;  // saved since
+    }
+    TEditorRecoveryFound info{c.FileName, c.Time, c.TextSize, true};
+    uint16_t answer = EditorDialog(edRecoveryFound, &info);
+    if (answer == cmNo) DeleteRecoveryCopy(c);
+    if (answer != cmYes) continue;
+    OpenCheckPaused = true;
+    TFileEditor* e = open(c.FileName);
+    OpenCheckPaused = false;
+    if (e) RecoverInto(*e, c);
+  }
+}
