@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cerrno>
 #include <condition_variable>
 #include <deque>
@@ -64,17 +65,23 @@ bool WriteCopy(const std::string& path, std::string_view bytes) {
 // One thread does the writing and removing, in the order asked.
 class TWriter {
  public:
-  ~TWriter() {
+  // At exit, what was asked is done first. A forked child (a test's) leaves alone what
+  // belongs to the parent's thread.
+  void Finish() {
+    if (!Thread.joinable() || ::getpid() != Owner) return;
     {
       std::lock_guard<std::mutex> l(Mutex);
       Stopping = true;
     }
     Wake.notify_one();
-    if (Thread.joinable()) Thread.join();
+    Thread.join();
   }
   void Submit(TJob job) {
     std::lock_guard<std::mutex> l(Mutex);
-    if (!Thread.joinable()) Thread = std::thread([this] { Run(); });
+    if (!Thread.joinable()) {
+      Owner = ::getpid();
+      Thread = std::thread([this] { Run(); });
+    }
     Jobs.push_back(std::move(job));
     ++Pending;
     Wake.notify_one();
@@ -102,6 +109,7 @@ class TWriter {
   size_t Pending = 0;
   bool Stopping = false;
   std::thread Thread;
+  pid_t Owner = 0;
 
   void Run() {
     for (;;) {
@@ -124,9 +132,14 @@ class TWriter {
   }
 };
 
+// Never destroyed: a child forked after the thread started must not wait for it at exit.
 TWriter& Writer() {
-  static TWriter w;
-  return w;
+  static TWriter* w = [] {
+    auto* made = new TWriter;
+    std::atexit([] { Writer().Finish(); });
+    return made;
+  }();
+  return *w;
 }
 
 struct TState {
@@ -307,8 +320,10 @@ void RecoveryFlush(bool force) {
     bool due = force || now - st.SeenAt >= std::chrono::milliseconds(RecoverySettings.IdleMs);
     if (due) Submit(st, e->Changes, Snapshot(*e));
   }
-  Writer().WaitIdle();
-  CollectDone();
+  do {  // a write done may ask for the removal of a copy taken over
+    Writer().WaitIdle();
+    CollectDone();
+  } while (Writer().Busy());
 }
 
 std::string RecoveryCopyName(const TFileEditor* editor) {
