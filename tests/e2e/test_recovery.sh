@@ -14,7 +14,7 @@ names = [n for n in os.listdir(d) if n.endswith(".copy")] if os.path.isdir(d) el
 best = None
 for n in names:
     b = open(os.path.join(d, n), "rb").read()
-    m = re.match(rb"RECOVERY-COPY 1\nowner [0-9]+ [0-9]+ [^\n]+\nencoding [A-Z0-9-]+ [01]\nfile ([0-9]+)\n", b)
+    m = re.match(rb"RECOVERY-COPY 1\nowner [0-9]+ [0-9]+ [^\n]+\nencoding [A-Z0-9-]+ [01] [0-9]+\nfile ([0-9]+)\n", b)
     if not m: sys.exit("not a copy: " + n)
     at = m.end() + int(m.group(1))
     m2 = re.match(rb"\ntext ([0-9]+)\n", b[at:])

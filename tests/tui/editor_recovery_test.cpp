@@ -79,7 +79,7 @@ struct RecoveryTest : ::testing::Test {
   // A copy as a run that has ended would have left it.
   fs::path LeftCopy(const std::string& fileName, const std::string& text, const char* leaf = "1-1.copy") {
     fs::create_directories(Copies);
-    std::string header = RecoveryHeader(fileName, TTextEncoding::Cp437, false, text.size());
+    std::string header = RecoveryHeader(fileName, TTextEncoding::Cp437, false, 0, text.size());
     size_t owner = header.find("owner ");
     size_t end = header.find('\n', owner);
     header.replace(owner, end - owner, "owner 999999999 1 " + header.substr(header.rfind(' ', end) + 1, end - header.rfind(' ', end) - 1));

@@ -461,6 +461,7 @@ bool TEditor::ReplaceRange(TBufPos from, TBufPos to, std::string_view text) {
     return false;
   }
   RecordUndo(from, to, static_cast<TBufPos>(text.size()));
+  TextReplacing(from, to);
   ++Changes;
   SetCurPtr(from, false);
   auto hasLineEnd = [](std::string_view t) {

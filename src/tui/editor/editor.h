@@ -128,6 +128,8 @@ class TEditor : public TView, public TGapBuffer {
   // Reports the state to scroll bars, indicator, command set and screen.
   void DoUpdate();
   void CloseUndo() { UndoOpen = PasteOpen = false; }
+  // Told of each edit before it is made: [from, to) of the text is to be replaced.
+  virtual void TextReplacing(TBufPos /*from*/, TBufPos /*to*/) {}
   // While set, each new undo record joins the step before it (a replace all is one step).
   bool JoinUndo = false;
 

@@ -35,8 +35,18 @@ enum : int {
   edNotRegularFile = 13,  // const std::string* file name: a FIFO, a device or a directory
   edFileChanged = 14,     // const std::string* file name, changed on disk since it was read:
                           // cmYes overwrite, cmNo save as, cmCancel
-  edRecoveryFound = 15    // const TEditorRecoveryFound*: cmYes recover, cmNo delete the copy,
+  edRecoveryFound = 15,   // const TEditorRecoveryFound*: cmYes recover, cmNo delete the copy,
                           // cmCancel keep it (and open the file as it is)
+  edStandInsLost = 16     // const TEditorStandIns*: cmYes save with the stand-ins, cmNo save
+                          // as, cmCancel
+};
+
+// Stand-ins whose characters an edit took (or a recovery copy did not keep): a save would
+// write the stand-in character for them.
+struct TEditorStandIns {
+  std::string FileName;
+  uint64_t Count = 0;
+  char StandIn = '?';
 };
 
 // A recovery copy left by a run that ended without saving.

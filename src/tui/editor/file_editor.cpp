@@ -55,25 +55,39 @@ bool WriteEncoded(int fd, std::string_view piece, TTextEncoding encoding, off_t&
   return true;
 }
 
-// Writes the text in the editor's encoding, in pieces, and has the system start writing
-// each piece to disk while the next is made, so that the fsync at the end does not wait
-// for all of it.
-bool WriteText(int fd, const TFileEditor& text) {
+// Writes [from, to) of the text in the editor's encoding, in pieces, and has the system
+// start writing each piece to disk while the next is made, so that the fsync at the end
+// does not wait for all of it.
+bool WriteRange(int fd, const TFileEditor& text, TBufPos from, TBufPos to, off_t& done) {
   constexpr size_t Piece = size_t{4} << 20;
-  TGapBuffer::TSpans s = text.Spans(0, text.BufLen);
+  TGapBuffer::TSpans s = text.Spans(from, to);
+  for (std::string_view span : {s.First, s.Second}) {
+    for (size_t at = 0; at < span.size(); at += Piece) {
+      off_t start = done;
+      if (!WriteEncoded(fd, span.substr(at, Piece), text.Encoding, done)) return false;
+      ::sync_file_range(fd, start, done - start, SYNC_FILE_RANGE_WRITE);
+    }
+  }
+  return true;
+}
+
+// The whole text; each stand-in still in place is written as the bytes it stands for.
+bool WriteText(int fd, const TFileEditor& text) {
   off_t done = 0;
   if (text.Encoding == TTextEncoding::Utf8 && text.Bom) {
     if (!WriteAll(fd, Utf8Bom)) return false;
     done = static_cast<off_t>(Utf8Bom.size());
   }
-  for (std::string_view span : {s.First, s.Second}) {
-    for (size_t at = 0; at < span.size(); at += Piece) {
-      off_t from = done;
-      if (!WriteEncoded(fd, span.substr(at, Piece), text.Encoding, done)) return false;
-      ::sync_file_range(fd, from, done - from, SYNC_FILE_RANGE_WRITE);
-    }
-  }
-  return true;
+  TBufPos at = 0;
+  bool ok = text.Encoding != TTextEncoding::Utf8 ||
+            text.StandIns.ForEach(text.BufLen, [&](TBufPos p, std::string_view bytes) {
+              if (p < at || p >= text.BufLen || text.BufChar(p) != TFileEditor::StandIn) return true;
+              if (!WriteRange(fd, text, at, p, done) || !WriteAll(fd, bytes)) return false;
+              done += static_cast<off_t>(bytes.size());
+              at = p + 1;
+              return true;
+            });
+  return ok && WriteRange(fd, text, at, text.BufLen, done);
 }
 
 mode_t CurrentUmask() {
@@ -119,13 +133,16 @@ TFileEditor::TFileEditor(const TRect& bounds, TScrollBar* hScrollBar, TScrollBar
 
 TFileEditor::~TFileEditor() { RecoveryRemove(this); }
 
-bool TFileEditor::SetRecoveredText(std::string_view text, TTextEncoding encoding, bool bom) {
+bool TFileEditor::SetRecoveredText(std::string_view text, TTextEncoding encoding, bool bom, uint64_t standIns) {
   if (!SetEditorText(text)) {
     EditorDialog(edOutOfMemory, nullptr);
     return false;
   }
   Encoding = encoding;
   Bom = bom;
+  // The copy keeps no original bytes: a save asks before it writes the stand-ins.
+  StandIns.Clear();
+  StandIns.Lost = standIns;
   Modified = true;
   Message(Owner, evBroadcast, cmUpdateTitle, nullptr);
   DoUpdate();
@@ -252,6 +269,7 @@ bool TFileEditor::LoadFile() {
 std::optional<size_t> TFileEditor::DecodeFileText(char* text, size_t len) {
   std::string_view bytes(text, len);
   Bom = false;
+  StandIns.Clear();
   Encoding = ForcedEncoding ? *ForcedEncoding : DetectEncoding(bytes, LocaleEncoding());
   if (Encoding == TTextEncoding::Cp437) return len;
   size_t skip = 0;
@@ -260,8 +278,13 @@ std::optional<size_t> TFileEditor::DecodeFileText(char* text, size_t len) {
     skip = Utf8Bom.size();
   }
   TEditorLackingChars info{FileName, {}, StandIn};
+  StandIns.Find(bytes.substr(skip));
   size_t n = Utf8ToCp437Text(bytes.substr(skip), text, StandIn, info.Lacking);
-  if (info.Lacking.Count > 0 && EditorDialog(edLackingChars, &info) != cmOK) return std::nullopt;
+  if (info.Lacking.Count > 0 && EditorDialog(edLackingChars, &info) != cmOK) {
+    StandIns.Clear();
+    return std::nullopt;
+  }
+  StandIns.Check(std::string_view(text, n), StandIn, info.Lacking.Count);
   return n;
 }
 
@@ -291,6 +314,20 @@ bool TFileEditor::SaveFile() {
   if (exists && !S_ISREG(old.st_mode)) {  // a FIFO or a device is not replaced by a file
     EditorDialog(edNotRegularFile, &path);
     return false;
+  }
+  if (StandIns.Lost > 0 && !StandInsAnswered) {
+    TEditorStandIns info{path, StandIns.Lost, StandIn};
+    switch (EditorDialog(edStandInsLost, &info)) {
+      case cmYes: break;
+      case cmNo: {
+        // Under another name, with the stand-ins as they are: the file keeps its characters.
+        StandInsAnswered = true;
+        bool saved = SaveAs();
+        StandInsAnswered = false;
+        return saved;
+      }
+      default: return false;
+    }
   }
   if (exists && ChangedOnDisk(path, old)) {
     switch (Ask(edFileChanged, path)) {
@@ -347,6 +384,7 @@ bool TFileEditor::SaveFile() {
   if (::stat(path.c_str(), &saved) == 0) StampFrom(path, saved);
   else Stamp.reset();
   Modified = false;
+  StandIns.Lost = 0;  // the user chose to write them
   RecoverySaved(this);
   DoUpdate();
   if (backupError) {

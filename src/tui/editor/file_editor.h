@@ -16,6 +16,7 @@
 
 #include "base/text_encoding.h"
 #include "tui/editor/editor.h"
+#include "tui/editor/stand_ins.h"
 
 // Where untitled editors put their emergency files (the program sets its start directory;
 // empty means the current directory).
@@ -34,8 +35,11 @@ class TFileEditor : public TEditor {
   // Set (from the command line) to read files in this encoding instead of guessing.
   static inline std::optional<TTextEncoding> ForcedEncoding;
   static TTextEncoding NewFileEncoding() { return ForcedEncoding ? *ForcedEncoding : LocaleEncoding(); }
-  // Stand-in for each character of a UTF-8 file that code page 437 lacks.
+  // Stand-in for each character of a UTF-8 file that code page 437 lacks; their original
+  // bytes are kept and saved back (stand_ins.h).
   static constexpr char StandIn = '?';
+  TStandIns StandIns;
+  bool HasStandIns() const { return StandIns.Kept() > 0 || StandIns.Lost > 0; }
 
   ~TFileEditor() override;
   void HandleEvent(TEvent& event) override;
@@ -45,9 +49,9 @@ class TFileEditor : public TEditor {
   // Reads FileName into the buffer; false (reported) on failure. A recovery copy newer than
   // the file is offered (recovery_keeper.h).
   bool LoadFile();
-  // A recovered text: modified, in the given encoding. False ("Not enough memory" told)
-  // when it does not fit.
-  bool SetRecoveredText(std::string_view text, TTextEncoding encoding, bool bom);
+  // A recovered text: modified, in the given encoding, with standIns stand-ins whose
+  // bytes are gone. False ("Not enough memory" told) when it does not fit.
+  bool SetRecoveredText(std::string_view text, TTextEncoding encoding, bool bom, uint64_t standIns);
   // Save: untitled editors ask for a name first.
   bool Save();
   bool SaveAs();
@@ -66,7 +70,12 @@ class TFileEditor : public TEditor {
   // A full, normalised path for a name typed by the user.
   static std::string ExpandName(std::string_view fileName);
 
+ protected:
+  void TextReplacing(TBufPos from, TBufPos to) override { StandIns.Edit(from, to, BufLen); }
+
  private:
+  // Set while a save goes on under another name after the stand-in question.
+  bool StandInsAnswered = false;
   // The file as it was read or last saved (the path resolved, links followed): a save asks
   // before it replaces a file that changed since.
   struct TDiskStamp {

@@ -94,10 +94,11 @@ std::string RecoveryDir() {
   return dir;
 }
 
-std::string RecoveryHeader(std::string_view fileName, TTextEncoding encoding, bool bom, uint64_t textSize) {
+std::string RecoveryHeader(std::string_view fileName, TTextEncoding encoding, bool bom, uint64_t standIns,
+                           uint64_t textSize) {
   std::string h(Magic);
   h += "owner " + std::to_string(::getpid()) + " " + std::to_string(StartTime(::getpid())) + " " + BootId() + "\n";
-  h += std::string("encoding ") + EncodingName(encoding) + (bom ? " 1\n" : " 0\n");
+  h += std::string("encoding ") + EncodingName(encoding) + (bom ? " 1 " : " 0 ") + std::to_string(standIns) + "\n";
   h += "file " + std::to_string(fileName.size()) + "\n";
   h.append(fileName);
   h += "\ntext " + std::to_string(textSize) + "\n";
@@ -111,7 +112,11 @@ bool ParseRecoveryHeader(std::string_view bytes, TRecoveryCopy& copy, size_t& he
   size_t space = s.find(' ');
   if (space == std::string_view::npos || !ParseEncodingName(s.substr(0, space), copy.Encoding)) return false;
   s.remove_prefix(space + 1);
-  if (!ParseNumber(s, bom) || bom > 1 || !Take(s, "\nfile ") || !ParseNumber(s, n) || !Take(s, "\n")) return false;
+  unsigned long long standIns = 0;
+  if (!ParseNumber(s, bom) || bom > 1 || !Take(s, " ") || !ParseNumber(s, standIns) || !Take(s, "\nfile ") ||
+      !ParseNumber(s, n) || !Take(s, "\n"))
+    return false;
+  copy.StandIns = standIns;
   if (s.size() < n + 1) return false;
   copy.Bom = bom == 1;
   copy.FileName = std::string(s.substr(0, n));

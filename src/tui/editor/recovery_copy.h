@@ -6,7 +6,7 @@
 // copy is always whole. It holds:
 //   RECOVERY-COPY 1\n
 //   owner <pid> <process start time> <boot id>\n
-//   encoding <CP437|UTF-8> <bom 0|1>\n
+//   encoding <CP437|UTF-8> <bom 0|1> <stand-ins>\n
 //   file <length>\n<the file's full name, empty for an untitled window>\n
 //   text <length>\n<the editor's text, code page 437 as the editor holds it>
 // and nothing after the text: a copy whose length does not match is not read.
@@ -25,6 +25,7 @@ struct TRecoveryCopy {
   std::string FileName;  // the window's file, empty for an untitled one
   TTextEncoding Encoding = TTextEncoding::Cp437;
   bool Bom = false;
+  uint64_t StandIns = 0;  // characters the text holds as stand-ins (their bytes not kept)
   uint64_t TextSize = 0;
   struct timespec Time {};  // when it was written
   bool OwnerAlive = false;  // the program that wrote it still runs
@@ -35,7 +36,8 @@ struct TRecoveryCopy {
 std::string RecoveryDir();
 
 // The header of a copy of a text of textSize bytes written by this process.
-std::string RecoveryHeader(std::string_view fileName, TTextEncoding encoding, bool bom, uint64_t textSize);
+std::string RecoveryHeader(std::string_view fileName, TTextEncoding encoding, bool bom, uint64_t standIns,
+                           uint64_t textSize);
 
 // Every whole copy in RecoveryDir(), newest first.
 std::vector<TRecoveryCopy> ListRecoveryCopies();

@@ -191,7 +191,7 @@ void Submit(TState& st, uint64_t changes, std::string bytes) {
 }
 
 std::string Snapshot(const TFileEditor& e) {
-  std::string bytes = RecoveryHeader(e.FileName, e.Encoding, e.Bom, e.BufLen);
+  std::string bytes = RecoveryHeader(e.FileName, e.Encoding, e.Bom, e.StandIns.Kept() + e.StandIns.Lost, e.BufLen);
   bytes.reserve(bytes.size() + e.BufLen);
   TGapBuffer::TSpans s = e.Spans(0, e.BufLen);
   bytes.append(s.First).append(s.Second);
@@ -228,7 +228,7 @@ void StepSlice() {
   }
   if (TProgram::Driver && TProgram::Driver->InputPending()) return;  // the key first
   if (Slice.Bytes.empty()) {
-    Slice.Bytes = RecoveryHeader(e->FileName, e->Encoding, e->Bom, e->BufLen);
+    Slice.Bytes = RecoveryHeader(e->FileName, e->Encoding, e->Bom, e->StandIns.Kept() + e->StandIns.Lost, e->BufLen);
     Slice.Bytes.reserve(Slice.Bytes.size() + e->BufLen);
   }
   TBufPos to = static_cast<TBufPos>(std::min<uint64_t>(e->BufLen, uint64_t{Slice.Next} + RecoverySettings.SliceBytes));
@@ -339,7 +339,7 @@ bool RecoverInto(TFileEditor& editor, const TRecoveryCopy& copy) {
     EditorDialog(edReadError, &e);
     return false;
   }
-  if (!editor.SetRecoveredText(text, copy.Encoding, copy.Bom)) return false;
+  if (!editor.SetRecoveredText(text, copy.Encoding, copy.Bom, copy.StandIns)) return false;
   auto it = States.find(&editor);
   if (it == States.end()) return true;
   // The editor's own copy replaces the one it took over, from the start.

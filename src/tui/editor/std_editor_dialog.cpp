@@ -34,7 +34,8 @@ uint16_t LackingCharsBox(const TEditorLackingChars* info) {
   std::string msg = name + " holds " + std::to_string(l.Count) +
                     (l.Count == 1 ? " character" : " characters") + " that code page 437 lacks; the first is " +
                     first + " at line " + std::to_string(l.Line) + ", column " + std::to_string(l.Column) +
-                    ".\x0DOpen it with each shown as '" + stand + "'? A save writes the '" + stand + "'.";
+                    ".\x0DOpen it with each shown as '" + stand + "'? A save writes them back as they were; one that "
+                    "is edited is asked about first.";
   return MessageBox(msg, mfWarning | mfOKCancel);
 }
 
@@ -186,6 +187,18 @@ uint16_t StdEditorDialog(int dialog, void* info) {
                         {r->AtStart ? "~L~ater" : "~O~pen the file", cmCancel},
                         {"~D~elete copy", cmNo}},
                        0);
+    }
+    case edStandInsLost: {
+      const auto* l = static_cast<const TEditorStandIns*>(info);
+      if (!l) return cmCancel;
+      std::string name = SystemNameToCp437(std::filesystem::path(l->FileName).filename().string());
+      std::string stand(1, l->StandIn);
+      std::string msg = std::to_string(l->Count) + (l->Count == 1 ? " character" : " characters") +
+                        " of " + name + " that code page 437 lacks " + (l->Count == 1 ? "was" : "were") +
+                        " edited or not kept: saving writes '" + stand + "' for " + (l->Count == 1 ? "it" : "them") +
+                        ". Save with '" + stand + "'?";
+      return ChoiceBox(msg, mfWarning,
+                       {{"Save with '?'", cmYes}, {"~S~ave as...", cmNo}, {"Cancel", cmCancel}}, 2);
     }
     case edNotRegularFile:
       return MessageBox(mfError | mfOKButton, "%s is not a regular file.", NameOf(info).c_str());
