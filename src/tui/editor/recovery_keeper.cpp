@@ -28,15 +28,18 @@ using TTime = std::chrono::steady_clock::time_point;
 constexpr uint64_t NoChanges = ~uint64_t{0};
 constexpr int BusyPollMs = 50;
 
+// A copy goes to the writer in parts, the first holding the header, the last ending the
+// copy; an Abort part drops the copy begun.
 struct TJob {
-  bool Write = false;  // else a removal
+  enum TKind { Part, Abort, Remove } Kind = Part;
+  bool First = false, Last = false;
   uint64_t Id = 0, Gen = 0, Changes = 0;
   std::string Path;
   std::string Bytes;
 };
 struct TDone {
   uint64_t Id = 0, Gen = 0, Changes = 0;
-  bool Write = false, Ok = false;
+  bool Ok = false;
 };
 
 bool WriteAll(int fd, std::string_view data) {
@@ -49,17 +52,9 @@ bool WriteAll(int fd, std::string_view data) {
   return true;
 }
 
-// The temporary file, the rename: a copy on disk is always a whole one.
-bool WriteCopy(const std::string& path, std::string_view bytes) {
+std::string TempOf(const std::string& path) {
   size_t slash = path.rfind('/');
-  std::string temp = path.substr(0, slash + 1) + "." + path.substr(slash + 1) + ".tmp";
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-  if (::close(fd) != 0) ok = false;
-  if (ok && ::rename(temp.c_str(), path.c_str()) == 0) return true;
-  ::unlink(temp.c_str());
-  return false;
+  return path.substr(0, slash + 1) + "." + path.substr(slash + 1) + ".tmp";
 }
 
 // One thread does the writing and removing, in the order asked.
@@ -86,9 +81,10 @@ class TWriter {
     ++Pending;
     Wake.notify_one();
   }
-  bool Busy() {
+  bool Busy() { return Backlog() > 0; }
+  size_t Backlog() {
     std::lock_guard<std::mutex> l(Mutex);
-    return Pending > 0;
+    return Pending;
   }
   std::vector<TDone> TakeDone() {
     std::lock_guard<std::mutex> l(Mutex);
@@ -110,6 +106,40 @@ class TWriter {
   bool Stopping = false;
   std::thread Thread;
   pid_t Owner = 0;
+  // The copy being written (by this thread only): the temporary file, a rename when whole.
+  int Fd = -1;
+  std::string Temp;
+  bool Ok = false;
+
+  void Drop() {
+    if (Fd >= 0) ::close(Fd);
+    if (!Temp.empty()) ::unlink(Temp.c_str());
+    Fd = -1;
+    Temp.clear();
+  }
+  // True when a copy ended (Ok tells how).
+  bool Do(const TJob& job) {
+    if (job.Kind == TJob::Remove) {
+      ::unlink(job.Path.c_str());
+      return false;
+    }
+    if (job.Kind == TJob::Abort || job.First) Drop();
+    if (job.Kind == TJob::Abort) return false;
+    if (job.First) {
+      Temp = TempOf(job.Path);
+      Fd = ::open(Temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+      Ok = Fd >= 0;
+    }
+    if (Ok) Ok = WriteAll(Fd, job.Bytes);
+    if (!job.Last) return false;
+    if (Ok) Ok = ::fsync(Fd) == 0;
+    if (Fd >= 0 && ::close(Fd) != 0) Ok = false;
+    Fd = -1;
+    if (Ok) Ok = ::rename(Temp.c_str(), job.Path.c_str()) == 0;
+    if (!Ok) ::unlink(Temp.c_str());
+    Temp.clear();
+    return true;
+  }
 
   void Run() {
     for (;;) {
@@ -121,10 +151,10 @@ class TWriter {
         job = std::move(Jobs.front());
         Jobs.pop_front();
       }
-      bool ok = job.Write ? WriteCopy(job.Path, job.Bytes) : (::unlink(job.Path.c_str()) == 0 || errno == ENOENT);
+      bool finished = Do(job);
       {
         std::lock_guard<std::mutex> l(Mutex);
-        Done.push_back({job.Id, job.Gen, job.Changes, job.Write, ok});
+        if (finished) Done.push_back({job.Id, job.Gen, job.Changes, Ok});
         --Pending;
       }
       Finished.notify_all();
@@ -162,8 +192,14 @@ struct TSlice {
   TFileEditor* Editor = nullptr;
   uint64_t Changes = 0;
   TBufPos Next = 0;
-  std::string Bytes;
+  bool Started = false;  // parts went to the writer
 } Slice;
+
+// The copy being taken is given up (an edit, a save, the editor gone).
+void DropSlice() {
+  if (Slice.Started) Writer().Submit({TJob::Abort, false, false, 0, 0, 0, {}, {}});
+  Slice = TSlice();
+}
 
 std::string CopyPath(const TState& st) {
   std::string dir = RecoveryDir();
@@ -175,17 +211,18 @@ void QueueRemove(TState& st) {
   ++st.Gen;
   if (st.OnDisk || st.Queued) {
     std::string path = CopyPath(st);
-    if (!path.empty()) Writer().Submit({false, st.Id, st.Gen, 0, path, {}});
+    if (!path.empty()) Writer().Submit({TJob::Remove, false, false, st.Id, st.Gen, 0, path, {}});
   }
   st.OnDisk = st.Queued = false;
   st.CopiedChanges = NoChanges;
   st.BaseChanges = st.SeenChanges;
 }
 
+// A whole copy in one part.
 void Submit(TState& st, uint64_t changes, std::string bytes) {
   std::string path = CopyPath(st);
   if (path.empty()) return;
-  Writer().Submit({true, st.Id, st.Gen, changes, path, std::move(bytes)});
+  Writer().Submit({TJob::Part, true, true, st.Id, st.Gen, changes, path, std::move(bytes)});
   st.Queued = true;
   st.CopiedChanges = st.BaseChanges = changes;
 }
@@ -201,12 +238,12 @@ std::string Snapshot(const TFileEditor& e) {
 void CollectDone() {
   for (const TDone& d : Writer().TakeDone()) {
     for (auto& [e, st] : States) {
-      if (st.Id != d.Id || st.Gen != d.Gen || !d.Write) continue;
+      if (st.Id != d.Id || st.Gen != d.Gen) continue;
       st.Queued = false;
       if (d.Ok) {
         st.OnDisk = true;
         if (!st.Adopted.empty()) {
-          Writer().Submit({false, st.Id, st.Gen, 0, st.Adopted, {}});
+          Writer().Submit({TJob::Remove, false, false, st.Id, st.Gen, 0, st.Adopted, {}});
           st.Adopted.clear();
         }
       } else {
@@ -219,25 +256,37 @@ void CollectDone() {
 
 bool Wanted(const TFileEditor* e) { return e->Modified && !e->IsClipboard(); }
 
-// One slice of the snapshot; the finished snapshot goes to the writer.
-void StepSlice() {
+// One slice of the text to the writer; returns how long to wait before the next step.
+int StepSlice() {
   TFileEditor* e = Slice.Editor;
   if (e->Changes != Slice.Changes || !Wanted(e)) {  // edited meanwhile: again after the next pause
+    DropSlice();
+    return -1;
+  }
+  if (TProgram::Driver && TProgram::Driver->InputPending()) return 0;  // the key first
+  if (Writer().Backlog() >= 2) return 1;  // no further ahead of the disk than a part
+  TState& st = States[e];
+  std::string path = CopyPath(st);
+  if (path.empty()) {
     Slice = TSlice();
-    return;
+    return -1;
   }
-  if (TProgram::Driver && TProgram::Driver->InputPending()) return;  // the key first
-  if (Slice.Bytes.empty()) {
-    Slice.Bytes = RecoveryHeader(e->FileName, e->Encoding, e->Bom, e->StandIns.Kept() + e->StandIns.Lost, e->BufLen);
-    Slice.Bytes.reserve(Slice.Bytes.size() + e->BufLen);
-  }
+  TJob part{TJob::Part, !Slice.Started, false, st.Id, st.Gen, Slice.Changes, path, {}};
+  if (part.First)
+    part.Bytes = RecoveryHeader(e->FileName, e->Encoding, e->Bom, e->StandIns.Kept() + e->StandIns.Lost, e->BufLen);
   TBufPos to = static_cast<TBufPos>(std::min<uint64_t>(e->BufLen, uint64_t{Slice.Next} + RecoverySettings.SliceBytes));
+  part.Bytes.reserve(part.Bytes.size() + (to - Slice.Next));
   TGapBuffer::TSpans s = e->Spans(Slice.Next, to);
-  Slice.Bytes.append(s.First).append(s.Second);
+  part.Bytes.append(s.First).append(s.Second);
+  const bool last = part.Last = to >= e->BufLen;
   Slice.Next = to;
-  if (to < e->BufLen) return;
-  Submit(States[e], Slice.Changes, std::move(Slice.Bytes));
+  Slice.Started = true;
+  Writer().Submit(std::move(part));
+  if (!last) return 0;
+  st.Queued = true;
+  st.CopiedChanges = st.BaseChanges = Slice.Changes;
   Slice = TSlice();
+  return -1;
 }
 }  // namespace
 
@@ -252,7 +301,7 @@ void RecoveryAdd(TFileEditor* editor) {
 void RecoveryRemove(TFileEditor* editor) {
   auto it = States.find(editor);
   if (it == States.end()) return;
-  if (Slice.Editor == editor) Slice = TSlice();
+  if (Slice.Editor == editor) DropSlice();
   // Dropped unsaved (No to "Save?"): the copy goes. Still modified: it stays to be recovered.
   if (!Wanted(editor)) QueueRemove(it->second);
   States.erase(it);
@@ -261,7 +310,7 @@ void RecoveryRemove(TFileEditor* editor) {
 void RecoverySaved(TFileEditor* editor) {
   auto it = States.find(editor);
   if (it == States.end()) return;
-  if (Slice.Editor == editor) Slice = TSlice();
+  if (Slice.Editor == editor) DropSlice();
   QueueRemove(it->second);
 }
 
@@ -291,21 +340,22 @@ int RecoveryIdle() {
     } else if (Slice.Editor || Writer().Busy()) {
       within(BusyPollMs);
     } else {
+      Slice = TSlice();
       Slice.Editor = e;
       Slice.Changes = e->Changes;
-      Slice.Next = 0;
-      Slice.Bytes.clear();
     }
   }
-  if (Slice.Editor) StepSlice();
-  if (Slice.Editor) within(0);
-  else if (Writer().Busy()) within(BusyPollMs);
+  if (Slice.Editor) {
+    int next = StepSlice();
+    if (Slice.Editor) within(next);
+  }
+  if (!Slice.Editor && Writer().Busy()) within(BusyPollMs);
   return wait;
 }
 
 void RecoveryFlush(bool force) {
   CollectDone();
-  Slice = TSlice();
+  DropSlice();
   TTime now = RecoveryClock();
   for (auto& [e, st] : States) {
     if (e->Changes != st.SeenChanges) {

@@ -3,8 +3,9 @@
 // after MaxChanges changes; it goes when the editor is saved or its changes are dropped.
 //
 // The copy never holds up a key: the text is taken in slices of SliceBytes at idle time,
-// a slice only while no input waits (an edit in between starts the copy again later), and
-// a thread writes the finished snapshot (temporary file, fsync, rename).
+// a slice only while no input waits, and a thread writes each to a temporary file, which
+// is renamed into place (after an fsync) once the last slice is in; an edit in between
+// drops the copy begun, and the next pause starts it again.
 #pragma once
 
 #include <chrono>
@@ -20,7 +21,7 @@ struct TRecoverySettings {
   bool Enabled = false;  // the program turns copies on; tests that want them do too
   int IdleMs = 2000;
   uint64_t MaxChanges = 200;
-  size_t SliceBytes = size_t{4} << 20;
+  size_t SliceBytes = size_t{1} << 20;
 };
 extern TRecoverySettings RecoverySettings;
 // The clock of the pause, replaceable for tests.
