@@ -29,15 +29,18 @@ constexpr std::array<TOptionSpec, 3> Options{{
     {"list", 0, TCommandAction::List, true},
 }};
 
-// --encoding takes a value and sets no action; it is matched by prefix like the rest.
+// --encoding and --packet-dir take a value and set no action; they are matched by prefix
+// like the rest.
 constexpr TOptionSpec EncodingOption{"encoding", 0, TCommandAction::Run, false};
+constexpr TOptionSpec PacketDirOption{"packet-dir", 0, TCommandAction::Run, false};
 
 const TOptionSpec* FindLong(std::string_view Name, std::vector<std::string_view>& Candidates) {
-  std::vector<std::string_view> names{EncodingOption.Long};
+  std::vector<std::string_view> names{EncodingOption.Long, PacketDirOption.Long};
   for (const auto& o : Options) names.push_back(o.Long);
   std::string_view found = MatchLongOption(Name, names, Candidates);
   if (found.empty()) return nullptr;
   if (found == EncodingOption.Long) return &EncodingOption;
+  if (found == PacketDirOption.Long) return &PacketDirOption;
   for (const auto& o : Options)
     if (o.Long == found) return &o;
   return nullptr;
@@ -95,6 +98,28 @@ void TakeEncodingValue(int Argc, const char* const* Argv, int& I, std::string_vi
   else Cl.Encoding = e;
 }
 
+// The value of --packet-dir, as --encoding's is taken.
+void TakePacketDirValue(int Argc, const char* const* Argv, int& I, std::string_view Name, TCommandLine& Cl,
+                        std::string& Why) {
+  std::string_view value;
+  if (size_t eq = Name.find('='); eq != Name.npos) value = Name.substr(eq + 1);
+  else if (I + 1 < Argc && Argv[I + 1]) value = Argv[++I];
+  else {
+    Why = "option '--packet-dir' requires an argument (the folder of the reply packet)";
+    return;
+  }
+  if (value.empty()) Why = "option '--packet-dir' requires an argument (the folder of the reply packet)";
+  else Cl.PacketDir = std::string(value);
+}
+
+// Whether Arg is --packet-dir (or a prefix of it that names only it).
+bool IsPacketDirOption(std::string_view Arg) {
+  if (Arg.substr(0, 2) != "--") return false;
+  std::string_view name = Arg.substr(2);
+  std::vector<std::string_view> candidates;
+  return FindLong(name.substr(0, name.find('=')), candidates) == &PacketDirOption;
+}
+
 }  // namespace
 
 std::string_view MatchLongOption(std::string_view Given, const std::vector<std::string_view>& Names,
@@ -123,6 +148,12 @@ static TCommandLine ParseList(int Argc, const char* const* Argv, int Next, bool 
     std::string_view arg = Argv[i] ? Argv[i] : "";
     if (!optionsEnded && arg == "--") {
       optionsEnded = true;
+      continue;
+    }
+    if (!optionsEnded && IsPacketDirOption(arg)) {
+      std::string why;
+      TakePacketDirValue(Argc, Argv, i, arg.substr(2), cl, why);
+      if (!why.empty()) return Fail(why);
       continue;
     }
     if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
@@ -171,6 +202,12 @@ TCommandLine ParseCommandLine(int Argc, const char* const* Argv) {
         if (!why.empty()) return Fail(why);
         continue;
       }
+      if (o == &PacketDirOption) {
+        std::string why;
+        TakePacketDirValue(Argc, Argv, i, name, cl, why);
+        if (!why.empty()) return Fail(why);
+        continue;
+      }
       if (!candidates.empty()) {
         std::string why = "option '" + std::string(arg.substr(0, eq == name.npos ? arg.npos : eq + 2)) +
                           "' is ambiguous; possibilities:";
@@ -179,8 +216,11 @@ TCommandLine ParseCommandLine(int Argc, const char* const* Argv) {
       }
       if (!o) return Fail("unrecognized option '" + std::string(arg) + "'");
       if (eq != name.npos) return Fail("option '--" + std::string(o->Long) + "' doesn't allow an argument");
-      if (o->Action == TCommandAction::List)
-        return ParseList(Argc, Argv, i + 1, !cl.Operands.empty() || !placeArg.empty());
+      if (o->Action == TCommandAction::List) {
+        TCommandLine list = ParseList(Argc, Argv, i + 1, !cl.Operands.empty() || !placeArg.empty());
+        if (list.Action == TCommandAction::List && !list.PacketDir) list.PacketDir = cl.PacketDir;
+        return list;
+      }
       cl.Action = o->Action;
       if (o->EndsParse) return cl;
       continue;
@@ -215,9 +255,14 @@ std::string UsageText() {
          "  --encoding=ENC\n"
          "                 read the files opened as ENC (utf-8 or cp437) instead of\n"
          "                 guessing, and write new files in it\n"
+         "  --packet-dir=DIR\n"
+         "                 the reply packet lives in DIR (a reader's reply folder such\n"
+         "                 as MultiMail's ~/mmail/up) rather than in the current\n"
+         "                 directory; the setting packet-dir does the same\n"
          "  --list [PACKET]\n"
-         "                 print the messages queued in PACKET (default ZRK.REP, found\n"
-         "                 in any case of its name; or a .MSG reply file) and exit;\n"
+         "                 print the messages queued in PACKET (default ZRK.REP in the\n"
+         "                 packet folder, found in any case of its name; or a .MSG\n"
+         "                 reply file) and exit;\n"
          "                 exit status 1 when it is missing or damaged\n" +
          SendUsageText() +
          "  --             end of options: every later argument is a FILE\n"

@@ -31,9 +31,12 @@ struct TCommandLine {
   std::string Error;                  // one line, without the program name
   // --encoding=utf-8|cp437: files are read (and new ones written) in it, not guessed
   std::optional<TTextEncoding> Encoding;
+  // --packet-dir=DIR: the folder of the reply packet, as given
+  std::optional<std::string> PacketDir;
 };
 
-// Options: --help (-h), --version (-V), --list [FILE], --encoding=NAME (or --encoding NAME);
+// Options: --help (-h), --version (-V), --list [FILE], --encoding=NAME (or --encoding NAME),
+// --packet-dir=DIR (or --packet-dir DIR, also after --list);
 // a long option may be shortened to any prefix that names one option only. "--" ends the
 // options, and "-" alone or any argument after "--" is a file name. "+LINE" or
 // "+LINE,COLUMN" before a file name places the cursor in that file (as nano takes it). Help

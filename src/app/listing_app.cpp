@@ -13,6 +13,9 @@
 #include <memory>
 
 #include "app/commands.h"
+#include "app/conference_picker.h"
+#include "qwk/control_dat.h"
+#include "qwk/packet_dir.h"
 #include "app/doc_window.h"
 #include "app/info_dialogs.h"
 #include "app/listing_window.h"
@@ -62,9 +65,13 @@ void TListingApp::Init() {
   }
   QuitAtStart = ShowWelcome() == cmQuit;
   ListingMailer.Init();
+  UseConferencePicker();
   if (std::string why; ListingMailer.UseSettingsFile(SettingsFileName(), why) == TSettingsLoad::Damaged)
     MessageBox("The settings file is damaged and is ignored: the built-in addressing is used.\x0D" + why,
                mfWarning | mfOKButton);
+  // The packet folder of the settings, unless the command line named one.
+  if (PacketDir().empty()) SetPacketDir(PacketDirSetting(ListingMailer.SettingsFile()));
+  SetBoardPacket(PathSetting(ListingMailer.SettingsFile(), "board-packet"));
   ClipboardSetting = TClipboardMode::Auto;
   if (const std::string* mode = ListingMailer.SettingsFile().Find("clipboard"))
     ParseClipboardMode(*mode, ClipboardSetting);

@@ -18,12 +18,15 @@
 #include "core/send_tools.h"
 #include "core/send_writer.h"
 #include "core/text_spans.h"
+#include "mailer/board_conferences.h"
 #include "mailer/left_reply_dialog.h"
 #include "mailer/listing_mailer.h"
 #include "mailer/queued_upload.h"
 #include "mailer/remembered_settings.h"
 #include "base/text_encoding.h"
 #include "mailer/replace_dialog.h"
+#include "qwk/control_dat.h"
+#include "qwk/packet_dir.h"
 #include "qwk/queue_view.h"
 #include "qwk/read_chunks.h"
 #include "qwk/reply_packet.h"
@@ -174,6 +177,17 @@ int RunSendCommand(int argc, const char* const* argv) {
   if (RTrimLength(options.UserID) == 0)
     return Refuse("Your User ID can not be blank: the listing names no moderator and none is remembered; "
                   "give --user ID");
+
+  // From here on in the packet's folder.
+  SetPacketDir(request.PacketDir ? AbsoluteDir(*request.PacketDir) : PacketDirSetting(ListingMailer.SettingsFile()));
+  TInPacketDir inPacketDir;
+  if (!inPacketDir) return Refuse(inPacketDir.Reason());
+  // A number the board's own list lacks is told; a script has no one to ask.
+  SetBoardPacket(PathSetting(ListingMailer.SettingsFile(), "board-packet"));
+  if (auto board = ReadBoardControl("", options.QwkName.View()); board && board->Known())
+    if (std::string lacks = ConferenceNameLine(*board, options.Conference.View()); lacks.rfind("not ", 0) == 0)
+      std::fprintf(stderr, "kormail: warning: conference %s is %s\n",
+                   std::string(TrimBlanks(options.Conference.View())).c_str(), ForStderr(lacks).c_str());
 
   // A listing of the same conference already queued.
   const std::string qwkName = options.QwkName.Str();

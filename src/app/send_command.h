@@ -18,6 +18,7 @@ struct TSendRequest {
   std::string File;
   unsigned FirstLine = 0, LastLine = 0;  // 0: the whole file
   std::optional<std::string> Conference, QwkName, UserID, Telephone;
+  std::optional<std::string> PacketDir;  // else the setting's, else the current directory
   std::optional<bool> Public;
   TQueuedAnswer Queued = TQueuedAnswer::None;
   TLeftAnswer Left = TLeftAnswer::None;

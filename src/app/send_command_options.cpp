@@ -57,7 +57,7 @@ bool ParseSendCommand(int Argc, const char* const* Argv, TSendRequest& R, std::s
       name = name.substr(0, eq);
     }
     const bool takesValue = name == "send" || name == "lines" || name == "conference" || name == "qwk" ||
-                            name == "user" || name == "phone" || name == "left-reply";
+                            name == "user" || name == "phone" || name == "left-reply" || name == "packet-dir";
     const bool isFlag = name == "private" || name == "public" || name == "replace" || name == "add";
     if (!takesValue && !isFlag) return fail("unrecognized option '--" + std::string(name) + "' with --send");
     if (isFlag && inlineValue) return fail("option '--" + std::string(name) + "' doesn't allow an argument");
@@ -96,6 +96,9 @@ bool ParseSendCommand(int Argc, const char* const* Argv, TSendRequest& R, std::s
       const TQueuedAnswer a = name == "replace" ? TQueuedAnswer::Replace : TQueuedAnswer::Add;
       if (R.Queued != TQueuedAnswer::None && R.Queued != a) return fail("'--replace' and '--add' exclude each other");
       R.Queued = a;
+    } else if (name == "packet-dir") {
+      if (v.empty()) return fail("option '--packet-dir' requires an argument (the folder of the reply packet)");
+      R.PacketDir = v;
     } else if (name == "left-reply") {
       if (v == "new") R.Left = TLeftAnswer::StartNewPacket;
       else if (v == "add") R.Left = TLeftAnswer::AddToThem;
@@ -109,14 +112,16 @@ bool ParseSendCommand(int Argc, const char* const* Argv, TSendRequest& R, std::s
 std::string SendUsageText() {
   return "  --send FILE [--lines A-B] [--conference N] [--qwk NAME] [--user ID]\n"
          "        [--phone NUMBER] [--private|--public] [--replace|--add]\n"
-         "        [--left-reply new|add]\n"
+         "        [--left-reply new|add] [--packet-dir DIR]\n"
          "                 add the listing in FILE (or in its lines A to B) to the\n"
          "                 packet as F9 does, without a screen; the addressing comes\n"
          "                 from the options, the settings file, or the defaults.\n"
          "                 --replace or --add answers when a message for the same\n"
          "                 listed conference is queued, --left-reply when a reply\n"
          "                 file is left without its packet; unanswered, the send is\n"
-         "                 refused. Prints what it queued; exit status 0 queued,\n"
+         "                 refused. --packet-dir names the packet's folder (else\n"
+         "                 the setting packet-dir, else the current directory).\n"
+         "                 Prints what it queued; exit status 0 queued,\n"
          "                 1 refused or failed (the reason on standard error),\n"
          "                 2 bad option\n";
 }

@@ -33,6 +33,8 @@ std::string ValueProblem(const std::string& Key, std::string_view Value) {
   if (Key == "user-id")
     return Value.empty() ? "is blank" : Value.size() > 25 ? "is longer than 25 characters" : "";
   if (Key == "conference") return IsBoardConference(Value) ? "" : "is not a number from 1 to 9000";
+  if (Key == "packet-dir" || Key == "board-packet")
+    return !Value.empty() && (Value[0] == '/' || Value.substr(0, 2) == "~/") ? "" : "is not a path from / or ~/";
   if (Key == "clipboard")
     return Value == "auto" || Value == "osc52" || Value == "off" ? "" : "is none of auto, osc52, off";
   return "";
@@ -148,6 +150,29 @@ bool WriteSettingsFile(const std::string& Name, const TSettingsFile& File, std::
   TResult written = ReplaceFileSafely(Name, SettingsText(File));
   if (!written) Why = written.Reason();
   return static_cast<bool>(written);
+}
+
+std::string PacketDirSetting(const TSettingsFile& File) { return PathSetting(File, "packet-dir"); }
+
+std::string PathSetting(const TSettingsFile& File, const std::string& Key) {
+  const std::string* v = File.Find(Key);
+  if (!v) return {};
+  std::string dir = Cp437ToUtf8(*v);  // a file name: the system's bytes
+  if (dir.substr(0, 2) == "~/") {
+    const char* home = std::getenv("HOME");
+    if (!home || home[0] != '/') return {};
+    dir = std::string(home) + dir.substr(1);
+  }
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  return dir;
+}
+
+std::string PathFromSettings(const std::string& Key) {
+  TSettingsFile file;
+  std::string why;
+  const std::string name = SettingsFileName();
+  if (name.empty() || ReadSettingsFile(name, file, why) != TSettingsLoad::Loaded) return {};
+  return PathSetting(file, Key);
 }
 
 void ApplyAddressing(const TSettingsFile& File, TSendOptions& Options, PString<25>* User) {

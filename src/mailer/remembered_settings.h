@@ -4,6 +4,8 @@
 //   send-where=direct|home   home-bbs=TEXT   telephone=### ###-####   qwk-name=NAME
 //   conference=1..9000       public=yes|no   user-id=TEXT (used when the listing names no
 //   moderator)               clipboard=auto|osc52|off (see tui/driver/osc52.h)
+//   packet-dir=/PATH or ~/PATH (the folder the reply packet lives in, qwk/packet_dir.h)
+//   board-packet=/PATH or ~/PATH (the board's ZRK.QWK or CONTROL.DAT, qwk/control_dat.h)
 // Keys the program does not know are kept as they are when it writes the file. A file that
 // cannot be read, or a known key with a value its dialog would refuse, makes the whole file
 // count as damaged: it is then ignored.
@@ -40,6 +42,14 @@ std::string SettingsText(const TSettingsFile& File);
 // Writes the file through a temporary file in its directory (made when missing), flushed
 // and renamed over it. False with the reason.
 bool WriteSettingsFile(const std::string& Name, const TSettingsFile& File, std::string& Why);
+
+// The path a key names (packet-dir, board-packet; ~/ expanded from $HOME, a trailing '/'
+// dropped), empty when none.
+std::string PathSetting(const TSettingsFile& File, const std::string& Key);
+std::string PacketDirSetting(const TSettingsFile& File);
+// The same from the settings file in use (SettingsFileName()); empty when it is missing or
+// damaged.
+std::string PathFromSettings(const std::string& Key);
 
 // The addressing held in the file over Options; User receives user-id when the file has it.
 void ApplyAddressing(const TSettingsFile& File, TSendOptions& Options, PString<25>* User);

@@ -138,6 +138,36 @@ TEST(CommandLine, EncodingOverridesTheGuess) {
   EXPECT_NE(UsageText().find("--encoding=ENC"), std::string::npos);
 }
 
+TEST(CommandLine, PacketDirNamesTheFolderBeforeOrAfterList) {
+  struct {
+    std::vector<const char*> Args;
+    A Action;
+    std::optional<std::string> Dir;
+    std::vector<std::string> Operands;
+    std::string Error;
+  } cases[] = {
+      {{"--packet-dir=/m/up", "a.Kor"}, A::Run, "/m/up", {"a.Kor"}, ""},
+      {{"--packet-dir", "up", "a.Kor"}, A::Run, "up", {"a.Kor"}, ""},
+      {{"--pa=up"}, A::Run, "up", {}, ""},  // shortened like the rest
+      {{"--packet-dir=up", "--list"}, A::List, "up", {}, ""},
+      {{"--list", "--packet-dir", "up"}, A::List, "up", {}, ""},
+      {{"--list", "--packet-dir=up", "ZRK.MSG"}, A::List, "up", {"ZRK.MSG"}, ""},
+      {{"--packet-dir"}, A::Error, std::nullopt, {}, "option '--packet-dir' requires an argument (the folder of the reply packet)"},
+      {{"--packet-dir="}, A::Error, std::nullopt, {}, "option '--packet-dir' requires an argument (the folder of the reply packet)"},
+  };
+  for (const auto& c : cases) {
+    std::vector<const char*> argv{"kormail"};
+    argv.insert(argv.end(), c.Args.begin(), c.Args.end());
+    std::string shown;
+    for (const char* a : c.Args) shown += std::string(" [") + a + "]";
+    TCommandLine cl = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+    EXPECT_EQ(cl.Error, c.Error) << shown;
+    EXPECT_EQ(cl.Action, c.Action) << shown;
+    EXPECT_EQ(cl.PacketDir, c.Dir) << shown;
+    EXPECT_EQ(cl.Operands, c.Operands) << shown;
+  }
+}
+
 TEST(CommandLine, HelpNamesTheOptionsTheToolsAndTheManual) {
   std::string usage = UsageText();
   for (const char* part : {"Usage: kormail [OPTION]... [[+LINE[,COLUMN]] FILE]...", "+LINE,COLUMN",

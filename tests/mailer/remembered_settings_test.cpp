@@ -95,6 +95,7 @@ TEST_F(SettingsFileTest, DamagedFilesAreRefusedWhole) {
       {"home-bbs=\xE2\x82\xAC\n", "code page 437 lacks"},  // the euro sign
       {"qwk-name=A\nqwk-name=B\n", "given twice"},
       {"=x\n", "no key"},
+      {"packet-dir=mmail/up\n", "packet-dir is not a path from / or ~/"},
       {std::string("\x00\x01\x02\xFF", 4), "line 1"},
   };
   for (const auto& c : cases) {
@@ -127,6 +128,26 @@ TEST_F(SettingsFileTest, UnreadableFileIsDamagedAndAnUnwritableDirectoryFails) {
   EXPECT_FALSE(why.empty());
   EXPECT_FALSE(WriteSettingsFile(Name, file, why));
   EXPECT_NE(why.find("cannot write"), std::string::npos) << why;
+}
+
+TEST_F(SettingsFileTest, PacketDirFromRootOrHome) {
+  const char* oldHome = getenv("HOME");
+  const std::string home = oldHome ? oldHome : "";
+  setenv("HOME", "/home/ann", 1);
+  const struct {
+    std::string Value, Dir;
+  } cases[] = {{"/srv/up/", "/srv/up"}, {"~/mmail/up", "/home/ann/mmail/up"}, {"/", "/"}};
+  for (const auto& c : cases) {
+    std::filesystem::create_directories(std::filesystem::path(Name).parent_path());
+    WriteFile(Name, "packet-dir=" + c.Value + "\n");
+    TSettingsFile file;
+    std::string why;
+    ASSERT_EQ(ReadSettingsFile(Name, file, why), TSettingsLoad::Loaded) << c.Value << ": " << why;
+    EXPECT_EQ(PacketDirSetting(file), c.Dir) << c.Value;
+  }
+  EXPECT_EQ(PacketDirSetting(TSettingsFile{}), "");
+  if (oldHome) setenv("HOME", home.c_str(), 1);
+  else unsetenv("HOME");
 }
 
 TEST(SettingsFileName, FollowsXdgThenHome) {
