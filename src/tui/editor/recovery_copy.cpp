@@ -94,6 +94,11 @@ std::string RecoveryDir() {
   return dir;
 }
 
+const std::string& RecoveryCopyStem() {
+  static const std::string stem = std::to_string(::getpid()) + "-" + std::to_string(StartTime(::getpid()));
+  return stem;
+}
+
 std::string RecoveryHeader(std::string_view fileName, TTextEncoding encoding, bool bom, uint64_t standIns,
                            uint64_t textSize) {
   std::string h(Magic);

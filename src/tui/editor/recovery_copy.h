@@ -2,7 +2,7 @@
 // run which ended without saving left behind.
 //
 // A copy lives in "<state dir>/recovery/" (the emergency save's state directory,
-// emergency_dirs.h) as "<pid>-<n>.copy", made as ".<name>.tmp" and renamed into place, so a
+// emergency_dirs.h) as "<pid>-<process start time>-<n>.copy" (RecoveryCopyStem), made as ".<name>.tmp" and renamed into place, so a
 // copy is always whole. It holds:
 //   RECOVERY-COPY 1\n
 //   owner <pid> <process start time> <boot id>\n
@@ -34,6 +34,10 @@ struct TRecoveryCopy {
 // "<state dir>/recovery", made (mode 0700) when missing; empty when there is no state
 // directory to be had.
 std::string RecoveryDir();
+
+// "<pid>-<process start time>" of this process: a name no other running program takes
+// (a name left by another boot's run is passed over when a copy is named).
+const std::string& RecoveryCopyStem();
 
 // The header of a copy of a text of textSize bytes written by this process.
 std::string RecoveryHeader(std::string_view fileName, TTextEncoding encoding, bool bom, uint64_t standIns,

@@ -204,7 +204,7 @@ void DropSlice() {
 std::string CopyPath(const TState& st) {
   std::string dir = RecoveryDir();
   if (dir.empty()) return {};
-  return dir + "/" + std::to_string(::getpid()) + "-" + std::to_string(st.Id) + ".copy";
+  return dir + "/" + RecoveryCopyStem() + "-" + std::to_string(st.Id) + ".copy";
 }
 
 void QueueRemove(TState& st) {
@@ -292,7 +292,10 @@ int StepSlice() {
 
 void RecoveryAdd(TFileEditor* editor) {
   TState& st = States[editor];
-  st.Id = NextId++;
+  // A name no copy on disk has (another boot's run may have had this pid and start time).
+  struct stat taken{};
+  do st.Id = NextId++;
+  while (RecoverySettings.Enabled && !CopyPath(st).empty() && ::lstat(CopyPath(st).c_str(), &taken) == 0);
   st.SeenAt = RecoveryClock();
   st.SeenChanges = st.BaseChanges = editor->Changes;
   if (RecoverySettings.Enabled) TProgram::IdleTask = RecoveryIdle;
