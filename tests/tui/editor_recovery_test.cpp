@@ -160,6 +160,20 @@ TEST_F(RecoveryTest, ABigTextIsTakenInSlicesAndAnEditInBetweenStartsAgain) {
   Idle();
   ASSERT_EQ(CopyFiles().size(), 1u);
   EXPECT_TRUE(TextOf(CopyFiles()[0]) == "b" + text);
+  // Keys typed behind the part taken so far: the copy goes on and holds them.
+  e->SetCurPtr(e->BufLen, false);
+  Type(*e, "c");
+  Pass(RecoverySettings.IdleMs);
+  for (int i = 0; i < 3; ++i) RecoveryIdle();
+  Type(*e, "de");
+  Idle();
+  ASSERT_EQ(CopyFiles().size(), 1u);
+  EXPECT_TRUE(TextOf(CopyFiles()[0]) == "b" + text + "cde");
+  TRecoveryCopy c;
+  size_t at = 0;
+  std::string bytes = ReadFile(CopyFiles()[0]);
+  ASSERT_TRUE(ParseRecoveryHeader(bytes, c, at));
+  EXPECT_EQ(c.TextSize, text.size() + 4) << "the header is the one of the text as it ended";
 }
 
 TEST_F(RecoveryTest, OpeningAFileOffersACopyNewerThanIt) {

@@ -463,6 +463,7 @@ bool TEditor::ReplaceRange(TBufPos from, TBufPos to, std::string_view text) {
   RecordUndo(from, to, static_cast<TBufPos>(text.size()));
   TextReplacing(from, to);
   ++Changes;
+  FirstChanged = std::min(FirstChanged, from);
   SetCurPtr(from, false);
   auto hasLineEnd = [](std::string_view t) {
     return editor_scan::FindEither(t.data(), t.size(), '\r', '\n') < t.size();
@@ -522,6 +523,7 @@ void TEditor::TextLoaded() {
   History.Clear();
   UndoOpen = false;
   ++Changes;
+  FirstChanged = 0;
   Modified = false;
   DoUpdate();
 }

@@ -84,6 +84,8 @@ class TEditor : public TView, public TGapBuffer {
   // Counts every change of the text (edits, undo, a new text): a copy taken at one count
   // is the text for as long as the count stays.
   uint64_t Changes = 0;
+  // The lowest position an edit touched since it was last set (to the text's end, say).
+  TBufPos FirstChanged = 0;
 
   bool HasSelection() const { return SelStart != SelEnd; }
   bool IsClipboard() const { return Clipboard == this; }

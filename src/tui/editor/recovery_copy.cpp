@@ -103,10 +103,15 @@ std::string RecoveryHeader(std::string_view fileName, TTextEncoding encoding, bo
                            uint64_t textSize) {
   std::string h(Magic);
   h += "owner " + std::to_string(::getpid()) + " " + std::to_string(StartTime(::getpid())) + " " + BootId() + "\n";
-  h += std::string("encoding ") + EncodingName(encoding) + (bom ? " 1 " : " 0 ") + std::to_string(standIns) + "\n";
+  // The counts are of a fixed width, so that the header written first can be written
+  // again over itself once the text is in.
+  char n[24];
+  std::snprintf(n, sizeof n, "%020llu", static_cast<unsigned long long>(standIns));
+  h += std::string("encoding ") + EncodingName(encoding) + (bom ? " 1 " : " 0 ") + n + "\n";
   h += "file " + std::to_string(fileName.size()) + "\n";
   h.append(fileName);
-  h += "\ntext " + std::to_string(textSize) + "\n";
+  std::snprintf(n, sizeof n, "%020llu", static_cast<unsigned long long>(textSize));
+  h += "\ntext " + std::string(n) + "\n";
   return h;
 }
 

@@ -36,6 +36,7 @@ struct TJob {
   uint64_t Id = 0, Gen = 0, Changes = 0;
   std::string Path;
   std::string Bytes;
+  std::string Header;  // of the last part: the header as the text ended, over the first one's
 };
 struct TDone {
   uint64_t Id = 0, Gen = 0, Changes = 0;
@@ -132,6 +133,8 @@ class TWriter {
     }
     if (Ok) Ok = WriteAll(Fd, job.Bytes);
     if (!job.Last) return false;
+    if (Ok && !job.Header.empty())
+      Ok = ::pwrite(Fd, job.Header.data(), job.Header.size(), 0) == static_cast<ssize_t>(job.Header.size());
     if (Ok) Ok = ::fsync(Fd) == 0;
     if (Fd >= 0 && ::close(Fd) != 0) Ok = false;
     Fd = -1;
@@ -259,9 +262,18 @@ bool Wanted(const TFileEditor* e) { return e->Modified && !e->IsClipboard(); }
 // One slice of the text to the writer; returns how long to wait before the next step.
 int StepSlice() {
   TFileEditor* e = Slice.Editor;
-  if (e->Changes != Slice.Changes || !Wanted(e)) {  // edited meanwhile: again after the next pause
+  if (!Wanted(e)) {
     DropSlice();
     return -1;
+  }
+  if (e->Changes != Slice.Changes) {
+    // Edited behind what was taken: the rest comes from the text as it is now. Edited in
+    // what was taken: again after the next pause.
+    if (e->FirstChanged < Slice.Next) {
+      DropSlice();
+      return -1;
+    }
+    Slice.Changes = e->Changes;
   }
   if (TProgram::Driver && TProgram::Driver->InputPending()) return 0;  // the key first
   if (Writer().Backlog() >= 2) return 1;  // no further ahead of the disk than a part
@@ -279,6 +291,8 @@ int StepSlice() {
   TGapBuffer::TSpans s = e->Spans(Slice.Next, to);
   part.Bytes.append(s.First).append(s.Second);
   const bool last = part.Last = to >= e->BufLen;
+  if (last && !part.First)
+    part.Header = RecoveryHeader(e->FileName, e->Encoding, e->Bom, e->StandIns.Kept() + e->StandIns.Lost, e->BufLen);
   Slice.Next = to;
   Slice.Started = true;
   Writer().Submit(std::move(part));
@@ -346,6 +360,7 @@ int RecoveryIdle() {
       Slice = TSlice();
       Slice.Editor = e;
       Slice.Changes = e->Changes;
+      e->FirstChanged = e->BufLen;
     }
   }
   if (Slice.Editor) {

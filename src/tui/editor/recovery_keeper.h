@@ -4,8 +4,9 @@
 //
 // The copy never holds up a key: the text is taken in slices of SliceBytes at idle time,
 // a slice only while no input waits, and a thread writes each to a temporary file, which
-// is renamed into place (after an fsync) once the last slice is in; an edit in between
-// drops the copy begun, and the next pause starts it again.
+// is renamed into place (after an fsync) once the last slice is in. An edit behind the
+// slices taken lets the copy go on with the text as it is; one in what was taken drops
+// the copy begun, and the next pause starts it again.
 #pragma once
 
 #include <chrono>
