@@ -11,8 +11,9 @@ directory) on a file named on the command line, and is killed with SIGKILL:
   copy MB        one key typed into a file of 1 or 200 MB: from the key to the recovery
                  file complete (as large as the text, or no longer growing for 1 s), which
                  includes the program's pause before it writes
-  key during     a key typed as soon as the recovery file starts to be written: key to its
-                 echo on screen (tmux capture, 10 ms polling), so what the write costs a key
+  key during     in a second run, a key typed as soon as the recovery file starts to be
+                 written: key to its echo on screen (tmux capture, 10 ms polling), so what
+                 the write costs a key
 
 vim.tiny runs as "vim.tiny -u NONE -N -i NONE" (no vimrc or viminfo; swap file on), micro as
 "micro" with its defaults (backups on). This is a measurement, not a test: it checks no
@@ -130,7 +131,7 @@ def keys_lost(name, path, pause):
         shutil.rmtree(scratch, ignore_errors=True)
 
 
-def copy_cost(name, path, mb):
+def copy_cost(name, path, mb, probe):
     scratch = tempfile.mkdtemp(prefix="recbench-")
     try:
         line = "x" * 79 + "\n"
@@ -152,12 +153,14 @@ def copy_cost(name, path, mb):
         while time.time() - t0 < 60:
             files = [f for f in recovery_files(name, scratch, "big.txt") if before.get(f) != os.path.getmtime(f)]
             tmp = glob.glob(os.path.join(scratch, "state/kormail/recovery/.*.tmp"))
-            if during is None and (files or tmp):
+            if probe and during is None and (files or tmp):
                 k0 = time.time()
                 run.keys("W", literal=True)
                 run.wait("QWtop", timeout=30)
                 during = (time.time() - k0) * 1000
             sz = max([os.path.getsize(f) for f in files] or [-1])
+            if probe and during is not None:
+                break
             if sz >= size:
                 done = time.time() - t0
                 break
@@ -188,10 +191,11 @@ def main():
         vals = [keys_lost(n, p, pause) for n, p in progs]
         print(f"{'keys lost, pause %gs' % pause:28}" + "".join(f"{v:>10}" for v in vals))
     for mb in [int(s) for s in args.sizes.split(",")]:
-        res = [copy_cost(n, p, mb) for n, p in progs]
+        done = [copy_cost(n, p, mb, False)[0] for n, p in progs]
+        during = [copy_cost(n, p, mb, True)[1] for n, p in progs]
         fmt = lambda v: "-" if v is None else f"{v:.2f}"
-        print(f"{'copy %d MB done (s)' % mb:28}" + "".join(f"{fmt(d):>10}" for d, _ in res))
-        print(f"{'key during %d MB (ms)' % mb:28}" + "".join(f"{fmt(k):>10}" for _, k in res))
+        print(f"{'copy %d MB done (s)' % mb:28}" + "".join(f"{fmt(d):>10}" for d in done))
+        print(f"{'key during %d MB (ms)' % mb:28}" + "".join(f"{fmt(k):>10}" for k in during))
     return 0
 
 

@@ -233,6 +233,12 @@ TEST_F(EncodingTest, StandInsAreSavedBackAndASaveAsksBeforeWritingOne) {
   dialogs.clear();
   ASSERT_TRUE(e.Save());
   EXPECT_TRUE(dialogs.empty()) << "asked once, at the save that wrote it";
+  // A new text altogether keeps none of the old places.
+  e.SetEditorText("? plain\n");
+  e.Modified = true;
+  ASSERT_TRUE(e.Save());
+  EXPECT_EQ(ReadFile(p), "? plain\n");
+  EXPECT_EQ(w.GetTitle(255), p.string() + " (UTF-8)");
 }
 
 TEST(StandIns, PlacesFollowEditsAnywhere) {

@@ -525,6 +525,7 @@ void TEditor::TextLoaded() {
   ++Changes;
   FirstChanged = 0;
   Modified = false;
+  TextReset();
   DoUpdate();
 }
 

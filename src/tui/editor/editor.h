@@ -132,6 +132,8 @@ class TEditor : public TView, public TGapBuffer {
   void CloseUndo() { UndoOpen = PasteOpen = false; }
   // Told of each edit before it is made: [from, to) of the text is to be replaced.
   virtual void TextReplacing(TBufPos /*from*/, TBufPos /*to*/) {}
+  // Told when the whole text was replaced (TextLoaded).
+  virtual void TextReset() {}
   // While set, each new undo record joins the step before it (a replace all is one step).
   bool JoinUndo = false;
 

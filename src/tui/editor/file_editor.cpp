@@ -141,7 +141,6 @@ bool TFileEditor::SetRecoveredText(std::string_view text, TTextEncoding encoding
   Encoding = encoding;
   Bom = bom;
   // The copy keeps no original bytes: a save asks before it writes the stand-ins.
-  StandIns.Clear();
   StandIns.Lost = standIns;
   Modified = true;
   Message(Owner, evBroadcast, cmUpdateTitle, nullptr);
@@ -269,7 +268,7 @@ bool TFileEditor::LoadFile() {
 std::optional<size_t> TFileEditor::DecodeFileText(char* text, size_t len) {
   std::string_view bytes(text, len);
   Bom = false;
-  StandIns.Clear();
+  ReadStandIns.Clear();
   Encoding = ForcedEncoding ? *ForcedEncoding : DetectEncoding(bytes, LocaleEncoding());
   if (Encoding == TTextEncoding::Cp437) return len;
   size_t skip = 0;
@@ -278,13 +277,13 @@ std::optional<size_t> TFileEditor::DecodeFileText(char* text, size_t len) {
     skip = Utf8Bom.size();
   }
   TEditorLackingChars info{FileName, {}, StandIn};
-  StandIns.Find(bytes.substr(skip));
+  ReadStandIns.Find(bytes.substr(skip));
   size_t n = Utf8ToCp437Text(bytes.substr(skip), text, StandIn, info.Lacking);
   if (info.Lacking.Count > 0 && EditorDialog(edLackingChars, &info) != cmOK) {
-    StandIns.Clear();
+    ReadStandIns.Clear();
     return std::nullopt;
   }
-  StandIns.Check(std::string_view(text, n), StandIn, info.Lacking.Count);
+  ReadStandIns.Check(std::string_view(text, n), StandIn, info.Lacking.Count);
   return n;
 }
 

@@ -72,8 +72,14 @@ class TFileEditor : public TEditor {
 
  protected:
   void TextReplacing(TBufPos from, TBufPos to) override { StandIns.Edit(from, to, BufLen); }
+  // A new text: the stand-ins of the file just read, or none.
+  void TextReset() override {
+    StandIns = std::move(ReadStandIns);
+    ReadStandIns.Clear();
+  }
 
  private:
+  TStandIns ReadStandIns;  // found while the file is read, until its text is in
   // Set while a save goes on under another name after the stand-in question.
   bool StandInsAnswered = false;
   // The file as it was read or last saved (the path resolved, links followed): a save asks
