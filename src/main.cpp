@@ -32,11 +32,6 @@ int Print(const std::string& Text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // A send from a script needs no terminal and has options of its own.
-  if (IsSendCommand(argc, argv)) {
-    std::setlocale(LC_ALL, "");  // what it prints is in the locale's character set
-    return RunSendCommand(argc, argv);
-  }
   TCommandLine cl = ParseCommandLine(argc, argv);
   if (cl.PacketDir && (cl.Action == TCommandAction::Run || cl.Action == TCommandAction::List)) {
     const std::string dir = AbsoluteDir(*cl.PacketDir);
@@ -47,6 +42,10 @@ int main(int argc, char** argv) {
     SetPacketDir(dir);
   }
   switch (cl.Action) {
+    case TCommandAction::Send:
+      // A send from a script needs no terminal.
+      std::setlocale(LC_ALL, "");  // what it prints is in the locale's character set
+      return RunSendCommand(cl.Send);
     case TCommandAction::Help: return Print(UsageText());
     case TCommandAction::Version: return Print(VersionText());
     case TCommandAction::Error:

@@ -128,24 +128,24 @@ unsigned CountLines(std::string_view Text) {
 }
 }  // namespace
 
-int RunSendCommand(int argc, const char* const* argv) {
-  TSendRequest request;
-  std::string error;
-  if (!ParseSendCommand(argc, argv, request, error)) {
-    std::fprintf(stderr, "kormail: %s\n%s", error.c_str(), UsageHint().c_str());
-    return 2;
-  }
-  if (request.Help) {
-    std::fputs(UsageText().c_str(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
-  }
+int RunSendCommand(const TSendRequest& request) {
 
   // The addressing as a run of the program starts with it: built in, then remembered.
   ListingMailer.Init();  // finds the archivers; its boxes need a screen and show nothing here
   if (TResult tools = CheckSendTools(); !tools) return Refuse(tools.Reason());
   std::string why;
-  if (ListingMailer.UseSettingsFile(SettingsFileName(), why) == TSettingsLoad::Damaged)
-    std::fprintf(stderr, "kormail: warning: the settings file is damaged and is ignored: %s\n", ForStderr(why).c_str());
+  const std::string settings = SettingsFileName();
+  if (ListingMailer.UseSettingsFile(settings, why) == TSettingsLoad::Damaged) {
+    std::fprintf(stderr, "kormail: warning: the settings file %s is damaged and is ignored: %s\n",
+                 ForStderr(settings).c_str(), ForStderr(why).c_str());
+  } else if (!why.empty()) {
+    for (size_t at = 0; at < why.size();) {
+      const size_t end = std::min(why.find('\n', at), why.size());
+      std::fprintf(stderr, "kormail: warning: %s: %s\n", ForStderr(settings).c_str(),
+                   ForStderr(why.substr(at, end - at)).c_str());
+      at = end + 1;
+    }
+  }
 
   // The listing: the file, or its lines, as the selection F9 reads.
   std::string bytes;

@@ -37,6 +37,7 @@ class TListingMailer : public TPacketMailer {
   std::string SettingsName;
   // Starts remembering in Name: the addressing it holds replaces the built-in one. Damaged:
   // Why says what is wrong; the file is ignored (and rewritten at the next confirmation).
+  // Loaded: Why is empty or a notice of keys given twice (see ReadSettingsFile).
   TSettingsLoad UseSettingsFile(const std::string& Name, std::string& Why);
   // Keeps the confirmed addressing (the user id only when the listing named no
   // moderator). False with the reason; the send goes on all the same.

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -99,14 +100,16 @@ TSettingsLoad ReadSettingsFile(const std::string& Name, TSettingsFile& File, std
   int err = 0;
   if (!ReadAll(Name, bytes, err)) {
     if (err == ENOENT) return TSettingsLoad::Missing;
-    Why = Name + ": " + std::strerror(err);
+    Why = std::string("it cannot be read: ") + std::strerror(err);
     return TSettingsLoad::Damaged;
   }
   auto damaged = [&](unsigned Line, const std::string& What) {
     File.Entries.clear();
-    Why = Name + ", line " + std::to_string(Line) + ": " + What;
+    Why = "line " + std::to_string(Line) + ": " + What;
     return TSettingsLoad::Damaged;
   };
+  std::vector<std::pair<std::string, unsigned>> lineOf;  // each key's line so far
+  std::string notice;
   std::string_view rest(bytes);
   for (unsigned line = 1; !rest.empty(); ++line) {
     const size_t end = rest.find('\n');
@@ -118,14 +121,23 @@ TSettingsLoad ReadSettingsFile(const std::string& Name, TSettingsFile& File, std
     const std::string key(Trim(text.substr(0, eq)));
     const std::string_view raw = Trim(text.substr(eq + 1));
     if (key.empty()) return damaged(line, "no key before '='");
-    if (File.Find(key)) return damaged(line, key + " is given twice");
+    auto seen = std::find_if(lineOf.begin(), lineOf.end(), [&](const auto& K) { return K.first == key; });
     // Values are UTF-8 in the file and code page 437 inside.
     const std::string value = Utf8ToCp437(raw, 0);
     if (Cp437ToUtf8(value) != raw) return damaged(line, key + " holds a character that code page 437 lacks");
     if (std::string problem = ValueProblem(key, value); !problem.empty())
       return damaged(line, key + " " + problem);
-    File.Entries.emplace_back(key, value);
+    // Given again: the later line counts, as in other configuration files.
+    if (seen != lineOf.end()) {
+      notice += std::string(notice.empty() ? "" : "\n") + key + ": lines " + std::to_string(seen->second) + " and " +
+                std::to_string(line) + "; line " + std::to_string(line) + " counts.";
+      seen->second = line;
+    } else {
+      lineOf.emplace_back(key, line);
+    }
+    File.Set(key, value);
   }
+  Why = notice;
   return TSettingsLoad::Loaded;
 }
 

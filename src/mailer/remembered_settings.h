@@ -6,9 +6,10 @@
 //   moderator)               clipboard=auto|osc52|off (see tui/driver/osc52.h)
 //   packet-dir=/PATH or ~/PATH (the folder the reply packet lives in, qwk/packet_dir.h)
 //   board-packet=/PATH or ~/PATH (the board's ZRK.QWK or CONTROL.DAT, qwk/control_dat.h)
-// Keys the program does not know are kept as they are when it writes the file. A file that
-// cannot be read, or a known key with a value its dialog would refuse, makes the whole file
-// count as damaged: it is then ignored.
+// Keys the program does not know are kept as they are when it writes the file. A key given
+// again takes the later line's value (the file is loaded with a notice naming both lines).
+// A file that cannot be read, or a known key with a value its dialog would refuse, makes the
+// whole file count as damaged: it is then ignored.
 #pragma once
 
 #include <string>
@@ -35,7 +36,9 @@ struct TSettingsFile {
 enum class TSettingsLoad { Missing, Loaded, Damaged };
 
 // Reads and checks the file. Missing: no file (File left empty). Damaged: Why says what is
-// wrong and where, and File is left empty.
+// wrong and on which line (not the file's name), and File is left empty. Loaded: Why is
+// empty, or a notice of keys given twice, a line each ("conference: lines 4 and 9; line 9
+// counts.").
 TSettingsLoad ReadSettingsFile(const std::string& Name, TSettingsFile& File, std::string& Why);
 // The text of the file, with its heading comment.
 std::string SettingsText(const TSettingsFile& File);

@@ -507,3 +507,11 @@ bool TCursesDriver::SetClipboard(std::string_view text) {
   Write(seq);
   return true;
 }
+
+std::string TCursesDriver::ClipboardNotice() const {
+  const char* env = std::getenv("KORMAIL_CLIPBOARD");
+  if (!Active || !ClipboardCap.empty() || !Osc52Wanted(env, ClipboardSetting, true)) return {};
+  const char* term = std::getenv("TERM");
+  return std::string("Copied here only: TERM=") + (term ? term : "") +
+         " lacks Ms; the setting clipboard=osc52 sends it";
+}
