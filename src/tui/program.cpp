@@ -246,7 +246,9 @@ void TProgram::GetEvent(TEvent& event) {
       }
       // While a paint is owed, waiting input that turns out to hold no event (the end of a
       // paste) must not block: a short wait, then round again to paint.
-      if (Driver->GetEvent(event, owed ? PendingWaitMs : -1)) break;
+      int wait = IdleTask ? IdleTask() : -1;
+      if (owed && (wait < 0 || wait > PendingWaitMs)) wait = PendingWaitMs;
+      if (Driver->GetEvent(event, wait)) break;
     }
     if (event.What == evCommand) {
       if (event.Message.Command == cmDriverResized) {
