@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include <unordered_map>
 
 #include "base/text_encoding.h"
+#include "tui/driver/job_control.h"
 #include "tui/driver/osc52.h"
 #include "tui/driver/signals.h"
 #include "tui/driver/terminfo.h"
@@ -166,14 +168,13 @@ termios RawModesOf(const termios& original) {
   raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
   // Output as written: the screen writer places the cursor itself.
   raw.c_oflag &= ~OPOST;
-  // No echo and no line editing; Ctrl+C, Ctrl+\ and Ctrl+V are keys, not signals. Ctrl+Z
-  // stops the program as in other full-screen programs: the terminal sends SIGTSTP to the
-  // process group, and the handler gives the terminal back and repaints on continue.
-  raw.c_lflag &= ~(ECHO | ECHONL | ICANON | IEXTEN);
-  raw.c_lflag |= ISIG;
+  // No echo, no line editing and no signals from the keyboard: Ctrl+C, Ctrl+\\, Ctrl+Z and
+  // Ctrl+V are bytes like any other, so that nothing pasted can stop or interrupt the
+  // program. Ctrl+Z typed as a key stops it (StopJob); inside a paste it is text.
+  raw.c_lflag &= ~(ECHO | ECHONL | ICANON | IEXTEN | ISIG);
   raw.c_cc[VINTR] = _POSIX_VDISABLE;
   raw.c_cc[VQUIT] = _POSIX_VDISABLE;
-  raw.c_cc[VSUSP] = 'Z' & 0x1F;
+  raw.c_cc[VSUSP] = _POSIX_VDISABLE;
   // Eight data bits without parity, so UTF-8 and code page bytes pass whole.
   raw.c_cflag &= ~(CSIZE | PARENB);
   raw.c_cflag |= CS8;
@@ -388,6 +389,10 @@ bool TCursesDriver::GetEvent(TEvent& event, int timeoutMs) {
       return true;
     };
     while (next()) {
+      if (IsStopKey(event)) {
+        StopJob();
+        continue;
+      }
       if (event.What & evMouse) {
         if (!Mouse.Translate(event, now)) continue;
       } else {
@@ -451,6 +456,29 @@ bool TCursesDriver::InputPending() {
   if (LastReadBytes < 64) return false;
   pollfd p{Options.InFd, POLLIN, 0};
   return poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
+}
+
+bool TCursesDriver::IsStopKey(const TEvent& Event) {
+  return Event.What == evKeyDown && Event.KeyDown.KeyCode == kbCtrlZ &&
+         !(Event.KeyDown.ControlKeyState & (kbAltShift | kbShift));
+}
+
+void TCursesDriver::StopJob() {
+  if (!Active || HungUp()) return;
+  // Without a shell to continue it the stop would be discarded; the terminal stays ours.
+  if (!(StopCheck ? StopCheck() : CanStopJob())) {
+    Beep();
+    return;
+  }
+  Leave();
+  // Until the stop takes, the terminal has its own modes back: an interrupt typed meanwhile
+  // is the shell's, as while a shell runs.
+  SetTerminalSuspended(true);
+  kill(0, SIGTSTP);  // the whole job, as the terminal's stop character would; back after fg
+  SetTerminalSuspended(false);
+  Enter();
+  ReadSize();
+  ResizePending = true;
 }
 
 void TCursesDriver::Suspend() {
