@@ -389,10 +389,15 @@ void TApplication::DosShell() {
   WriteShellMsg();
   std::fflush(stdout);
   // Like system(): the shell gets the keyboard signals, this program ignores them. The
-  // shell stays in this program's session so that it has the terminal.
+  // shell stays in this program's session so that it has the terminal. A hang-up or
+  // termination does not wait for the shell (an interactive one ignores SIGTERM): the
+  // unsaved text is saved at once and the program ends, leaving the shell be.
   TProcessOptions options;
   options.IgnoreKeyboardSignals = true;
+  options.WatchTermination = true;
+  options.LeaveChildOnTermination = true;
   TProcessResult r = RunProcess(shell, {}, options);
+  if (r.End == TProcessEnd::Terminated) Hangup();
   if (Driver) Driver->Resume();
   ResizeToScreen();
   TScreen::Dirty = true;
