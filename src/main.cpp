@@ -29,6 +29,9 @@ int Print(const std::string& Text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A write beyond a file-size limit (ulimit -f) fails with EFBIG and is reported like any
+  // other failed write, in every mode, instead of ending the program without a word.
+  std::signal(SIGXFSZ, SIG_IGN);
   // A send from a script needs no terminal and has options of its own.
   if (IsSendCommand(argc, argv)) {
     std::setlocale(LC_ALL, "");  // what it prints is in the locale's character set
