@@ -10,6 +10,7 @@
 #include "app/command_line.h"
 #include "app/listing_app.h"
 #include "app/send_command.h"
+#include "base/terminal_text.h"
 #include "base/termination.h"
 #include "core/settings.h"
 #include "qwk/queue_list.h"
@@ -42,7 +43,7 @@ int main(int argc, char** argv) {
     case TCommandAction::Help: return Print(UsageText());
     case TCommandAction::Version: return Print(VersionText());
     case TCommandAction::Error:
-      std::fprintf(stderr, "kormail: %s\n%s", cl.Error.c_str(), UsageHint().c_str());
+      std::fprintf(stderr, "kormail: %s\n%s", CleanForTerminal(cl.Error).c_str(), UsageHint().c_str());
       return 2;
     case TCommandAction::List: {
       std::setlocale(LC_ALL, "");  // the listing is printed in the locale's character set
@@ -60,7 +61,7 @@ int main(int argc, char** argv) {
       int status = cl.Operands.empty() ? ListQueueOf(settings::QwkName, write, err, show)
                                        : ListQueue(cl.Operands[0], write, err, show);
       if (!writeError && std::fflush(stdout) != 0) writeError = errno;
-      std::fputs(err.c_str(), stderr);
+      std::fputs(CleanForTerminal(err, true).c_str(), stderr);
       int sig = TerminationSignal;
       // A reader that went away (--list | head): the end a pipe's writer gets, without a word.
       if (writeError == EPIPE) {
@@ -81,14 +82,14 @@ int main(int argc, char** argv) {
 
   std::string why;
   if (!TCursesDriver::Available(why)) {
-    std::fprintf(stderr, "kormail: %s\n", why.c_str());
+    std::fprintf(stderr, "kormail: %s\n", CleanForTerminal(why).c_str());
     return 1;
   }
   std::unique_ptr<TCursesDriver> driver;
   try {
     driver = std::make_unique<TCursesDriver>();
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "kormail: %s\n", e.what());
+    std::fprintf(stderr, "kormail: %s\n", CleanForTerminal(e.what()).c_str());
     return 1;
   }
   TProgram::Driver = driver.get();

@@ -22,6 +22,7 @@
 #include "mailer/listing_mailer.h"
 #include "mailer/queued_upload.h"
 #include "mailer/remembered_settings.h"
+#include "base/terminal_text.h"
 #include "base/text_encoding.h"
 #include "mailer/replace_dialog.h"
 #include "qwk/queue_view.h"
@@ -31,14 +32,15 @@
 
 namespace {
 // A message box's text for a terminal: its line ends as line ends, the centring mark
-// dropped, in the locale's encoding.
+// dropped, in the locale's encoding, and nothing in it (a name it quotes) that could act on
+// the terminal.
 std::string ForStderr(std::string_view boxText) {
   std::string out;
   for (char c : boxText) {
     if (c == '\x0D') out += '\n';
     else if (c != '\x03') out += c;
   }
-  return Cp437ToLocale(out);
+  return CleanForTerminal(Cp437ToLocale(out), true);
 }
 
 int Refuse(std::string_view why) {
@@ -113,7 +115,7 @@ std::string AsCp437(const std::string& Bytes, const std::string& Name) {
     std::fprintf(stderr,
                  "kormail: warning: %s holds %llu character%s that code page 437 lacks (the first is %s at line "
                  "%llu, column %llu); sent as '?'\n",
-                 Name.c_str(), static_cast<unsigned long long>(lacking.Count), lacking.Count == 1 ? "" : "s",
+                 CleanForTerminal(Name).c_str(), static_cast<unsigned long long>(lacking.Count), lacking.Count == 1 ? "" : "s",
                  Cp437ToLocale(CodePointName(lacking.First)).c_str(), static_cast<unsigned long long>(lacking.Line),
                  static_cast<unsigned long long>(lacking.Column));
   return out;
@@ -129,7 +131,7 @@ int RunSendCommand(int argc, const char* const* argv) {
   TSendRequest request;
   std::string error;
   if (!ParseSendCommand(argc, argv, request, error)) {
-    std::fprintf(stderr, "kormail: %s\n%s", error.c_str(), UsageHint().c_str());
+    std::fprintf(stderr, "kormail: %s\n%s", CleanForTerminal(error).c_str(), UsageHint().c_str());
     return 2;
   }
   if (request.Help) {
@@ -204,7 +206,7 @@ int RunSendCommand(int argc, const char* const* argv) {
                            std::string(TrimBlanks(ListingMailer.Details.ConfNo.View())) + " as message " +
                            std::to_string(count) + " of " + std::to_string(count) +
                            (replace ? ", replacing the queued one" : "") + "\n";
-  if (std::fputs(Cp437ToLocale(line).c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+  if (std::fputs(CleanForTerminal(Cp437ToLocale(line), true).c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
     std::perror("kormail: write error");
     return 1;
   }

@@ -1,3 +1,4 @@
+#include "base/terminal_text.h"
 #include "qwk/queue_list.h"
 
 #include <dirent.h>
@@ -29,12 +30,9 @@
 #include "qwk/tool_names.h"
 
 namespace {
+// Control characters would act on the terminal.
 std::string Shown(std::string_view bytes, TShowBytes show) {
-  std::string s = show ? show(bytes) : std::string(bytes);
-  // Control characters would act on the terminal.
-  for (char& c : s)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  return s;
+  return CleanForTerminal(show ? show(bytes) : std::string(bytes));
 }
 
 bool EndsWithNoCase(std::string_view s, std::string_view tail) {

@@ -7,6 +7,7 @@
 #include <typeinfo>
 
 #include "base/process.h"
+#include "base/terminal_text.h"
 #include "base/text_encoding.h"
 #include "tui/driver/signals.h"
 #include "tui/screen.h"
@@ -405,5 +406,5 @@ void TApplication::DosShell() {
 }
 
 void TApplication::ShellNotStarted(const char* shell, int error) {
-  std::fprintf(stderr, "Cannot start %s: %s\n", shell, std::strerror(error));
+  std::fprintf(stderr, "Cannot start %s: %s\n", CleanForTerminal(shell).c_str(), std::strerror(error));
 }
