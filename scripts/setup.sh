@@ -8,7 +8,7 @@ purpose=${1:-test}
 
 # Debian packages, one plain list per purpose.
 build_packages=(cmake ninja-build g++ pkg-config libncurses-dev libzip-dev zlib1g-dev zip unzip)
-test_packages=(libgtest-dev tmux groff-base mandoc multimail dpkg-dev lintian)
+test_packages=(libgtest-dev tmux groff-base mandoc multimail dpkg-dev lintian python3)
 
 # How to tell, without dpkg, that a package's part we use is there: "cmd:NAME..." (one of
 # the commands is on PATH) or "hdr:FILE" (the C++ compiler finds the header). A package

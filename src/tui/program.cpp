@@ -9,6 +9,7 @@
 #include "base/process.h"
 #include "base/terminal_text.h"
 #include "base/text_encoding.h"
+#include "tui/draw_buffer.h"
 #include "tui/driver/signals.h"
 #include "tui/screen.h"
 
@@ -358,6 +359,9 @@ void TProgram::ResizeToScreen() {
   if (!Driver) return;
   TPoint s = Driver->Size();
   if (s.X < 1 || s.Y < 1) return;
+  // Views draw rows of at most MaxViewWidth cells: on a wider terminal the desktop takes
+  // its left part, and the driver leaves the rest blank.
+  s.X = std::min(s.X, MaxViewWidth);
   if (s == Size && TScreen::Width == s.X && TScreen::Height == s.Y) return;
   TScreen::Resize(s.X, s.Y);
   FollowScreen(s.Y);

@@ -354,6 +354,7 @@ void TCursesDriver::HandleSignalBytes(bool& resized) {
         case sgContinued:  // after a stop: take the terminal again
           if (Active) {
             Enter();
+            SetTerminalSuspended(false);
             ReadSize();
             resized = true;
           }
@@ -470,27 +471,27 @@ void TCursesDriver::StopJob() {
     Beep();
     return;
   }
-  Leave();
-  // Until the stop takes, the terminal has its own modes back: an interrupt typed meanwhile
-  // is the shell's, as while a shell runs.
+  // From the terminal's own modes until ours are back, an interrupt or quit typed is the
+  // shell's, as while a shell runs.
   SetTerminalSuspended(true);
+  Leave();
   kill(0, SIGTSTP);  // the whole job, as the terminal's stop character would; back after fg
-  SetTerminalSuspended(false);
   Enter();
+  SetTerminalSuspended(false);
   ReadSize();
   ResizePending = true;
 }
 
 void TCursesDriver::Suspend() {
   if (!Active) return;
-  Leave();
   SetTerminalSuspended(true);
+  Leave();
 }
 
 void TCursesDriver::Resume() {
   if (Active) return;
-  SetTerminalSuspended(false);
   Enter();
+  SetTerminalSuspended(false);
   if (ReadSize()) ResizePending = true;
 }
 

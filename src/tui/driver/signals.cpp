@@ -117,6 +117,9 @@ void OnFatal(int Sig) {
 void OnTstp(int) {
   int saved = errno;
   bool was = gActive;
+  // In the terminal's own modes an interrupt typed is the shell's, until the driver has
+  // taken the terminal again after the continue.
+  if (was) gSuspended = 1;
   RestoreTerminal();
   signal(SIGTSTP, SIG_DFL);
   Unblock(SIGTSTP);
