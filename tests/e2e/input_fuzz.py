@@ -114,6 +114,10 @@ class Shell:
         os.close(control_r)
         self.status = os.fdopen(status_r, "r")
 
+    def run_again(self):
+        """The program quit: start it again."""
+        os.write(self.control, b"R")
+
     def last_run(self):
         """The program that runs now is the last: when it quits, the shell ends too."""
         os.write(self.control, b"E")
@@ -127,10 +131,10 @@ class Shell:
             signal.signal(sig, signal.SIG_IGN)
         me = os.getpgrp()
         report = lambda line: os.write(status_w, (line + "\n").encode())
-        # A quit the fuzz typed (a menu's Exit) is the program's right: it is started again,
-        # until the harness says the run is the last.
+        # A quit the fuzz typed (a menu's Exit) is the program's right: it is started again
+        # when the harness asks, which it does once it has stopped typing into the old one.
         while Shell._job(slave, me, report, binary, cwd, env, drop_to):
-            if select.select([control_r], [], [], 0)[0]:
+            if os.read(control_r, 1) != b"R":
                 return
 
     @staticmethod
@@ -290,11 +294,10 @@ def main():
             fail("the shell did not start the program")
         time.sleep(0.01)
     resize(80, 25)
-    time.sleep(0.2)
 
     def raw_again():
         modes = termios.tcgetattr(shell.master)[3]
-        return not modes & (termios.ICANON | termios.ISIG)
+        return not modes & termios.ICANON
 
     def type_keys(data):
         """Writes data typed outside a paste. Each Ctrl+Z stops the program: what follows
@@ -314,6 +317,23 @@ def main():
                     fail("the program ended: " + ended())
                 time.sleep(0.001)
 
+    def ready():
+        """Waits until a program has the terminal in its modes: typing goes on only then, as
+        a user's would. While a program starts or ends the terminal is in the shell's modes
+        and a Ctrl+C is the end of it, as of any program. After a quit typed, the next
+        program is started."""
+        deadline = time.monotonic() + 20
+        while not (running() and raw_again()):
+            if not running() and events.count("EXIT 0") > asked[0]:
+                asked[0] += 1
+                shell.run_again()
+            if ended():
+                fail("the program ended: " + ended())
+            if time.monotonic() > deadline:
+                fail("the program did not take the terminal after a start")
+            time.sleep(0.005)
+
+    asked = [0]  # starts asked of the shell
     in_paste = [False]  # an unended paste was sent: what follows is pasted text
     budget = 3 << 20  # paste bytes in all
     last = b""
@@ -321,6 +341,9 @@ def main():
     rounds = 0
     while rounds < args.rounds and time.monotonic() - start < args.seconds:
         rounds += 1
+        if not running():
+            in_paste[0] = False
+        ready()
         kind = rng.random()
         if kind < 0.35:
             # Outside a paste each Ctrl+Z is a stop and a continue: fewer of them.
@@ -357,8 +380,7 @@ def main():
 
     if ended():
         fail("the program ended: " + ended())
-    while not running():
-        time.sleep(0.01)
+    ready()
     stops, quits = events.count("STOP"), events.count("EXIT 0")
     # Quit: end any paste and any mouse drag (a press held keeps the keys from the views, as
     # a held button does), close dialogs and menus, then Alt+X and No to each question.
