@@ -235,7 +235,7 @@ int List(std::string_view Path, const TListWriter& Write, std::string& Err, TSho
   if (writeFailed) return 1;  // the caller says why
   if (TerminationSignal) return fail("stopped by signal " + std::to_string(TerminationSignal));
   if (!ok) return fail(ok.Reason());
-  if (!Write(std::to_string(count) + (count == 1 ? " message" : " messages") + " in " + path + Tail + "\n")) return 1;
+  if (!Write(std::to_string(count) + (count == 1 ? " message" : " messages") + " in " + CleanForTerminal(path) + Tail + "\n")) return 1;
   return 0;
 }
 }  // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Names from outside reach the terminal cleaned: a file name holding a title change and a
 # screen clear (ESC ] 0 ; ... BEL ESC [ 2 J) is printed with each control as '?', in the
-# emergency save's message, in --send's and --list's errors and in a bad option's.
+# emergency save's message, in --send's and --list's errors, in a bad option's and in what
+# --list prints.
 source "$(dirname "$0")/lib.sh"
 
 name=$'evil\e]0;owned\a\e[2J.txt'
@@ -44,4 +45,12 @@ mkdir "dir-$name"
 check "--send of a directory" "dir-$shown is not a regular file" env -u TERM "$E2E_BIN" --send "dir-$name"
 check "--list of a missing file" "missing-$shown" "$E2E_BIN" --list "missing-$name"
 check "a bad option" "--x?[2J" "$E2E_BIN" $'--x\e[2J'
+
+# --list names the file it listed on standard output.
+printf '%s\n' "${E2E_LISTING[@]}" > GARDEN.Kor
+env -u TERM "$E2E_BIN" --send GARDEN.Kor < /dev/null > /dev/null || fail "the send for --list"
+cp ZRK.MSG "$name.MSG"
+"$E2E_BIN" --list "$name.MSG" > out 2>&1 || fail "--list: $(cat out)"
+raw out "--list"
+grep -qF "1 message in $shown.MSG" out || fail "--list: $(cat out)"
 echo "PASS"
