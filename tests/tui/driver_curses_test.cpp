@@ -499,6 +499,9 @@ TEST_F(CursesDriver, CtrlZTypedStopsTheJobAndPastedIsText) {
   kill(pid, SIGCONT);
   out.clear();
   while (!Has(out, "typed text")) out += Pty.Read(20);
+  out += Pty.Read(50);
+  // Taken again once, not once more for the continue signal.
+  EXPECT_EQ(out.find("\x1b[?1049h"), out.rfind("\x1b[?1049h")) << Show(out);
   EXPECT_TRUE(Has(out, "\x1b[?1049h")) << Show(out);
   EXPECT_EQ(Pty.Modes().c_lflag & ISIG, 0u);  // ours again
   Pty.Type("\x03\x1c");

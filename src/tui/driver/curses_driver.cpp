@@ -391,8 +391,10 @@ bool TCursesDriver::GetEvent(TEvent& event, int timeoutMs) {
     };
     while (next()) {
       if (IsStopKey(event)) {
-        StopJob();
-        continue;
+        if (!StopJob()) continue;
+        // Back after the continue: everything is painted again.
+        event = TEvent::Command(cmDriverResized);
+        return true;
       }
       if (event.What & evMouse) {
         if (!Mouse.Translate(event, now)) continue;
@@ -464,22 +466,24 @@ bool TCursesDriver::IsStopKey(const TEvent& Event) {
          !(Event.KeyDown.ControlKeyState & (kbAltShift | kbShift));
 }
 
-void TCursesDriver::StopJob() {
-  if (!Active || HungUp()) return;
+bool TCursesDriver::StopJob() {
+  if (!Active || HungUp()) return false;
   // Without a shell to continue it the stop would be discarded; the terminal stays ours.
   if (!(StopCheck ? StopCheck() : CanStopJob())) {
     Beep();
-    return;
+    return false;
   }
   // From the terminal's own modes until ours are back, an interrupt or quit typed is the
   // shell's, as while a shell runs.
   SetTerminalSuspended(true);
   Leave();
   kill(0, SIGTSTP);  // the whole job, as the terminal's stop character would; back after fg
+  bool resized = false;
+  HandleSignalBytes(resized);  // the continue's byte, taken while the terminal is not ours
   Enter();
   SetTerminalSuspended(false);
   ReadSize();
-  ResizePending = true;
+  return true;
 }
 
 void TCursesDriver::Suspend() {

@@ -67,9 +67,10 @@ class TCursesDriver : public TDriver {
   bool ReadSize();
   void HandleSignalBytes(bool& resized);
   // Ctrl+Z typed (outside a paste, which delivers no keys): give the terminal back, stop the
-  // job until the shell's fg, then take the terminal again and repaint.
+  // job until the shell's fg, then take the terminal again; true when it stopped (a repaint
+  // is due).
   static bool IsStopKey(const TEvent& Event);
-  void StopJob();
+  bool StopJob();
   int64_t NowMs() const;
   void BuildModeStrings();
   void BuildKeyTable();
