@@ -99,5 +99,10 @@ int main(int argc, char** argv) {
   ListingApp.Run();
   ListingApp.Done();
   TProgram::Driver = nullptr;
+  driver.reset();
+  // The terminal is the shell's again: a Ctrl+C or Ctrl+\ typed as the program ends does
+  // not cut its end short (its status stays 0).
+  std::signal(SIGINT, SIG_IGN);
+  std::signal(SIGQUIT, SIG_IGN);
   return 0;
 }

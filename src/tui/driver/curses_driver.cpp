@@ -219,8 +219,11 @@ TCursesDriver::TCursesDriver(const TCursesOptions& options) : Options(options) {
 }
 
 TCursesDriver::~TCursesDriver() {
+  // In the terminal's own modes a Ctrl+C typed is not a hang-up of ours.
+  SetTerminalSuspended(true);
   Leave();
   RemoveSignalHandlers();
+  SetTerminalSuspended(false);
   gInstance = false;
 }
 
