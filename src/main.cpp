@@ -13,6 +13,9 @@
 #include "base/terminal_text.h"
 #include "base/termination.h"
 #include "core/settings.h"
+#include "mailer/remembered_settings.h"
+#include "qwk/control_dat.h"
+#include "qwk/packet_dir.h"
 #include "qwk/queue_list.h"
 #include "tui/editor/file_editor.h"
 #include "base/text_encoding.h"
@@ -33,13 +36,28 @@ int main(int argc, char** argv) {
   // A write beyond a file-size limit (ulimit -f) fails with EFBIG and is reported like any
   // other failed write, in every mode, instead of ending the program without a word.
   std::signal(SIGXFSZ, SIG_IGN);
-  // A send from a script needs no terminal and has options of its own.
-  if (IsSendCommand(argc, argv)) {
-    std::setlocale(LC_ALL, "");  // what it prints is in the locale's character set
-    return RunSendCommand(argc, argv);
-  }
   TCommandLine cl = ParseCommandLine(argc, argv);
+  if (cl.PacketDir && (cl.Action == TCommandAction::Run || cl.Action == TCommandAction::List)) {
+    const std::string dir = AbsoluteDir(*cl.PacketDir);
+    if (TResult usable = CheckPacketDir(dir); !usable) {
+      std::fprintf(stderr, "kormail: --packet-dir: %s\n", CleanForTerminal(usable.Reason()).c_str());
+      return 2;
+    }
+    SetPacketDir(dir);
+  }
   switch (cl.Action) {
+    case TCommandAction::Send: {
+      // A send from a script needs no terminal.
+      std::setlocale(LC_ALL, "");  // what it prints is in the locale's character set
+      // A termination stops a running tool and lets the send put its files back first.
+      int status;
+      {
+        TTerminationSignals signals;
+        status = RunSendCommand(cl.Send);
+      }
+      EndOfTermination();
+      return status;
+    }
     case TCommandAction::Help: return Print(UsageText());
     case TCommandAction::Version: return Print(VersionText());
     case TCommandAction::Error:
@@ -58,8 +76,17 @@ int main(int argc, char** argv) {
         return false;
       };
       const TShowBytes show = [](std::string_view Bytes) { return Cp437ToLocale(Bytes); };
-      int status = cl.Operands.empty() ? ListQueueOf(settings::QwkName, write, err, show)
-                                       : ListQueue(cl.Operands[0], write, err, show);
+      SetBoardPacket(PathFromSettings("board-packet"));
+      int status = 1;
+      if (!cl.Operands.empty()) {
+        status = ListQueue(cl.Operands[0], write, err, show);
+      } else {
+        // The packet where F9 puts it.
+        if (PacketDir().empty()) SetPacketDir(PathFromSettings("packet-dir"));
+        TInPacketDir inPacketDir;
+        if (inPacketDir) status = ListQueueOf(settings::QwkName, write, err, show);
+        else err = "kormail: " + inPacketDir.Reason() + "\n";
+      }
       if (!writeError && std::fflush(stdout) != 0) writeError = errno;
       std::fputs(CleanForTerminal(err, true).c_str(), stderr);
       int sig = TerminationSignal;

@@ -22,6 +22,7 @@ struct TProcessOptions {
   bool LeaveChildOnTermination = false;
   int TimeLimitMs = -1;  // stop the child after this long; negative: no limit
   int GraceMs = 500;     // between SIGTERM and SIGKILL when the child is stopped
+  std::string WorkDir;   // the child's current directory; empty: this program's
 };
 
 enum class TProcessEnd {

@@ -17,9 +17,11 @@
 #include <vector>
 
 #include "base/termination.h"
+#include "qwk/control_dat.h"
 #include "qwk/file_names.h"
 #include "qwk/format_str.h"
 #include "qwk/member_record.h"
+#include "qwk/message_fields.h"
 #include "qwk/pack_record.h"
 #include "qwk/program_lookup.h"
 #include "qwk/queue.h"
@@ -27,6 +29,7 @@
 #include "qwk/reply_file.h"
 #include "qwk/reply_packet.h"
 #include "qwk/run_tool.h"
+#include "qwk/scratch_dir.h"
 #include "qwk/tool_names.h"
 
 namespace {
@@ -67,9 +70,12 @@ TResult Unpack(const std::string& packet, std::string* member, std::string* scra
                          packet + ". On Debian: apt-get install unzip");
   if (TResult plain = CheckMemberIsPlain(packet, *name); !plain) return plain;
   const char* tmp = getenv("TMPDIR");
-  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kormail-list-XXXXXX";
+  const std::string tmpDir = tmp && *tmp ? tmp : "/tmp";
+  RemoveLeftListDirs(tmpDir);  // those of a listing that was killed
+  std::string pattern = tmpDir + "/kormail-list-XXXXXX";
   if (!mkdtemp(pattern.data())) return TResult::Errno("cannot make a scratch directory", errno);
   *scratch = pattern;
+  MarkScratchOwner(pattern);
   // A relative path that begins with '-' would read as an option.
   std::string packetArg = packet[0] == '-' ? "./" + packet : packet;
   TToolOutput output;
@@ -94,8 +100,10 @@ TResult CheckReplyLength(const std::string& file, const std::string& shownName) 
 
 // "conference 90", or "conference 12 (header text: "90")" when the header's two conference
 // fields disagree.
-std::string ConferenceText(const TQueuedMessage& m) {
+std::string ConferenceText(const TQueuedMessage& m, const TBoardControl& Board, TShowBytes show) {
   std::string text = "conference " + std::to_string(m.Conference());
+  if (const TBoardConference* c = Board.Find(m.Conference()); c && !c->Name.empty())
+    text += " (" + Shown(c->Name, show) + ")";
   std::string_view field = std::string_view(m.Header).substr(1, 7);
   while (!field.empty() && field.back() == ' ') field.remove_suffix(1);
   while (!field.empty() && field.front() == ' ') field.remove_prefix(1);
@@ -129,37 +137,6 @@ TResult InPacketWords(TResult Result, const std::string& Packet, const std::stri
 }  // namespace
 
 namespace {
-// While a listing runs, SIGINT, SIGTERM, SIGHUP and SIGQUIT only set TerminationSignal: the
-// running unzip is stopped, the walk ends and the scratch files go before the program does.
-// SIGPIPE is ignored, so that a closed output is a failed write like any other.
-class TListSignals {
- public:
-  TListSignals() {
-    struct sigaction sa {};
-    sa.sa_handler = [](int sig) { TerminationSignal = sig; };
-    sigemptyset(&sa.sa_mask);
-    // A signal ignored from the start (nohup, a background job) stays ignored.
-    for (size_t i = 0; i < std::size(Signals); ++i) {
-      sigaction(Signals[i], nullptr, &Old[i]);
-      if (Old[i].sa_handler != SIG_IGN) sigaction(Signals[i], &sa, nullptr);
-    }
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGPIPE, &ignore, &OldPipe);
-  }
-  ~TListSignals() {
-    for (size_t i = 0; i < std::size(Signals); ++i) sigaction(Signals[i], &Old[i], nullptr);
-    sigaction(SIGPIPE, &OldPipe, nullptr);
-  }
-  TListSignals(const TListSignals&) = delete;
-  TListSignals& operator=(const TListSignals&) = delete;
-
- private:
-  static constexpr int Signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-  struct sigaction Old[std::size(Signals)] {}, OldPipe {};
-};
-
 // Removes Dir and the files in it (unzip makes no subdirectories there) without taking
 // memory from the heap: it runs also when the listing ran out of memory.
 void RemoveScratch(const char* dir) {
@@ -191,16 +168,28 @@ struct TScratch {
 bool Stopped() { return TerminationSignal != 0; }
 
 // One message as --list prints it.
-std::string Entry(const TMessageSummary& m, TShowBytes show) {
+std::string Entry(const TMessageSummary& m, TShowBytes show, const TBoardControl& Board) {
   std::string first = Shown(m.Head.FirstLine(), show);
   // Only the start of a long text was read: a line that runs to its end is marked as cut.
   if (m.BodySize > m.Head.Text.size() && m.Head.Body().find('\xE3') == std::string_view::npos) first += "...";
-  return '#' + std::to_string(m.Head.Number) + "  " + ConferenceText(m.Head) + "  body " +
+  return '#' + std::to_string(m.Head.Number) + "  " + ConferenceText(m.Head, Board, show) + "  body " +
          std::to_string(m.BodySize) + " bytes\n" +
          "    To:      " + Shown(m.Head.To(), show) + "\n" +
          "    Subject: " + Shown(m.Head.Subject(), show) + "\n" +
          "    From:    " + Shown(m.Head.From(), show) + "\n" +
+         "    Date:    " + Shown(MessageDateTime(m.Head), show) + ", " + std::string(PublicText(m.Head)) + "\n" +
          "    Text:    " + first + "\n";
+}
+
+// The board's list for Path's directory and the name before its first '.'.
+TBoardControl BoardBeside(const std::string& Path, std::string& Err) {
+  const size_t slash = Path.find_last_of('/');
+  const std::string dir = slash == std::string::npos ? std::string() : Path.substr(0, slash == 0 ? 1 : slash);
+  const std::string base = slash == std::string::npos ? Path : Path.substr(slash + 1);
+  auto board = ReadBoardControl(dir, base.substr(0, base.find('.')));
+  if (board) return *board;
+  Err += "kormail: warning: " + board.Reason() + "; conferences are listed by number only\n";
+  return {};
 }
 
 // Tail follows the count on its line.
@@ -213,11 +202,14 @@ int List(std::string_view Path, const TListWriter& Write, std::string& Err, TSho
   std::string path;
   if (TResult found = FindRegularFile(Path, &path); !found) return fail(found.Reason());
 
+  // The board's names for its conferences, from its packet or CONTROL.DAT beside this one;
+  // one that cannot be read is told, and the numbers are listed without names.
+  const TBoardControl board = BoardBeside(path, Err);
   uint32_t count = 0;
   bool writeFailed = false;
   auto visit = [&](const TMessageSummary& m) {
     ++count;
-    if (!Write(Entry(m, Show))) writeFailed = true;
+    if (!Write(Entry(m, Show, board))) writeFailed = true;
     return !writeFailed;
   };
   TResult ok;
@@ -229,7 +221,17 @@ int List(std::string_view Path, const TListWriter& Write, std::string& Err, TSho
     std::string member;
     ok = Unpack(path, &member, &scratch.Dir);
     if (ok) ok = CheckReplyLength(member, path + ": " + member.substr(scratch.Dir.size() + 1));
-    if (ok) ok = WalkReplyFile(member, visit, Stopped);
+    if (ok) {
+      // Open, the copy can go at once: nothing is left of it however the listing ends.
+      auto opened = OpenReplyForReading(member);
+      if (!opened) {
+        ok = opened.Status();
+      } else {
+        RemoveScratch(scratch.Dir.c_str());
+        ok = WalkReplyFd(*opened, member, visit, Stopped);
+        close(*opened);
+      }
+    }
     ok = InPacketWords(ok, path, member, scratch.Dir);
   }
   if (writeFailed) return 1;  // the caller says why
@@ -246,15 +248,17 @@ TResult ReadQueuedMessages(std::string_view Path, std::vector<TQueuedMessage>& M
   if (Found && !path.empty()) *Found = path;
   if (!found) return found;
   if (!IsPacket(path)) return ReadReplyFile(path, &Messages);
-  TScratch scratch;
-  std::string member;
-  TResult ok = Unpack(path, &member, &scratch.Dir);
-  if (ok) ok = ReadReplyFile(member, &Messages);
-  return InPacketWords(ok, path, member, scratch.Dir);
+  // Read straight out of the packet: no unzip, no scratch directory.
+  auto name = FindReplyMember(path);
+  if (!name) return name.Status();
+  if (TResult plain = CheckMemberIsPlain(path, *name); !plain) return plain;
+  auto member = ReadSmallMember(path, *name, MaxReplyFileSize);
+  if (!member) return member.Status();
+  return ReadReplyMessages(member->Bytes, path + ": " + member->Spelling, &Messages);
 }
 
 int ListQueue(std::string_view Path, const TListWriter& Write, std::string& Err, TShowBytes Show) {
-  TListSignals signals;
+  TTerminationSignals signals;
   try {
     return List(Path, Write, Err, Show);
   } catch (const std::bad_alloc&) {
@@ -287,7 +291,7 @@ int ListQueueOf(std::string_view QwkName, const TListWriter& Write, std::string&
   auto reply = FindEntry(qwkName + ".MSG");
   if (!IsSafeQwkName(qwkName) || PacketExists(qwkName) || !reply)
     return ListQueue(qwkName + ".REP", Write, Err, Show);  // or says there is no such file
-  TListSignals signals;
+  TTerminationSignals signals;
   try {
     return List(*reply, Write, Err, Show, PackedTail(qwkName));
   } catch (const std::bad_alloc&) {

@@ -50,6 +50,7 @@ class TCursesDriver : public TDriver {
   void Beep() override;
   // OSC 52 with the terminal's Ms string, when osc52.h's rules say so.
   bool SetClipboard(std::string_view text) override;
+  std::string ClipboardNotice() const override;
   int Colors() const override;
 
   // Repaints everything on the next Flush (after something else wrote to the screen).
@@ -74,6 +75,8 @@ class TCursesDriver : public TDriver {
   int64_t NowMs() const;
   void BuildModeStrings();
   void BuildKeyTable();
+  // The terminal's answers to ModeQuery, which the key decoder set aside.
+  void TakeModeReports();
   ssize_t LastReadBytes = 0;
   // An event InputPending took out of the decoder, for GetEvent to return next.
   bool HavePeeked = false;
@@ -97,6 +100,8 @@ class TCursesDriver : public TDriver {
   int EscDelay = 25;
   uint64_t Written = 0;
   std::string EnterSeq, LeaveSeq;
+  std::string ModeQuery;    // asks for synchronized output (2026) and margins (69)
+  bool SyncOutput = false;  // the terminal has synchronized output
   std::string ClipboardCap;  // terminfo Ms, empty when the entry lacks it
   termios OriginalModes{}, RawModes{};
 };
