@@ -21,6 +21,7 @@
 #include "mailer/board_conferences.h"
 #include "mailer/listing_mailer.h"
 #include "mailer/remembered_settings.h"
+#include "base/terminal_text.h"
 #include "base/text_encoding.h"
 #include "qwk/control_dat.h"
 #include "qwk/packet_dir.h"
@@ -29,14 +30,15 @@
 
 namespace {
 // A message box's text for a terminal: its line ends as line ends, the centring mark
-// dropped, in the locale's encoding.
+// dropped, in the locale's encoding, and nothing in it (a name it quotes) that could act on
+// the terminal.
 std::string ForStderr(std::string_view boxText) {
   std::string out;
   for (char c : boxText) {
     if (c == '\x0D') out += '\n';
     else if (c != '\x03') out += c;
   }
-  return Cp437ToLocale(out);
+  return CleanForTerminal(Cp437ToLocale(out), true);
 }
 
 int Refuse(std::string_view why) {
@@ -68,7 +70,7 @@ class TOptionAnswers : public TSendAnswers, public TLeftReplyQuestion {
     if (auto board = ReadBoardControl("", options.QwkName.View()); board && board->Known())
       if (std::string lacks = ConferenceNameLine(*board, options.Conference.View()); lacks.rfind("not ", 0) == 0)
         std::fprintf(stderr, "kormail: warning: conference %s is %s\n",
-                     std::string(TrimBlanks(options.Conference.View())).c_str(), ForStderr(lacks).c_str());
+                     ForStderr(TrimBlanks(options.Conference.View())).c_str(), ForStderr(lacks).c_str());
     Options = options;
     return true;
   }
@@ -146,7 +148,8 @@ void WarnLacking(const std::string& What, const TLackingChars& Lacking, bool Wit
     where = " at line " + std::to_string(Lacking.Line) + ", column " + std::to_string(Lacking.Column);
   std::fprintf(stderr,
                "kormail: warning: %s holds %llu character%s not in code page 437 (the first is %s%s); sent as '?'\n",
-               What.c_str(), static_cast<unsigned long long>(Lacking.Count), Lacking.Count == 1 ? "" : "s",
+               CleanForTerminal(What).c_str(), static_cast<unsigned long long>(Lacking.Count),
+               Lacking.Count == 1 ? "" : "s",
                Cp437ToLocale(CodePointName(Lacking.First)).c_str(), where.c_str());
 }
 
@@ -235,7 +238,7 @@ int RunSendCommand(const TSendRequest& request) {
                            std::string(TrimBlanks(sent.Details.ConfNo.View())) + " as message " +
                            std::to_string(count) + " of " + std::to_string(count) +
                            (replace ? ", replacing the queued one" : "") + "\n";
-  if (std::fputs(Cp437ToLocale(line).c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+  if (std::fputs(CleanForTerminal(Cp437ToLocale(line), true).c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
     std::perror("kormail: write error");
     return 1;
   }
