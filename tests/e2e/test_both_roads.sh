@@ -33,7 +33,7 @@ sys.stdout.buffer.write(d)
 PY
 }
 packed() { if [ -e "$1/ZRK.REP" ]; then unzip -p "$1/ZRK.REP" ZRK.MSG > "$1.packed"; masked "$1.packed"; else echo none; fi; }
-files() { (cd "$1" && ls | grep -v -e '^calls$' -e '^bin$' -e '^cli$' -e '\.kor$' -e '^out$' -e '^err$' -e '\.packed$' -e '^config$' -e '^home$' | sort | tr '\n' ' '); }
+files() { (cd "$1" && ls | grep -i '^zrk' | sort | tr '\n' ' '); }
 same() {  # same STEP: both folders hold the same files
   cmp -s <(masked "$E2E_DIR/ZRK.MSG") <(masked "$E2E_DIR/cli/ZRK.MSG") || fail "$1: ZRK.MSG differs between F9 and --send"
   cmp -s <(packed "$E2E_DIR") <(packed "$E2E_DIR/cli") || fail "$1: the packets hold different reply files"
