@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/text_encoding.h"
 #include "core/listing_body.h"
 #include "qwk/file_names.h"
 #include "qwk/pack_record.h"
@@ -28,6 +29,15 @@ TSendReport Stopped(TSendStep Step, std::string Reason) {
   report.Step = Step;
   report.Reason = std::move(Reason);
   return report;
+}
+
+// What the packet's steps say quotes the system's names and words (file names, strerror):
+// the report is told in the screen's code page 437, as the listing's own refusals are.
+TSendReport Shown(TSendReport Report) {
+  Report.Reason = LocaleToCp437(Report.Reason);
+  Report.Note = LocaleToCp437(Report.Note);
+  Report.Packet = SystemNameToCp437(Report.Packet);
+  return Report;
 }
 
 // Header and body; a failure is kept by the reply file and reported when it is closed.
@@ -91,9 +101,10 @@ TResult CloseMessagePacket(std::string_view QwkName, TCloseNotes* Notes) {
   return packed ? packed : CloseFailed(QwkName, reply, *Notes, packed);
 }
 
-TSendReport WriteMessage(const TAddressing& Address, const TSendOptions& Options, TMessageBody Body,
-                         TLeftReplyQuestion& Question, const TLockWait& Wait,
-                         const std::vector<TQueuedListing>& Replace) {
+namespace {
+TSendReport WriteInPacket(const TAddressing& Address, const TSendOptions& Options, TMessageBody Body,
+                          TLeftReplyQuestion& Question, const TLockWait& Wait,
+                          const std::vector<TQueuedListing>& Replace) {
   const std::string_view qwkName = Options.QwkName.View();
   if (TResult twins = CheckNoCaseTwins(qwkName); !twins) return Stopped(TSendStep::Check, twins.Reason());
   auto lock = TakeSendLock(Wait);
@@ -160,6 +171,13 @@ TSendReport WriteMessage(const TAddressing& Address, const TSendOptions& Options
     report.Reason = "The message is in " + report.Packet + ", but the system could not confirm that it reached the " +
                     "disk: " + notes.Unconfirmed + ". Do not send it again.";
   return report;
+}
+}  // namespace
+
+TSendReport WriteMessage(const TAddressing& Address, const TSendOptions& Options, TMessageBody Body,
+                         TLeftReplyQuestion& Question, const TLockWait& Wait,
+                         const std::vector<TQueuedListing>& Replace) {
+  return Shown(WriteInPacket(Address, Options, std::move(Body), Question, Wait, Replace));
 }
 
 TTextSpans HandedOn(const TTextSpans& Text) {
