@@ -1,6 +1,7 @@
 #include "core/send_writer.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "base/text_encoding.h"
@@ -133,7 +134,14 @@ TSendReport WriteInPacket(const TAddressing& Address, const TSendOptions& Option
     report.Note = note;
     return report;
   }
-  if (MessageCounter == 0) RecordUnpackedReply(qwkName, reply);
+  // A reply file without messages (made now) is recorded as never packed; a send that adds
+  // nothing puts back the record it found.
+  std::optional<TMemberRecord> recordBefore;
+  const bool recordedUnpacked = MessageCounter == 0;
+  if (recordedUnpacked) {
+    recordBefore = ReadPackRecord(qwkName);
+    RecordUnpackedReply(qwkName, reply);
+  }
 
   TSendReport report;
   report.Note = note;
@@ -154,6 +162,7 @@ TSendReport WriteInPacket(const TAddressing& Address, const TSendOptions& Option
     // reply file that could not be put back holds an unconfirmed message: it is kept too,
     // for a second send of it would double it.
     report.Result = HoldsMessageAt(reply, headerBlock) ? TSendResult::Kept : TSendResult::NotWritten;
+    if (report.Result == TSendResult::NotWritten && recordedUnpacked) PutBackPackRecord(qwkName, recordBefore);
     std::string reason = packed.Reason();
     if (report.Result == TSendResult::NotWritten)
       reason += "\x0DThe message was not added: neither " + reply + " nor " + packet +
