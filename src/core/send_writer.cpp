@@ -1,5 +1,8 @@
 #include "core/send_writer.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <optional>
 #include <vector>
@@ -9,20 +12,32 @@
 #include "qwk/file_names.h"
 #include "qwk/pack_record.h"
 #include "qwk/queue.h"
+#include "qwk/read_chunks.h"
 #include "qwk/reply_board.h"
 #include "qwk/reply_file.h"
+#include "qwk/reply_messages.h"
 #include "qwk/reply_packet.h"
 #include "qwk/reply_rewrite.h"
 #include "qwk/stamps.h"
 
 namespace {
-// Whether the reply file holds a message whose header is at Block.
+// Whether the reply file holds a message whose header is at Block, where this send wrote
+// it: a header whose blocks the file holds. Only that block is read; the messages before it
+// were checked at the opening, and the send lock keeps other copies out.
 bool HoldsMessageAt(const std::string& Reply, off_t Block) {
-  std::vector<TQueuedMessage> messages;
-  if (!ReadReplyFile(Reply, &messages)) return false;
-  for (const TQueuedMessage& m : messages)
-    if (m.Block == Block) return true;
-  return false;
+  auto opened = OpenReplyForReading(Reply);
+  if (!opened) return false;
+  char header[QwkBlockSize];
+  size_t got = 0;
+  struct stat st{};
+  const bool read = fstat(*opened, &st) == 0 &&
+                    ReadFullAt(*opened, header, sizeof header, Block * static_cast<off_t>(QwkBlockSize), &got) == 0 &&
+                    got == sizeof header;
+  close(*opened);
+  if (!read) return false;
+  const long count = ReadBlockCount(header);
+  return count > 0 && (static_cast<uint64_t>(Block) + static_cast<uint64_t>(count)) * QwkBlockSize <=
+                          static_cast<uint64_t>(st.st_size);
 }
 
 TSendReport Stopped(TSendStep Step, std::string Reason) {
