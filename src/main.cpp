@@ -16,6 +16,7 @@
 #include "tui/editor/file_editor.h"
 #include "base/text_encoding.h"
 #include "tui/driver/curses_driver.h"
+#include "tui/driver/program_names.h"
 
 namespace {
 // Prints text to standard output; a failed write (a full disk, a closed pipe) is an error.
@@ -29,6 +30,7 @@ int Print(const std::string& Text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  SetProgramNames({"kormail", "KORMAIL_CLIPBOARD"});
   // A send from a script needs no terminal and has options of its own.
   if (IsSendCommand(argc, argv)) {
     std::setlocale(LC_ALL, "");  // what it prints is in the locale's character set

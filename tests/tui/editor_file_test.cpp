@@ -13,6 +13,7 @@
 
 #include "support/files.h"
 #include "support/scratch_dir.h"
+#include "tui/driver/program_names.h"
 #include "tui/driver/signals.h"
 #include "tui/editor/edit_window.h"
 #include "tui/editor/emergency_dirs.h"
@@ -512,6 +513,7 @@ TEST_F(FileEditorTest, EmergencySaveFallsBackInOrderAndSaysWhere) {
   fs::create_directory(Dir / "tmp");
   fs::create_directory(Dir / "home");
   SetEmergencyDirs({(Dir / "state/kormail").string(), (Dir / "home").string()}, (Dir / "tmp").string());
+  SetProgramNames({"kormail"});
   ReportedSaves();
 
   const std::string inState = (Dir / "state/kormail/list.Kor.save").string();

@@ -17,6 +17,7 @@
 
 #include "base/text_encoding.h"
 #include "tui/driver/osc52.h"
+#include "tui/driver/program_names.h"
 #include "tui/driver/signals.h"
 #include "tui/driver/terminfo.h"
 
@@ -500,7 +501,9 @@ void TCursesDriver::Beep() {
 int TCursesDriver::Colors() const { return Writer->Caps().Colors; }
 
 bool TCursesDriver::SetClipboard(std::string_view text) {
-  if (!Active || HungUp() || !Osc52Wanted(std::getenv("KORMAIL_CLIPBOARD"), ClipboardSetting, !ClipboardCap.empty()))
+  const char* variable = ProgramNames().ClipboardVariable;
+  const char* choice = variable ? std::getenv(variable) : nullptr;
+  if (!Active || HungUp() || !Osc52Wanted(choice, ClipboardSetting, !ClipboardCap.empty()))
     return false;
   const std::string seq = Osc52Sequence(ClipboardCap, ClipboardUtf8(text));
   if (seq.empty()) return false;

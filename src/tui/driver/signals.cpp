@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "base/termination.h"
+#include "tui/driver/program_names.h"
 
 namespace {
 
@@ -178,10 +179,12 @@ void SetTerminalSuspended(bool Suspended) { gSuspended = Suspended ? 1 : 0; }
 void SetFatalSignalHook(TFatalSignalHook Hook) { gHook = Hook; }
 
 void NoteEmergencySave(const char* Name) {
-  static const char head[] = "kormail: unsaved text written to ";
-  size_t len = 0;
-  while (Name[len]) ++len;
-  if (gSavedLen + sizeof head - 1 + len + 1 > sizeof gSaved) return;
+  static const char head[] = ": unsaved text written to ";
+  const char* program = ProgramNames().Name;
+  size_t len = std::strlen(Name), programLen = std::strlen(program);
+  if (gSavedLen + programLen + sizeof head - 1 + len + 1 > sizeof gSaved) return;
+  std::memcpy(gSaved + gSavedLen, program, programLen);
+  gSavedLen += programLen;
   std::memcpy(gSaved + gSavedLen, head, sizeof head - 1);
   gSavedLen += sizeof head - 1;
   std::memcpy(gSaved + gSavedLen, Name, len);
