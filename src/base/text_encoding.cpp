@@ -22,10 +22,6 @@ bool SameFolded(std::string_view A, std::string_view B) {
 }
 }  // namespace
 
-const char* EncodingName(TTextEncoding Encoding) {
-  return Encoding == TTextEncoding::Utf8 ? "UTF-8" : "CP437";
-}
-
 bool ParseEncodingName(std::string_view Name, TTextEncoding& Encoding) {
   for (std::string_view n : {"utf-8", "utf8"})
     if (SameFolded(Name, n)) {

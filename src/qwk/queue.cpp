@@ -75,14 +75,6 @@ TResult ReadReplyFile(const std::string& FileName, std::vector<TQueuedMessage>* 
   return ReadReplyMessages(bytes, FileName, Messages);
 }
 
-TResultOf<uint32_t> CountReplyMessages(const std::string& FileName) {
-  std::string bytes;
-  uint32_t count = 0;
-  if (TResult read = ReadWhole(FileName, &bytes); !read) return read;
-  if (TResult walk = ReadReplyMessages(bytes, FileName, nullptr, &count); !walk) return walk;
-  return count;
-}
-
 std::string FreeBackupName(const std::string& FileName) {
   // Above every number in use, so that backups keep their order even after one was removed.
   const size_t slash = FileName.rfind('/');

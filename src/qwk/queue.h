@@ -37,9 +37,6 @@ struct TQueuedMessage {
 // block holds no messages. Messages may be null when only the count is wanted.
 TResult ReadReplyMessages(std::string_view Bytes, const std::string& Name, std::vector<TQueuedMessage>* Messages,
                        uint32_t* Count = nullptr);
-// Reads and walks the file: the number of messages in it, or why it cannot be read or is
-// damaged.
-TResultOf<uint32_t> CountReplyMessages(const std::string& FileName);
 TResult ReadReplyFile(const std::string& FileName, std::vector<TQueuedMessage>* Messages);
 
 // What a listing shows of a message, read without holding its text: Head has the header

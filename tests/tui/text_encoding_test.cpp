@@ -106,7 +106,6 @@ TEST(TextEncoding, EncodingNames) {
   EXPECT_TRUE(ParseEncodingName("utf8", e));
   EXPECT_FALSE(ParseEncodingName("latin1", e));
   EXPECT_FALSE(ParseEncodingName("", e));
-  EXPECT_STREQ(EncodingName(TTextEncoding::Utf8), "UTF-8");
 }
 
 }  // namespace
