@@ -11,6 +11,7 @@
 #include <functional>
 #include <vector>
 
+#include "support/captured_stderr.h"
 #include "support/files.h"
 #include "support/scratch_dir.h"
 #include "tui/driver/program_names.h"
@@ -487,20 +488,7 @@ TEST_F(FileEditorTest, EmergencySaveNeverFollowsLinksNorOverwrites) {
 }
 
 // What ReportEmergencySaves writes to stderr.
-std::string ReportedSaves() {
-  fflush(stderr);
-  char name[] = "/tmp/kormail-stderr-XXXXXX";
-  int fd = mkstemp(name);
-  int saved = dup(2);
-  dup2(fd, 2);
-  ReportEmergencySaves();
-  dup2(saved, 2);
-  close(saved);
-  close(fd);
-  std::string text = ReadFile(name);
-  unlink(name);
-  return text;
-}
+std::string ReportedSaves() { return CapturedStderr(ReportEmergencySaves); }
 
 TEST_F(FileEditorTest, EmergencySaveFallsBackInOrderAndSaysWhere) {
   // The candidates: a state directory (made with its parents), a home, a private directory

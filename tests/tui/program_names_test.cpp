@@ -1,6 +1,5 @@
 // The framework calls the program by the names the program hands it.
-#include <fcntl.h>
-#include <stdlib.h>
+#include <errno.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -8,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "support/files.h"
+#include "support/captured_stderr.h"
 #include "support/scratch_dir.h"
 #include "tui/driver/program_names.h"
 #include "tui/driver/signals.h"
@@ -27,20 +26,7 @@ struct ProgramNamesTest : ::testing::Test {
   }
 };
 
-// What ReportEmergencySaves writes to stderr.
-std::string Reported() {
-  std::string pattern = "/tmp/kormail-names-stderr-XXXXXX";
-  int fd = mkstemp(pattern.data());
-  int saved = dup(2);
-  dup2(fd, 2);
-  ReportEmergencySaves();
-  dup2(saved, 2);
-  close(saved);
-  close(fd);
-  std::string text = ReadFile(pattern);
-  unlink(pattern.c_str());
-  return text;
-}
+std::string Reported() { return CapturedStderr(ReportEmergencySaves); }
 
 TEST_F(ProgramNamesTest, EmergencySavesAreToldAndKeptUnderTheHandedName) {
   SetProgramNames({"mailtool", "MAILTOOL_CLIPBOARD"});
