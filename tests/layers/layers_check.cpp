@@ -8,8 +8,8 @@
 // of the strong one that replaces it; headers outside the tree are free, except the curses
 // ones, which only the targets of the `curses:` line may read; only the files of the
 // `dlopen:` line open libraries at run time, and no build command names symbols for the
-// linker (--defsym, --wrap), which nothing would check. A file under src/ that nothing reads
-// is refused too, since nothing would check its includes, and so is an object older than what
+// linker (--defsym, --wrap), which nothing would check. A file under src/ that nothing builds
+// or reads is refused too, since nothing would check its includes, and so is an object older than what
 // it was built from. And the map's table says what layers.table says.
 #include <cxxabi.h>
 
@@ -235,7 +235,13 @@ struct Symbols {
 void ReadSymbols(const Build& build, const std::string& name, const std::vector<std::string>& objects,
                  Symbols& symbols) {
   std::string command = Quote(build.nm) + " -P -A";
-  for (auto& object : objects) command += ' ' + Quote(object);
+  bool any = false;
+  for (auto& object : objects)
+    if (fs::exists(object)) {  // a missing one is told as unbuilt already
+      command += ' ' + Quote(object);
+      any = true;
+    }
+  if (!any) return;
   std::istringstream in(Run(command));
   std::string line;
   while (std::getline(in, line)) {
@@ -352,8 +358,9 @@ class Checker {
     std::error_code error;
     for (auto& entry : fs::recursive_directory_iterator(build_.layerRoot, error)) {
       std::string path = Canonical(entry.path().string(), "/");
-      if (entry.is_regular_file() && entry.path().extension() != ".cpp" && !read_.count(path))
-        Fail(Shown(path) + ": no object reads it, so nothing checks what it includes");
+      if (entry.is_regular_file() && !read_.count(path))
+        Fail(Shown(path) + (entry.path().extension() == ".cpp" ? ": no target builds it" : ": no object reads it") +
+             ", so nothing checks what it includes");
     }
   }
 
