@@ -27,7 +27,8 @@ for want in \
   "src/top/top.cpp (top) reads src/high/high.h of high, which top may not use" \
   "src/top/top.cpp (top) uses High() of high, which top may not use" \
   "the build gives the linker --defsym (for prog)" \
-  "src/lonely/unread.h: no object reads it"; do
+  "src/lonely/unread.h: no object reads it" \
+  "src/lonely/unbuilt.cpp: no target builds it"; do
   grep -qF -- "$want" "$dir/breaches" || { echo "not reported: $want"; bad=1; }
 done
 if grep -E '\((high|seam|prog)[,)]|^layers: (high|seam|prog) ' "$dir/breaches"; then
