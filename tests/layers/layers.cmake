@@ -15,8 +15,12 @@ if(NOT DEFINED KORMAIL_LAYER_MAP)
   set(KORMAIL_LAYER_MAP ${PROJECT_SOURCE_DIR}/docs/ARCHITECTURE.md)
 endif()
 
+# GCC keeps every inline function with -fkeep-inline-functions, clang with -femit-all-decls.
 include(CheckCXXCompilerFlag)
 check_cxx_compiler_flag(-fkeep-inline-functions KORMAIL_KEEP_INLINE)
+if(NOT KORMAIL_KEEP_INLINE)
+  check_cxx_compiler_flag(-femit-all-decls KORMAIL_EMIT_ALL_DECLS)
+endif()
 
 function(kormail_all_targets dir out)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
@@ -50,6 +54,8 @@ function(kormail_headers_alone target folder)
   endforeach()
   if(KORMAIL_KEEP_INLINE)
     target_compile_options(${alone} PRIVATE -fkeep-inline-functions)
+  elseif(KORMAIL_EMIT_ALL_DECLS)
+    target_compile_options(${alone} PRIVATE -femit-all-decls)
   endif()
 endfunction()
 
