@@ -93,8 +93,8 @@ TLayerTable ReadLayerTable(const std::string& Path, void (*Fail)(const std::stri
         Fail(Path + ":" + std::to_string(row.Line) + ": " + row.Name + " uses " + used +
              ", which has no row");
       else if (used == row.Name || table.Usable(used).count(row.Name))
-        Fail(Path + ":" + std::to_string(row.Line) + ": " + row.Name + " uses " + used +
-             ", which uses " + row.Name + " in turn");
+        Fail(Path + ":" + std::to_string(row.Line) + ": " + row.Name + " uses " + used + ", which uses " +
+             row.Name + " in turn");
     }
   for (auto& name : table.Curses)
     if (!table.Find(name)) Fail(Path + ": curses: " + name + " has no row");
@@ -112,13 +112,13 @@ std::vector<TLayerRow> ReadMapRows(const std::string& Path, void (*Fail)(const s
   bool inside = false;
   for (int number = 1; std::getline(in, line); ++number) {
     if (line.starts_with("## ")) inside = line == "## Layers";
-    if (!inside || !line.starts_with("|") || line.starts_with("|-") || line.starts_with("| -"))
-      continue;
+    if (!inside || !line.starts_with("|") || line.starts_with("|-") || line.starts_with("| -")) continue;
     std::vector<std::string> cells = Cells(line);
     std::vector<std::string> name = cells.size() > 0 ? Quoted(cells[0]) : std::vector<std::string>();
     std::vector<std::string> folder = cells.size() > 1 ? Quoted(cells[1]) : std::vector<std::string>();
     if (name.size() != 1 || folder.size() != 1) continue;  // a heading row
-    TLayerRow row{name[0], folder[0], cells.size() > 2 ? Quoted(cells[2]) : std::vector<std::string>(), number};
+    TLayerRow row{name[0], folder[0], cells.size() > 2 ? Quoted(cells[2]) : std::vector<std::string>(),
+                  number};
     rows.push_back(row);
   }
   if (rows.empty()) Fail(Path + ": no layer table under \"## Layers\"");

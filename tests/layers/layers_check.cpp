@@ -82,16 +82,20 @@ Build ReadBuild(const char* path) {
     std::string key, name, value;
     fields >> key >> name;
     std::getline(fields >> std::ws, value);
-    std::map<std::string, std::string*> settings = {
-        {"source-root", &build.sourceRoot}, {"layer-root", &build.layerRoot},
-        {"table", &build.table},            {"map", &build.map},
-        {"build-dir", &build.buildDir},     {"generator", &build.generator},
-        {"ninja", &build.ninja},            {"nm", &build.nm},
-        {"curses-libraries", &build.curses}};
-    std::map<std::string, std::vector<std::string> Target::*> lists = {
-        {"sources", &Target::sources}, {"links", &Target::links},
-        {"interface", &Target::interface}, {"objects", &Target::objects},
-        {"headers", &Target::headers}};
+    std::map<std::string, std::string*> settings = {{"source-root", &build.sourceRoot},
+                                                    {"layer-root", &build.layerRoot},
+                                                    {"table", &build.table},
+                                                    {"map", &build.map},
+                                                    {"build-dir", &build.buildDir},
+                                                    {"generator", &build.generator},
+                                                    {"ninja", &build.ninja},
+                                                    {"nm", &build.nm},
+                                                    {"curses-libraries", &build.curses}};
+    std::map<std::string, std::vector<std::string> Target::*> lists = {{"sources", &Target::sources},
+                                                                       {"links", &Target::links},
+                                                                       {"interface", &Target::interface},
+                                                                       {"objects", &Target::objects},
+                                                                       {"headers", &Target::headers}};
     if (key == "set" && settings.count(name)) {
       *settings[name] = value;
     } else if (key == "target") {
@@ -192,9 +196,9 @@ std::string BuildCommands(const Build& build) {
 
 bool IsCursesHeader(const fs::path& header) {
   static const std::set<std::string> names = {
-      "curses.h", "ncurses.h", "ncurses_dll.h", "term.h",  "termcap.h", "unctrl.h",
-      "term_entry.h", "tic.h", "form.h", "menu.h", "panel.h", "eti.h", "nc_tparm.h",
-      "cursesapp.h", "cursesf.h", "cursesm.h", "cursesp.h", "cursesw.h", "cursslk.h", "etip.h"};
+      "curses.h",  "ncurses.h", "ncurses_dll.h", "term.h",    "termcap.h", "unctrl.h",   "term_entry.h",
+      "tic.h",     "form.h",    "menu.h",        "panel.h",   "eti.h",     "nc_tparm.h", "cursesapp.h",
+      "cursesf.h", "cursesm.h", "cursesp.h",     "cursesw.h", "cursslk.h", "etip.h"};
   for (auto& part : header.parent_path())
     if (part.string().starts_with("ncurses")) return true;
   return names.count(header.filename().string()) > 0;
@@ -202,8 +206,8 @@ bool IsCursesHeader(const fs::path& header) {
 
 // The calls that reach a symbol by its name at run time, past every check here.
 bool IsLoaderCall(const std::string& symbol) {
-  static const std::set<std::string> names = {"dlopen", "dlmopen", "dlsym", "dlvsym",
-                                              "__libc_dlopen_mode", "__libc_dlsym"};
+  static const std::set<std::string> names = {
+      "dlopen", "dlmopen", "dlsym", "dlvsym", "__libc_dlopen_mode", "__libc_dlsym"};
   return names.count(symbol) > 0;
 }
 
@@ -221,8 +225,8 @@ bool UpToDate(const std::string& object, const std::vector<std::string>& files) 
 
 std::string Demangle(const std::string& symbol) {
   int status = 0;
-  std::unique_ptr<char, void (*)(void*)> name(
-      abi::__cxa_demangle(symbol.c_str(), nullptr, nullptr, &status), std::free);
+  std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(symbol.c_str(), nullptr, nullptr, &status),
+                                              std::free);
   return status == 0 && name ? name.get() : symbol;
 }
 
@@ -276,7 +280,7 @@ class Checker {
     }
   }
 
-  // The map shows the table's rows, in its order.
+  // The map shows each row of the table as it stands there, and no other.
   void CheckMap() {
     if (build_.map.empty()) return;
     std::vector<TLayerRow> shown = ReadMapRows(build_.map, Fail);
@@ -292,8 +296,8 @@ class Checker {
       const TLayerRow& mine = *found->second;
       if (mine.Folder != row.Folder || mine.Uses != row.Uses)
         Fail(map + ":" + std::to_string(mine.Line) + ": " + row.Name + " shown in " + mine.Folder +
-             " using " + Joined(mine.Uses) + "; " + table + ":" + std::to_string(row.Line) +
-             " says " + row.Folder + " using " + Joined(row.Uses));
+             " using " + Joined(mine.Uses) + "; " + table + ":" + std::to_string(row.Line) + " says " +
+             row.Folder + " using " + Joined(row.Uses));
       byName.erase(found);
     }
     for (auto& [name, row] : byName)
@@ -307,8 +311,10 @@ class Checker {
       built.insert(name);
       const TLayerRow* row = table_.Find(name);
       if (!row) {
-        std::string from = target.sources.empty() ? target.sourceDir : Canonical(target.sources[0], target.sourceDir);
-        Fail("target " + name + " (built from " + Shown(from) + ") has no row in " + TableName() + ", so nothing says what it may use");
+        std::string from =
+            target.sources.empty() ? target.sourceDir : Canonical(target.sources[0], target.sourceDir);
+        Fail("target " + name + " (built from " + Shown(from) + ") has no row in " + TableName() +
+             ", so nothing says what it may use");
         continue;
       }
       CheckSources(name, target, *row);
@@ -316,7 +322,8 @@ class Checker {
     }
     for (auto& [folder, name] : owner_)
       if (!built.count(name) && fs::is_directory(folder))
-        Fail(TableName() + " gives " + name + " the folder " + Shown(folder) + ", but no such target is built");
+        Fail(TableName() + " gives " + name + " the folder " + Shown(folder) +
+             ", but no such target is built");
   }
 
   void CheckIncludes() {
@@ -359,7 +366,8 @@ class Checker {
     for (auto& entry : fs::recursive_directory_iterator(build_.layerRoot, error)) {
       std::string path = Canonical(entry.path().string(), "/");
       if (entry.is_regular_file() && !read_.count(path))
-        Fail(Shown(path) + (entry.path().extension() == ".cpp" ? ": no target builds it" : ": no object reads it") +
+        Fail(Shown(path) +
+             (entry.path().extension() == ".cpp" ? ": no target builds it" : ": no object reads it") +
              ", so nothing checks what it includes");
     }
   }
@@ -386,8 +394,8 @@ class Checker {
         bool allowed = false;
         for (auto& definer : found->second) allowed = allowed || usable.count(definer);
         if (!allowed)
-          Fail(where + " uses " + Demangle(symbol) + " of " + *found->second.begin() + ", which " +
-               name + " may not use");
+          Fail(where + " uses " + Demangle(symbol) + " of " + *found->second.begin() + ", which " + name +
+               " may not use");
       }
     }
   }
@@ -400,9 +408,11 @@ class Checker {
     while (std::getline(in, line)) {
       std::smatch match;
       if (std::regex_search(line, match, named)) {
-        std::string output = line.find(" -o ") != std::string::npos ? line.substr(line.find(" -o ") + 4) : line;
+        std::string output =
+            line.find(" -o ") != std::string::npos ? line.substr(line.find(" -o ") + 4) : line;
         output = output.substr(0, output.find(' '));
-        Fail("the build gives the linker " + match[2].str() + " (for " + Shown(Canonical(output, build_.buildDir)) +
+        Fail("the build gives the linker " + match[2].str() + " (for " +
+             Shown(Canonical(output, build_.buildDir)) +
              "): a symbol named there escapes the check of who uses whom");
       }
     }
@@ -458,7 +468,8 @@ class Checker {
           Fail(name + " links curses (" + item + "); only " +
                Joined({table_.Curses.begin(), table_.Curses.end()}) + " may (" + TableName() + ", curses:)");
       } else if (!item.starts_with("-") && fs::path(item).is_absolute() &&
-                 (Under(Canonical(item, "/"), build_.buildDir) || Under(Canonical(item, "/"), build_.sourceRoot))) {
+                 (Under(Canonical(item, "/"), build_.buildDir) ||
+                  Under(Canonical(item, "/"), build_.sourceRoot))) {
         Fail(name + " links the file " + Shown(Canonical(item, "/")) + " of the tree rather than a target");
       }
     }
@@ -474,8 +485,7 @@ class Checker {
         Fail(source + " reads " + Shown(header) + " of " + owner->second + ", which " + name +
              " may not use");
     } else if (Under(header, build_.sourceRoot)) {
-      if (IsLayer(name))
-        Fail(source + " reads " + Shown(header) + ", which is outside every library");
+      if (IsLayer(name)) Fail(source + " reads " + Shown(header) + ", which is outside every library");
     } else if (!Under(header, build_.buildDir) && !curses && IsCursesHeader(header)) {
       Fail(source + " reads the curses header " + header + "; only " +
            Joined({table_.Curses.begin(), table_.Curses.end()}) + " may");
@@ -490,10 +500,10 @@ class Checker {
 
   const Build& build_;
   const TLayerTable& table_;
-  size_t headers_ = 0, taken_ = 0;  // what was checked, to show the check saw something
+  size_t headers_ = 0, taken_ = 0;            // what was checked, to show the check saw something
   std::map<std::string, std::string> owner_;  // folder -> target
   std::set<std::string> read_;
-  std::map<std::string, std::string> source_;  // object -> its source, as shown
+  std::map<std::string, std::string> source_;      // object -> its source, as shown
   std::map<std::string, std::string> sourceFile_;  // object -> its source file
 };
 
