@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# setup.sh [build|test]: makes sure what building and running (build), or also testing
-# (test), needs is there. Missing Debian packages are installed with apt-get, as root or
-# through sudo; without apt-get the missing ones are named and the script fails. All it and
-# apt-get print goes to standard error.
+# setup.sh [build|package|test]: makes sure what building and running (build), building the
+# Debian package (package), or also testing (test) needs is there. Missing Debian packages
+# are installed with apt-get, as root or through sudo; without apt-get the missing ones are
+# named and the script fails. apt-get's output goes to a log file, shown on standard error
+# when it fails; all the script prints goes to standard error.
 set -euo pipefail
 purpose=${1:-test}
 
 # Debian packages, one plain list per purpose.
 build_packages=(cmake ninja-build g++ pkg-config libncurses-dev libzip-dev zlib1g-dev zip unzip)
-test_packages=(libgtest-dev tmux groff-base mandoc multimail dpkg-dev lintian)
+# cpack -G DEB runs file and dpkg-shlibdeps (dpkg-dev).
+package_packages=(file dpkg-dev)
+test_packages=(libgtest-dev tmux groff-base mandoc multimail lintian python3)
 
 # How to tell, without dpkg, that a package's part we use is there: "cmd:NAME..." (one of
 # the commands is on PATH) or "hdr:FILE" (the C++ compiler finds the header). A package
@@ -18,13 +21,14 @@ declare -A probe=(
   [libncurses-dev]="hdr:ncursesw/curses.h" [libzip-dev]="hdr:zip.h" [zlib1g-dev]="hdr:zlib.h"
   [zip]="cmd:zip" [unzip]="cmd:unzip"
   [libgtest-dev]="hdr:gtest/gtest.h" [tmux]="cmd:tmux" [groff-base]="cmd:groff" [mandoc]="cmd:mandoc"
-  [dpkg-dev]="cmd:dpkg-shlibdeps" [lintian]="cmd:lintian"
+  [dpkg-dev]="cmd:dpkg-shlibdeps" [lintian]="cmd:lintian" [file]="cmd:file" [python3]="cmd:python3"
 )
 
 case "$purpose" in
   build) packages=("${build_packages[@]}") ;;
-  test) packages=("${build_packages[@]}" "${test_packages[@]}") ;;
-  *) echo "usage: setup.sh [build|test]" >&2; exit 2 ;;
+  package) packages=("${build_packages[@]}" "${package_packages[@]}") ;;
+  test) packages=("${build_packages[@]}" "${package_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: setup.sh [build|package|test]" >&2; exit 2 ;;
 esac
 
 have_dpkg() { command -v dpkg-query >/dev/null; }
@@ -53,9 +57,14 @@ if ! command -v apt-get >/dev/null; then
   exit 1
 fi
 if [ "$(id -u)" -eq 0 ]; then sudo=""; elif command -v sudo >/dev/null; then sudo="sudo"; else
-  echo "setup.sh: missing packages (${need[*]}) and no root rights to install them" >&2
+  echo "setup.sh: missing packages and no root rights to install them; as root: apt-get install ${need[*]}" >&2
   exit 1
 fi
-echo "Installing: ${need[*]}" >&2
-$sudo apt-get update -qq >&2
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${need[@]}" >&2
+log=$(mktemp "${TMPDIR:-/tmp}/kormail-setup.XXXXXX")
+echo "Installing: ${need[*]} (apt-get's output: $log)" >&2
+if ! { $sudo apt-get update && DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y "${need[@]}"; } >"$log" 2>&1; then
+  cat "$log" >&2
+  echo "setup.sh: installing ${need[*]} failed (the log above is in $log)" >&2
+  exit 1
+fi
+echo "Installed: ${need[*]}" >&2

@@ -12,6 +12,9 @@
 #include "app/send_command.h"
 #include "base/termination.h"
 #include "core/settings.h"
+#include "mailer/remembered_settings.h"
+#include "qwk/control_dat.h"
+#include "qwk/packet_dir.h"
 #include "qwk/queue_list.h"
 #include "tui/editor/file_editor.h"
 #include "base/text_encoding.h"
@@ -31,13 +34,20 @@ int Print(const std::string& Text) {
 
 int main(int argc, char** argv) {
   SetProgramNames({"kormail", "KORMAIL_CLIPBOARD"});
-  // A send from a script needs no terminal and has options of its own.
-  if (IsSendCommand(argc, argv)) {
-    std::setlocale(LC_ALL, "");  // what it prints is in the locale's character set
-    return RunSendCommand(argc, argv);
-  }
   TCommandLine cl = ParseCommandLine(argc, argv);
+  if (cl.PacketDir && (cl.Action == TCommandAction::Run || cl.Action == TCommandAction::List)) {
+    const std::string dir = AbsoluteDir(*cl.PacketDir);
+    if (TResult usable = CheckPacketDir(dir); !usable) {
+      std::fprintf(stderr, "kormail: --packet-dir: %s\n", usable.Reason().c_str());
+      return 2;
+    }
+    SetPacketDir(dir);
+  }
   switch (cl.Action) {
+    case TCommandAction::Send:
+      // A send from a script needs no terminal.
+      std::setlocale(LC_ALL, "");  // what it prints is in the locale's character set
+      return RunSendCommand(cl.Send);
     case TCommandAction::Help: return Print(UsageText());
     case TCommandAction::Version: return Print(VersionText());
     case TCommandAction::Error:
@@ -56,8 +66,17 @@ int main(int argc, char** argv) {
         return false;
       };
       const TShowBytes show = [](std::string_view Bytes) { return Cp437ToLocale(Bytes); };
-      int status = cl.Operands.empty() ? ListQueueOf(settings::QwkName, write, err, show)
-                                       : ListQueue(cl.Operands[0], write, err, show);
+      SetBoardPacket(PathFromSettings("board-packet"));
+      int status = 1;
+      if (!cl.Operands.empty()) {
+        status = ListQueue(cl.Operands[0], write, err, show);
+      } else {
+        // The packet where F9 puts it.
+        if (PacketDir().empty()) SetPacketDir(PathFromSettings("packet-dir"));
+        TInPacketDir inPacketDir;
+        if (inPacketDir) status = ListQueueOf(settings::QwkName, write, err, show);
+        else err = "kormail: " + inPacketDir.Reason() + "\n";
+      }
       if (!writeError && std::fflush(stdout) != 0) writeError = errno;
       std::fputs(err.c_str(), stderr);
       int sig = TerminationSignal;

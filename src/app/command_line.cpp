@@ -6,6 +6,8 @@
 
 #include "app/doc_window.h"
 #include "app/send_command.h"
+#include "mailer/addressing_checks.h"
+#include "qwk/file_names.h"
 
 #ifndef KORMAIL_VERSION
 #define KORMAIL_VERSION "1.0"
@@ -13,33 +15,148 @@
 
 namespace {
 
-// One row per option. An option that ends the parse (help, version) wins over anything
-// after it; any other sets the action and the parse goes on, so the file names around it
-// become its operands.
+// Where an option may be given: in a full-screen run, with --list or with --send.
+enum TModes : unsigned { InRun = 1, InList = 2, InSend = 4, InAll = 7 };
+
+// Sets what an option's value (or, for a flag, the option itself) says; false with why.
+using TApply = bool (*)(TCommandLine& Cl, std::string_view Value, std::string& Why);
+
+// One row per option, for every mode: all are matched by prefix against the whole table.
+// Help and version end the parse and win over anything after them; --list and --send set
+// the mode; the rest apply their value and belong to the modes given.
 struct TOptionSpec {
   std::string_view Long;  // without the leading "--"
   char Short;             // 0: no short form
-  TCommandAction Action;
-  bool EndsParse;
+  bool TakesValue;        // "--name VALUE" or "--name=VALUE"
+  unsigned Modes;
+  TCommandAction Action;  // Help, Version, List or Send; Run for one that only applies
+  TApply Apply;           // null: nothing to apply
+  std::string_view Needs; // what the value is, shown when it is missing
 };
 
-constexpr std::array<TOptionSpec, 3> Options{{
-    {"help", 'h', TCommandAction::Help, true},
-    {"version", 'V', TCommandAction::Version, true},
-    {"list", 0, TCommandAction::List, true},
-}};
+// "A-B" (1 <= A <= B) or "A" alone, each of at most 9 digits.
+bool ParseLineRange(std::string_view S, unsigned& First, unsigned& Last) {
+  auto number = [](std::string_view Digits, unsigned& Out) {
+    if (Digits.empty() || Digits.size() > 9) return false;
+    Out = 0;
+    for (char c : Digits) {
+      if (c < '0' || c > '9') return false;
+      Out = Out * 10 + static_cast<unsigned>(c - '0');
+    }
+    return true;
+  };
+  const size_t dash = S.find('-');
+  if (!number(S.substr(0, dash), First)) return false;
+  if (dash == S.npos) Last = First;
+  else if (!number(S.substr(dash + 1), Last)) return false;
+  return First >= 1 && Last >= First;
+}
 
-// --encoding takes a value and sets no action; it is matched by prefix like the rest.
-constexpr TOptionSpec EncodingOption{"encoding", 0, TCommandAction::Run, false};
+bool SetEncoding(TCommandLine& Cl, std::string_view V, std::string& Why) {
+  TTextEncoding e;
+  if (!ParseEncodingName(V, e)) {
+    Why = "invalid encoding '" + std::string(V) + "' (use utf-8 or cp437)";
+    return false;
+  }
+  Cl.Encoding = e;
+  return true;
+}
+
+bool SetSendFile(TCommandLine& Cl, std::string_view V, std::string& Why) {
+  if (V.empty()) Why = "empty file name after '--send'";
+  else Cl.Send.File = V;
+  return Why.empty();
+}
+
+bool SetLines(TCommandLine& Cl, std::string_view V, std::string& Why) {
+  if (ParseLineRange(V, Cl.Send.FirstLine, Cl.Send.LastLine)) return true;
+  Why = "'--lines " + std::string(V) + "': give the first and last line as A-B, 1 <= A <= B";
+  return false;
+}
+
+bool SetConference(TCommandLine& Cl, std::string_view V, std::string& Why) {
+  if (!IsBoardConference(V)) Why = "'--conference " + std::string(V) + "': the BBS conference is a number from 1 to 9000";
+  else Cl.Send.Conference = V;
+  return Why.empty();
+}
+
+bool SetQwk(TCommandLine& Cl, std::string_view V, std::string& Why) {
+  if (!IsSafeQwkName(V))
+    Why = "'--qwk " + std::string(V) + "': a QWK name is 1 to 8 letters, digits, _ or -, not starting with -";
+  else Cl.Send.QwkName = V;
+  return Why.empty();
+}
+
+bool SetUser(TCommandLine& Cl, std::string_view V, std::string& Why) {
+  if (V.find_first_not_of(' ') == V.npos) Why = "'--user': the user id can not be blank";
+  else if (V.size() > 25) Why = "'--user " + std::string(V) + "': a user id has at most 25 characters";
+  else Cl.Send.UserID = V;
+  return Why.empty();
+}
+
+bool SetPhone(TCommandLine& Cl, std::string_view V, std::string& Why) {
+  if (!IsTelephoneNumber(V)) Why = "'--phone " + std::string(V) + "': the telephone number has the form ### ###-####";
+  else Cl.Send.Telephone = V;
+  return Why.empty();
+}
+
+bool SetVisibility(TCommandLine& Cl, bool Public, std::string& Why) {
+  if (Cl.Send.Public && *Cl.Send.Public != Public) Why = "'--private' and '--public' exclude each other";
+  else Cl.Send.Public = Public;
+  return Why.empty();
+}
+
+bool SetQueued(TCommandLine& Cl, TQueuedAnswer A, std::string& Why) {
+  if (Cl.Send.Queued != TQueuedAnswer::None && Cl.Send.Queued != A) Why = "'--replace' and '--add' exclude each other";
+  else Cl.Send.Queued = A;
+  return Why.empty();
+}
+
+bool SetPacketDir(TCommandLine& Cl, std::string_view V, std::string& Why) {
+  if (V.empty()) Why = "option '--packet-dir' requires an argument (the folder of the reply packet)";
+  else Cl.PacketDir = Cl.Send.PacketDir = std::string(V);
+  return Why.empty();
+}
+
+bool SetLeftReply(TCommandLine& Cl, std::string_view V, std::string& Why) {
+  if (V == "new") Cl.Send.Left = TLeftAnswer::StartNewPacket;
+  else if (V == "add") Cl.Send.Left = TLeftAnswer::AddToThem;
+  else Why = "'--left-reply " + std::string(V) + "': answer with new or add";
+  return Why.empty();
+}
+
+using A = TCommandAction;
+constexpr TOptionSpec Options[] = {
+    {"help", 'h', false, InAll, A::Help, nullptr, ""},
+    {"version", 'V', false, InAll, A::Version, nullptr, ""},
+    {"list", 0, false, InList, A::List, nullptr, ""},
+    {"encoding", 0, true, InRun, A::Run, SetEncoding, "utf-8 or cp437"},
+    {"packet-dir", 0, true, InAll, A::Run, SetPacketDir, "the folder of the reply packet"},
+    {"send", 0, true, InSend, A::Send, SetSendFile, "FILE"},
+    {"lines", 0, true, InSend, A::Run, SetLines, "A-B"},
+    {"conference", 0, true, InSend, A::Run, SetConference, "N"},
+    {"qwk", 0, true, InSend, A::Run, SetQwk, "NAME"},
+    {"user", 0, true, InSend, A::Run, SetUser, "ID"},
+    {"phone", 0, true, InSend, A::Run, SetPhone, "NUMBER"},
+    {"private", 0, false, InSend, A::Run, [](TCommandLine& Cl, std::string_view, std::string& Why) { return SetVisibility(Cl, false, Why); }, ""},
+    {"public", 0, false, InSend, A::Run, [](TCommandLine& Cl, std::string_view, std::string& Why) { return SetVisibility(Cl, true, Why); }, ""},
+    {"replace", 0, false, InSend, A::Run, [](TCommandLine& Cl, std::string_view, std::string& Why) { return SetQueued(Cl, TQueuedAnswer::Replace, Why); }, ""},
+    {"add", 0, false, InSend, A::Run, [](TCommandLine& Cl, std::string_view, std::string& Why) { return SetQueued(Cl, TQueuedAnswer::Add, Why); }, ""},
+    {"left-reply", 0, true, InSend, A::Run, SetLeftReply, "new or add"},
+};
 
 const TOptionSpec* FindLong(std::string_view Name, std::vector<std::string_view>& Candidates) {
-  std::vector<std::string_view> names{EncodingOption.Long};
+  std::vector<std::string_view> names;
   for (const auto& o : Options) names.push_back(o.Long);
   std::string_view found = MatchLongOption(Name, names, Candidates);
-  if (found.empty()) return nullptr;
-  if (found == EncodingOption.Long) return &EncodingOption;
   for (const auto& o : Options)
-    if (o.Long == found) return &o;
+    if (!found.empty() && o.Long == found) return &o;
+  return nullptr;
+}
+
+const TOptionSpec* FindShort(char C) {
+  for (const auto& o : Options)
+    if (o.Short != 0 && o.Short == C) return &o;
   return nullptr;
 }
 
@@ -66,12 +183,6 @@ bool ParsePlace(std::string_view Arg, TTextPlace& Place) {
   return true;
 }
 
-const TOptionSpec* FindShort(char C) {
-  for (const auto& o : Options)
-    if (o.Short != 0 && o.Short == C) return &o;
-  return nullptr;
-}
-
 TCommandLine Fail(std::string Why) {
   TCommandLine cl;
   cl.Action = TCommandAction::Error;
@@ -79,21 +190,11 @@ TCommandLine Fail(std::string Why) {
   return cl;
 }
 
-// The value of --encoding (after "=" or as the next argument): the encoding set, or the error
-// in why.
-void TakeEncodingValue(int Argc, const char* const* Argv, int& I, std::string_view Name, TCommandLine& Cl,
-                       std::string& Why) {
-  std::string_view value;
-  if (size_t eq = Name.find('='); eq != Name.npos) value = Name.substr(eq + 1);
-  else if (I + 1 < Argc && Argv[I + 1]) value = Argv[++I];
-  else {
-    Why = "option '--encoding' requires an argument (utf-8 or cp437)";
-    return;
-  }
-  TTextEncoding e;
-  if (!ParseEncodingName(value, e)) Why = "invalid encoding '" + std::string(value) + "' (use utf-8 or cp437)";
-  else Cl.Encoding = e;
+unsigned ModeOf(TCommandAction Action) {
+  return Action == A::List ? InList : Action == A::Send ? InSend : InRun;
 }
+
+std::string_view ModeName(TCommandAction Action) { return Action == A::List ? "--list" : "--send"; }
 
 }  // namespace
 
@@ -114,43 +215,29 @@ std::string_view MatchLongOption(std::string_view Given, const std::vector<std::
   return only;
 }
 
-// What follows --list: at most one FILE ("--" may stand before it); help and version still win.
-static TCommandLine ParseList(int Argc, const char* const* Argv, int Next, bool FilesBefore) {
-  TCommandLine cl;
-  cl.Action = TCommandAction::List;
-  bool optionsEnded = false;
-  for (int i = Next; i < Argc; ++i) {
-    std::string_view arg = Argv[i] ? Argv[i] : "";
-    if (!optionsEnded && arg == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
-      TCommandLine rest = ParseCommandLine(2, std::array<const char*, 2>{"kormail", Argv[i]}.data());
-      if (rest.Action == TCommandAction::List) return Fail("option '--list' given twice");
-      return rest;
-    }
-    if (arg.empty()) return Fail("empty file name");
-    if (!cl.Operands.empty()) return Fail("'--list' takes one FILE, not more");
-    cl.Operands.emplace_back(arg);
-  }
-  if (FilesBefore) return Fail("'--list' opens no files; name the packet after it");
-  return cl;
-}
-
 TCommandLine ParseCommandLine(int Argc, const char* const* Argv) {
   TCommandLine cl;
   bool optionsEnded = false;
   TTextPlace place;
-  std::string_view placeArg;  // the +LINE still waiting for its file
+  std::string_view placeArg;        // the +LINE still waiting for its file
+  std::string_view firstBeforeMode; // the first file name or +LINE given before --list
+  int operandsBeforeMode = 0;
+  std::vector<const TOptionSpec*> given;  // the options applied, checked against the mode at the end
   for (int i = 1; i < Argc; ++i) {
     std::string_view arg = Argv[i] ? Argv[i] : "";
     if (!optionsEnded && ParsePlace(arg, place)) {
+      if (placeArg.empty() && cl.Action == A::Run && firstBeforeMode.empty()) firstBeforeMode = arg;
       placeArg = arg;
       continue;
     }
     if (optionsEnded || arg == "-" || arg.empty() || arg[0] != '-') {
       if (arg.empty()) return Fail("empty file name");
+      if (cl.Action == A::Send)
+        return Fail("unexpected argument '" + std::string(arg) + "' (the listing is named by --send FILE)");
+      if (cl.Action == A::Run && firstBeforeMode.empty()) firstBeforeMode = arg;
+      if (cl.Action == A::Run) ++operandsBeforeMode;
+      if (cl.Action == A::List && cl.Operands.size() - operandsBeforeMode >= 1)
+        return Fail("'--list' takes one FILE, not more");
       cl.Operands.emplace_back(arg);
       cl.Places.push_back(placeArg.empty() ? TTextPlace{} : place);
       placeArg = {};
@@ -160,17 +247,13 @@ TCommandLine ParseCommandLine(int Argc, const char* const* Argv) {
       optionsEnded = true;
       continue;
     }
+    const TOptionSpec* o = nullptr;
+    std::string_view value;
     if (arg.substr(0, 2) == "--") {
       std::string_view name = arg.substr(2);
-      size_t eq = name.find('=');
+      const size_t eq = name.find('=');
       std::vector<std::string_view> candidates;
-      const TOptionSpec* o = FindLong(name.substr(0, eq), candidates);
-      if (o == &EncodingOption) {
-        std::string why;
-        TakeEncodingValue(Argc, Argv, i, name, cl, why);
-        if (!why.empty()) return Fail(why);
-        continue;
-      }
+      o = FindLong(name.substr(0, eq), candidates);
       if (!candidates.empty()) {
         std::string why = "option '" + std::string(arg.substr(0, eq == name.npos ? arg.npos : eq + 2)) +
                           "' is ambiguous; possibilities:";
@@ -178,22 +261,53 @@ TCommandLine ParseCommandLine(int Argc, const char* const* Argv) {
         return Fail(why);
       }
       if (!o) return Fail("unrecognized option '" + std::string(arg) + "'");
-      if (eq != name.npos) return Fail("option '--" + std::string(o->Long) + "' doesn't allow an argument");
-      if (o->Action == TCommandAction::List)
-        return ParseList(Argc, Argv, i + 1, !cl.Operands.empty() || !placeArg.empty());
-      cl.Action = o->Action;
-      if (o->EndsParse) return cl;
+      if (eq != name.npos) {
+        if (!o->TakesValue) return Fail("option '--" + std::string(o->Long) + "' doesn't allow an argument");
+        value = name.substr(eq + 1);
+      } else if (o->TakesValue) {
+        if (i + 1 >= Argc || !Argv[i + 1])
+          return Fail("option '--" + std::string(o->Long) + "' requires an argument (" + std::string(o->Needs) + ")");
+        value = Argv[++i];
+      }
+    } else {
+      // A cluster of short options, e.g. "-hV"; none of them takes a value.
+      for (char c : arg.substr(1)) {
+        const TOptionSpec* s = FindShort(c);
+        if (!s) return Fail(std::string("invalid option -- '") + c + "'");
+        if (s->Action == A::Help || s->Action == A::Version) {
+          cl.Action = s->Action;
+          return cl;
+        }
+      }
       continue;
     }
-    // A cluster of short options, e.g. "-hV".
-    for (char c : arg.substr(1)) {
-      const TOptionSpec* o = FindShort(c);
-      if (!o) return Fail(std::string("invalid option -- '") + c + "'");
-      cl.Action = o->Action;
-      if (o->EndsParse) return cl;
+    if (o->Action == A::Help || o->Action == A::Version) {
+      TCommandLine done;
+      done.Action = o->Action;
+      return done;
     }
+    if (o->Action == A::List || o->Action == A::Send) {
+      if (cl.Action == o->Action) return Fail("option '" + std::string(ModeName(o->Action)) + "' given twice");
+      if (cl.Action != A::Run) return Fail("'--list' and '--send' exclude each other");
+      if (o->Action == A::Send && !firstBeforeMode.empty())
+        return Fail("unexpected argument '" + std::string(firstBeforeMode) + "' (the listing is named by --send FILE)");
+      cl.Action = o->Action;
+    }
+    std::string why;
+    if (o->Apply && !o->Apply(cl, value, why)) return Fail(why);
+    given.push_back(o);
   }
+  for (const TOptionSpec* o : given) {
+    if (o->Modes & ModeOf(cl.Action)) continue;
+    if (o->Modes == InSend) return Fail("option '--" + std::string(o->Long) + "' goes with '--send FILE'");
+    return Fail("option '--" + std::string(o->Long) + "' does not go with '" + std::string(ModeName(cl.Action)) + "'");
+  }
+  if (cl.Action == A::List && !firstBeforeMode.empty()) return Fail("'--list' opens no files; name the packet after it");
+  if (cl.Action == A::Send && !placeArg.empty())
+    return Fail("unexpected argument '" + std::string(placeArg) + "' (the listing is named by --send FILE)");
   if (!placeArg.empty()) return Fail('\'' + std::string(placeArg) + "' is not followed by a FILE");
+  if (cl.Action != A::Run) cl.Places.clear();
+  if (cl.Action == A::List) cl.Operands.erase(cl.Operands.begin(), cl.Operands.begin() + operandsBeforeMode);
   return cl;
 }
 
@@ -215,9 +329,14 @@ std::string UsageText() {
          "  --encoding=ENC\n"
          "                 read the files opened as ENC (utf-8 or cp437) instead of\n"
          "                 guessing, and write new files in it\n"
+         "  --packet-dir=DIR\n"
+         "                 the reply packet lives in DIR (a reader's reply folder such\n"
+         "                 as MultiMail's ~/mmail/up) rather than in the current\n"
+         "                 directory; the setting packet-dir does the same\n"
          "  --list [PACKET]\n"
-         "                 print the messages queued in PACKET (default ZRK.REP, found\n"
-         "                 in any case of its name; or a .MSG reply file) and exit;\n"
+         "                 print the messages queued in PACKET (default ZRK.REP in the\n"
+         "                 packet folder, found in any case of its name; or a .MSG\n"
+         "                 reply file) and exit;\n"
          "                 exit status 1 when it is missing or damaged\n" +
          SendUsageText() +
          "  --             end of options: every later argument is a FILE\n"

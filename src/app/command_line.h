@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/send_command.h"
 #include "base/text_encoding.h"
 
 enum class TCommandAction {
@@ -14,6 +15,7 @@ enum class TCommandAction {
   Help,     // print UsageText() to standard output, exit 0
   Version,  // print VersionText() to standard output, exit 0
   List,     // print the messages queued in Operands[0] (ZRK.REP when none), no terminal
+  Send,     // queue the listing Send names, no terminal
   Error,    // print Error and the usage hint to standard error, exit 2
 };
 
@@ -31,16 +33,20 @@ struct TCommandLine {
   std::string Error;                  // one line, without the program name
   // --encoding=utf-8|cp437: files are read (and new ones written) in it, not guessed
   std::optional<TTextEncoding> Encoding;
+  // --packet-dir=DIR: the folder of the reply packet, as given
+  std::optional<std::string> PacketDir;
+  TSendRequest Send;  // --send FILE and the options that go with it
 };
 
-// Options: --help (-h), --version (-V), --list [FILE], --encoding=NAME (or --encoding NAME);
-// a long option may be shortened to any prefix that names one option only. "--" ends the
-// options, and "-" alone or any argument after "--" is a file name. "+LINE" or
-// "+LINE,COLUMN" before a file name places the cursor in that file (as nano takes it). Help
-// and version win over anything after them; --list takes at most one FILE, after it, and
-// opens no files.
-// A new option is one row in the table in command_line.cpp and, when it acts on its own,
-// one more TCommandAction.
+// Options: --help (-h), --version (-V), --list [FILE], --encoding=NAME (or --encoding NAME),
+// --packet-dir=DIR, --send FILE and the options that go with it. Every long option, in every
+// mode, may be shortened to any prefix that names one option only. "--" ends the options,
+// and "-" alone or any argument after "--" is a file name. "+LINE" or "+LINE,COLUMN" before
+// a file name places the cursor in that file (as nano takes it). Help and version win over
+// anything after them; --list takes at most one FILE, after it, and opens no files; --send
+// takes no file names but its own.
+// A new option is one row in the table in command_line.cpp (with the modes it goes with)
+// and, when it acts on its own, one more TCommandAction.
 TCommandLine ParseCommandLine(int Argc, const char* const* Argv);
 
 // The long option that `given` (without "--") names among `names`: the one it spells whole,

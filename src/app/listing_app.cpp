@@ -13,6 +13,9 @@
 #include <memory>
 
 #include "app/commands.h"
+#include "app/conference_picker.h"
+#include "qwk/control_dat.h"
+#include "qwk/packet_dir.h"
 #include "app/doc_window.h"
 #include "app/info_dialogs.h"
 #include "app/listing_window.h"
@@ -49,6 +52,9 @@ void TListingApp::Init() {
   if (std::getenv("KORMAIL_CHECK_PAINT")) CheckPaint = true;
   TApplication::Init();
   StartDir = CurrentDirectory();
+  ChosenMode = ScreenMode;
+  TEditor::ResetFirstUseHints();
+  RowsAfterToggle = -1;
   EmergencyDir = StartDir;
   DisableCommands({cmCut, cmCopy, cmPaste, cmUndo, cmClear, cmSave, cmSaveAs, cmFind,
                    cmReplace, cmSearchAgain, cmWriteQwk});
@@ -60,9 +66,20 @@ void TListingApp::Init() {
   }
   QuitAtStart = ShowWelcome() == cmQuit;
   ListingMailer.Init();
-  if (std::string why; ListingMailer.UseSettingsFile(SettingsFileName(), why) == TSettingsLoad::Damaged)
-    MessageBox("The settings file is damaged and is ignored: the built-in addressing is used.\x0D" + why,
+  UseConferencePicker();
+  // The file's name on a line of its own, so that the box wraps it apart from the reason.
+  const std::string settings = SettingsFileName();
+  if (std::string why; ListingMailer.UseSettingsFile(settings, why) == TSettingsLoad::Damaged) {
+    MessageBox("The settings file is damaged and is ignored: the built-in addressing is used.\x0D" +
+                   SystemNameToCp437(settings) + "\x0D" + why,
                mfWarning | mfOKButton);
+  } else if (!why.empty()) {
+    std::replace(why.begin(), why.end(), '\n', '\x0D');
+    MessageBox("A setting is given twice:\x0D" + SystemNameToCp437(settings) + "\x0D" + why, mfInformation | mfOKButton);
+  }
+  // The packet folder of the settings, unless the command line named one.
+  if (PacketDir().empty()) SetPacketDir(PacketDirSetting(ListingMailer.SettingsFile()));
+  SetBoardPacket(PathSetting(ListingMailer.SettingsFile(), "board-packet"));
   ClipboardSetting = TClipboardMode::Auto;
   if (const std::string* mode = ListingMailer.SettingsFile().Find("clipboard"))
     ParseClipboardMode(*mode, ClipboardSetting);
@@ -96,8 +113,7 @@ std::string MissingDirectoryOf(const std::string& FileName) {
 void PlaceCursor(TEditor& Editor, TTextPlace Place) {
   if (Place.Line <= 0 && Place.Column <= 0) return;
   TBufPos line = Editor.LineStartOf(std::max(Place.Line, 1) - 1);
-  Editor.SetCurPtr(Editor.CharPtr(line, std::max(Place.Column, 1) - 1), false);
-  Editor.TrackCursor(true);
+  Editor.JumpTo(Editor.CharPtr(line, std::max(Place.Column, 1) - 1));
 }
 }  // namespace
 
@@ -181,11 +197,21 @@ TStatusLine* TListingApp::InitStatusLine(TRect R) {
 }
 
 void TListingApp::ToggleVideo() {
-  if (!SetScreenMode(ScreenMode ^ smFont8x8) && Driver)
+  const uint16_t from = Size.Y == RowsAfterToggle ? ChosenMode : ScreenMode;
+  ChosenMode = from ^ smFont8x8;
+  const int before = Size.Y, asked = (ChosenMode & smFont8x8) ? 50 : 25;
+  const bool changed = SetScreenMode(ChosenMode);
+  RowsAfterToggle = Size.Y;
+  if (!Driver || Size.Y == asked) return;
+  if (!changed)
     MessageBox(mfInformation | mfOKButton,
-               "The terminal kept its size of %d rows: it does not take size requests. "
-               "Resize its window by hand to get %d rows.",
-               Size.Y, (ScreenMode & smFont8x8) ? 25 : 50);
+               "Asked the terminal for %d rows; it kept its %d rows: it takes no size requests, or its "
+               "screen holds no more. Resize its window by hand to get %d rows.",
+               asked, before, asked);
+  else
+    MessageBox(mfInformation | mfOKButton,
+               "Asked the terminal for %d rows; it gave %d. Toggle again for %d rows.", asked, Size.Y,
+               asked == 50 ? 25 : 50);
 }
 
 void TListingApp::OutOfMemory() {

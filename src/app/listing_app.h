@@ -26,9 +26,12 @@ class TListingApp : public TApplication {
 
  private:
   bool QuitAtStart = false;  // the welcome dialog was left with Alt+X
-  // Asks for 25 rows on a screen of 50 or more, else for 50; says so when the terminal
-  // keeps its size.
+  // Asks for the other of 25 and 50 rows than the mode last chosen (or, when the screen
+  // changed size since, than its height gives); says what was asked and what was given
+  // when the terminal gives another height.
   void ToggleVideo();
+  uint16_t ChosenMode = 0;    // the screen mode the last toggle asked for
+  int RowsAfterToggle = -1;   // the height that toggle left; another: the user resized since
 };
 
 extern TListingApp ListingApp;

@@ -3,7 +3,9 @@
 #include "app/commands.h"
 #include "app/listing_app.h"
 #include "app/preview_window.h"
+#include "app/requeue.h"
 #include "listing/write_qwk.h"
+#include "qwk/packet_dir.h"
 #include "tui/controls/message_box.h"
 #include "tui/dialogs/chdir_dialog.h"
 #include "tui/dialogs/file_dialog.h"
@@ -12,7 +14,14 @@ void TListingEditor::HandleEvent(TEvent& Event) {
   TFileEditor::HandleEvent(Event);
   if (Event.What != evCommand) return;
   switch (Event.Message.Command) {
-    case cmWriteQwk: WriteQwk(*this); break;
+    case cmWriteQwk: {
+      // The packet's files are named from its folder.
+      TInPacketDir inPacketDir;
+      if (!inPacketDir) MessageBox("Unable to reach the packet\x0D" + inPacketDir.Reason(), mfError | mfOKButton);
+      else if (Requeue) WriteQwkReplacing(*this);
+      else WriteQwk(*this);
+      break;
+    }
     case cmPreviewQwk: PreviewQwk(*this); break;
     case cmAskInput: ShowNotImplemented(); break;
     default: return;
@@ -26,6 +35,12 @@ TListingWindow::TListingWindow(const TRect& Bounds, std::string_view FileName, i
                      std::string_view Name) -> TFileEditor* {
                     return new TListingEditor(R, H, V, I, Name);
                   }) {}
+
+std::string TListingWindow::GetTitle(int MaxSize) {
+  auto* editor = static_cast<TListingEditor*>(Editor);
+  if (editor && editor->FileName.empty() && editor->Requeue) return RequeueTitle(*editor->Requeue);
+  return TEditWindow::GetTitle(MaxSize);
+}
 
 TListingWindow* OpenListingWindow(std::string_view FileName, bool Visible) {
   TRect r = Desktop->GetExtent();

@@ -41,6 +41,7 @@ void PreviewQwk(const TGapBuffer& Editor) {
   in.Options = ListingMailer.SendOptions;
   in.To = ListingMailer.To.View();
   in.Subject = ListingMailer.Subject.View();
+  in.From = ListingMailer.UserFromDetails(scan.Details).Str();
   in.FirstBodyLine = LineOf(Editor, scan.BodyStart);
   const TBufPos start = std::min(scan.BodyStart, scan.BodyEnd);
   const size_t length = scan.BodyEnd > scan.BodyStart ? scan.BodyEnd - scan.BodyStart : 0;

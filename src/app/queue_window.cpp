@@ -5,10 +5,13 @@
 #include <algorithm>
 
 #include "app/doc_window.h"
+#include "app/requeue.h"
 #include "mailer/listing_mailer.h"
+#include "mailer/queue_text.h"
 #include "mailer/queued_upload.h"
 #include "core/text_check.h"
 #include "qwk/file_names.h"
+#include "qwk/packet_dir.h"
 #include "qwk/reply_rewrite.h"
 #include "tui/controls/message_box.h"
 #include "tui/controls/scroll_bar.h"
@@ -31,49 +34,7 @@ std::string FilesStamp(const std::string& QwkName) {
   return stamp;
 }
 
-std::string Column(std::string S, size_t Width, bool Right = false) {
-  if (S.size() > Width) S.resize(Width);
-  const std::string pad(Width - S.size(), ' ');
-  return Right ? pad + S : S + pad;
-}
-
-// The widths of the fixed columns: number, board conference, listed conference, subject,
-// then the first line takes what is left before the size and the packet mark.
-constexpr size_t NumberW = 3, ConfW = 5, ListedW = 5, SubjectW = 25, SizeW = 6, PackedW = 4;
-constexpr size_t FixedW = NumberW + 1 + ConfW + 1 + ListedW + 1 + SubjectW + 1 + 1 + SizeW + 1 + PackedW;
-
-std::string Line(const std::string& Number, const std::string& Conf, const std::string& Listed,
-                 const std::string& Subject, const std::string& Lead, const std::string& Size,
-                 const std::string& Packed, int Width) {
-  const size_t leadW = Width > static_cast<int>(FixedW) + 4 ? static_cast<size_t>(Width) - FixedW : 4;
-  std::string s = Column(Number, NumberW, true) + " " + Column(Conf, ConfW, true) + " " + Column(Listed, ListedW) +
-                  " " + Column(Subject, SubjectW) + " " + Column(Lead, leadW) + " " + Column(Size, SizeW, true) + " " +
-                  Column(Packed, PackedW);
-  if (static_cast<int>(s.size()) > Width) s.resize(static_cast<size_t>(std::max(0, Width)));
-  return s;
-}
 }  // namespace
-
-std::string QueueLine(const TQueueEntry& Entry, int Width) {
-  const TQueuedMessage& m = Entry.Message;
-  return Line(std::to_string(m.Number), std::to_string(m.Conference()), PrintableText(ListedConference(m)),
-              PrintableText(m.Subject()), PrintableText(LeadLine(m)), std::to_string(m.Body().size()),
-              Entry.InPacket ? "yes" : "no", Width);
-}
-
-std::string QueueHeading(int Width) {
-  return Line("#", "Conf", "List", "Subject", "First line", "Bytes", "Pkt", Width);
-}
-
-std::string MessageTextLines(std::string_view Body) {
-  std::string out;
-  size_t from = 0;
-  while (from < Body.size()) {
-    out += QwkLine(Body, from);
-    out += '\n';
-  }
-  return out;
-}
 
 class TQueueList : public TListViewer {
  public:
@@ -81,15 +42,25 @@ class TQueueList : public TListViewer {
       : TListViewer(Bounds, 1, nullptr, Bar), Window(Window) {}
   std::string GetText(int Item, int MaxLen) override {
     if (Item < 0 || Item >= static_cast<int>(Window->Queue.Entries.size())) return {};
-    return QueueLine(Window->Queue.Entries[static_cast<size_t>(Item)], MaxLen);
+    return QueueLine(Window->Queue.Entries[static_cast<size_t>(Item)], Window->Board, Window->Queue.Entries.size(),
+                     MaxLen);
   }
   void SelectItem(int) override { Window->ShowFocusedText(); }
+  void FocusItem(int Item) override {
+    TListViewer::FocusItem(Item);
+    Window->ShowFocusedDetail();
+  }
   void HandleEvent(TEvent& Event) override {
     if (Event.What == evKeyDown) {
       switch (Event.KeyDown.KeyCode) {
         case kbEnter: Window->ShowFocusedText(); ClearEvent(Event); return;
         case kbDel: Window->RemoveFocused(); ClearEvent(Event); return;
         default: break;
+      }
+      if (Event.KeyDown.CharCode() == 'e' || Event.KeyDown.CharCode() == 'E') {
+        Window->EditFocused();
+        ClearEvent(Event);
+        return;
       }
     }
     TListViewer::HandleEvent(Event);
@@ -117,11 +88,13 @@ TQueueWindow::TQueueWindow(const TRect& Bounds, std::string QwkName)
   TRect r = GetExtent();
   Summary = new TStaticText(TRect(1, 1, r.B.X - 1, 2), "");
   Insert(Summary);
-  auto* heading = new TStaticText(TRect(2, 2, r.B.X - 2, 3), QueueHeading(r.B.X - 4));
-  Insert(heading);
-  auto* bar = new TScrollBar(TRect(r.B.X - 1, 3, r.B.X, r.B.Y - 1));
+  Heading = new TStaticText(TRect(2, 2, r.B.X - 2, 3), "");
+  Insert(Heading);
+  Detail = new TStaticText(TRect(2, r.B.Y - 2, r.B.X - 2, r.B.Y - 1), "");
+  Insert(Detail);
+  auto* bar = new TScrollBar(TRect(r.B.X - 1, 3, r.B.X, r.B.Y - 2));
   Insert(bar);
-  List = new TQueueList(TRect(1, 3, r.B.X - 1, r.B.Y - 1), bar, this);
+  List = new TQueueList(TRect(1, 3, r.B.X - 1, r.B.Y - 2), bar, this);
   Insert(List);
   List->Select();
   Reload();
@@ -129,21 +102,47 @@ TQueueWindow::TQueueWindow(const TRect& Bounds, std::string QwkName)
 
 void TQueueWindow::Reload(bool Box) {
   const int focused = List->Focused;
-  Stamp = FilesStamp(QwkName);
+  TInPacketDir inPacketDir;
+  if (!inPacketDir) {
+    Queue = {};
+    Summary->Text = "Unable to reach the packet: " + inPacketDir.Reason();
+    if (Box) MessageBox("Unable to read the queue\x0D" + inPacketDir.Reason(), mfError | mfOKButton);
+    List->SetRange(0);
+    DrawView();
+    return;
+  }
+  Stamp = FilesStamp(QwkName);  // in the packet folder
   const TResult read = ReadQueueView(QwkName, Queue);
   if (!read && Box) MessageBox("Unable to read the queue\x0D" + read.Reason(), mfError | mfOKButton);
   const size_t n = Queue.Entries.size();
+  // The board's names for its conferences; without them the numbers stand alone.
+  auto board = ReadBoardControl("", QwkName);
+  Board = board ? *board : TBoardControl{};
+  BoardProblem = board ? std::string() : board.Reason();
   Title = "Queue: " + (Queue.Source.empty() ? UpperAscii(QwkName) + ".REP" : Queue.Source);
+  if (!PacketDir().empty()) Title += " in " + PacketDir();
   if (!read)
     Summary->Text = "Unable to read the queue: " + read.Reason();
   else if (Queue.Source.empty())
     Summary->Text = "Nothing is queued: there is no " + UpperAscii(QwkName) + ".REP or .MSG.";
   else
     Summary->Text = std::to_string(n) + (n == 1 ? " message" : " messages") + " in " + Queue.Source +
-                    ".  Enter: read  Del: remove  Esc: close";
+                    ".  Enter: read  E: edit  Del: remove  Esc: close";
+  Heading->Text = QueueHeading(n, Size.X - 4);
   List->SetRange(static_cast<int>(n));
   if (n > 0) List->FocusItem(std::clamp(focused, 0, static_cast<int>(n) - 1));
+  ShowFocusedDetail();
   DrawView();
+}
+
+void TQueueWindow::ShowFocusedDetail() {
+  if (!Detail || !List) return;
+  const int width = Size.X - 4;
+  if (List->Focused >= 0 && List->Focused < static_cast<int>(Queue.Entries.size()))
+    Detail->Text = QueueDetail(Queue.Entries[static_cast<size_t>(List->Focused)], width);
+  else
+    Detail->Text = BoardProblem.empty() ? "" : "Conference names: " + BoardProblem;
+  Detail->DrawView();
 }
 
 void TQueueWindow::ShowFocusedText() {
@@ -152,9 +151,15 @@ void TQueueWindow::ShowFocusedText() {
   auto* w = new TMessageTextWindow(Desktop->GetExtent(),
                                    "Message " + std::to_string(m.Number) + ": " + PrintableText(m.Subject()));
   if (!Application->ValidView(w)) return;
-  w->Editor->SetEditorText(MessageTextLines(m.Body()));
+  w->Editor->SetEditorText(MessageReadText(Queue.Entries[static_cast<size_t>(List->Focused)], Board,
+                                           Queue.Entries.size(), Queue.Source));
   w->Editor->Modified = false;
   Application->InsertWindow(w);
+}
+
+void TQueueWindow::EditFocused() {
+  if (List->Focused < 0 || List->Focused >= static_cast<int>(Queue.Entries.size())) return;
+  EditQueuedUpload(Queue.Entries[static_cast<size_t>(List->Focused)], Queue.Source);
 }
 
 void TQueueWindow::RemoveFocused() {
@@ -164,7 +169,10 @@ void TQueueWindow::RemoveFocused() {
   const std::string question = "Remove message " + std::to_string(m.Number) + " from " + Queue.Source + "?\x0D\x0D" +
                                PrintableText(m.Subject()) + "\x0D" + PrintableText(LeadLine(m));
   if (MessageBox(question, mfConfirmation | mfYesButton | mfNoButton) != cmYes) return;
-  if (TResult removed = RemoveQueuedMessage(QwkName, m.Number, m.Header + m.Text); !removed)
+  TInPacketDir inPacketDir;
+  if (!inPacketDir)
+    MessageBox("Unable to remove the message\x0D" + inPacketDir.Reason(), mfError | mfOKButton);
+  else if (TResult removed = RemoveQueuedMessage(QwkName, m.Number, m.Header + m.Text); !removed)
     MessageBox("Unable to remove the message\x0D" + removed.Reason(), mfError | mfOKButton);
   else if (StatusLine)
     StatusLine->SetNotice("Removed message " + std::to_string(m.Number) + " from " + Queue.Source);
@@ -182,7 +190,13 @@ void TQueueWindow::HandleEvent(TEvent& Event) {
 
 void TQueueWindow::SetState(uint16_t State, bool Enable) {
   TWindow::SetState(State, Enable);
-  if ((State & sfActive) && Enable && List && FilesStamp(QwkName) != Stamp) Reload(false);
+  if (!(State & sfActive) || !Enable || !List) return;
+  bool changed = false;
+  {
+    TInPacketDir inPacketDir;
+    changed = !inPacketDir || FilesStamp(QwkName) != Stamp;
+  }
+  if (changed) Reload(false);
 }
 
 void ShowQueue() {

@@ -1,9 +1,11 @@
 // The queue window (Listing / Show queue): the messages waiting in the reply packet, one a
-// line; Enter shows a message's text read-only, Del removes a message after a question.
+// line; Enter shows a message's text read-only, E opens its listing for editing, Del removes
+// a message after a question.
 #pragma once
 
 #include <string>
 
+#include "qwk/control_dat.h"
 #include "qwk/queue_view.h"
 #include "tui/window.h"
 
@@ -18,8 +20,12 @@ class TQueueWindow : public TWindow {
   // Reads the queue again (after a removal, or when asked); a failure is told in a box, or
   // only on the window's first line without Box.
   void Reload(bool Box = true);
-  // Opens a read-only window on the focused message's text.
+  // Opens a read-only window on the focused message: its header fields, then its text.
   void ShowFocusedText();
+  // The focused message's addressing on the line under the list.
+  void ShowFocusedDetail();
+  // Opens the focused upload's listing in a new window, where F9 replaces it (E).
+  void EditFocused();
   // Asks, then removes the focused message from the reply file and the packet.
   void RemoveFocused();
   void HandleEvent(TEvent& Event) override;
@@ -35,15 +41,12 @@ class TQueueWindow : public TWindow {
   TQueueView Queue;
   TQueueList* List = nullptr;
   TStaticText* Summary = nullptr;
+  TStaticText* Heading = nullptr;
+  TStaticText* Detail = nullptr;
+  TBoardControl Board;       // the board's conferences, when its packet or CONTROL.DAT is here
+  std::string BoardProblem;  // why they could not be read
   std::string Stamp;  // size and change time of the packet and the reply file when read
 };
-
-// One line of the list for an entry, at most Width characters.
-std::string QueueLine(const TQueueEntry& Entry, int Width);
-// The column heads above the lines.
-std::string QueueHeading(int Width);
-// A message's text as lines for the viewer (the QWK line ends become LF).
-std::string MessageTextLines(std::string_view Body);
 
 // Listing / Show queue: opens the window on ListingMailer's QWK name.
 void ShowQueue();

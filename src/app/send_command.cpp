@@ -18,12 +18,15 @@
 #include "core/send_tools.h"
 #include "core/send_writer.h"
 #include "core/text_spans.h"
+#include "mailer/board_conferences.h"
 #include "mailer/left_reply_dialog.h"
 #include "mailer/listing_mailer.h"
 #include "mailer/queued_upload.h"
 #include "mailer/remembered_settings.h"
 #include "base/text_encoding.h"
 #include "mailer/replace_dialog.h"
+#include "qwk/control_dat.h"
+#include "qwk/packet_dir.h"
 #include "qwk/queue_view.h"
 #include "qwk/read_chunks.h"
 #include "qwk/reply_packet.h"
@@ -125,24 +128,24 @@ unsigned CountLines(std::string_view Text) {
 }
 }  // namespace
 
-int RunSendCommand(int argc, const char* const* argv) {
-  TSendRequest request;
-  std::string error;
-  if (!ParseSendCommand(argc, argv, request, error)) {
-    std::fprintf(stderr, "kormail: %s\n%s", error.c_str(), UsageHint().c_str());
-    return 2;
-  }
-  if (request.Help) {
-    std::fputs(UsageText().c_str(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
-  }
+int RunSendCommand(const TSendRequest& request) {
 
   // The addressing as a run of the program starts with it: built in, then remembered.
   ListingMailer.Init();  // finds the archivers; its boxes need a screen and show nothing here
   if (TResult tools = CheckSendTools(); !tools) return Refuse(tools.Reason());
   std::string why;
-  if (ListingMailer.UseSettingsFile(SettingsFileName(), why) == TSettingsLoad::Damaged)
-    std::fprintf(stderr, "kormail: warning: the settings file is damaged and is ignored: %s\n", ForStderr(why).c_str());
+  const std::string settings = SettingsFileName();
+  if (ListingMailer.UseSettingsFile(settings, why) == TSettingsLoad::Damaged) {
+    std::fprintf(stderr, "kormail: warning: the settings file %s is damaged and is ignored: %s\n",
+                 ForStderr(settings).c_str(), ForStderr(why).c_str());
+  } else if (!why.empty()) {
+    for (size_t at = 0; at < why.size();) {
+      const size_t end = std::min(why.find('\n', at), why.size());
+      std::fprintf(stderr, "kormail: warning: %s: %s\n", ForStderr(settings).c_str(),
+                   ForStderr(why.substr(at, end - at)).c_str());
+      at = end + 1;
+    }
+  }
 
   // The listing: the file, or its lines, as the selection F9 reads.
   std::string bytes;
@@ -174,6 +177,17 @@ int RunSendCommand(int argc, const char* const* argv) {
   if (RTrimLength(options.UserID) == 0)
     return Refuse("Your User ID can not be blank: the listing names no moderator and none is remembered; "
                   "give --user ID");
+
+  // From here on in the packet's folder.
+  SetPacketDir(request.PacketDir ? AbsoluteDir(*request.PacketDir) : PacketDirSetting(ListingMailer.SettingsFile()));
+  TInPacketDir inPacketDir;
+  if (!inPacketDir) return Refuse(inPacketDir.Reason());
+  // A number the board's own list lacks is told; a script has no one to ask.
+  SetBoardPacket(PathSetting(ListingMailer.SettingsFile(), "board-packet"));
+  if (auto board = ReadBoardControl("", options.QwkName.View()); board && board->Known())
+    if (std::string lacks = ConferenceNameLine(*board, options.Conference.View()); lacks.rfind("not ", 0) == 0)
+      std::fprintf(stderr, "kormail: warning: conference %s is %s\n",
+                   std::string(TrimBlanks(options.Conference.View())).c_str(), ForStderr(lacks).c_str());
 
   // A listing of the same conference already queued.
   const std::string qwkName = options.QwkName.Str();

@@ -18,17 +18,14 @@ struct TSendRequest {
   std::string File;
   unsigned FirstLine = 0, LastLine = 0;  // 0: the whole file
   std::optional<std::string> Conference, QwkName, UserID, Telephone;
+  std::optional<std::string> PacketDir;  // else the setting's, else the current directory
   std::optional<bool> Public;
   TQueuedAnswer Queued = TQueuedAnswer::None;
   TLeftAnswer Left = TLeftAnswer::None;
-  bool Help = false;
 };
 
-// Whether the command line asks for --send (before any "--").
-bool IsSendCommand(int Argc, const char* const* Argv);
-// The options of a --send command line. False with the reason (exit status 2).
-bool ParseSendCommand(int Argc, const char* const* Argv, TSendRequest& Request, std::string& Error);
-// Runs the command: the exit status (0 queued, 1 refused or failed, 2 bad option).
-int RunSendCommand(int Argc, const char* const* Argv);
+// Runs the command the command line parsed (ParseCommandLine): the exit status (0 queued,
+// 1 refused or failed).
+int RunSendCommand(const TSendRequest& Request);
 // The lines --help gives for it.
 std::string SendUsageText();

@@ -146,3 +146,25 @@ std::string Utf8ToCp437(std::string_view Utf8, char Missing) {
   }
   return out;
 }
+
+namespace {
+// Lower and upper forms of code page 437's accented letters.
+constexpr unsigned char AccentedPairs[][2] = {{0x87, 0x80}, {0x81, 0x9A}, {0x82, 0x90}, {0x84, 0x8E},
+                                              {0x86, 0x8F}, {0x91, 0x92}, {0x94, 0x99}, {0xA4, 0xA5}};
+}  // namespace
+
+char Cp437Upper(char C) {
+  const auto u = static_cast<unsigned char>(C);
+  if (u >= 'a' && u <= 'z') return static_cast<char>(u - 'a' + 'A');
+  for (const auto& p : AccentedPairs)
+    if (u == p[0]) return static_cast<char>(p[1]);
+  return C;
+}
+
+char Cp437Lower(char C) {
+  const auto u = static_cast<unsigned char>(C);
+  if (u >= 'A' && u <= 'Z') return static_cast<char>(u - 'A' + 'a');
+  for (const auto& p : AccentedPairs)
+    if (u == p[1]) return static_cast<char>(p[0]);
+  return C;
+}

@@ -25,3 +25,8 @@ std::string Utf8ToCp437(std::string_view Utf8, char Missing = 0);
 // well-formed UTF-8 (stray or missing continuation bytes, overlong forms, surrogates,
 // code points above U+10FFFF).
 size_t DecodeUtf8(std::string_view S, size_t At, char32_t& Cp);
+
+// Case in code page 437: ASCII's letters and the accented ones it has in both cases
+// (Ç/ç, Ü/ü, É/é, Ä/ä, Å/å, Æ/æ, Ö/ö, Ñ/ñ). Any other byte is returned as it is.
+char Cp437Upper(char C);
+char Cp437Lower(char C);

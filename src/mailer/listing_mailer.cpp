@@ -46,9 +46,13 @@ uint16_t TListingMailer::EditDetails() {
   return command;
 }
 
-void TListingMailer::TakeUserFromDetails() {
-  SendOptions.UserID = Details.Moderator;
-  if (RTrimLength(Details.Moderator) == 0 && !RememberedUser.Empty()) SendOptions.UserID = RememberedUser;
+void TListingMailer::TakeUserFromDetails() { SendOptions.UserID = UserFromDetails(Details); }
+
+PString<25> TListingMailer::UserFromDetails(const TConferenceDetails& Of) const {
+  PString<25> user;
+  user = Of.Moderator;
+  if (RTrimLength(Of.Moderator) == 0 && !RememberedUser.Empty()) user = RememberedUser;
+  return user;
 }
 
 std::string TListingMailer::TextProblem(const char* Text1, uint16_t Len1, const char* Text2, uint16_t Len2) {

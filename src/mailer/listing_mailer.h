@@ -12,6 +12,7 @@
 #include "core/listing_body.h"
 #include "mailer/conference_details.h"
 #include "mailer/packet_mailer.h"
+#include "mailer/queued_upload.h"
 #include "mailer/remembered_settings.h"
 
 // What BuildBody puts at the start of the message; null until EditDetails sets it to
@@ -28,12 +29,15 @@ class TListingMailer : public TPacketMailer {
   // The user id the details give: the moderator, else (a listing that names none) the
   // remembered one. EditDetails and the command line's send take it so.
   void TakeUserFromDetails();
+  // The user id that Details would give, changing nothing.
+  PString<25> UserFromDetails(const TConferenceDetails& Of) const;
 
   // Remembered addressing (remember_addressing.cpp). The settings file in use, empty
   // while nothing is remembered (tests, or no home directory).
   std::string SettingsName;
   // Starts remembering in Name: the addressing it holds replaces the built-in one. Damaged:
   // Why says what is wrong; the file is ignored (and rewritten at the next confirmation).
+  // Loaded: Why is empty or a notice of keys given twice (see ReadSettingsFile).
   TSettingsLoad UseSettingsFile(const std::string& Name, std::string& Why);
   // Keeps the confirmed addressing (the user id only when the listing named no
   // moderator). False with the reason; the send goes on all the same.
@@ -63,6 +67,10 @@ class TListingMailer : public TPacketMailer {
   // Appends the field's characters (up to a zero byte) and CR LF to the zero-terminated
   // text in Body.
   static void AppendField(char* Body, std::string_view Field);
+
+  // Set while F9 runs in a window opened from a queued message: that message is the one to
+  // replace, without the question. After a replacement it names the new message.
+  TQueuedListing* ReplaceOnly = nullptr;
 
  private:
   TSettingsFile Settings;

@@ -74,7 +74,9 @@ std::string PreviewText(const TPreviewInput& In) {
   t += Field("Moderator's BBS:", In.Details.ModeratorBBS.View());
   t += Field("Entry Date:", In.Details.EntryDate.View());
   t += "\nAddressing, as Where to send Message stands now:\n";
+  t += Field("Send where:", In.Options.SendWhere == 1 ? "Home BBS (on KORLA)" : "Directly to QUENDRAVIK BBS");
   t += Field("To:", In.To);
+  t += Field("From:", In.From);
   t += Field("Subject:", In.Subject);
   t += Field("Home BBS:", In.Options.HomeBBS.View());
   t += Field("BBS Telephone:", In.Options.Telephone.View());

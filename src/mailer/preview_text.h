@@ -25,6 +25,7 @@ struct TPreviewInput {
   TConferenceDetails Details;
   TSendOptions Options;
   std::string_view To, Subject;
+  std::string From;                    // the user id F9 would write: the moderator, else the remembered one
   std::string QwkBody;                 // as written, without the pad; empty when none was built
   std::vector<std::string> Refusals;   // why F9 would refuse (the message boxes' texts)
   unsigned FirstBodyLine = 1;          // the window's line where the listing's body begins

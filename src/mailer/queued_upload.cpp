@@ -82,6 +82,18 @@ std::vector<TQueuedListing> FindQueuedListings(std::string_view QwkName, std::st
   return found;
 }
 
+std::optional<TQueuedListing> FindQueuedMessage(std::string_view QwkName, std::string_view Bytes) {
+  TQueueView view;
+  if (!FileExists(std::string(QwkName) + ".REP") || !ReadQueueView(QwkName, view)) return std::nullopt;
+  for (const TQueueEntry& e : view.Entries) {
+    const TQueuedMessage& m = e.Message;
+    if (m.Header.size() + m.Text.size() == Bytes.size() && Bytes.substr(0, m.Header.size()) == m.Header &&
+        Bytes.substr(m.Header.size()) == m.Text)
+      return TQueuedListing{m.Number, view.Source, m.Subject(), std::string(LeadLine(m)), m.Header + m.Text};
+  }
+  return std::nullopt;
+}
+
 TResult RemoveQueuedListings(std::string_view QwkName, const std::vector<TQueuedListing>& Listings) {
   for (auto it = Listings.rbegin(); it != Listings.rend(); ++it)
     if (TResult removed = RemoveQueuedMessage(QwkName, it->Number, it->Bytes); !removed) return removed;

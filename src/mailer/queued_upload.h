@@ -44,6 +44,9 @@ bool SameListedConference(std::string_view A, std::string_view B);
 // packet (a reply file left without one is the send's own question) or when the queue cannot
 // be read (the send then reports why).
 std::vector<TQueuedListing> FindQueuedListings(std::string_view QwkName, std::string_view ConfNo);
+// The message queued in the packet under QwkName (or its reply file beyond it) whose header
+// and text are Bytes, as it stands now; none when it is no longer queued or there is no packet.
+std::optional<TQueuedListing> FindQueuedMessage(std::string_view QwkName, std::string_view Bytes);
 // Removes them (the last first, so the numbers of the others hold). Fails with the reason;
 // those removed before the failure stay removed.
 TResult RemoveQueuedListings(std::string_view QwkName, const std::vector<TQueuedListing>& Listings);

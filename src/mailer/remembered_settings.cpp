@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -33,6 +34,8 @@ std::string ValueProblem(const std::string& Key, std::string_view Value) {
   if (Key == "user-id")
     return Value.empty() ? "is blank" : Value.size() > 25 ? "is longer than 25 characters" : "";
   if (Key == "conference") return IsBoardConference(Value) ? "" : "is not a number from 1 to 9000";
+  if (Key == "packet-dir" || Key == "board-packet")
+    return !Value.empty() && (Value[0] == '/' || Value.substr(0, 2) == "~/") ? "" : "is not a path from / or ~/";
   if (Key == "clipboard")
     return Value == "auto" || Value == "osc52" || Value == "off" ? "" : "is none of auto, osc52, off";
   return "";
@@ -97,14 +100,16 @@ TSettingsLoad ReadSettingsFile(const std::string& Name, TSettingsFile& File, std
   int err = 0;
   if (!ReadAll(Name, bytes, err)) {
     if (err == ENOENT) return TSettingsLoad::Missing;
-    Why = Name + ": " + std::strerror(err);
+    Why = std::string("it cannot be read: ") + std::strerror(err);
     return TSettingsLoad::Damaged;
   }
   auto damaged = [&](unsigned Line, const std::string& What) {
     File.Entries.clear();
-    Why = Name + ", line " + std::to_string(Line) + ": " + What;
+    Why = "line " + std::to_string(Line) + ": " + What;
     return TSettingsLoad::Damaged;
   };
+  std::vector<std::pair<std::string, unsigned>> lineOf;  // each key's line so far
+  std::string notice;
   std::string_view rest(bytes);
   for (unsigned line = 1; !rest.empty(); ++line) {
     const size_t end = rest.find('\n');
@@ -116,14 +121,23 @@ TSettingsLoad ReadSettingsFile(const std::string& Name, TSettingsFile& File, std
     const std::string key(Trim(text.substr(0, eq)));
     const std::string_view raw = Trim(text.substr(eq + 1));
     if (key.empty()) return damaged(line, "no key before '='");
-    if (File.Find(key)) return damaged(line, key + " is given twice");
+    auto seen = std::find_if(lineOf.begin(), lineOf.end(), [&](const auto& K) { return K.first == key; });
     // Values are UTF-8 in the file and code page 437 inside.
     const std::string value = Utf8ToCp437(raw, 0);
     if (Cp437ToUtf8(value) != raw) return damaged(line, key + " holds a character that code page 437 lacks");
     if (std::string problem = ValueProblem(key, value); !problem.empty())
       return damaged(line, key + " " + problem);
-    File.Entries.emplace_back(key, value);
+    // Given again: the later line counts, as in other configuration files.
+    if (seen != lineOf.end()) {
+      notice += std::string(notice.empty() ? "" : "\n") + key + ": lines " + std::to_string(seen->second) + " and " +
+                std::to_string(line) + "; line " + std::to_string(line) + " counts.";
+      seen->second = line;
+    } else {
+      lineOf.emplace_back(key, line);
+    }
+    File.Set(key, value);
   }
+  Why = notice;
   return TSettingsLoad::Loaded;
 }
 
@@ -148,6 +162,29 @@ bool WriteSettingsFile(const std::string& Name, const TSettingsFile& File, std::
   TResult written = ReplaceFileSafely(Name, SettingsText(File));
   if (!written) Why = written.Reason();
   return static_cast<bool>(written);
+}
+
+std::string PacketDirSetting(const TSettingsFile& File) { return PathSetting(File, "packet-dir"); }
+
+std::string PathSetting(const TSettingsFile& File, const std::string& Key) {
+  const std::string* v = File.Find(Key);
+  if (!v) return {};
+  std::string dir = Cp437ToUtf8(*v);  // a file name: the system's bytes
+  if (dir.substr(0, 2) == "~/") {
+    const char* home = std::getenv("HOME");
+    if (!home || home[0] != '/') return {};
+    dir = std::string(home) + dir.substr(1);
+  }
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  return dir;
+}
+
+std::string PathFromSettings(const std::string& Key) {
+  TSettingsFile file;
+  std::string why;
+  const std::string name = SettingsFileName();
+  if (name.empty() || ReadSettingsFile(name, file, why) != TSettingsLoad::Loaded) return {};
+  return PathSetting(file, Key);
 }
 
 void ApplyAddressing(const TSettingsFile& File, TSendOptions& Options, PString<25>* User) {

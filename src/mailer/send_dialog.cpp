@@ -1,4 +1,5 @@
 // "Where to send Message": the addressing of a message (TSendOptions, field by field).
+#include "mailer/board_conferences.h"
 #include "mailer/labelled_field.h"
 #include "mailer/non_blank_validator.h"
 #include "mailer/packet_mailer.h"
@@ -9,10 +10,13 @@
 #include "tui/controls/picture_validator.h"
 #include "tui/controls/radio_buttons.h"
 #include "tui/controls/range_validator.h"
+#include "tui/controls/static_text.h"
 #include "tui/dialog.h"
 
 TDialog* TPacketMailer::MakeSendDialog() {
-  auto* d = new TDialog(TRect(0, 0, 70, 17), "Where to send Message");
+  // The board's own list of its conferences, when its packet or CONTROL.DAT is here.
+  auto board = ReadBoardControl("", SendOptions.QwkName.View());
+  auto* d = new TSendDialog(TRect(0, 0, 70, 17), "Where to send Message", board ? *board : TBoardControl{});
   d->Options |= ofCentered;
 
   auto* where = new TRadioButtons(TRect(2, 2, 68, 3),
@@ -28,8 +32,14 @@ TDialog* TPacketMailer::MakeSendDialog() {
   userId->Options |= ofValidate;
   InsertLabelledField(d, "Your ~U~ser ID: ", userId, 27, 8, 2);
   InsertLabelledField(d, "BBS ~Q~WK Name: ", new TInputLine(TRect(), 8, new TQwkNameValidator), 10, 10, 2);
-  InsertLabelledField(d, "BBS Co~N~ference #: ", new TInputLine(TRect(), 4, new TRangeValidator(1, 9000)), 6, 10,
-                      30);
+  auto* name = new TStaticText(TRect(30, 11, 68, 12), board ? "" : "Conference names: " + board.Reason());
+  d->Conference = new TConferenceField(TRect(), 4, new TRangeValidator(1, 9000), &d->Board, name);
+  InsertLabelledField(d, "BBS Co~N~ference #: ", d->Conference, 6, 10, 30);
+  if (ConferencePickerMaker && d->Board.Known()) {
+    const TRect field = d->Conference->GetBounds();
+    d->Insert(ConferencePickerMaker(TRect(field.B.X, 10, field.B.X + 3, 11), d->Conference, &d->Board));
+  }
+  d->Insert(name);
 
   d->Insert(new TCheckBoxes(TRect(2, 12, 22, 13), NewSItem("~P~ublic Message", nullptr)));
   d->Insert(new TButton(TRect(17, 14, 27, 16), "~O~K", cmOK, bfDefault));

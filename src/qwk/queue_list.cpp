@@ -16,9 +16,11 @@
 #include <vector>
 
 #include "base/termination.h"
+#include "qwk/control_dat.h"
 #include "qwk/file_names.h"
 #include "qwk/format_str.h"
 #include "qwk/member_record.h"
+#include "qwk/message_fields.h"
 #include "qwk/pack_record.h"
 #include "qwk/program_lookup.h"
 #include "qwk/queue.h"
@@ -96,8 +98,10 @@ TResult CheckReplyLength(const std::string& file, const std::string& shownName) 
 
 // "conference 90", or "conference 12 (header text: "90")" when the header's two conference
 // fields disagree.
-std::string ConferenceText(const TQueuedMessage& m) {
+std::string ConferenceText(const TQueuedMessage& m, const TBoardControl& Board, TShowBytes show) {
   std::string text = "conference " + std::to_string(m.Conference());
+  if (const TBoardConference* c = Board.Find(m.Conference()); c && !c->Name.empty())
+    text += " (" + Shown(c->Name, show) + ")";
   std::string_view field = std::string_view(m.Header).substr(1, 7);
   while (!field.empty() && field.back() == ' ') field.remove_suffix(1);
   while (!field.empty() && field.front() == ' ') field.remove_prefix(1);
@@ -193,16 +197,28 @@ struct TScratch {
 bool Stopped() { return TerminationSignal != 0; }
 
 // One message as --list prints it.
-std::string Entry(const TMessageSummary& m, TShowBytes show) {
+std::string Entry(const TMessageSummary& m, TShowBytes show, const TBoardControl& Board) {
   std::string first = Shown(m.Head.FirstLine(), show);
   // Only the start of a long text was read: a line that runs to its end is marked as cut.
   if (m.BodySize > m.Head.Text.size() && m.Head.Body().find('\xE3') == std::string_view::npos) first += "...";
-  return '#' + std::to_string(m.Head.Number) + "  " + ConferenceText(m.Head) + "  body " +
+  return '#' + std::to_string(m.Head.Number) + "  " + ConferenceText(m.Head, Board, show) + "  body " +
          std::to_string(m.BodySize) + " bytes\n" +
          "    To:      " + Shown(m.Head.To(), show) + "\n" +
          "    Subject: " + Shown(m.Head.Subject(), show) + "\n" +
          "    From:    " + Shown(m.Head.From(), show) + "\n" +
+         "    Date:    " + Shown(MessageDateTime(m.Head), show) + ", " + std::string(PublicText(m.Head)) + "\n" +
          "    Text:    " + first + "\n";
+}
+
+// The board's list for Path's directory and the name before its first '.'.
+TBoardControl BoardBeside(const std::string& Path, std::string& Err) {
+  const size_t slash = Path.find_last_of('/');
+  const std::string dir = slash == std::string::npos ? std::string() : Path.substr(0, slash == 0 ? 1 : slash);
+  const std::string base = slash == std::string::npos ? Path : Path.substr(slash + 1);
+  auto board = ReadBoardControl(dir, base.substr(0, base.find('.')));
+  if (board) return *board;
+  Err += "kormail: warning: " + board.Reason() + "; conferences are listed by number only\n";
+  return {};
 }
 
 // Tail follows the count on its line.
@@ -215,11 +231,14 @@ int List(std::string_view Path, const TListWriter& Write, std::string& Err, TSho
   std::string path;
   if (TResult found = FindRegularFile(Path, &path); !found) return fail(found.Reason());
 
+  // The board's names for its conferences, from its packet or CONTROL.DAT beside this one;
+  // one that cannot be read is told, and the numbers are listed without names.
+  const TBoardControl board = BoardBeside(path, Err);
   uint32_t count = 0;
   bool writeFailed = false;
   auto visit = [&](const TMessageSummary& m) {
     ++count;
-    if (!Write(Entry(m, Show))) writeFailed = true;
+    if (!Write(Entry(m, Show, board))) writeFailed = true;
     return !writeFailed;
   };
   TResult ok;

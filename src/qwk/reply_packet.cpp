@@ -47,6 +47,7 @@
 #include "qwk/reply_messages.h"
 #include "qwk/run_tool.h"
 #include "qwk/safe_write.h"
+#include "qwk/packet_dir.h"
 #include "qwk/scratch_dir.h"
 #include "qwk/tool_names.h"
 #include "qwk/torn_tail.h"
@@ -56,9 +57,8 @@ TArchiverSettings ArchiverSettings;
 
 namespace {
 std::string PacketName(std::string_view QwkName) {
-  std::string wanted = std::string(QwkName) + ".REP";
-  auto found = FindEntry(wanted);
-  return found ? *found : UpperAscii(wanted);
+  auto found = FindEntry(std::string(QwkName) + ".REP");
+  return found ? *found : NewPacketName(QwkName);
 }
 
 std::string LocalReplyName(std::string_view QwkName) {

@@ -342,6 +342,17 @@ TEST_F(AppTest, DialogsComeBackWholeAfterTheTerminalShrinksAndGrows) {
   }
 }
 
+// The screen's words, frames and shading left out: a message box's text whatever its wrapping.
+std::string ScreenWords(const TMemoryDriver& D) {
+  std::string words;
+  for (int y = 0; y < D.Size().Y; ++y)
+    for (unsigned char c : D.RawLine(y) + " ") {
+      if (c >= 0x80 || c == ' ') c = ' ';
+      if (c != ' ' || (!words.empty() && words.back() != ' ')) words += static_cast<char>(c);
+    }
+  return words;
+}
+
 TEST_F(AppTest, VideoToggleAsksForTheOtherHeightAndSaysWhenTheTerminalKeepsItsSize) {
   struct TCase {
     int StartRows;
@@ -358,7 +369,8 @@ TEST_F(AppTest, VideoToggleAsksForTheOtherHeightAndSaysWhenTheTerminalKeepsItsSi
     d.PushCommand(cmToggleVideo);
     d.PushAction([&] {
       rows = d.Size().Y;
-      told = d.Find("The terminal kept its size");
+      told = ScreenWords(d).find("Asked the terminal for " + std::to_string(c.Asked) + " rows; it kept its " +
+                                 std::to_string(c.StartRows) + " rows") != std::string::npos;
     });
     if (!c.Obeys) d.PushKey(kbEnter);
     d.PushKey(kbAltX);
@@ -368,6 +380,48 @@ TEST_F(AppTest, VideoToggleAsksForTheOtherHeightAndSaysWhenTheTerminalKeepsItsSi
     EXPECT_EQ(d.SizeRequests[0].Y, c.Asked) << name;
     EXPECT_EQ(rows, c.Obeys ? c.Asked : c.StartRows) << name;
     EXPECT_EQ(told, !c.Obeys) << name;
+  }
+  TProgram::Driver = &Driver;
+}
+
+// A screen that holds 40 rows: asked for 50 it gives 40, and the next toggle leaves the 50
+// rows mode chosen (asks for 25), not asking for 50 again.
+TEST_F(AppTest, VideoToggleLeavesTheModeChosenWhenTheTerminalGaveFewerRows) {
+  struct TCase {
+    int StartRows;
+    std::vector<int> Asked;   // one toggle each
+    std::vector<int> Given;
+    std::vector<const char*> Told;
+  } cases[] = {
+      {25, {50, 25, 50}, {40, 25, 40}, {"Asked the terminal for 50 rows; it gave 40.", "", "it gave 40."}},
+      {40, {50, 25}, {40, 25}, {"Asked the terminal for 50 rows; it kept its 40 rows", ""}},
+  };
+  for (const TCase& c : cases) {
+    TMemoryDriver d(80, c.StartRows);
+    d.MaxRows = 40;
+    TProgram::Driver = &d;
+    std::vector<int> rows;
+    std::vector<bool> told;
+    d.PushKey(kbEnter);
+    for (size_t i = 0; i < c.Asked.size(); ++i) {
+      d.PushCommand(cmToggleVideo);
+      const std::string want = c.Told[i];
+      d.PushAction([&, want] {
+        rows.push_back(d.Size().Y);
+        const std::string words = ScreenWords(d);
+        told.push_back(want.empty() ? words.find("Asked the terminal") == words.npos : words.find(want) != words.npos);
+      });
+      if (*c.Told[i]) d.PushKey(kbEnter);
+    }
+    d.PushKey(kbAltX);
+    RunApp();
+    const std::string name = "from " + std::to_string(c.StartRows);
+    ASSERT_EQ(d.SizeRequests.size(), c.Asked.size()) << name;
+    for (size_t i = 0; i < c.Asked.size(); ++i) {
+      EXPECT_EQ(d.SizeRequests[i].Y, c.Asked[i]) << name << ", toggle " << i;
+      EXPECT_EQ(rows[i], c.Given[i]) << name << ", toggle " << i;
+      EXPECT_TRUE(told[i]) << name << ", toggle " << i << ": " << c.Told[i];
+    }
   }
   TProgram::Driver = &Driver;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -49,8 +50,11 @@ TEST(CommandLine, ParsesOptionsAndFileNames) {
       // Long options shortened to a prefix that names one option only.
       {{"--vers"}, A::Version, {}, ""},
       {{"--h"}, A::Help, {}, ""},
-      {{"--li", "old.rep"}, A::List, {"old.rep"}, ""},
-      {{"--li=x"}, A::Error, {}, "option '--list' doesn't allow an argument"},
+      {{"--lis", "old.rep"}, A::List, {"old.rep"}, ""},
+      {{"--lis=x"}, A::Error, {}, "option '--list' doesn't allow an argument"},
+      {{"--li", "old.rep"}, A::Error, {}, "option '--li' is ambiguous; possibilities: '--list' '--lines'"},
+      {{"--list", "--encoding=cp437"}, A::Error, {}, "option '--encoding' does not go with '--list'"},
+      {{"--add", "a.Kor"}, A::Error, {}, "option '--add' goes with '--send FILE'"},
       {{"--versions"}, A::Error, {}, "unrecognized option '--versions'"},
       // +LINE and +LINE,COLUMN place the cursor in the file named next.
       {{"+5", "listing.Kor"}, A::Run, {"listing.Kor"}, "", {{5, 0}}},
@@ -79,6 +83,64 @@ TEST(CommandLine, ParsesOptionsAndFileNames) {
       EXPECT_EQ(cl.Places, c.Places) << shown;
     }
     EXPECT_EQ(cl.Error, c.Error) << shown;
+  }
+}
+
+// Every long option of every mode, whole and shortened, through the one parser: what each
+// one's shortest unambiguous prefix sets, and the prefixes that name several.
+TEST(CommandLine, EveryLongOptionTakesItsShortestUnambiguousPrefix) {
+  struct {
+    std::vector<const char*> Args;
+    A Action;
+    std::string Error;
+    std::function<bool(const TCommandLine&)> Holds = nullptr;
+  } cases[] = {
+      {{"--h"}, A::Help, ""},
+      {{"--v"}, A::Version, ""},
+      {{"--lis", "P.REP"}, A::List, "", [](auto& c) { return c.Operands == std::vector<std::string>{"P.REP"}; }},
+      {{"--e", "cp437", "a"}, A::Run, "", [](auto& c) { return c.Encoding == TTextEncoding::Cp437; }},
+      {{"--s", "F.Kor"}, A::Send, "", [](auto& c) { return c.Send.File == "F.Kor"; }},
+      {{"--sen=F.Kor"}, A::Send, "", [](auto& c) { return c.Send.File == "F.Kor"; }},
+      {{"--sen", "F", "--lin", "2-4"}, A::Send, "", [](auto& c) { return c.Send.FirstLine == 2 && c.Send.LastLine == 4; }},
+      {{"--sen", "F", "--c", "42"}, A::Send, "", [](auto& c) { return c.Send.Conference == "42"; }},
+      {{"--sen", "F", "--q", "OWL"}, A::Send, "", [](auto& c) { return c.Send.QwkName == "OWL"; }},
+      {{"--sen", "F", "--u=Bob"}, A::Send, "", [](auto& c) { return c.Send.UserID == "Bob"; }},
+      {{"--sen", "F", "--ph", "555 123-4567"}, A::Send, "", [](auto& c) { return c.Send.Telephone == "555 123-4567"; }},
+      {{"--sen", "F", "--pr"}, A::Send, "", [](auto& c) { return c.Send.Public == false; }},
+      {{"--sen", "F", "--pu"}, A::Send, "", [](auto& c) { return c.Send.Public == true; }},
+      {{"--sen", "F", "--r"}, A::Send, "", [](auto& c) { return c.Send.Queued == TQueuedAnswer::Replace; }},
+      {{"--send", "F", "--rep"}, A::Send, "", [](auto& c) { return c.Send.Queued == TQueuedAnswer::Replace; }},
+      {{"--send", "F", "--ad"}, A::Send, "", [](auto& c) { return c.Send.Queued == TQueuedAnswer::Add; }},
+      {{"--le", "new", "--send", "F"}, A::Send, "", [](auto& c) { return c.Send.Left == TLeftAnswer::StartNewPacket; }},
+      // Options given before --send count as well; help still wins.
+      {{"--a", "--s", "F", "--hel"}, A::Help, ""},
+      // Prefixes that name several options.
+      {{"--l"}, A::Error, "option '--l' is ambiguous; possibilities: '--list' '--lines' '--left-reply'"},
+      {{"--p"}, A::Error, "option '--p' is ambiguous; possibilities: '--packet-dir' '--phone' '--private' '--public'"},
+      {{"--pa=up", "--sen", "F"}, A::Send, "", [](auto& c) { return c.Send.PacketDir == "up"; }},
+      {{"--send", "F", "--li=1-2"}, A::Error, "option '--li' is ambiguous; possibilities: '--list' '--lines'"},
+      {{"--send", "F", "--x"}, A::Error, "unrecognized option '--x'"},
+      {{"--"}, A::Run, ""},
+      // +LINE forms.
+      {{"+5", "a"}, A::Run, "", [](auto& c) { return c.Places == std::vector<TTextPlace>{{5, 0}}; }},
+      {{"+5,3", "a"}, A::Run, "", [](auto& c) { return c.Places == std::vector<TTextPlace>{{5, 3}}; }},
+      {{"+,3", "a"}, A::Run, "", [](auto& c) { return c.Places == std::vector<TTextPlace>{{0, 3}}; }},
+      {{"+0", "a"}, A::Run, "", [](auto& c) { return c.Places == std::vector<TTextPlace>{{0, 0}}; }},
+      {{"+1234567890", "a"}, A::Run, "", [](auto& c) { return c.Operands.size() == 2; }},  // too long: a name
+      {{"+5", "--list"}, A::Error, "'--list' opens no files; name the packet after it"},
+      {{"+5", "--send", "F"}, A::Error, "unexpected argument '+5' (the listing is named by --send FILE)"},
+  };
+  for (const auto& c : cases) {
+    std::vector<const char*> argv{"kormail"};
+    argv.insert(argv.end(), c.Args.begin(), c.Args.end());
+    std::string shown;
+    for (const char* a : c.Args) shown += std::string(" [") + a + "]";
+    TCommandLine cl = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+    EXPECT_EQ(cl.Action, c.Action) << shown;
+    EXPECT_EQ(cl.Error, c.Error) << shown;
+    if (c.Holds) {
+      EXPECT_TRUE(c.Holds(cl)) << shown;
+    }
   }
 }
 
@@ -136,6 +198,36 @@ TEST(CommandLine, EncodingOverridesTheGuess) {
     }
   }
   EXPECT_NE(UsageText().find("--encoding=ENC"), std::string::npos);
+}
+
+TEST(CommandLine, PacketDirNamesTheFolderBeforeOrAfterList) {
+  struct {
+    std::vector<const char*> Args;
+    A Action;
+    std::optional<std::string> Dir;
+    std::vector<std::string> Operands;
+    std::string Error;
+  } cases[] = {
+      {{"--packet-dir=/m/up", "a.Kor"}, A::Run, "/m/up", {"a.Kor"}, ""},
+      {{"--packet-dir", "up", "a.Kor"}, A::Run, "up", {"a.Kor"}, ""},
+      {{"--pa=up"}, A::Run, "up", {}, ""},  // shortened like the rest
+      {{"--packet-dir=up", "--list"}, A::List, "up", {}, ""},
+      {{"--list", "--packet-dir", "up"}, A::List, "up", {}, ""},
+      {{"--list", "--packet-dir=up", "ZRK.MSG"}, A::List, "up", {"ZRK.MSG"}, ""},
+      {{"--packet-dir"}, A::Error, std::nullopt, {}, "option '--packet-dir' requires an argument (the folder of the reply packet)"},
+      {{"--packet-dir="}, A::Error, std::nullopt, {}, "option '--packet-dir' requires an argument (the folder of the reply packet)"},
+  };
+  for (const auto& c : cases) {
+    std::vector<const char*> argv{"kormail"};
+    argv.insert(argv.end(), c.Args.begin(), c.Args.end());
+    std::string shown;
+    for (const char* a : c.Args) shown += std::string(" [") + a + "]";
+    TCommandLine cl = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+    EXPECT_EQ(cl.Error, c.Error) << shown;
+    EXPECT_EQ(cl.Action, c.Action) << shown;
+    EXPECT_EQ(cl.PacketDir, c.Dir) << shown;
+    EXPECT_EQ(cl.Operands, c.Operands) << shown;
+  }
 }
 
 TEST(CommandLine, HelpNamesTheOptionsTheToolsAndTheManual) {

@@ -4,26 +4,17 @@
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
 #include "app/send_command.h"
 
 namespace {
 
 bool Parse(std::vector<const char*> args, TSendRequest& r, std::string& error) {
   args.insert(args.begin(), "kormail");
-  return ParseSendCommand(static_cast<int>(args.size()), args.data(), r, error);
-}
-
-TEST(SendCommandOptions, IsSendCommandOnlyBeforeTheEndOfOptions) {
-  const struct {
-    std::vector<const char*> Args;
-    bool Send;
-  } cases[] = {{{"--send", "x"}, true},       {{"--send=x"}, true},      {{"a.Kor", "--send", "x"}, true},
-               {{"--", "--send", "x"}, false}, {{"--sender"}, false},     {{"--list"}, false}};
-  for (const auto& c : cases) {
-    std::vector<const char*> args = c.Args;
-    args.insert(args.begin(), "kormail");
-    EXPECT_EQ(IsSendCommand(static_cast<int>(args.size()), args.data()), c.Send) << c.Args[0];
-  }
+  TCommandLine cl = ParseCommandLine(static_cast<int>(args.size()), args.data());
+  r = cl.Send;
+  error = cl.Error;
+  return cl.Action == TCommandAction::Send;
 }
 
 TEST(SendCommandOptions, EveryOptionSetsItsValue) {
@@ -58,11 +49,15 @@ TEST(SendCommandOptions, BadOptionsSayWhy) {
     std::vector<const char*> Args;
     const char* Why;
   } cases[] = {
-      {{"--lines", "1-2"}, "'--send' requires a FILE"},
-      {{"--send"}, "option '--send' requires an argument"},
+      {{"--lines", "1-2"}, "option '--lines' goes with '--send FILE'"},
+      {{"--send"}, "option '--send' requires an argument (FILE)"},
       {{"--send", ""}, "empty file name"},
       {{"--send", "a", "--send", "b"}, "given twice"},
       {{"--send", "a", "b"}, "unexpected argument 'b'"},
+      {{"a.Kor", "--send", "b"}, "unexpected argument 'a.Kor'"},
+      {{"--send", "a", "+5"}, "unexpected argument '+5'"},
+      {{"--send", "a", "--list"}, "'--list' and '--send' exclude each other"},
+      {{"--send", "a", "--encoding=cp437"}, "option '--encoding' does not go with '--send'"},
       {{"--send", "a", "--bogus"}, "unrecognized option '--bogus'"},
       {{"--send", "a", "--lines", "9-3"}, "1 <= A <= B"},
       {{"--send", "a", "--lines", "0-3"}, "1 <= A <= B"},

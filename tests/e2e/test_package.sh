@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package built by cpack from this build: what it holds and depends on, lintian
 # finds no errors in it (when lintian is installed), and the program unpacked from it into
-# a scratch root runs and names the manual unpacked beside it.
+# a scratch root runs and names the manual unpacked beside it; without dpkg-shlibdeps cpack
+# refuses to pack.
 source "$(dirname "$0")/lib.sh"
 
 for tool in dpkg-deb dpkg-shlibdeps cpack; do
@@ -45,6 +46,19 @@ version=$("$root/usr/bin/kormail" --version) || fail "the packaged kormail --ver
 [ "$version" = "kormail (Korla Mail) $(dpkg-deb -f "$deb" Version)" ] || fail "version: $version"
 help=$("$root/usr/bin/kormail" --help) || fail "the packaged kormail --help failed"
 grep -qxF "  $root/usr/share/kormail/KORMAIL.HLP" <<<"$help" || fail "--help names another manual: $help"
+
+# Without dpkg-shlibdeps cpack refuses, rather than make a package whose Depends lack the
+# libraries: tried where a private mount namespace can hide the tool (root).
+if unshare -m true 2>/dev/null; then
+  if unshare -m sh -c 'mount --bind /dev/null "$1" && exec cpack -G DEB --config "$2" -B "$3"' sh \
+       "$(command -v dpkg-shlibdeps)" "$build/CPackConfig.cmake" "$E2E_DIR/refused" >"$E2E_DIR/refused.log" 2>&1; then
+    fail "cpack made a package without dpkg-shlibdeps: $(cat "$E2E_DIR/refused.log")"
+  fi
+  grep -q "The Debian package needs: dpkg-dev" "$E2E_DIR/refused.log" || fail "no reason given: $(cat "$E2E_DIR/refused.log")"
+  ! ls "$E2E_DIR"/refused/*.deb >/dev/null 2>&1 || fail "a package was left behind"
+else
+  echo "no private mount namespace here: the refusal without dpkg-shlibdeps was not tried"
+fi
 
 if command -v lintian >/dev/null; then
   # Errors fail the test; warnings and notes are shown.

@@ -17,7 +17,8 @@ e2e_wait "Preview Qwk"
 e2e_keys v
 e2e_wait "What F9 would send. Nothing is written"
 for text in "  Conf. No:           123" "  Short Name:         GARDEN" "  Moderator:          Ann Example" \
-  "  Home BBS:           ZRK" "  BBS Conference #:   90" \
+  "  Home BBS:           ZRK" "  BBS Conference #:   90" "  Send where:         Directly to QUENDRAVIK BBS" \
+  "  From:               Ann Example" \
   "Lines over 79 columns, which readers such as MultiMail wrap again at 80:" \
   "    line 11 of the message (line 6 of the window): 87 columns" \
   "F9 refuses this:" "#DBMAIL#KORMAIL# Upload to KORLA Conf List Database#DBC#1.0#APC#123" \

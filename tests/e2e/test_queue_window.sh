@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# The queue window: it lists a three-message packet with each message's conference, subject,
-# first line, size and packet state; Enter shows a message's text; Delete, after the question,
+# The queue window: it lists a three-message packet with each message's listed conference,
+# board conference (named from the board's packet ZRK.QWK beside it), public flag, date,
+# subject, size and packet state, and the focused one's addressing under the list; Enter
+# shows a message's header fields and text; Delete, after the question,
 # removes the middle one, after which --list and an independent walk read the other two, in
 # order, in both the packet and the reply file. No at the question changes nothing.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/queue_lib.sh"
+source "$(dirname "$0")/multimail_lib.sh"
 
 make_three_message_packet
+make_board_qwk
 packet_before=$(md5sum < "$E2E_DIR/ZRK.REP")
 e2e_start 100 25
 e2e_close_welcome
@@ -15,13 +19,18 @@ e2e_wait "3 messages in ZRK.REP"
 row() { grep -F "$1" <<< "$(e2e_screen)"; }
 for n in 1 2 3; do
   conf=$((104 - n))
-  [[ $(row "Listing $conf ") =~ ^║\ +$n\ +90\ $conf\ +Listing\ $conf\ +Listing\ of\ conference\ $conf\.\ +201\ yes ]] ||
+  [[ $(row "Listing $conf ") =~ ^║\ +$n\ $conf\ SHORT$conf\ +90\ KORLA\ CONF\ +pub\ 12-20-26\ 11:30\ Listing\ $conf\ +201\ yes ]] ||
     fail "row $n: $(row "Listing $conf ")"
 done
+e2e_wait "To: QUENDRAVIK @ 555 014-7200  From: Ann Example  Subject: Listing 103"
 
-# Enter: the text, read-only; Esc goes back.
+# Enter: the header fields and the text, read-only; Esc goes back.
 e2e_keys Down Enter
 e2e_wait "Message 2: Listing 102"
+for line in " Msg#: 2 of 3 in ZRK.REP" " Date: 12-20-26 11:30  public" " From: Ann Example" \
+  "   To: QUENDRAVIK @ 555 014-7200" " Subj: Listing 102" " Conf: 90 KORLA CONF LIST"; do
+  e2e_wait "$line"
+done
 e2e_wait "#DBMAIL#KORMAIL# Upload to KORLA Conf List Database#DBC#1.0#APC#102"
 e2e_type "x"
 e2e_lacks "x#DBMAIL" || fail "the message text took a typed character"
@@ -40,10 +49,12 @@ e2e_wait "3 messages in ZRK.REP"
 e2e_keys Up
 remove_middle_message
 e2e_wait "Removed message 2 from ZRK.REP"
-[[ $(row "Listing 101 ") =~ ^║\ +2\ +90\ 101 ]] || fail "the last message did not move up: $(row "Listing 101 ")"
+[[ $(row "Listing 101 ") =~ ^║\ +2\ 101\ SHORT101 ]] || fail "the last message did not move up: $(row "Listing 101 ")"
 
 listed=$(cd "$E2E_DIR" && "$E2E_BIN" --list)
 [ "$(tail -n 1 <<< "$listed")" = "2 messages in ZRK.REP" ] || fail "--list: $listed"
+[ "$(grep -c '^#[12]  conference 90 (KORLA CONF LIST)  body' <<< "$listed")" = 2 ] || fail "--list names: $listed"
+grep -q '^    Date:    12-20-26 11:30, public$' <<< "$listed" || fail "--list date: $listed"
 [ "$(grep -o 'Subject: .*' <<< "$listed" | tr '\n' '|')" = "Subject: Listing 103|Subject: Listing 101|" ] ||
   fail "--list order: $listed"
 want=$'1 3 90 Listing 103 103\n2 3 90 Listing 101 101'

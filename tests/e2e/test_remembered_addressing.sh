@@ -78,4 +78,27 @@ e2e_wait "Added to ZRK.REP: 2 messages queued"
 e2e_quit_untitled
 grep -qxF "conference=90" "$settings" || fail "the confirmed addressing did not replace the damaged file"
 grep -qxF "conference=99999" "$settings.damaged" || fail "the damaged file was not kept aside"
+
+# A key given twice: the later line counts, the notice names both lines, and each line of
+# it stays whole in the box (the file's name on a row of its own).
+printf 'home-bbs=OWLBBS\nconference=12\nqwk-name=ZRK\nconference=91\n' > "$settings"
+restart
+e2e_close_welcome
+e2e_wait "A setting is given twice:"
+box_rows() { e2e_screen | awk -F'║' 'NF >= 3 { t = $2; gsub(/^ +| +$/, "", t); if (t != "") print t }'; }
+want=$(printf '%s\n' "A setting is given twice:" "$settings" "conference: lines 2 and 4; line 4 counts.")
+e2e_until "the notice is not three whole rows: $(box_rows)" test "$(box_rows | head -3)" = "$want"
+e2e_keys Enter
+e2e_wait_gone "A setting is given twice"
+e2e_keys M-f
+e2e_wait "Change dir..."
+e2e_keys n
+e2e_wait "Untitled"
+e2e_type_listing
+e2e_open_where_dialog
+e2e_wait "BBS CoNference #:   91"
+e2e_wait "Home BBS:       OWLBBS"
+e2e_keys Escape
+e2e_wait_gone "Where to send Message"
+e2e_quit_untitled
 echo "PASS"

@@ -24,9 +24,34 @@ e2e_wait_gone "What Korla Mail Does"
 e2e_keys M-t
 e2e_wait "Toggle video mode"
 e2e_keys t
-e2e_wait "The terminal kept its size"
+e2e_wait "Asked the terminal for 50 rows; it kept"
 e2e_keys Enter
-e2e_wait_gone "The terminal kept its size"
+e2e_wait_gone "Asked the terminal for 50 rows"
+
+e2e_keys M-x
+e2e_expect_exit_0
+
+# A terminal that takes size requests on a screen of 40 rows: asked for 50 it gives 40,
+# and the next toggle asks for 25 (the mode chosen is the one it leaves), not 50 again.
+tmux -L "$E2E_SOCK" kill-server
+export E2E_SOCK="$E2E_SOCK-2"  # a server of its own: the old one may still be ending
+rm -f "$E2E_DIR/.pid" "$E2E_DIR/.exit"
+e2e_start 80 25
+e2e_close_welcome
+tmux -L "$E2E_SOCK" pipe-pane -O -t main "python3 '$E2E_SRC/tests/e2e/size_obeyer.py' '$E2E_SOCK' 40"
+e2e_keys M-t
+e2e_wait "Toggle video mode"
+e2e_keys t
+box_says() { e2e_screen | awk -F'║' 'NF >= 3 { print $2 }' | tr -s ' \n' '  ' | grep -qF -- "$1"; }
+e2e_until "no box saying it gave 40 rows" box_says "Asked the terminal for 50 rows; it gave 40."
+e2e_until "the screen did not become 40 rows" rows_are 40
+e2e_keys Enter
+e2e_wait_gone "Information"
+e2e_keys M-t
+e2e_wait "Toggle video mode"
+e2e_keys t
+e2e_until "the second toggle did not give 25 rows" rows_are 25
+e2e_lacks "Asked the terminal" || fail "a message for a height the terminal gave"
 e2e_keys M-x
 e2e_expect_exit_0
 echo "PASS"

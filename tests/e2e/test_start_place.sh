@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The command line as a user types it: +LINE,COLUMN before a file starts its window there,
 # a file in a missing directory opens with a notice on the bottom line, and a shortened
-# option works.
+# option works. The indicator shows the place at once, also where the view need not scroll.
 source "$(dirname "$0")/lib.sh"
 
 [ "$("$E2E_BIN" --vers)" = "$("$E2E_BIN" --version)" ] || fail "--vers is not --version"
@@ -18,5 +18,17 @@ e2e_wait "$E2E_DIR/nodir/new.Kor"
 e2e_keys M-x
 e2e_wait "been modified. Save?"
 e2e_keys n
+e2e_expect_exit_0
+
+# A file shorter than the window: the view does not scroll, and the indicator still shows
+# the place before any key.
+printf 'one\r\ntwo\r\nthree\r\nfour\r\nfive and more\r\n' > "$E2E_DIR/L.Kor"
+tmux -L "$E2E_SOCK" kill-server
+export E2E_SOCK="$E2E_SOCK-2"  # a server of its own: the old one may still be ending
+rm -f "$E2E_DIR/.pid" "$E2E_DIR/.exit"
+e2e_start 80 25 +5 L.Kor
+e2e_close_welcome
+e2e_wait " 5:1 "
+e2e_keys M-x
 e2e_expect_exit_0
 echo "PASS"

@@ -32,13 +32,16 @@ TEST(PreviewText, FieldsWarningsAndTheBodyLineByLine) {
   in.Options.PublicMsg = 0;
   in.To = "QUENDRAVIK @ 555 014-7200";
   in.Subject = "##Korla Conf List Update";
+  in.From = "ANNA BERG";
+  in.Options.SendWhere = 1;
   in.FirstBodyLine = 3;
   in.QwkBody = Qwk({"#DBMAIL#...#APC#123", "GARDEN", "#TEXT#", "Tips", std::string(85, 'w'), "#DBEND#"});
   in.Refusals = {"The character \xE3 at line 4, column 2\x0Dof the listing ends a line"};
   const std::string t = PreviewText(in);
   for (const std::string& want : std::initializer_list<std::string>
        {"  Conf. No:           123\n", "  Short Name:         GARDEN\n", "  Message:            private\n",
-        "  To:                 QUENDRAVIK @ 555 014-7200\n",
+        "  Send where:         Home BBS (on KORLA)\n  To:                 QUENDRAVIK @ 555 014-7200\n"
+        "  From:               ANNA BERG\n",
         "Lines over 79 columns, which readers such as MultiMail wrap again at 80:\n"
         "    line 5 of the message (line 4 of the window): 85 columns\n",
         "  F9 refuses this: The character \xE3 at line 4, column 2\n    of the listing ends a line\n",

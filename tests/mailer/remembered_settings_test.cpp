@@ -93,8 +93,8 @@ TEST_F(SettingsFileTest, DamagedFilesAreRefusedWhole) {
       {"home-bbs=" + std::string(21, 'x') + "\n", "longer than 20"},
       {"user-id=\n", "user-id is blank"},
       {"home-bbs=\xE2\x82\xAC\n", "code page 437 lacks"},  // the euro sign
-      {"qwk-name=A\nqwk-name=B\n", "given twice"},
       {"=x\n", "no key"},
+      {"packet-dir=mmail/up\n", "packet-dir is not a path from / or ~/"},
       {std::string("\x00\x01\x02\xFF", 4), "line 1"},
   };
   for (const auto& c : cases) {
@@ -105,6 +105,41 @@ TEST_F(SettingsFileTest, DamagedFilesAreRefusedWhole) {
     EXPECT_EQ(ReadSettingsFile(Name, file, why), TSettingsLoad::Damaged) << c.Text;
     EXPECT_NE(why.find(c.Why), std::string::npos) << c.Text << " -> " << why;
     EXPECT_TRUE(file.Entries.empty()) << c.Text;
+  }
+}
+
+// A key given again: the later line's value counts, and the notice names both lines; a
+// damaged line after it still makes the whole file damaged.
+TEST_F(SettingsFileTest, AKeyGivenTwiceTakesTheLaterLineWithANotice) {
+  std::filesystem::create_directories(std::filesystem::path(Name).parent_path());
+  struct {
+    std::string Text;
+    TSettingsLoad Load;
+    std::string Why;
+    const char* Conference;
+  } cases[] = {
+      {"conference=12\nqwk-name=A\n", TSettingsLoad::Loaded, "", "12"},
+      {"# c\nconference=12\nqwk-name=A\nconference=91\n", TSettingsLoad::Loaded,
+       "conference: lines 2 and 4; line 4 counts.", "91"},
+      {"conference=1\nconference=2\nconference=3\nqwk-name=A\nqwk-name=B\n", TSettingsLoad::Loaded,
+       "conference: lines 1 and 2; line 2 counts.\nconference: lines 2 and 3; line 3 counts.\n"
+       "qwk-name: lines 4 and 5; line 5 counts.",
+       "3"},
+      {"conference=12\nconference=99999\n", TSettingsLoad::Damaged, "line 2: conference is not a number", nullptr},
+  };
+  for (const auto& c : cases) {
+    WriteFile(Name, c.Text);
+    TSettingsFile file;
+    std::string why;
+    EXPECT_EQ(ReadSettingsFile(Name, file, why), c.Load) << c.Text;
+    EXPECT_EQ(why.substr(0, c.Why.size()), c.Why) << c.Text;
+    if (c.Conference) {
+      ASSERT_NE(file.Find("conference"), nullptr) << c.Text;
+      EXPECT_EQ(*file.Find("conference"), c.Conference) << c.Text;
+      // Written back, each key once.
+      const std::string text = SettingsText(file);
+      EXPECT_EQ(text.find("conference="), text.rfind("conference=")) << text;
+    }
   }
 }
 
@@ -127,6 +162,26 @@ TEST_F(SettingsFileTest, UnreadableFileIsDamagedAndAnUnwritableDirectoryFails) {
   EXPECT_FALSE(why.empty());
   EXPECT_FALSE(WriteSettingsFile(Name, file, why));
   EXPECT_NE(why.find("cannot write"), std::string::npos) << why;
+}
+
+TEST_F(SettingsFileTest, PacketDirFromRootOrHome) {
+  const char* oldHome = getenv("HOME");
+  const std::string home = oldHome ? oldHome : "";
+  setenv("HOME", "/home/ann", 1);
+  const struct {
+    std::string Value, Dir;
+  } cases[] = {{"/srv/up/", "/srv/up"}, {"~/mmail/up", "/home/ann/mmail/up"}, {"/", "/"}};
+  for (const auto& c : cases) {
+    std::filesystem::create_directories(std::filesystem::path(Name).parent_path());
+    WriteFile(Name, "packet-dir=" + c.Value + "\n");
+    TSettingsFile file;
+    std::string why;
+    ASSERT_EQ(ReadSettingsFile(Name, file, why), TSettingsLoad::Loaded) << c.Value << ": " << why;
+    EXPECT_EQ(PacketDirSetting(file), c.Dir) << c.Value;
+  }
+  EXPECT_EQ(PacketDirSetting(TSettingsFile{}), "");
+  if (oldHome) setenv("HOME", home.c_str(), 1);
+  else unsetenv("HOME");
 }
 
 TEST(SettingsFileName, FollowsXdgThenHome) {

@@ -5,6 +5,7 @@
 
 
 #include "support/results.h"
+#include "qwk/message_fields.h"
 #include "qwk/pack_record.h"
 #include "qwk/queue_list.h"
 #include "qwk/run_tool.h"
@@ -89,8 +90,16 @@ TEST_F(TQwkDirTest, MessageFieldsAndBody) {
   EXPECT_EQ(m[0].Conference(), 1234);
   EXPECT_EQ(m[0].Body(), "First line \xE3second \xE3");
   EXPECT_EQ(m[0].FirstLine(), "First line");
+  EXPECT_EQ(MessageDateTime(m[0]), "03-05-24 09:07");
+  EXPECT_EQ(PublicText(m[0]), "public");
   ASSERT_TRUE(ReadReplyMessages(Block0 + Upload("no line end"), "ZRK.MSG", &m));
   EXPECT_EQ(m[0].FirstLine(), "no line end");
+  for (char status : {'*', '+'}) {
+    std::string bytes = Block0 + Upload("private");
+    bytes[QwkBlockSize] = status;
+    ASSERT_TRUE(ReadReplyMessages(bytes, "ZRK.MSG", &m));
+    EXPECT_EQ(PublicText(m[0]), "private") << status;
+  }
 }
 
 struct QueueListTest : TQwkDirTest {
@@ -124,17 +133,30 @@ TEST_F(QueueListTest, PacketAndReplyFileListTheSame) {
       "    To:      QUENDRAVIK @ 555 014-7200\n"
       "    Subject: ##Korla Conf List Update\n"
       "    From:    Ann Example\n"
+      "    Date:    03-05-24 09:07, public\n"
       "    Text:    #DBMAIL#KORMAIL# Upload\n"
       "#2  conference 90  body 130 bytes\n"
       "    To:      QUENDRAVIK @ 555 014-7200\n"
       "    Subject: ##Korla Conf List Update\n"
       "    From:    Ann Example\n"
+      "    Date:    03-05-24 09:07, public\n"
       "    Text:    " + std::string(130, 'x') + "\n";
   EXPECT_EQ(List("ZRK.REP"), 0) << Err;
   EXPECT_EQ(Out, want + "2 messages in zrk.rep\n");
   EXPECT_EQ(Err, "");
   EXPECT_EQ(List("ZRK.MSG"), 0) << Err;
   EXPECT_EQ(Out, want + "2 messages in zrk.msg\n");
+  // The board's packet beside it names the conference.
+  std::filesystem::create_directory("board");
+  WriteFile("board/CONTROL.DAT", "Q\r\nC\r\nP\r\nS\r\n1,ZRK\r\nD\r\nU\r\n\r\n0\r\n2\r\n0\r\n90\r\nMODERATORS\r\n");
+  TToolOutput zipped;
+  ASSERT_EQ(RunToolArgs(ArchiverSettings.PkzipPath, {"-j", "ZRK.QWK", "board/CONTROL.DAT"}, &zipped), 0);
+  EXPECT_EQ(List("ZRK.REP"), 0) << Err;
+  EXPECT_EQ(Out.substr(0, Out.find('\n')), "#1  conference 90 (MODERATORS)  body 33 bytes");
+  WriteFile("ZRK.QWK", "damaged");
+  EXPECT_EQ(List("ZRK.REP"), 0) << Err;
+  EXPECT_EQ(Out.substr(0, Out.find('\n')), "#1  conference 90  body 33 bytes");
+  EXPECT_EQ(Err.rfind("kormail: warning: ZRK.QWK: unzip ended with exit code 9", 0), 0u) << Err;
   // Kept copies are told apart by their first bytes.
   std::filesystem::copy_file("zrk.rep", "ZRK.REP.1");
   std::filesystem::copy_file("zrk.msg", "ZRK.MSG.1");

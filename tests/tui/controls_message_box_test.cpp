@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 
 #include "controls_fixture.h"
@@ -96,6 +98,21 @@ TEST_F(MessageBoxTest, LongTextGrowsTheBoxInsteadOfBeingCut) {
   Driver.PushKey(kbEnter);
   EXPECT_EQ(MessageBox(text, mfInformation | mfOKButton), cmOK);
   for (int i = 0; i < 40; ++i) EXPECT_TRUE(Shows(shot, " w" + std::to_string(i) + " "));
+  EXPECT_EQ(MessageBoxSize("short", mfOKButton, {80, 23}), (TPoint{40, 9}));
+}
+
+// A long file name on a row of its own is not broken while the screen has room for it;
+// one longer than the widest box still is.
+TEST_F(MessageBoxTest, ALongNameWidensTheBoxRatherThanBreak) {
+  const std::string name = "/home/someone/.config/kormail/settings-of-a-long-name";  // 53
+  const std::string text = "A setting is given twice:\x0D" + name + "\x0D" "conference: lines 2 and 4; line 4 counts.";
+  const TPoint size = MessageBoxSize(text, mfOKButton, {80, 23});
+  bool whole = false;
+  for (std::string row : LayoutStaticText(text, size.X - 5)) whole |= row.substr(0, row.find_last_not_of(' ') + 1) == name;
+  EXPECT_TRUE(whole) << size.X;
+  EXPECT_LE(size.X, 76);
+  const TPoint narrow = MessageBoxSize(text, mfOKButton, {50, 23});
+  EXPECT_LE(narrow.X, 50);
   EXPECT_EQ(MessageBoxSize("short", mfOKButton, {80, 23}), (TPoint{40, 9}));
 }
 

@@ -133,7 +133,7 @@ FeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeS
 
   EXPECT_EQ(cursor, (TPoint{3, 3}));
   EXPECT_TRUE(block);
-  EXPECT_EQ(w->Editor->Text(), "Hello\tworld\r\nab");
+  EXPECT_EQ(w->Editor->Text(), "Hello\tworld\nab");  // a new text: LF
 }
 
 TEST_F(EditorAppTest, ScrollsBothWaysAndTheBarsFollow) {

@@ -34,19 +34,19 @@ std::vector<TKeyCase> KeyCases() {
       {"ctrl shift right", "|one two", {K(kbCtrlRight, S)}, "[one |]two"},
       {"enter does not indent at first", "x\r\n  li|ne", {K(kbEnter)}, "x\r\n  li\r\n|ne"},
       {"ctrl+o turns auto-indent on", "x\r\n  li|ne", {K(kbCtrlO), K(kbEnter)}, "x\r\n  li\r\n  |ne"},
-      {"ctrl+o twice turns it off", "\tli|ne", {K(kbCtrlO), K(kbCtrlO), K(kbEnter)}, "\tli\r\n|ne"},
+      {"ctrl+o twice turns it off", "\tli|ne", {K(kbCtrlO), K(kbCtrlO), K(kbEnter)}, "\tli\n|ne"},
       // A line end the editor adds is of the kind of the text's first line end.
       {"enter in an LF text", "a\nb|c\r\n", {K(kbEnter)}, "a\nb\n|c\r\n"},
       {"enter in a CR LF text", "a\r\nb|c\n", {K(kbEnter)}, "a\r\nb\r\n|c\n"},
-      {"enter in an empty text", "|", {K(kbEnter)}, "\r\n|"},
-      {"enter in a text without line ends", "ab|", {K(kbEnter), K(kbEnter)}, "ab\r\n\r\n|"},
+      {"enter in an empty text", "|", {K(kbEnter)}, "\n|"},
+      {"enter in a text without line ends", "ab|", {K(kbEnter), K(kbEnter)}, "ab\n\n|"},
       {"enter before the first LF of an LF text", "|a\nb", {K(kbEnter)}, "\n|a\nb"},
       {"auto-indent in an LF text", "x\n  a|", {K(kbCtrlO), K(kbEnter)}, "x\n  a\n  |"},
       {"pasted line ends in an LF text", "a|\n", {K(kbEnter, kbPaste), K('b', kbPaste)}, "a\nb|\n"},
       {"pasted text keeps its own indent",
        "  a|b",
        {K('x', kbPaste), K(kbEnter, kbPaste), K(' ', kbPaste), K('y', kbPaste)},
-       "  ax\r\n y|b"},
+       "  ax\n y|b"},
       {"pasted control letters are text", "|", {K(kbTab, kbPaste)}, "\t|"},
       {"backspace joins CR LF lines", "ab\r\n|cd", {K(kbBack)}, "ab|cd"},
       {"backspace joins LF lines", "ab\n|cd", {K(kbBack)}, "ab|cd"},
@@ -136,7 +136,7 @@ TEST_F(EditorClipTest, PasteTakesTheLineEndsOfTheText) {
   struct { const char* Clip; const char* Before; const char* After; } cases[] = {
       {"a\r\nb\r\n", "x\n|", "x\na\nb\n|"},
       {"a\nb\r\nc", "x\r\n|", "x\r\na\r\nb\r\nc|"},
-      {"a\nb", "|", "a\r\nb|"},          // no line end yet: CR LF
+      {"a\r\nb", "|", "a\nb|"},          // no line end yet: LF
       {"lone\rcr", "x\n|", "x\nlone\rcr|"},  // a lone CR is not a line end
   };
   for (auto& c : cases) {
@@ -195,7 +195,7 @@ TEST(EditorKeys, LongPasteInsertsEveryCharacter) {
   for (int i = 0; i < 20000; ++i) {
     char c = static_cast<char>('a' + i % 26);
     TEvent ev = i % 50 == 49 ? TEvent::Key(kbEnter, kbPaste) : TEvent::Key(static_cast<uint8_t>(c), kbPaste);
-    expected += i % 50 == 49 ? std::string("\r\n") : std::string(1, c);
+    expected += i % 50 == 49 ? std::string("\n") : std::string(1, c);
     e.HandleEvent(ev);
   }
   EXPECT_EQ(e.Text(), expected);

@@ -37,7 +37,7 @@ TEST(EditorPaste, IsOneUndoStepAndTakesTheTextsLineEndsOnce) {
       {"into an LF text", "a\nb|", {"p\r\nq\nr"}, "a\nbp\nq\nr|"},
       {"replaces the selection", "a\n[bc|]d", {"X\n"}, "a\nX\n|d"},
       {"in parts", "a\r\n|b", {"1\n", "2", "\n3"}, "a\r\n1\r\n2\r\n3|b"},
-      {"a part ending in a line end", "|", {"1\n", ""}, "1\r\n|"},
+      {"a part ending in a line end", "|", {"1\r\n", ""}, "1\n|"},
   };
   for (const TCase& c : cases) {
     TEditor e(TRect(0, 0, 40, 10), nullptr, nullptr, nullptr, 4096);

@@ -62,6 +62,15 @@ TPoint MessageBoxSize(std::string_view msg, uint16_t options, TPoint room) {
     return static_cast<int>(LayoutStaticText(msg, w - kTextLeft - kTextRightGap).size());
   };
   int textRows = kMinHeight - kTextTop - kTextBottomGap;
+  // A word (a file's name) is not broken while the room allows it whole.
+  int longestWord = 0;
+  for (size_t at = 0; at < msg.size();) {
+    size_t end = msg.find_first_of(" \x0D\n", at);
+    if (end == msg.npos) end = msg.size();
+    longestWord = std::max(longestWord, static_cast<int>(end - at));
+    at = end + 1;
+  }
+  width = std::max(width, std::min(maxWidth, longestWord + kTextLeft + kTextRightGap + 1));
   // Wider first (up to the room), then taller.
   while (rowsAt(width) > textRows && width < maxWidth) width = std::min(maxWidth, width + 4);
   int height = std::max(kMinHeight, rowsAt(width) + kTextTop + kTextBottomGap);

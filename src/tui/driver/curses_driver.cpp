@@ -500,13 +500,26 @@ void TCursesDriver::Beep() {
 
 int TCursesDriver::Colors() const { return Writer->Caps().Colors; }
 
-bool TCursesDriver::SetClipboard(std::string_view text) {
+namespace {
+// The value of the program's clipboard variable, when it names one and it is set.
+const char* ClipboardChoice() {
   const char* variable = ProgramNames().ClipboardVariable;
-  const char* choice = variable ? std::getenv(variable) : nullptr;
-  if (!Active || HungUp() || !Osc52Wanted(choice, ClipboardSetting, !ClipboardCap.empty()))
+  return variable ? std::getenv(variable) : nullptr;
+}
+}  // namespace
+
+bool TCursesDriver::SetClipboard(std::string_view text) {
+  if (!Active || HungUp() || !Osc52Wanted(ClipboardChoice(), ClipboardSetting, !ClipboardCap.empty()))
     return false;
   const std::string seq = Osc52Sequence(ClipboardCap, ClipboardUtf8(text));
   if (seq.empty()) return false;
   Write(seq);
   return true;
+}
+
+std::string TCursesDriver::ClipboardNotice() const {
+  if (!Active || !ClipboardCap.empty() || !Osc52Wanted(ClipboardChoice(), ClipboardSetting, true)) return {};
+  const char* term = std::getenv("TERM");
+  return std::string("Copied here only: TERM=") + (term ? term : "") +
+         " lacks Ms; the setting clipboard=osc52 sends it";
 }

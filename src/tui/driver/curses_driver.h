@@ -49,6 +49,7 @@ class TCursesDriver : public TDriver {
   void Beep() override;
   // OSC 52 with the terminal's Ms string, when osc52.h's rules say so.
   bool SetClipboard(std::string_view text) override;
+  std::string ClipboardNotice() const override;
   int Colors() const override;
 
   // Repaints everything on the next Flush (after something else wrote to the screen).

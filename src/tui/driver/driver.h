@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -49,6 +50,10 @@ class TDriver {
   // Offers copied text (CP437) to the system clipboard where the terminal takes it (OSC 52,
   // see osc52.h); true when it was sent.
   virtual bool SetClipboard(std::string_view) { return false; }
+  // When copied text stays out of the terminal's clipboard only because its terminfo entry
+  // lacks Ms (the automatic choice), what says so and names the setting that sends it;
+  // empty otherwise (sent, switched off, or no terminal).
+  virtual std::string ClipboardNotice() const { return {}; }
   // Number of colours the output can show: 16, 8 or 2 (monochrome).
   virtual int Colors() const { return 16; }
 };

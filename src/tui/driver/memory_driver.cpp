@@ -40,7 +40,9 @@ bool TMemoryDriver::GetEvent(TEvent& event, int /*timeoutMs*/) {
 bool TMemoryDriver::RequestSize(int cols, int rows) {
   SizeRequests.push_back({cols, rows});
   if (IgnoreSizeRequests) return false;
-  if (cols != Width || rows != Height) Resize(cols, rows);
+  const int given = MaxRows > 0 ? std::min(rows, MaxRows) : rows;
+  if (cols != Width || given != Height) Resize(cols, given);
+  else if (given != rows) return false;  // kept its size
   return true;
 }
 

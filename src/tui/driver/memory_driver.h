@@ -28,11 +28,15 @@ class TMemoryDriver : public TDriver {
   bool RequestSize(int cols, int rows) override;
   void Beep() override { ++BeepCount; }
   // Keeps the text, as a terminal that takes OSC 52 would.
+  // Unless LacksMs: then it keeps nothing and says so, as a terminal whose entry lacks Ms.
   bool SetClipboard(std::string_view text) override {
+    if (LacksMs) return false;
     SystemClipboard = std::string(text);
     return true;
   }
+  std::string ClipboardNotice() const override { return LacksMs ? "the entry lacks Ms" : ""; }
   std::string SystemClipboard;
+  bool LacksMs = false;
   int Colors() const override { return ColorCount; }
 
   // The event queue.
@@ -66,6 +70,7 @@ class TMemoryDriver : public TDriver {
   bool Find(std::string_view utf8, TPoint* where = nullptr) const;
 
   bool IgnoreSizeRequests = false;
+  int MaxRows = 0;  // more than 0: a request for more rows gets this many (a screen that fits no more)
   int ColorCount = 16;
   int MaxEmptyPolls = 10000;
   int BeepCount = 0;

@@ -7,6 +7,7 @@
 #include "tui/editor/editor_scan.h"
 #include "tui/group.h"
 #include "tui/program.h"
+#include "tui/status_line.h"
 
 TEditor* Clipboard = nullptr;
 
@@ -251,7 +252,7 @@ std::string_view TEditor::LineBreak() const {
     FirstLf = FindForward(0, '\n');
     FirstLfKnown = true;
   }
-  if (FirstLf >= BufLen) return "\r\n";
+  if (FirstLf >= BufLen) return "\n";  // a text without line ends yet takes Linux's
   return FirstLf > 0 && BufChar(FirstLf - 1) == '\r' ? "\r\n" : "\n";
 }
 
@@ -333,6 +334,12 @@ void TEditor::TrackCursor(bool center) {
   Limit.X = std::max({MaxLineLength, CurPos.X + 1, x + Size.X});
   int y = center ? CurPos.Y - Size.Y / 2 : std::clamp(Delta.Y, CurPos.Y - Size.Y + 1, CurPos.Y);
   ScrollTo(x, y);
+}
+
+void TEditor::JumpTo(TBufPos p) {
+  SetCurPtr(p, false);
+  TrackCursor(true);
+  DoUpdate();  // the indicator and the cursor, when the view did not scroll
 }
 
 void TEditor::ChangeBounds(const TRect& bounds) {
@@ -540,11 +547,39 @@ void TEditor::DeleteSelect() {
   DoUpdate();
 }
 
+namespace {
+// The hints shown in this run: a bit for each of Ctrl+S, Ctrl+F, Ctrl+C, Ctrl+V and the copy.
+unsigned HintsShown = 0;
+constexpr unsigned CopyHint = 1u << 4;
+
+void ShowOnce(unsigned Bit, const std::string& Text) {
+  if ((HintsShown & Bit) || Text.empty() || !StatusLine) return;
+  HintsShown |= Bit;
+  StatusLine->SetNotice(Text);
+}
+
+// What a classic key does here, for the user who pressed it for what nano or micro does.
+void HintClassicKey(uint8_t Ch, bool OverwriteAfter) {
+  switch (Ch) {
+    case kbCtrlS: ShowOnce(1u << 0, "Ctrl+S: cursor left (Save is F2)"); break;
+    case kbCtrlF: ShowOnce(1u << 1, "Ctrl+F: word right (Find is Ctrl+Q F, Search again Ctrl+L)"); break;
+    case kbCtrlC: ShowOnce(1u << 2, "Ctrl+C: page down (Copy is Ctrl+Ins or Ctrl+K K)"); break;
+    case kbCtrlV:
+      ShowOnce(1u << 3, std::string("Ctrl+V: overwrite mode ") + (OverwriteAfter ? "on" : "off") +
+                            ", Ins toggles it (Paste is Shift+Ins)");
+      break;
+  }
+}
+}  // namespace
+
+void TEditor::ResetFirstUseHints() { HintsShown = 0; }
+
 bool TEditor::ClipCopy() {
   if (!Clipboard || IsClipboard() || !HasSelection()) return false;
   bool ok = Clipboard->InsertFrom(this);
   // The system clipboard too, where the terminal takes it (OSC 52).
-  if (ok && TProgram::Driver) TProgram::Driver->SetClipboard(Text(SelStart, SelEnd));
+  if (ok && TProgram::Driver && !TProgram::Driver->SetClipboard(Text(SelStart, SelEnd)))
+    ShowOnce(CopyHint, TProgram::Driver->ClipboardNotice());
   DoUpdate();
   return ok;
 }
@@ -681,6 +716,7 @@ bool TEditor::ConvertKey(TEvent& event) {
       return true;
     }
     cmd = Lookup(ControlKeys, ch);  // Tab (9) is typed; Esc and the rest go on
+    if (cmd) HintClassicKey(ch, cmd == cmInsMode ? !Overwrite : Overwrite);
   }
   if (!cmd) return false;
   KeyShift = event.KeyDown.ControlKeyState & kbShift;

@@ -55,7 +55,8 @@ class TEditor : public TView, public TGapBuffer {
   bool SetEditorText(std::string_view text);
   // After the buffer was filled directly (PrepareText): resets as SetEditorText does.
   void TextLoaded();
-  // The line end an added line break gets: "\n" or "\r\n".
+  // The line end an added line break gets: the text's first one, "\n" or "\r\n"; "\n"
+  // while it has none.
   std::string_view LineBreak() const;
   // Replaces the selection with text; selectText leaves the new text selected.
   // False (nothing changed, "Not enough memory" reported) when it does not fit. All text
@@ -85,6 +86,12 @@ class TEditor : public TView, public TGapBuffer {
   void ScrollTo(int x, int y);
   // Scrolls so that the cursor is visible (centred when center).
   void TrackCursor(bool center);
+  // The status line's first-use hints (the classic keys nano and micro users press for
+  // something else, the copy that stays out of the terminal's clipboard) show once a run;
+  // this starts a run's count again.
+  static void ResetFirstUseHints();
+  // Puts the cursor at p, the view centred on it when it must scroll, and shows both.
+  void JumpTo(TBufPos p);
 
   // Searches forward from the cursor; selects the match. efCaseSensitive, efWholeWordsOnly.
   bool Search(std::string_view findStr, uint16_t options);

@@ -1,12 +1,14 @@
 // Find, replace and search again.
 #include <algorithm>
 
+#include "base/cp437.h"
 #include "tui/editor/editor.h"
 #include "tui/editor/editor_scan.h"
 #include "tui/group.h"
 
 namespace {
-char FoldCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+// Case is ignored for code page 437's letters, accented ones too.
+char FoldCase(char c) { return Cp437Upper(c); }
 bool IsWordChar(char c) {
   auto u = static_cast<unsigned char>(c);
   return (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == '_' ||
@@ -33,7 +35,7 @@ bool TEditor::Search(std::string_view findStr, uint16_t options) {
   bool exact = options & efCaseSensitive;
   auto cases = [&](char c, char& a, char& b) {
     a = exact ? c : FoldCase(c);
-    b = !exact && a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a;
+    b = exact ? a : Cp437Lower(a);
   };
   char a1, b1, a2, b2;
   cases(findStr.front(), a1, b1);
