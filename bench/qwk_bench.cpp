@@ -61,9 +61,9 @@ std::string MakeReplyFile(int count) {
 
 void AppendOne() {
   static const std::string body = std::string(276, 'b') + std::string(127, ' ');
-  WriteMsgHeader("QUENDRAVIK @ 555 014-7200", "Ann Example", "##Korla Conf List Update", " ", 276, 90, "03-05-24",
+  (void)WriteMsgHeader("QUENDRAVIK @ 555 014-7200", "Ann Example", "##Korla Conf List Update", " ", 276, 90, "03-05-24",
                  "09:07", Blanks12, 0, false, false);
-  WriteMsgBody(body.data(), 276);
+  (void)WriteMsgBody(body.data(), 276);
 }
 
 void BM_WalkAndAppend(benchmark::State& state) {

@@ -44,10 +44,18 @@ int main(int argc, char** argv) {
     SetPacketDir(dir);
   }
   switch (cl.Action) {
-    case TCommandAction::Send:
+    case TCommandAction::Send: {
       // A send from a script needs no terminal.
       std::setlocale(LC_ALL, "");  // what it prints is in the locale's character set
-      return RunSendCommand(cl.Send);
+      // A termination stops a running tool and lets the send put its files back first.
+      int status;
+      {
+        TTerminationSignals signals;
+        status = RunSendCommand(cl.Send);
+      }
+      EndOfTermination();
+      return status;
+    }
     case TCommandAction::Help: return Print(UsageText());
     case TCommandAction::Version: return Print(VersionText());
     case TCommandAction::Error:

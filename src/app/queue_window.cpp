@@ -103,6 +103,7 @@ TQueueWindow::TQueueWindow(const TRect& Bounds, std::string QwkName)
 void TQueueWindow::Reload(bool Box) {
   const int focused = List->Focused;
   TInPacketDir inPacketDir;
+  std::string unconfirmed;
   if (!inPacketDir) {
     Queue = {};
     Summary->Text = "Unable to reach the packet: " + inPacketDir.Reason();
@@ -170,10 +171,15 @@ void TQueueWindow::RemoveFocused() {
                                PrintableText(m.Subject()) + "\x0D" + PrintableText(LeadLine(m));
   if (MessageBox(question, mfConfirmation | mfYesButton | mfNoButton) != cmYes) return;
   TInPacketDir inPacketDir;
+  std::string unconfirmed;
   if (!inPacketDir)
     MessageBox("Unable to remove the message\x0D" + inPacketDir.Reason(), mfError | mfOKButton);
-  else if (TResult removed = RemoveQueuedMessage(QwkName, m.Number, m.Header + m.Text); !removed)
+  else if (TResult removed = RemoveQueuedMessage(QwkName, m.Number, m.Header + m.Text, &unconfirmed); !removed)
     MessageBox("Unable to remove the message\x0D" + removed.Reason(), mfError | mfOKButton);
+  else if (!unconfirmed.empty())
+    MessageBox("Message " + std::to_string(m.Number) + " was removed, but the system could not confirm that the " +
+                   "change reached the disk: " + unconfirmed,
+               mfWarning | mfOKButton);
   else if (StatusLine)
     StatusLine->SetNotice("Removed message " + std::to_string(m.Number) + " from " + Queue.Source);
   Reload();

@@ -184,6 +184,7 @@ TProcessResult RunProcess(const std::string& Path, const std::vector<std::string
   posix_spawn_file_actions_init(&actions);
   posix_spawnattr_init(&attr);
   if (Options.NullStdin) posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  if (!Options.WorkDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, Options.WorkDir.c_str());
   if (Options.CaptureOutput) {
     posix_spawn_file_actions_adddup2(&actions, out.Write.Fd, 1);
     posix_spawn_file_actions_adddup2(&actions, err.Write.Fd, 2);

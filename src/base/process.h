@@ -19,6 +19,7 @@ struct TProcessOptions {
   bool WatchTermination = false;
   int TimeLimitMs = -1;  // stop the child after this long; negative: no limit
   int GraceMs = 500;     // between SIGTERM and SIGKILL when the child is stopped
+  std::string WorkDir;   // the child's current directory; empty: this program's
 };
 
 enum class TProcessEnd {

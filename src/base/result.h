@@ -29,12 +29,19 @@ class [[nodiscard]] TResult {
   std::string Why;
 };
 
-// A value, or the reason there is none. Built from the value, or from a failed TResult.
+// The reason given when a TResultOf is built from a TResult that succeeded: a success has
+// no value to hold, so it stands as a failure, and the failure must say something.
+inline constexpr char NoValueReason[] = "internal error: a step succeeded but gave no result";
+
+// A value, or the reason there is none. Built from the value, or from a failed TResult; one
+// built from a successful TResult (or from a failure without a reason) holds no value and
+// fails with NoValueReason: a TResultOf never fails without saying why.
 template <class T>
 class [[nodiscard]] TResultOf {
  public:
   TResultOf(T Value) : Held(std::move(Value)) {}  // NOLINT: implicit, as a return value
-  TResultOf(TResult Failure) : Why(Failure.Reason()) {}  // NOLINT: a failure only
+  TResultOf(TResult Failure)  // NOLINT: a failure only
+      : Why(Failure || Failure.Reason().empty() ? std::string(NoValueReason) : Failure.Reason()) {}
 
   explicit operator bool() const { return Held.has_value(); }
   const T& operator*() const { return *Held; }

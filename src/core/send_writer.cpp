@@ -34,10 +34,10 @@ void AppendMessage(const TAddressing& Address, const TSendOptions& Options, cons
   const PString<8> date = DateStamp();
   const PString<5> time = TimeStamp();
   const char status[] = {(Options.PublicMsg & 1) ? ' ' : '*', '\0'};
-  WriteMsgHeader(Address.To, Options.UserID.View(), Address.Subject, status, Body.Length,
+  auto header = WriteMsgHeader(Address.To, Options.UserID.View(), Address.Subject, status, Body.Length,
                  ConferenceNumber(Options.Conference), date.View(), time.View(), std::string(12, ' '), 0, false,
                  false);
-  WriteMsgBody(Body.Block.get(), Body.Length);
+  if (header) (void)WriteMsgBody(Body.Block.get(), Body.Length);
 }
 }  // namespace
 

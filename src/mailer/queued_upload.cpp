@@ -3,6 +3,7 @@
 #include "mailer/listing_mailer.h"
 #include "core/text_check.h"
 #include "qwk/file_names.h"
+#include "qwk/queue_search.h"
 #include "qwk/reply_rewrite.h"
 
 std::string_view QwkLine(std::string_view Text, size_t& From) {
@@ -69,16 +70,18 @@ bool SameListedConference(std::string_view A, std::string_view B) {
 
 std::vector<TQueuedListing> FindQueuedListings(std::string_view QwkName, std::string_view ConfNo) {
   std::vector<TQueuedListing> found;
-  TQueueView view;
   // Without a packet the reply file is left from an upload, and the send asks about it.
-  if (TrimBlanks(ConfNo).empty() || !FileExists(std::string(QwkName) + ".REP") || !ReadQueueView(QwkName, view))
-    return found;
-  for (const TQueueEntry& e : view.Entries) {
-    const std::string listed = ListedConference(e.Message);
-    if (listed.empty() || !SameListedConference(listed, ConfNo)) continue;
-    found.push_back({e.Message.Number, view.Source, e.Message.Subject(), std::string(LeadLine(e.Message)),
-                     e.Message.Header + e.Message.Text});
-  }
+  if (TrimBlanks(ConfNo).empty() || !FileExists(std::string(QwkName) + ".REP")) return found;
+  // Read a message at a time, keeping only the uploads for this conference.
+  std::vector<TQueuedMessage> kept;
+  std::string source;
+  const auto forThisConference = [&](const TQueuedMessage& Head) {
+    const std::string listed = ListedConference(Head);
+    return !listed.empty() && SameListedConference(listed, ConfNo);
+  };
+  if (!SearchQueue(QwkName, forThisConference, &kept, &source)) return found;
+  for (const TQueuedMessage& m : kept)
+    found.push_back({m.Number, source, m.Subject(), std::string(LeadLine(m)), m.Header + m.Text});
   return found;
 }
 

@@ -1,8 +1,11 @@
 // The listing mailer's remembered addressing: read at start-up, written at each
 // confirmation of "Where to send Message".
+#include <sys/stat.h>
+
 #include <cstdio>
 
 #include "mailer/listing_mailer.h"
+#include "qwk/queue.h"
 #include "tui/controls/message_box.h"
 
 TSettingsLoad TListingMailer::UseSettingsFile(const std::string& Name, std::string& Why) {
@@ -23,8 +26,11 @@ bool TListingMailer::RememberAddressing(std::string& Why) {
   StoreAddressing(Settings, SendOptions, withUser);
   if (withUser && RTrimLength(SendOptions.UserID) != 0) RememberedUser = SendOptions.UserID.View().substr(0, RTrimLength(SendOptions.UserID));
   if (SettingsDamaged) {
-    // The user may want to see what was wrong with it.
-    std::rename(SettingsName.c_str(), (SettingsName + ".damaged").c_str());
+    // The user may want to see what was wrong with it: kept as settings.damaged, or, when an
+    // earlier one is kept there, settings.damaged.1, .2, ...
+    const std::string aside = SettingsName + ".damaged";
+    struct stat st;
+    (void)MoveAside(SettingsName, lstat(aside.c_str(), &st) != 0 ? aside : FreeBackupName(aside));
     SettingsDamaged = false;
   }
   return WriteSettingsFile(SettingsName, Settings, Why);

@@ -41,15 +41,20 @@ std::string ValueProblem(const std::string& Key, std::string_view Value) {
   return "";
 }
 
-// The file's bytes; false with Err (ENOENT: there is none). Not a regular file, or one too
-// large to be ours, is refused.
-bool ReadAll(const std::string& Name, std::string& Bytes, int& Err) {
+// The file's bytes; false with Err (ENOENT: there is none) and what is wrong in Why. Not a
+// regular file (never opened, so a FIFO is not waited on), or one too large to be ours, is
+// refused.
+bool ReadAll(const std::string& Name, std::string& Bytes, int& Err, std::string& Why) {
   struct stat st;
+  Err = 0;
   if (stat(Name.c_str(), &st) != 0) Err = errno;
-  else if (!S_ISREG(st.st_mode)) Err = EISDIR;
+  else if (S_ISDIR(st.st_mode)) Why = "is a directory";
+  else if (!S_ISREG(st.st_mode)) Why = "is not a regular file";
   else if (st.st_size > 64 * 1024) Err = EFBIG;
   else if (!ReadWholeFile(Name, &Bytes)) Err = errno;
   else return true;
+  if (Err) Why = std::string("it cannot be read: ") + std::strerror(Err);
+  else Why = "it " + Why;
   return false;
 }
 
@@ -98,9 +103,10 @@ TSettingsLoad ReadSettingsFile(const std::string& Name, TSettingsFile& File, std
   File.Entries.clear();
   std::string bytes;
   int err = 0;
-  if (!ReadAll(Name, bytes, err)) {
+  std::string what;
+  if (!ReadAll(Name, bytes, err, what)) {
     if (err == ENOENT) return TSettingsLoad::Missing;
-    Why = std::string("it cannot be read: ") + std::strerror(err);
+    Why = what;
     return TSettingsLoad::Damaged;
   }
   auto damaged = [&](unsigned Line, const std::string& What) {

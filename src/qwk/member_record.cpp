@@ -6,11 +6,14 @@
 #include <zlib.h>
 
 #include <cerrno>
+#include <ctime>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "qwk/file_names.h"
 #include "qwk/read_chunks.h"
+#include "qwk/zip_directory.h"
 #include "qwk/zip_library.h"
 
 std::string TMemberRecord::Describe() const {
@@ -20,6 +23,12 @@ std::string TMemberRecord::Describe() const {
 }
 
 namespace {
+// libzip opens a FIFO and waits on it: only a regular file (after links) is handed to it.
+bool IsRegularFile(const std::string& Name) {
+  struct stat st;
+  return stat(Name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 struct TOpenArchive {
   const TZipLibrary* Zip;
   zip_t* Archive;
@@ -30,6 +39,7 @@ TResultOf<TOpenArchive> OpenArchive(const std::string& Archive) {
   auto library = ZipLibrary();
   if (!library) return library.Status();
   const TZipLibrary* zip = *library;
+  if (!IsRegularFile(Archive)) return TResult::Fail(Archive + " is not a regular file");
   int code = 0;
   zip_t* archive = zip->Open(Archive.c_str(), ZIP_RDONLY, &code);
   if (archive) return TOpenArchive{zip, archive};
@@ -42,51 +52,29 @@ TResultOf<TOpenArchive> OpenArchive(const std::string& Archive) {
 }  // namespace
 
 TResult ReadMemberRecord(const std::string& Archive, const std::string& Member, TMemberRecord* Record) {
-  auto opened = OpenArchive(Archive);
-  if (!opened) return opened.Status();
-  const TZipLibrary* zip = opened->Zip;
-  zip_t* archive = opened->Archive;
-  TResult result;
-  zip_stat_t st;
-  zip->StatInit(&st);
-  zip_int64_t index = zip->NameLocate(archive, Member.c_str(), 0);
-  if (index < 0) {
-    result = TResult::Fail(Archive + " holds no " + Member);
-  } else if (zip->StatIndex(archive, static_cast<zip_uint64_t>(index), 0, &st) != 0 ||
-             (st.valid & (ZIP_STAT_SIZE | ZIP_STAT_CRC)) != (ZIP_STAT_SIZE | ZIP_STAT_CRC)) {
-    result = TResult::Fail("the directory of " + Archive + " records no size and CRC-32 for " + Member);
-  } else {
-    Record->Size = st.size;
-    Record->Crc = st.crc;
-  }
-  zip->Discard(archive);
-  return result;
+  std::vector<TZipEntry> entries;
+  if (TResult read = ReadZipDirectory(Archive, &entries); !read) return read;
+  for (const TZipEntry& e : entries)
+    if (e.Name == Member) {
+      Record->Size = e.Size;
+      Record->Crc = e.Crc;
+      return TResult::Ok();
+    }
+  return TResult::Fail(Archive + " holds no " + Member);
 }
 
 bool FindMemberNoCase(const std::string& Archive, std::string_view Wanted, std::string* Spelling,
                       TMemberRecord* Record) {
-  auto library = ZipLibrary();
-  if (!library) return false;
-  const TZipLibrary* zip = *library;
-  int code = 0;
-  zip_t* archive = zip->Open(Archive.c_str(), ZIP_RDONLY, &code);
-  if (!archive) return false;
-  const zip_int64_t count = zip->GetNumEntries(archive, 0);
+  std::vector<TZipEntry> entries;
+  if (!ReadZipDirectory(Archive, &entries)) return false;
   int found = 0;
-  for (zip_int64_t i = 0; i < count && found < 2; ++i) {
-    zip_stat_t st;
-    zip->StatInit(&st);
-    if (zip->StatIndex(archive, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) ||
-        !EqualNoCase(st.name, Wanted))
-      continue;
-    if (++found > 1) break;
-    const zip_uint64_t both = ZIP_STAT_SIZE | ZIP_STAT_CRC;
-    if ((st.valid & both) != both) found = 2;  // nothing to compare with: not this road
-    *Spelling = st.name;
-    Record->Size = st.size;
-    Record->Crc = st.crc;
+  for (const TZipEntry& e : entries) {
+    if (!EqualNoCase(e.Name, Wanted)) continue;
+    if (++found > 1) return false;
+    *Spelling = e.Name;
+    Record->Size = e.Size;
+    Record->Crc = e.Crc;
   }
-  zip->Discard(archive);
   return found == 1;
 }
 
@@ -99,29 +87,16 @@ TResult NotPlain(const std::string& Spelling, const std::string& Archive, mode_t
 }  // namespace
 
 TResult CheckMemberIsPlain(const std::string& Archive, std::string_view Wanted) {
-  auto library = ZipLibrary();
-  if (!library) return TResult::Ok();
-  const TZipLibrary* zip = *library;
-  int code = 0;
-  zip_t* archive = zip->Open(Archive.c_str(), ZIP_RDONLY, &code);
-  if (!archive) return TResult::Ok();
-  TResult result;
-  const zip_int64_t count = zip->GetNumEntries(archive, 0);
-  for (zip_int64_t i = 0; i < count && result; ++i) {
-    zip_stat_t st;
-    zip->StatInit(&st);
-    if (zip->StatIndex(archive, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) ||
-        !EqualNoCase(st.name, Wanted))
-      continue;
-    zip_uint8_t system = 0;
-    zip_uint32_t attributes = 0;
-    if (zip->GetExternalAttributes(archive, static_cast<zip_uint64_t>(i), 0, &system, &attributes) != 0) continue;
+  if (!IsRegularFile(Archive)) return TResult::Fail(Archive + " is not a regular file; it is left as it is");
+  std::vector<TZipEntry> entries;
+  if (!ReadZipDirectory(Archive, &entries)) return TResult::Ok();
+  for (const TZipEntry& e : entries) {
+    if (!EqualNoCase(e.Name, Wanted)) continue;
     // Unix archivers keep st_mode in the upper 16 bits; a type of 0 is an old zip's plain file.
-    const mode_t type = (attributes >> 16) & S_IFMT;
-    if (system == ZIP_OPSYS_UNIX && type != 0 && type != S_IFREG) result = NotPlain(st.name, Archive, type);
+    const mode_t type = (e.ExternalAttributes >> 16) & S_IFMT;
+    if (e.System == ZipSystemUnix && type != 0 && type != S_IFREG) return NotPlain(e.Name, Archive, type);
   }
-  zip->Discard(archive);
-  return result;
+  return TResult::Ok();
 }
 
 TResult CheckUnpackedIsPlain(const std::string& Path, const std::string& Spelling, const std::string& Archive) {
@@ -132,26 +107,103 @@ TResult CheckUnpackedIsPlain(const std::string& Path, const std::string& Spellin
 }
 
 TResultOf<std::string> FindReplyMember(const std::string& Archive) {
-  auto opened = OpenArchive(Archive);
-  if (!opened) return opened.Status();
-  const TZipLibrary* zip = opened->Zip;
-  zip_t* archive = opened->Archive;
+  std::vector<TZipEntry> entries;
+  if (TResult read = ReadZipDirectory(Archive, &entries); !read) return read;
   std::vector<std::string> found;
-  const zip_int64_t count = zip->GetNumEntries(archive, 0);
-  for (zip_int64_t i = 0; i < count; ++i) {
-    zip_stat_t st;
-    zip->StatInit(&st);
-    if (zip->StatIndex(archive, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) continue;
-    std::string_view name(st.name);
+  for (const TZipEntry& e : entries) {
+    std::string_view name(e.Name);
     const bool inDirectory = name.find('/') != std::string_view::npos;
     if (name.size() > 4 && EqualNoCase(name.substr(name.size() - 4), ".MSG") && !inDirectory) found.emplace_back(name);
   }
-  zip->Discard(archive);
   if (found.size() == 1) return found.front();
   if (found.empty()) return TResult::Fail(Archive + " holds no reply file (no member named NAME.MSG)");
   std::string names;
   for (const std::string& n : found) names += (names.empty() ? "" : ", ") + n;
   return TResult::Fail(Archive + " holds more than one reply file (" + names + "); which one to list cannot be told");
+}
+
+TResultOf<TSmallMember> ReadSmallMember(const std::string& Archive, std::string_view Wanted, uint64_t MaxSize) {
+  auto opened = OpenArchive(Archive);
+  if (!opened) return opened.Status();
+  const TZipLibrary* zip = opened->Zip;
+  zip_t* archive = opened->Archive;
+  struct TDiscard {
+    const TZipLibrary* Zip;
+    zip_t* Archive;
+    ~TDiscard() { Zip->Discard(Archive); }
+  } discard{zip, archive};
+  TSmallMember member;
+  zip_int64_t index = -1;
+  zip_stat_t st{};
+  const zip_int64_t count = zip->GetNumEntries(archive, 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    zip_stat_t s;
+    zip->StatInit(&s);
+    if (zip->StatIndex(archive, static_cast<zip_uint64_t>(i), 0, &s) != 0 || !(s.valid & ZIP_STAT_NAME) ||
+        !EqualNoCase(s.name, Wanted))
+      continue;
+    if (index >= 0) return TResult::Fail(Archive + " holds more than one " + std::string(Wanted));
+    index = i;
+    st = s;
+  }
+  if (index < 0) return member;
+  member.Found = true;
+  member.Spelling = st.name;
+  if (!(st.valid & ZIP_STAT_SIZE) || st.size > MaxSize)
+    return TResult::Fail(member.Spelling + " in " + Archive + " is larger than " + std::to_string(MaxSize) + " bytes");
+  zip_file_t* file = zip->FopenIndex(archive, static_cast<zip_uint64_t>(index), 0);
+  if (!file) return TResult::Fail("cannot read " + member.Spelling + " in " + Archive);
+  member.Bytes.resize(static_cast<size_t>(st.size));
+  const zip_int64_t got = st.size ? zip->Fread(file, member.Bytes.data(), st.size) : 0;
+  // libzip checks the CRC-32 when a read reaches the end: one more read must find it.
+  char more = 0;
+  const zip_int64_t end = zip->Fread(file, &more, 1);
+  const bool closed = zip->Fclose(file) == 0;
+  if (got != static_cast<zip_int64_t>(st.size) || end != 0 || !closed)
+    return TResult::Fail("cannot read " + member.Spelling + " in " + Archive + ": it is damaged");
+  return member;
+}
+
+TResult ReadMemberInPieces(const std::string& Archive, std::string_view Wanted, uint64_t MaxSize,
+                           const std::function<bool(const char* Piece, size_t Size)>& Take) {
+  auto opened = OpenArchive(Archive);
+  if (!opened) return opened.Status();
+  const TZipLibrary* zip = opened->Zip;
+  zip_t* archive = opened->Archive;
+  struct TDiscard {
+    const TZipLibrary* Zip;
+    zip_t* Archive;
+    ~TDiscard() { Zip->Discard(Archive); }
+  } discard{zip, archive};
+  zip_int64_t index = -1;
+  zip_stat_t st{};
+  const zip_int64_t count = zip->GetNumEntries(archive, 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    zip_stat_t s;
+    zip->StatInit(&s);
+    if (zip->StatIndex(archive, static_cast<zip_uint64_t>(i), 0, &s) != 0 || !(s.valid & ZIP_STAT_NAME) ||
+        !EqualNoCase(s.name, Wanted))
+      continue;
+    if (index >= 0) return TResult::Fail(Archive + " holds more than one " + std::string(Wanted));
+    index = i;
+    st = s;
+  }
+  if (index < 0) return TResult::Fail(Archive + " holds no " + std::string(Wanted));
+  if (!(st.valid & ZIP_STAT_SIZE) || st.size > MaxSize)
+    return TResult::Fail(std::string(st.name) + " in " + Archive + " is larger than " + std::to_string(MaxSize) +
+                         " bytes");
+  zip_file_t* file = zip->FopenIndex(archive, static_cast<zip_uint64_t>(index), 0);
+  if (!file) return TResult::Fail("cannot read " + std::string(st.name) + " in " + Archive);
+  std::unique_ptr<char[]> buf(new char[64 * 1024]);
+  TResult result;
+  for (;;) {
+    const zip_int64_t n = zip->Fread(file, buf.get(), 64 * 1024);
+    if (n < 0) result = TResult::Fail("cannot read " + std::string(st.name) + " in " + Archive + ": it is damaged");
+    if (n <= 0 || !Take(buf.get(), static_cast<size_t>(n))) break;
+  }
+  if (zip->Fclose(file) != 0 && result)
+    result = TResult::Fail("cannot read " + std::string(st.name) + " in " + Archive + ": it is damaged");
+  return result;
 }
 
 TMemberRecord RecordOf(std::string_view Bytes) {
@@ -162,9 +214,41 @@ TMemberRecord RecordOf(std::string_view Bytes) {
   return r;
 }
 
+namespace {
+// The last file whose record was computed, known by its identity and change times: a send
+// computes the reply file's record after zip and again for the pack record, and a large
+// reply file is then read once. File times are coarse (a clock tick), so a file is only
+// remembered when its last change was well before the computation began: a change after it,
+// or another file under the same inode number, then shows in the change time.
+struct TComputed {
+  dev_t Dev = 0;
+  ino_t Ino = 0;
+  off_t Size = -1;
+  timespec Mtime{}, Ctime{};
+  TMemberRecord Record;
+  bool Same(const struct stat& St) const {
+    return St.st_dev == Dev && St.st_ino == Ino && St.st_size == Size && St.st_mtim.tv_sec == Mtime.tv_sec &&
+           St.st_mtim.tv_nsec == Mtime.tv_nsec && St.st_ctim.tv_sec == Ctime.tv_sec &&
+           St.st_ctim.tv_nsec == Ctime.tv_nsec;
+  }
+} LastComputed;
+}  // namespace
+
 TResult ComputeFileRecord(const std::string& Name, TMemberRecord* Record) {
-  int fd = open(Name.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = open(Name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return TResult::Errno("cannot read " + Name, errno);
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return TResult::Fail(Name + " is not a regular file");
+  }
+  if (LastComputed.Same(st)) {
+    close(fd);
+    *Record = LastComputed.Record;
+    return TResult::Ok();
+  }
+  timespec began{};
+  clock_gettime(CLOCK_REALTIME, &began);
   uLong crc = crc32(0L, Z_NULL, 0);
   uint64_t size = 0;
   bool ok = ReadChunks(fd, [&](const char* piece, size_t n) {
@@ -176,5 +260,9 @@ TResult ComputeFileRecord(const std::string& Name, TMemberRecord* Record) {
   if (!ok) return TResult::Errno("cannot read " + Name, err);
   Record->Size = size;
   Record->Crc = static_cast<uint32_t>(crc);
+  const long long changed = st.st_ctim.tv_sec * 1000LL + st.st_ctim.tv_nsec / 1000000;
+  const long long start = began.tv_sec * 1000LL + began.tv_nsec / 1000000;
+  if (static_cast<off_t>(size) == st.st_size && changed < start - 100)
+    LastComputed = {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim, *Record};
   return TResult::Ok();
 }

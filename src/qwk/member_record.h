@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,27 @@ TResult CheckUnpackedIsPlain(const std::string& Path, const std::string& Spellin
 // part: the reply file of a packet under any name. Fails, saying why, when the archive cannot
 // be read or holds no such member or more than one.
 TResultOf<std::string> FindReplyMember(const std::string& Archive);
+
+// The bytes of the one member of Archive named Wanted in any case (read with libzip, which
+// checks its CRC-32), with its spelling. Found is false, and the result a success, when the
+// archive holds no such member. Fails when the archive cannot be read, the member is larger
+// than MaxSize, or its bytes cannot be read.
+struct TSmallMember {
+  bool Found = false;
+  std::string Spelling, Bytes;
+};
+TResultOf<TSmallMember> ReadSmallMember(const std::string& Archive, std::string_view Wanted, uint64_t MaxSize);
+
+// Hands the bytes of the one member of Archive named Wanted in any case to Take in pieces, as
+// libzip unpacks them (its CRC-32 is checked at the end); false from Take stops. Fails when
+// the archive cannot be read, holds no such member or more than one, the member is larger
+// than MaxSize, or its bytes cannot be read; memory does not grow with the member.
+TResult ReadMemberInPieces(const std::string& Archive, std::string_view Wanted, uint64_t MaxSize,
+                           const std::function<bool(const char* Piece, size_t Size)>& Take);
+
+// The largest reply file a packet may hold: what a member may grow to before anything is
+// taken out of a packet.
+inline constexpr uint64_t MaxReplyFileSize = uint64_t{1} << 30;
 
 // Size and CRC-32 (zlib) of bytes in memory.
 TMemberRecord RecordOf(std::string_view Bytes);

@@ -1,6 +1,8 @@
 #include "qwk/pack_record.h"
 
 #include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -24,9 +26,16 @@ std::string PackRecordName(std::string_view QwkName) {
 }
 
 std::optional<TMemberRecord> ReadPackRecord(std::string_view QwkName) {
-  std::string text;
-  if (!IsSafeQwkName(QwkName) || !ReadWholeFile(PackRecordName(QwkName), &text) || text.size() > 256)
-    return std::nullopt;
+  if (!IsSafeQwkName(QwkName)) return std::nullopt;
+  // A record is a few bytes of a regular file; anything else (a FIFO, a device) is none.
+  auto opened = OpenReplyForReading(PackRecordName(QwkName));
+  if (!opened) return std::nullopt;
+  char buf[257];
+  size_t got = 0;
+  const int err = ReadFullAt(*opened, buf, sizeof buf, 0, &got);
+  close(*opened);
+  if (err || got > 256) return std::nullopt;
+  const std::string text(buf, got);
   unsigned long long size = 0;
   unsigned crc = 0;
   char tail = 0;
@@ -37,16 +46,32 @@ std::optional<TMemberRecord> ReadPackRecord(std::string_view QwkName) {
 
 TResult WritePackRecord(std::string_view QwkName, const TMemberRecord& Record) {
   char text[64];
-  std::snprintf(text, sizeof text, "size %llu\ncrc32 %08x\n", static_cast<unsigned long long>(Record.Size),
-                Record.Crc);
-  return ReplaceFileSafely(PackRecordName(QwkName), text);
+  const int n = std::snprintf(text, sizeof text, "size %llu\ncrc32 %08x\n",
+                              static_cast<unsigned long long>(Record.Size), Record.Crc);
+  // Written to a temporary file and renamed over the old record, but not flushed: the record
+  // only tells which messages went into a packet, and one lost in a crash (none, or an empty
+  // file) reads as no record, which makes the next send ask rather than guess. The message's
+  // own durability rests on the flushes of the reply file and the packet.
+  const std::string name = PackRecordName(QwkName);
+  std::string temp = ".kormail-new-XXXXXX";
+  int fd = mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return TResult::Errno("cannot write " + name, errno);
+  (void)fchmod(fd, 0666 & ~[] { mode_t m = umask(0); umask(m); return m; }());
+  const bool written = write(fd, text, static_cast<size_t>(n)) == n;
+  const int err = errno;
+  if (close(fd) != 0 || !written || rename(temp.c_str(), name.c_str()) != 0) {
+    const int why = written ? errno : err;
+    unlink(temp.c_str());
+    return TResult::Errno("cannot write " + name, why);
+  }
+  return TResult::Ok();
 }
 
 namespace {
 // Size and CRC-32 of the first Size bytes of File (fewer when it is shorter); false on a
 // read error.
 bool PrefixRecord(const std::string& File, uint64_t Size, TMemberRecord* Record) {
-  int fd = open(File.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = open(File.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   uLong crc = crc32(0L, Z_NULL, 0);
   uint64_t done = 0;
@@ -114,8 +139,13 @@ void RecordPackedReply(std::string_view QwkName, const std::string& Reply) {
 }
 
 void RecordUnpackedReply(std::string_view QwkName, const std::string& Reply) {
-  std::string bytes;
-  if (!ReadWholeFile(Reply, &bytes) || bytes.size() < QwkBlockSize) return;
-  if (!WritePackRecord(QwkName, RecordOf(std::string_view(bytes).substr(0, QwkBlockSize))))
+  auto opened = OpenReplyForReading(Reply);
+  if (!opened) return;
+  char block[QwkBlockSize];
+  size_t got = 0;
+  const int err = ReadFullAt(*opened, block, sizeof block, 0, &got);
+  close(*opened);
+  if (err || got < QwkBlockSize) return;
+  if (!WritePackRecord(QwkName, RecordOf(std::string_view(block, QwkBlockSize))))
     unlink(PackRecordName(QwkName).c_str());
 }

@@ -62,9 +62,13 @@ TResult ReadReplyMessages(std::string_view Bytes, const std::string& Name, std::
 
 namespace {
 TResult ReadWhole(const std::string& FileName, std::string* Bytes) {
-  if (ReadWholeFile(FileName, Bytes)) return TResult::Ok();
-  int err = errno ? errno : EIO;
-  if (err == EISDIR) return TResult::Fail(FileName + " is a directory");
+  auto opened = OpenReplyForReading(FileName);  // a FIFO is refused, not waited on
+  if (!opened) return opened.Status();
+  Bytes->clear();
+  const bool read = ReadChunks(*opened, [&](const char* Piece, size_t N) { Bytes->append(Piece, N); });
+  const int err = errno;
+  close(*opened);
+  if (read) return TResult::Ok();
   return TResult::Errno("cannot read " + FileName, err);
 }
 }  // namespace
@@ -185,8 +189,7 @@ bool TextLength(int Fd, off_t From, uint64_t Size, uint64_t* Length, bool (*Stop
 }
 }  // namespace
 
-TResult WalkReplyFile(const std::string& FileName, const std::function<bool(const TMessageSummary&)>& Visit,
-                      bool (*Stop)()) {
+TResultOf<int> OpenReplyForReading(const std::string& FileName) {
   int fd = open(FileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   struct stat st{};
   if (fd < 0 || fstat(fd, &st) != 0) {
@@ -194,16 +197,47 @@ TResult WalkReplyFile(const std::string& FileName, const std::function<bool(cons
     if (fd >= 0) close(fd);
     return failed;
   }
+  if (S_ISREG(st.st_mode)) return fd;
+  close(fd);
+  if (S_ISDIR(st.st_mode)) return TResult::Fail(FileName + " is a directory");
+  return TResult::Fail(FileName + " is not a regular file");
+}
+
+TResult ReadMessagePlaces(int Fd, const std::string& Name, std::vector<TMessagePlace>* Places) {
+  Places->clear();
+  struct stat st{};
+  if (fstat(Fd, &st) != 0) return TResult::Errno("cannot read " + Name, errno);
+  TBlockReader reader(Fd);
+  const uint64_t wholeBlocks = static_cast<uint64_t>(st.st_size) / QwkBlockSize;
+  uint32_t number = 0;
+  for (uint64_t block = 1; block < wholeBlocks;) {
+    const char* header = reader.At(static_cast<off_t>(block * QwkBlockSize), QwkBlockSize);
+    if (!header) return ReadError(Name);
+    ++number;
+    const long count = ReadBlockCount(header);
+    if (count <= 0 || static_cast<uint64_t>(count) > wholeBlocks - block)
+      return DamagedBlockCount(Name, number, block, header, wholeBlocks);
+    Places->push_back({number, block, static_cast<uint64_t>(count)});
+    block += static_cast<uint64_t>(count);
+  }
+  return TResult::Ok();
+}
+
+TResult WalkReplyFile(const std::string& FileName, const std::function<bool(const TMessageSummary&)>& Visit,
+                      bool (*Stop)()) {
+  auto opened = OpenReplyForReading(FileName);
+  if (!opened) return opened.Status();
   struct TClose {
     int Fd;
     ~TClose() { close(Fd); }
-  } closer{fd};
-  if (S_ISDIR(st.st_mode)) {
-    return TResult::Fail(FileName + " is a directory");
-  }
-  if (!S_ISREG(st.st_mode)) {
-    return TResult::Fail(FileName + " is not a regular file");
-  }
+  } closer{*opened};
+  return WalkReplyFd(*opened, FileName, Visit, Stop);
+}
+
+TResult WalkReplyFd(int fd, const std::string& FileName, const std::function<bool(const TMessageSummary&)>& Visit,
+                    bool (*Stop)()) {
+  struct stat st{};
+  if (fstat(fd, &st) != 0) return TResult::Errno("cannot read " + FileName, errno);
   TBlockReader reader(fd);
   const uint64_t wholeBlocks = static_cast<uint64_t>(st.st_size) / QwkBlockSize;
   // The check: every block count as the send reads it.

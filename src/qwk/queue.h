@@ -55,6 +55,26 @@ struct TMessageSummary {
 // gives), or Visit or Stop ended it.
 TResult WalkReplyFile(const std::string& FileName, const std::function<bool(const TMessageSummary&)>& Visit,
                       bool (*Stop)() = nullptr);
+// The same on a regular file open as Fd (named FileName in a failure), which stays open.
+TResult WalkReplyFd(int Fd, const std::string& FileName, const std::function<bool(const TMessageSummary&)>& Visit,
+                    bool (*Stop)() = nullptr);
+
+// Where a message lies in a reply file: its ordinal (from 1), the block of its header and
+// the blocks it takes, header included.
+struct TMessagePlace {
+  uint32_t Number = 0;
+  uint64_t Block = 0;
+  uint64_t Blocks = 0;
+  uint64_t Offset() const { return Block * 128; }
+  uint64_t Size() const { return Blocks * 128; }
+};
+// Walks the headers of the reply file open as Fd (named Name in a failure) and gives every
+// message's place, in order; only the headers are read. Fails, as the send does, for a
+// damaged file or a read error. A file shorter than one block holds no messages.
+TResult ReadMessagePlaces(int Fd, const std::string& Name, std::vector<TMessagePlace>* Places);
+// Opens FileName for reading without waiting on a FIFO and refuses anything but a regular
+// file ("... is a directory", "... is not a regular file"); the descriptor, or why not.
+TResultOf<int> OpenReplyForReading(const std::string& FileName);
 
 // "<FileName>.N": N one above the highest number of such an entry of its directory (in any
 // case), 1 when there is none; never a lower number that was freed.

@@ -28,6 +28,7 @@
 #include "qwk/reply_file.h"
 #include "qwk/reply_packet.h"
 #include "qwk/run_tool.h"
+#include "qwk/scratch_dir.h"
 #include "qwk/tool_names.h"
 
 namespace {
@@ -71,9 +72,12 @@ TResult Unpack(const std::string& packet, std::string* member, std::string* scra
                          packet + ". On Debian: apt-get install unzip");
   if (TResult plain = CheckMemberIsPlain(packet, *name); !plain) return plain;
   const char* tmp = getenv("TMPDIR");
-  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kormail-list-XXXXXX";
+  const std::string tmpDir = tmp && *tmp ? tmp : "/tmp";
+  RemoveLeftListDirs(tmpDir);  // those of a listing that was killed
+  std::string pattern = tmpDir + "/kormail-list-XXXXXX";
   if (!mkdtemp(pattern.data())) return TResult::Errno("cannot make a scratch directory", errno);
   *scratch = pattern;
+  MarkScratchOwner(pattern);
   // A relative path that begins with '-' would read as an option.
   std::string packetArg = packet[0] == '-' ? "./" + packet : packet;
   TToolOutput output;
@@ -135,37 +139,6 @@ TResult InPacketWords(TResult Result, const std::string& Packet, const std::stri
 }  // namespace
 
 namespace {
-// While a listing runs, SIGINT, SIGTERM, SIGHUP and SIGQUIT only set TerminationSignal: the
-// running unzip is stopped, the walk ends and the scratch files go before the program does.
-// SIGPIPE is ignored, so that a closed output is a failed write like any other.
-class TListSignals {
- public:
-  TListSignals() {
-    struct sigaction sa {};
-    sa.sa_handler = [](int sig) { TerminationSignal = sig; };
-    sigemptyset(&sa.sa_mask);
-    // A signal ignored from the start (nohup, a background job) stays ignored.
-    for (size_t i = 0; i < std::size(Signals); ++i) {
-      sigaction(Signals[i], nullptr, &Old[i]);
-      if (Old[i].sa_handler != SIG_IGN) sigaction(Signals[i], &sa, nullptr);
-    }
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGPIPE, &ignore, &OldPipe);
-  }
-  ~TListSignals() {
-    for (size_t i = 0; i < std::size(Signals); ++i) sigaction(Signals[i], &Old[i], nullptr);
-    sigaction(SIGPIPE, &OldPipe, nullptr);
-  }
-  TListSignals(const TListSignals&) = delete;
-  TListSignals& operator=(const TListSignals&) = delete;
-
- private:
-  static constexpr int Signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-  struct sigaction Old[std::size(Signals)] {}, OldPipe {};
-};
-
 // Removes Dir and the files in it (unzip makes no subdirectories there) without taking
 // memory from the heap: it runs also when the listing ran out of memory.
 void RemoveScratch(const char* dir) {
@@ -250,7 +223,17 @@ int List(std::string_view Path, const TListWriter& Write, std::string& Err, TSho
     std::string member;
     ok = Unpack(path, &member, &scratch.Dir);
     if (ok) ok = CheckReplyLength(member, path + ": " + member.substr(scratch.Dir.size() + 1));
-    if (ok) ok = WalkReplyFile(member, visit, Stopped);
+    if (ok) {
+      // Open, the copy can go at once: nothing is left of it however the listing ends.
+      auto opened = OpenReplyForReading(member);
+      if (!opened) {
+        ok = opened.Status();
+      } else {
+        RemoveScratch(scratch.Dir.c_str());
+        ok = WalkReplyFd(*opened, member, visit, Stopped);
+        close(*opened);
+      }
+    }
     ok = InPacketWords(ok, path, member, scratch.Dir);
   }
   if (writeFailed) return 1;  // the caller says why
@@ -267,15 +250,17 @@ TResult ReadQueuedMessages(std::string_view Path, std::vector<TQueuedMessage>& M
   if (Found && !path.empty()) *Found = path;
   if (!found) return found;
   if (!IsPacket(path)) return ReadReplyFile(path, &Messages);
-  TScratch scratch;
-  std::string member;
-  TResult ok = Unpack(path, &member, &scratch.Dir);
-  if (ok) ok = ReadReplyFile(member, &Messages);
-  return InPacketWords(ok, path, member, scratch.Dir);
+  // Read straight out of the packet: no unzip, no scratch directory.
+  auto name = FindReplyMember(path);
+  if (!name) return name.Status();
+  if (TResult plain = CheckMemberIsPlain(path, *name); !plain) return plain;
+  auto member = ReadSmallMember(path, *name, MaxReplyFileSize);
+  if (!member) return member.Status();
+  return ReadReplyMessages(member->Bytes, path + ": " + member->Spelling, &Messages);
 }
 
 int ListQueue(std::string_view Path, const TListWriter& Write, std::string& Err, TShowBytes Show) {
-  TListSignals signals;
+  TTerminationSignals signals;
   try {
     return List(Path, Write, Err, Show);
   } catch (const std::bad_alloc&) {
@@ -308,7 +293,7 @@ int ListQueueOf(std::string_view QwkName, const TListWriter& Write, std::string&
   auto reply = FindEntry(qwkName + ".MSG");
   if (!IsSafeQwkName(qwkName) || PacketExists(qwkName) || !reply)
     return ListQueue(qwkName + ".REP", Write, Err, Show);  // or says there is no such file
-  TListSignals signals;
+  TTerminationSignals signals;
   try {
     return List(*reply, Write, Err, Show, PackedTail(qwkName));
   } catch (const std::bad_alloc&) {

@@ -1,5 +1,6 @@
 #include "qwk/reply_backup.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,15 +11,15 @@
 #include "qwk/safe_write.h"
 
 TResult KeepPackedAside(const std::string& Reply, uint64_t PackedBytes, const std::string& Backup) {
-  std::string bytes;
-  if (!ReadWholeFile(Reply, &bytes)) return TResult::Errno("cannot read " + Reply, errno);
-  if (PackedBytes < QwkBlockSize || PackedBytes > bytes.size())
+  // Copied in pieces: memory does not grow with the reply file.
+  struct stat st;
+  if (stat(Reply.c_str(), &st) != 0) return TResult::Errno("cannot read " + Reply, errno);
+  const auto size = static_cast<uint64_t>(st.st_size);
+  if (PackedBytes < QwkBlockSize || PackedBytes > size)
     return TResult::Fail("cannot keep the packed messages of " + Reply + ": it changed while being read");
-  const std::string_view all(bytes);
-  if (TResult kept = CreateFileSafely(Backup, all.substr(0, PackedBytes)); !kept) return kept;
-  std::string rest(all.substr(0, QwkBlockSize));
-  rest += all.substr(PackedBytes);
-  if (TResult left = ReplaceFileSafely(Reply, rest); !left) {
+  if (TResult kept = CreateFileFromRanges(Backup, Reply, {{0, PackedBytes}}); !kept) return kept;
+  if (TResult left = ReplaceFileFromRanges(Reply, Reply, {{0, QwkBlockSize}, {PackedBytes, size - PackedBytes}});
+      !left) {
     unlink(Backup.c_str());
     return left;
   }

@@ -13,7 +13,7 @@ std::string ReplyBoardId(std::string_view Bytes) {
 }
 
 TResult CheckReplyBoard(std::string_view QwkName, const std::string& Reply) {
-  int fd = open(Reply.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = open(Reply.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return TResult::Ok();
   char block[QwkBlockSize];
   ssize_t n = pread(fd, block, sizeof block, 0);

@@ -108,8 +108,8 @@ TResult OpenReplyFileNamed(std::string_view QwkName, const std::string& FileName
 
   struct stat st;
   bool exists = stat(name.c_str(), &st) == 0;
-  if (exists && S_ISDIR(st.st_mode)) {
-    TResult failed = TResult::Fail(name + " is a directory");
+  if (exists && !S_ISREG(st.st_mode)) {
+    TResult failed = TResult::Fail(name + (S_ISDIR(st.st_mode) ? " is a directory" : " is not a regular file"));
     ReplyFile = TReplyFile{};
     return failed;
   }
@@ -117,7 +117,7 @@ TResult OpenReplyFileNamed(std::string_view QwkName, const std::string& FileName
   if (!exists || st.st_size < static_cast<off_t>(QwkBlockSize)) {
     // Missing or shorter than one block: (re)create with the packet header block. An old
     // short file's bytes are kept so that a failure can put them back.
-    int fd = exists ? open(name.c_str(), O_RDWR | O_CLOEXEC)
+    int fd = exists ? open(name.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC)
                     : open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
       TResult failed = TResult::Errno("cannot " + std::string(exists ? "open " : "create ") + name, errno);
@@ -155,7 +155,7 @@ TResult OpenReplyFileNamed(std::string_view QwkName, const std::string& FileName
     return TResult::Ok();
   }
 
-  int fd = open(name.c_str(), O_RDWR | O_CLOEXEC);
+  int fd = open(name.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     TResult failed = TResult::Errno("cannot open " + name, errno);
     ReplyFile = TReplyFile{};
@@ -248,53 +248,51 @@ void BuildMsgHeader(char* Block, std::string_view To, std::string_view From, std
   Block[127] = NetTagged ? '*' : ' ';
 }
 
-uint16_t WriteMsgHeader(std::string_view To, std::string_view From, std::string_view Subject,
-                        std::string_view Status, uint16_t BodyLength, uint16_t ConfNumber,
-                        std::string_view Date, std::string_view Time, std::string_view Password,
-                        uint16_t Reference, bool Inactive, bool NetTagged) {
-  if (!ReplyFile.IsOpen() || ReplyFile.Failed) return 0;
-  if (ReplyFile.PendingBodyBytes > 0) {
-    (void)Fail("cannot write " + ReplyFile.Name + ": the previous message has no body", EINVAL);
-    return 0;
-  }
+namespace {
+TResult NotWritable() {
+  if (!ReplyFile.IsOpen()) return NotOpen();
+  return TResult::Fail(ReplyFile.FailReason);
+}
+}  // namespace
+
+TResultOf<uint16_t> WriteMsgHeader(std::string_view To, std::string_view From, std::string_view Subject,
+                                   std::string_view Status, uint16_t BodyLength, uint16_t ConfNumber,
+                                   std::string_view Date, std::string_view Time, std::string_view Password,
+                                   uint16_t Reference, bool Inactive, bool NetTagged) {
+  if (!ReplyFile.IsOpen() || ReplyFile.Failed) return NotWritable();
+  if (ReplyFile.PendingBodyBytes > 0)
+    return Fail("cannot write " + ReplyFile.Name + ": the previous message has no body", EINVAL);
   if (BodyLength > QwkMaxBodyLength) {
     ReplyFile.Failed = true;
     ReplyFile.FailReason = "the message is too long: " + std::to_string(BodyLength) + " bytes, at most " +
                            std::to_string(QwkMaxBodyLength);
-    return 0;
+    return TResult::Fail(ReplyFile.FailReason);
   }
   ++MessageCounter;
   BodyBlocks = static_cast<uint16_t>((BodyLength + 127u) / 128u);
   BuildMsgHeader(ReplyFile.PendingHeader, To, From, Subject, Status, BodyLength, ConfNumber, Date, Time, Password,
                  Reference, Inactive, NetTagged, MessageCounter);
   ReplyFile.PendingBodyBytes = BodyBlocks * QwkBlockSize;
-  if (ReplyFile.PendingBodyBytes > 0) return QwkBlockSize;  // written with the body
-  if (int err = WriteAll(ReplyFile.Fd, ReplyFile.PendingHeader, QwkBlockSize, ReplyFile.Position, WriteFn)) {
-    (void)Fail("cannot write " + ReplyFile.Name, err);
-    return 0;
-  }
+  if (ReplyFile.PendingBodyBytes > 0) return uint16_t{QwkBlockSize};  // written with the body
+  if (int err = WriteAll(ReplyFile.Fd, ReplyFile.PendingHeader, QwkBlockSize, ReplyFile.Position, WriteFn))
+    return Fail("cannot write " + ReplyFile.Name, err);
   ReplyFile.Position += QwkBlockSize;
   Commit();
-  return QwkBlockSize;
+  return uint16_t{QwkBlockSize};
 }
 
-uint16_t WriteMsgBody(const char* Body, uint16_t /*BodyLength*/) {
-  if (!ReplyFile.IsOpen() || ReplyFile.Failed) return 0;
+TResultOf<uint16_t> WriteMsgBody(const char* Body, uint16_t /*BodyLength*/) {
+  if (!ReplyFile.IsOpen() || ReplyFile.Failed) return NotWritable();
   const uint32_t size = ReplyFile.PendingBodyBytes;
-  if (size == 0) return 0;
+  if (size == 0) return uint16_t{0};
   // Header and body in one write, header first: a kill in the middle leaves the header with
   // part of its body, a tail PutAsideTornTail recognises, never a body without its header.
   std::unique_ptr<char[]> message(new (std::nothrow) char[QwkBlockSize + size]);
-  if (!message) {
-    (void)Fail("cannot write " + ReplyFile.Name, ENOMEM);
-    return 0;
-  }
+  if (!message) return Fail("cannot write " + ReplyFile.Name, ENOMEM);
   std::memcpy(message.get(), ReplyFile.PendingHeader, QwkBlockSize);
   std::memcpy(message.get() + QwkBlockSize, Body, size);
-  if (int err = WriteAll(ReplyFile.Fd, message.get(), QwkBlockSize + size, ReplyFile.Position, WriteFn)) {
-    (void)Fail("cannot write " + ReplyFile.Name, err);
-    return 0;
-  }
+  if (int err = WriteAll(ReplyFile.Fd, message.get(), QwkBlockSize + size, ReplyFile.Position, WriteFn))
+    return Fail("cannot write " + ReplyFile.Name, err);
   ReplyFile.Position += QwkBlockSize + size;
   Commit();
   return static_cast<uint16_t>(size);

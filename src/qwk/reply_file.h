@@ -69,15 +69,16 @@ void BuildMsgHeader(char* Block, std::string_view To, std::string_view From, std
                     bool NetTagged, uint16_t LogicalNumber);
 
 // Increments MessageCounter, sets BodyBlocks and builds the header, which WriteMsgBody
-// writes in one write with the body (a message without body is written at once). 128, or 0
-// on failure (ReplyFile.FailReason says why, when a file is open).
-uint16_t WriteMsgHeader(std::string_view To, std::string_view From, std::string_view Subject,
+// writes in one write with the body (a message without body is written at once). 128, or
+// the failure with its reason (which CloseReplyFile reports again).
+TResultOf<uint16_t> WriteMsgHeader(std::string_view To, std::string_view From, std::string_view Subject,
                         std::string_view Status, uint16_t BodyLength, uint16_t ConfNumber,
                         std::string_view Date, std::string_view Time, std::string_view Password,
                         uint16_t Reference, bool Inactive, bool NetTagged);
 // Writes the header and BodyBlocks * 128 bytes of Body behind it (BodyLength is not
-// consulted: the caller pads the text with blanks). The body bytes written, 0 on failure.
-uint16_t WriteMsgBody(const char* Body, uint16_t BodyLength);
+// consulted: the caller pads the text with blanks). The body bytes written (0 for a message
+// without body), or the failure with its reason.
+TResultOf<uint16_t> WriteMsgBody(const char* Body, uint16_t BodyLength);
 // Flushes the file to disk and closes it: success confirms the messages written since the
 // opening. Fails when a write failed since the opening (with that write's reason), a message
 // was left without its body, or the flush or the close failed; the file is then back as it

@@ -34,12 +34,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "qwk/fault_seam.h"
 #include "qwk/file_names.h"
 #include "qwk/format_str.h"
 #include "qwk/member_record.h"
+#include "qwk/pack_record.h"
 #include "qwk/program_lookup.h"
 #include "qwk/queue.h"
 #include "qwk/read_chunks.h"
@@ -51,7 +53,6 @@
 #include "qwk/scratch_dir.h"
 #include "qwk/tool_names.h"
 #include "qwk/torn_tail.h"
-#include "qwk/zip_library.h"
 
 TArchiverSettings ArchiverSettings;
 
@@ -85,12 +86,45 @@ TResult NeedTool(const std::string& path, const char* tool, const std::string& w
   return TResult::Fail(std::string(tool) + " was not found along PATH at start-up; it is needed to " + why);
 }
 
-// "#2 (conference 90: "first line")" for message Index (from 0) of Messages, or "no
-// message #2".
-std::string DescribeMessage(const std::vector<std::string_view>& Messages, size_t Index) {
+// A reply file open for reading, with where its messages lie.
+struct TReplyWalk {
+  std::string Name;
+  int Fd = -1;
+  std::vector<TMessagePlace> Places;
+  TReplyWalk() = default;
+  TReplyWalk(const TReplyWalk&) = delete;
+  TReplyWalk& operator=(const TReplyWalk&) = delete;
+  ~TReplyWalk() { Close(); }
+  void Close() {
+    if (Fd >= 0) close(Fd);
+    Fd = -1;
+  }
+  // Shown: the name failures give (the file's own when empty).
+  TResult Open(const std::string& FileName, const std::string& Shown = {}) {
+    Name = Shown.empty() ? FileName : Shown;
+    auto opened = OpenReplyForReading(FileName);
+    if (!opened) return opened.Status();
+    Fd = *opened;
+    return ReadMessagePlaces(Fd, Name, &Places);
+  }
+  // Message Index (from 0), header and text blocks; empty when it cannot be read.
+  std::string Message(size_t Index) const {
+    if (Index >= Places.size()) return {};
+    std::string bytes(static_cast<size_t>(Places[Index].Size()), '\0');
+    size_t got = 0;
+    if (ReadFullAt(Fd, bytes.data(), bytes.size(), static_cast<off_t>(Places[Index].Offset()), &got) ||
+        got != bytes.size())
+      return {};
+    return bytes;
+  }
+};
+
+// "#2 (conference 90: "first line")" for message Index (from 0) of Walk, or "no message #2".
+std::string DescribeMessage(const TReplyWalk& Walk, size_t Index) {
   const std::string number = '#' + std::to_string(Index + 1);
-  if (Index >= Messages.size()) return "no message " + number;
-  std::string_view m = Messages[Index];
+  const std::string bytes = Walk.Message(Index);
+  if (bytes.size() < QwkBlockSize) return "no message " + number;
+  std::string_view m = bytes;
   const unsigned conference = static_cast<uint8_t>(m[123]) | static_cast<uint8_t>(m[124]) << 8;
   std::string_view text = m.substr(QwkBlockSize);
   text = text.substr(0, std::min(text.find('\xE3'), size_t{60}));
@@ -100,10 +134,31 @@ std::string DescribeMessage(const std::vector<std::string_view>& Messages, size_
   return number + " (conference " + std::to_string(conference) + ": \"" + line + "\")";
 }
 
+// The index of the first message of A not the same as B's at that index (or the shorter
+// one's count), reading one message of each at a time.
+size_t FirstDifference(const TReplyWalk& A, const TReplyWalk& B) {
+  const size_t n = std::min(A.Places.size(), B.Places.size());
+  for (size_t i = 0; i < n; ++i)
+    if (!SameMessage(A.Message(i), B.Message(i))) return i;
+  return n;
+}
+
+// Whether the messages of A from From on are all in B, in order (among others).
+bool TailIsInOrderIn(const TReplyWalk& A, size_t From, const TReplyWalk& B) {
+  size_t j = 0;
+  for (size_t i = From; i < A.Places.size(); ++i) {
+    const std::string m = A.Message(i);
+    while (j < B.Places.size() && !SameMessage(m, B.Message(j))) ++j;
+    if (j == B.Places.size()) return false;
+    ++j;
+  }
+  return true;
+}
+
 // Neither file holds all of the other's messages: which message differs on each side, and
 // which file to move away to keep which messages.
-TResult Disagreement(const std::string& Local, const std::vector<std::string_view>& Ours, const std::string& Packet,
-                     const std::vector<std::string_view>& Theirs) {
+TResult Disagreement(const TReplyWalk& Ours, const std::string& Packet, const TReplyWalk& Theirs) {
+  const std::string& Local = Ours.Name;
   const size_t at = FirstDifference(Ours, Theirs);
   return TResult::Fail(Local + " and the copy in " + Packet + " hold different messages from #" +
                        std::to_string(at + 1) + " on: " + Local + " has " + DescribeMessage(Ours, at) + ", " +
@@ -130,10 +185,10 @@ TResult RenameOrFail(const std::string& from, const std::string& to) {
 
 // The packet's copy in place of the local file: renamed from the scratch directory, or,
 // for a symbolic link, written into the link's target so that the link stays.
-TResult PutPacketCopy(const std::string& Extracted, std::string_view ExtractedBytes, const std::string& Local,
-                      const std::string& Member, bool MemberFree, std::string* ReplyName) {
+TResult PutPacketCopy(const std::string& Extracted, const std::string& Local, const std::string& Member,
+                      bool MemberFree, std::string* ReplyName) {
   if (IsSymbolicLink(Local)) {
-    if (TResult written = ReplaceFileSafely(Local, ExtractedBytes); !written) return written;
+    if (TResult written = ReplaceFileWithCopy(Local, Extracted); !written) return written;
     *ReplyName = Local;
     return TResult::Ok();
   }
@@ -144,11 +199,19 @@ TResult PutPacketCopy(const std::string& Extracted, std::string_view ExtractedBy
   return TResult::Ok();
 }
 
+// The local file kept under a free backup name: renamed, a link as a link, so that what it
+// names (another file of the user's) is never written. The backup's name, or why not.
+TResultOf<std::string> KeepLocalAside(const std::string& Local) {
+  const std::string backup = FreeBackupName(Local);
+  TResult kept = MoveAside(Local, backup);
+  if (!kept) return kept;
+  return backup;
+}
+
 // Keeps one copy, as the comment at the top says. Extracted is the packet's copy inside the
-// scratch directory, ExtractedBytes its bytes, Member its spelling.
-TResult ChooseReplyCopy(std::string_view QwkName, const std::string& Extracted, std::string_view ExtractedBytes,
-                        const std::string& Member, const std::string& Packet, std::string* ReplyName,
-                        std::string* Note) {
+// scratch directory, Member its spelling. The files are compared one message at a time.
+TResult ChooseReplyCopy(std::string_view QwkName, const std::string& Extracted, const std::string& Member,
+                        const std::string& Packet, std::string* ReplyName, std::string* Note) {
   std::string wanted = std::string(QwkName) + ".MSG";
   auto local = FindEntry(wanted);
   if (!local) {
@@ -158,44 +221,54 @@ TResult ChooseReplyCopy(std::string_view QwkName, const std::string& Extracted, 
   }
   struct stat st;
   if (stat(local->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return TResult::Fail(*local + " is not a regular file");
-  std::vector<std::string_view> ours, theirs;
-  if (TResult split = SplitReplyMessages(ExtractedBytes, "the copy in " + Packet, &theirs); !split)
+  TReplyWalk theirs, ours;
+  if (TResult split = theirs.Open(Extracted, "the copy in " + Packet); !split)
     return TResult::Fail(split.Reason() + "; " + *local + " and " + Packet + " are left as they are");
-  std::string bytes;
-  if (!ReadWholeFile(*local, &bytes))
-    return TResult::Errno("cannot read " + *local, errno);
   // Where a local spelling differs from the member's and the member's name is free, the
   // file moves to the member's spelling.
   bool memberFree = *local == Member || !EntryExists(Member);
-  if (TResult split = SplitReplyMessages(bytes, *local, &ours); !split) {
+  if (TResult split = ours.Open(*local); !split) {
     // A damaged local file beside a sound packet: the packet's copy is the reply file of
     // record; the damaged one is kept under a backup name, never overwritten.
-    const std::string backup = FreeBackupName(*local);
-    TResult kept = IsSymbolicLink(*local) ? CreateFileSafely(backup, bytes) : MoveAside(*local, backup);
+    auto kept = KeepLocalAside(*local);
     if (!kept) return TResult::Fail(split.Reason() + ", and it could not be kept aside: " + kept.Reason());
-    if (TResult put = PutPacketCopy(Extracted, ExtractedBytes, *local, Member, true, ReplyName); !put)
-      return put;
+    if (TResult put = PutPacketCopy(Extracted, *local, Member, true, ReplyName); !put) return put;
     if (Note)
-      *Note = split.Reason() + ". It is kept as " + backup + ", and the copy in " + Packet + " took its place.";
+      *Note = split.Reason() + ". It is kept as " + *kept + ", and the copy in " + Packet + " took its place.";
     return TResult::Ok();
   }
-  const bool localInPacket = MessagesArePrefix(ours, theirs);
-  const bool packetInLocal = !localInPacket && MessagesArePrefix(theirs, ours);
-  if (localInPacket) return PutPacketCopy(Extracted, ExtractedBytes, *local, Member, memberFree, ReplyName);
-  if (packetInLocal) {
+  const size_t at = FirstDifference(ours, theirs);
+  if (at == ours.Places.size()) return PutPacketCopy(Extracted, *local, Member, memberFree, ReplyName);
+  if (at == theirs.Places.size()) {
     *ReplyName = *local;
     if (memberFree && *local != Member && rename(local->c_str(), Member.c_str()) == 0) *ReplyName = Member;
     return TResult::Ok();
   }
-  return Disagreement(*local, ours, Packet, theirs);
+  // Neither holds the other. When every message of the local file that no packet of ours
+  // took is in the packet's copy, the local file is an older state of what the packet now
+  // holds (a removal or a Replace ended between putting the packet in place and the reply
+  // file): the packet's copy takes its place and the old file is kept aside.
+  if (auto state = ReadPackState(QwkName); state && state->Known && TailIsInOrderIn(ours, state->Packed, theirs)) {
+    ours.Close();
+    auto kept = KeepLocalAside(*local);
+    if (!kept) return TResult::Fail(*local + " holds an older copy of " + Packet + "'s messages, and it could not be kept aside: " + kept.Reason());
+    if (TResult put = PutPacketCopy(Extracted, *local, Member, true, ReplyName); !put) return put;
+    if (Note)
+      *Note = *local + " held an older copy of the messages in " + Packet +
+              " (a removal or a Replace was interrupted). It is kept as " + *kept + ", and the copy in " + Packet +
+              " took its place.";
+    return TResult::Ok();
+  }
+  return Disagreement(ours, Packet, theirs);
 }
-// Whether unzip's file (its bytes) has the size and CRC-32 that the packet records for the
-// member.
-TResult ExtractedAsRecorded(std::string_view extracted, const std::string& packet, const std::string& member) {
+// Whether unzip's file has the size and CRC-32 that the packet records for the member.
+TResult ExtractedAsRecorded(const std::string& extracted, const std::string& packet, const std::string& member) {
   TMemberRecord recorded;
   if (TResult read = ReadMemberRecord(packet, member, &recorded); !read)
     return TResult::Fail(std::string(qwk_tools::UnzipProgram) + " reported success, but " + read.Reason());
-  const TMemberRecord got = RecordOf(extracted);
+  TMemberRecord got;
+  if (TResult computed = ComputeFileRecord(extracted, &got); !computed)
+    return TResult::Fail("cannot read the unpacked " + member);
   if (got == recorded) return TResult::Ok();
   return TResult::Fail(std::string(qwk_tools::UnzipProgram) + " reported success, but took " + member + " out of " +
                        packet + " with " + got.Describe() + " where the packet records " + recorded.Describe() +
@@ -215,13 +288,12 @@ bool LocalFileIsThePacketCopy(std::string_view QwkName, const std::string& Packe
   struct stat st;
   if (!local || lstat(local->c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) return false;
   std::string member;
-  TMemberRecord recorded;
+  TMemberRecord recorded, got;
   if (!FindMemberNoCase(Packet, std::string(QwkName) + ".MSG", &member, &recorded)) return false;
   if (recorded.Size != static_cast<uint64_t>(st.st_size)) return false;
-  std::string bytes;
-  if (!ReadWholeFile(*local, &bytes) || !(RecordOf(bytes) == recorded)) return false;
-  std::vector<std::string_view> messages;
-  if (!SplitReplyMessages(bytes, *local, &messages)) return false;
+  if (!ComputeFileRecord(*local, &got) || !(got == recorded)) return false;
+  TReplyWalk walk;
+  if (!walk.Open(*local)) return false;
   *ReplyName = *local;
   if (*local != member && !EntryExists(member)) {
     if (rename(local->c_str(), member.c_str()) != 0) return false;
@@ -245,9 +317,20 @@ TResult UnpackReply(std::string_view QwkName, std::string* ReplyName, std::strin
                               "take " + UpperAscii(QwkName) + ".MSG out of " + packet);
       !tool)
     return tool;
-  if (auto zip = ZipLibrary(); !zip) return zip.Status();
 
   if (TResult plain = CheckMemberIsPlain(packet, std::string(QwkName) + ".MSG"); !plain) return plain;
+  // The same rule as the listing's: one reply file in a packet, and no larger than a reply
+  // file can be, told from the archive's directory before anything is taken out.
+  if (auto one = FindReplyMember(packet); !one) return TResult::Fail(one.Reason() + "; nothing was written");
+  {
+    std::string member;
+    TMemberRecord recorded;
+    if (FindMemberNoCase(packet, std::string(QwkName) + ".MSG", &member, &recorded) &&
+        recorded.Size > MaxReplyFileSize)
+      return TResult::Fail(member + " in " + packet + " is " + std::to_string(recorded.Size) +
+                           " bytes long, more than a reply file can be (" + std::to_string(MaxReplyFileSize) +
+                           " bytes); " + packet + " is refused and left as it is, and nothing was written");
+  }
   RemoveLeftScratchDirs();
   std::string reply;
   if (LocalFileIsThePacketCopy(QwkName, packet, &reply)) {
@@ -272,13 +355,11 @@ TResult UnpackReply(std::string_view QwkName, std::string* ReplyName, std::strin
     ok = TResult::Fail(std::string(qwk_tools::UnzipProgram) + " found no " + UpperAscii(QwkName) + ".MSG in " +
                        packet);
   } else {
-    std::string spelling = member->substr(scratch.size() + 1), bytes;
+    std::string spelling = member->substr(scratch.size() + 1);
     if (TResult plain = CheckUnpackedIsPlain(*member, spelling, packet); !plain)
       ok = plain;
-    else if (!ReadWholeFile(*member, &bytes))
-      ok = TResult::Errno("cannot read the unpacked " + spelling, errno);
-    else if (ok = ExtractedAsRecorded(bytes, packet, spelling); ok)
-      ok = ChooseReplyCopy(QwkName, *member, bytes, spelling, packet, &reply, Note);
+    else if (ok = ExtractedAsRecorded(*member, packet, spelling); ok)
+      ok = ChooseReplyCopy(QwkName, *member, spelling, packet, &reply, Note);
   }
   RemoveScratchDir(scratch);
   if (!ok) ok = TResult::Fail(HideScratchPath(ok.Reason(), scratch));
@@ -289,7 +370,7 @@ TResult UnpackReply(std::string_view QwkName, std::string* ReplyName, std::strin
 namespace {
 // A copy of the packet in the scratch directory, for zip to update.
 TResult CopyPacket(const std::string& from, const std::string& to) {
-  int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  int in = open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (in < 0) return TResult::Errno("cannot read " + from, errno);
   struct stat st;
   if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -314,15 +395,21 @@ TResult CopyPacket(const std::string& from, const std::string& to) {
     }
     left -= n;
   }
-  if (err == ENOSYS || err == EXDEV || err == EINVAL) {  // no in-kernel copy here: by hand
+  if (err == ENOSYS || err == EXDEV || err == EINVAL) {  // no in-kernel copy here: by hand, in pieces
     err = 0;
-    std::string bytes;
-    if (!ReadWholeFile(from, &bytes)) err = errno;
-    for (size_t done = 0; !err && done < bytes.size();) {
-      ssize_t n = pwrite(out, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) err = n < 0 ? errno : EIO;
-      else done += static_cast<size_t>(n);
+    std::unique_ptr<char[]> buf(new char[1 << 16]);
+    for (off_t at = 0; !err && at < st.st_size;) {
+      size_t got = 0;
+      const size_t want = static_cast<size_t>(std::min<off_t>(1 << 16, st.st_size - at));
+      if ((err = ReadFullAt(in, buf.get(), want, at, &got))) break;
+      if (got == 0) break;
+      for (size_t done = 0; !err && done < got;) {
+        ssize_t n = pwrite(out, buf.get() + done, got - done, at + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) err = n < 0 ? errno : EIO;
+        else done += static_cast<size_t>(n);
+      }
+      at += static_cast<off_t>(got);
     }
   }
   close(in);
@@ -344,22 +431,29 @@ bool FlushPath(const char* name, int flags, TSysCall call) {
 // Runs zip on a copy of the packet and checks what it made, then puts it in place. The
 // steps' failures, with how the message is kept appended by the caller. Once the packet is
 // in place the send is done: a failed flush of the directory after that is no failure but
-// goes into *Unconfirmed.
+// goes into *Unconfirmed. With a WorkDir, zip runs there, on the reply file and the Extra
+// members named as files in it, and work is a file in it too.
 TResult PackIntoCopy(std::string_view QwkName, const std::string& reply, const std::string& packet,
-                     const std::string& work, const std::string& kept, std::string* Unconfirmed) {
+                     const std::string& work, const std::string& kept, std::string* Unconfirmed,
+                     const std::string& WorkDir = {}, const std::vector<std::string>& Extra = {}) {
   if (FileExists(packet))
     if (TResult copied = CopyPacket(packet, work); !copied) return TResult::Fail(copied.Reason() + kept);
   TToolOutput output;
-  int result = RunToolArgs(ArchiverSettings.PkzipPath,
-                           ToolArgs(ArchiverSettings.PackFormat.View(), QwkName, work, reply), &output);
+  const std::string packetArg = WorkDir.empty() ? work : work.substr(work.rfind('/') + 1);
+  std::vector<std::string> args = ToolArgs(ArchiverSettings.PackFormat.View(), QwkName, packetArg, reply);
+  args.insert(args.end(), Extra.begin(), Extra.end());
+  int result = RunToolArgsIn(WorkDir, ArchiverSettings.PkzipPath, args, &output);
   if (result != 0) {
     std::string why = DescribeToolResult(qwk_tools::ZipProgram, result, output);
+    if (!WorkDir.empty()) return TResult::Fail(why + kept);
     return TResult::Fail(why.back() == '.' ? why + " The message is kept in " + reply +
                                                  " and goes into the packet with the next send."
                                            : why + kept);
   }
   TMemberRecord local, packed;
-  if (TResult computed = ComputeFileRecord(reply, &local); !computed) return TResult::Fail(computed.Reason() + kept);
+  const std::string replyPath = WorkDir.empty() ? reply : WorkDir + "/" + reply;
+  if (TResult computed = ComputeFileRecord(replyPath, &local); !computed)
+    return TResult::Fail(computed.Reason() + kept);
   if (TResult read = ReadMemberRecord(work, reply, &packed); !read)
     return TResult::Fail(std::string(qwk_tools::ZipProgram) + " reported success, but " + read.Reason() + kept);
   if (!(packed == local))
@@ -383,7 +477,6 @@ TResult PackReplyNamed(std::string_view QwkName, const std::string& reply, std::
     return tool;
   // Said after every failure: the message is safe, and a second send of it would double it.
   const std::string kept = "; the message is kept in " + reply + " and goes into the packet with the next send";
-  if (auto zip = ZipLibrary(); !zip) return TResult::Fail(zip.Reason() + kept);
   // A packet that is a symbolic link stays one: its target is updated, in its own
   // directory, where the new packet can be renamed over it.
   const std::string target = LinkTarget(packet);
@@ -397,6 +490,21 @@ TResult PackReplyNamed(std::string_view QwkName, const std::string& reply, std::
 }
 }  // namespace
 
+std::string PacketTarget(std::string_view QwkName) { return LinkTarget(PacketName(QwkName)); }
+
+TResult PackReplacement(std::string_view QwkName, const std::string& Scratch, const std::string& Member,
+                        const std::vector<std::string>& Extra, const std::string& Kept, std::string* Unconfirmed) {
+  if (TResult name = CheckQwkName(QwkName); !name) return name;
+  const std::string packet = PacketName(QwkName);
+  if (TResult tool = NeedTool(ArchiverSettings.PkzipPath, qwk_tools::ZipProgram, "pack " + packet); !tool)
+    return TResult::Fail(tool.Reason() + Kept);
+  const std::string target = LinkTarget(packet);
+  const std::string work = Scratch + "/" + target.substr(target.rfind('/') + 1);
+  TResult packed = PackIntoCopy(QwkName, Member, target, work, Kept, Unconfirmed, Scratch, Extra);
+  if (!packed) return TResult::Fail(HideScratchPath(packed.Reason(), Scratch));
+  return packed;
+}
+
 TResult PackReply(std::string_view QwkName) {
   std::string unconfirmed;
   return PackReplyNamed(QwkName, LocalReplyName(QwkName), &unconfirmed);
@@ -407,12 +515,31 @@ TResult OpenReplyPacket(std::string_view QwkName, std::string* Note) {
   std::string packet = PacketName(QwkName);
   if (TResult tool = NeedTool(ArchiverSettings.PkzipPath, qwk_tools::ZipProgram, "pack " + packet); !tool)
     return tool;
-  if (auto zip = ZipLibrary(); !zip) return zip.Status();
-  std::string torn;  // a torn end put aside, told before what the unpack tells
+  // A FIFO or a device under either name would make a read wait for ever.
+  for (const std::string& wanted : {std::string(QwkName) + ".REP", std::string(QwkName) + ".MSG"})
+    if (auto found = FindEntry(wanted)) {
+      struct stat st;
+      if (stat(found->c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        return TResult::Fail(*found + (S_ISDIR(st.st_mode) ? " is a directory" : " is not a regular file") +
+                             "; it is left as it is, and nothing was written");
+    }
+  std::string torn;  // a short file or a torn end put aside, told before what the unpack tells
   if (auto local = FindEntry(std::string(QwkName) + ".MSG")) {
-    auto putAside = PutAsideTornTail(*local);
-    if (!putAside) return putAside.Status();
-    torn = *putAside;
+    // Shorter than block 0 yet not empty: no reply file (a note, a link to one), which a new
+    // block 0 would overwrite. It is kept aside (a link as a link, what it names untouched).
+    struct stat st;
+    if (stat(local->c_str(), &st) == 0 && st.st_size > 0 && st.st_size < static_cast<off_t>(QwkBlockSize)) {
+      const std::string backup = FreeBackupName(*local);
+      if (TResult kept = MoveAside(*local, backup); !kept)
+        return TResult::Fail(*local + " is too short to be a reply file, and it could not be kept aside: " +
+                             kept.Reason() + "; nothing was written");
+      torn = *local + " held " + std::to_string(st.st_size) + " bytes, too few for a reply file; it is kept as " +
+             backup + ".";
+    } else {
+      auto putAside = PutAsideTornTail(*local);
+      if (!putAside) return putAside.Status();
+      torn = *putAside;
+    }
   }
   auto tell = [&](const std::string& Unpacked) {
     if (Note) *Note = torn.empty() ? Unpacked : Unpacked.empty() ? torn : torn + "\x0D" + Unpacked;

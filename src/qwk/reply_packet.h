@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/pstring.h"
 #include "base/result.h"
@@ -30,7 +31,7 @@ void InitArchiverSettings();
 
 // Takes <QWK name>.MSG out of an existing packet (unzip), then opens or creates the reply
 // file behind its last message. Refuses, before any file is touched, an unsafe QWK name, a
-// missing zip, a ZIP library that cannot be loaded, or a missing unzip while a packet
+// missing zip, or a missing unzip while a packet
 // exists. Each failure says why. Note receives what the open did on its own: a local reply
 // file cut short inside its last message put aside first (PutAsideTornTail), a damaged
 // local reply file kept aside by the unpack.
@@ -57,3 +58,14 @@ TResult CloseReplyPacket(std::string_view QwkName, TCloseNotes* Notes = nullptr)
 TResult UnpackReply(std::string_view QwkName, std::string* ReplyName = nullptr, std::string* Note = nullptr);
 // Runs zip with the pack tail and checks the packet it made.
 TResult PackReply(std::string_view QwkName);
+// The file the packet is (its target when it is a symbolic link): a scratch directory for
+// PackReplacement is made in its directory.
+std::string PacketTarget(std::string_view QwkName);
+// Packs a new reply file, Member, a file in the scratch directory Scratch named as the
+// packet's member, with the files Extra beside it (further members to replace), into a copy
+// of the packet made in Scratch; checks it as PackReply does and puts it in place of the
+// packet. The local reply file is not touched. A failure leaves the packet as it was and ends
+// its reason with Kept; a failed flush of the directory after the packet is in place goes
+// into *Unconfirmed.
+TResult PackReplacement(std::string_view QwkName, const std::string& Scratch, const std::string& Member,
+                        const std::vector<std::string>& Extra, const std::string& Kept, std::string* Unconfirmed);

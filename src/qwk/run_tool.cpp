@@ -84,6 +84,11 @@ int ToolTimeLimitSeconds() {
 void SetToolTimeLimitSeconds(int Seconds) { TimeLimitSeconds = Seconds; }
 
 int RunToolArgs(std::string_view Path, const std::vector<std::string>& Args, TToolOutput* Output) {
+  return RunToolArgsIn({}, Path, Args, Output);
+}
+
+int RunToolArgsIn(const std::string& WorkDir, std::string_view Path, const std::vector<std::string>& Args,
+                  TToolOutput* Output) {
   TToolOutput scratch;
   TToolOutput& output = Output ? *Output : scratch;
   output = TToolOutput{};
@@ -96,6 +101,7 @@ int RunToolArgs(std::string_view Path, const std::vector<std::string>& Args, TTo
   options.MaxKept = TToolOutput::MaxKept;
   options.WatchTermination = true;
   options.TimeLimitMs = ToolTimeLimitSeconds() * 1000;
+  options.WorkDir = WorkDir;
   TProcessResult r = RunProcess(std::string(Path), Args, options);
   output.Stdout = std::move(r.Stdout);
   output.Stderr = std::move(r.Stderr);

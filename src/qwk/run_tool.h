@@ -46,6 +46,9 @@ void SetToolTimeLimitSeconds(int Seconds);
 // tool's whole process group when TerminationSignal becomes set or the time limit passes.
 int RunTool(std::string_view Path, std::string_view Tail, TToolOutput* Output = nullptr);
 int RunToolArgs(std::string_view Path, const std::vector<std::string>& Args, TToolOutput* Output = nullptr);
+// The same with WorkDir as the tool's current directory (Path must then be absolute).
+int RunToolArgsIn(const std::string& WorkDir, std::string_view Path, const std::vector<std::string>& Args,
+                  TToolOutput* Output = nullptr);
 
 // "zip ended with exit code 12: <message>", "zip was ended by signal 9 (Killed)",
 // "zip could not be started: No such file or directory", "zip did not finish within 120

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -79,6 +80,72 @@ TResult ReplaceFileSafely(const std::string& Path, std::string_view Bytes) {
     return TResult::Errno("cannot write " + Path, err);
   }
   return FlushDirectory(dir);
+}
+
+namespace {
+// Copies the Ranges of the file Source into Fd in pieces, flushes and closes Fd; 0 or the
+// errno (EIO when Source is shorter than a range).
+int CopyRangesAndClose(int Fd, const std::string& Source, const std::vector<TByteRange>& Ranges) {
+  int in = open(Source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  int err = in < 0 ? errno : 0;
+  if (!err) {
+    char buf[64 * 1024];
+    for (const TByteRange& r : Ranges)
+      for (uint64_t done = 0; !err && done < r.Size;) {
+        const size_t want = static_cast<size_t>(std::min<uint64_t>(sizeof buf, r.Size - done));
+        ssize_t n = pread(in, buf, want, static_cast<off_t>(r.Offset + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+          err = n < 0 ? errno : EIO;
+          break;
+        }
+        err = WriteAllFd(Fd, std::string_view(buf, static_cast<size_t>(n)));
+        done += static_cast<uint64_t>(n);
+      }
+    close(in);
+  }
+  if (!err && fsync(Fd) != 0) err = errno;
+  if (close(Fd) != 0 && !err) err = errno;
+  return err;
+}
+}  // namespace
+
+TResult CreateFileFromRanges(const std::string& Path, const std::string& Source,
+                             const std::vector<TByteRange>& Ranges) {
+  int fd = open(Path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return TResult::Errno("cannot create " + Path, errno);
+  if (int err = CopyRangesAndClose(fd, Source, Ranges)) {
+    unlink(Path.c_str());
+    return TResult::Errno("cannot write " + Path, err);
+  }
+  return FlushDirectory(DirectoryOf(Path));
+}
+
+TResult ReplaceFileFromRanges(const std::string& Path, const std::string& Source,
+                              const std::vector<TByteRange>& Ranges) {
+  const std::string target = LinkTarget(Path);
+  const std::string dir = DirectoryOf(target);
+  std::string temp = (dir == "." ? std::string() : dir + "/") + ".kormail-new-XXXXXX";
+  int fd = mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return TResult::Errno("cannot write a new " + Path + " (no temporary file in " + dir + ")", errno);
+  struct stat st;
+  if (stat(target.c_str(), &st) == 0) (void)fchmod(fd, st.st_mode & 07777);
+  if (int err = CopyRangesAndClose(fd, Source, Ranges)) {
+    unlink(temp.c_str());
+    return TResult::Errno("cannot write " + Path, err);
+  }
+  if (rename(temp.c_str(), target.c_str()) != 0) {
+    int err = errno;
+    unlink(temp.c_str());
+    return TResult::Errno("cannot write " + Path, err);
+  }
+  return FlushDirectory(dir);
+}
+
+TResult ReplaceFileWithCopy(const std::string& Path, const std::string& Source) {
+  struct stat st;
+  if (stat(Source.c_str(), &st) != 0) return TResult::Errno("cannot read " + Source, errno);
+  return ReplaceFileFromRanges(Path, Source, {{0, static_cast<uint64_t>(st.st_size)}});
 }
 
 TResult CreateFileSafely(const std::string& Path, std::string_view Bytes) {

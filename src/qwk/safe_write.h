@@ -4,6 +4,8 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
+#include <cstdint>
 
 #include "base/result.h"
 
@@ -19,6 +21,20 @@ std::string DirectoryOf(const std::string& Path);
 // directory is flushed after. The old file's permission bits are kept. Fails with the reason;
 // the old file is then as it was.
 TResult ReplaceFileSafely(const std::string& Path, std::string_view Bytes);
+
+// Byte ranges [Offset, Offset + Size) of a file, in order.
+struct TByteRange {
+  uint64_t Offset, Size;
+};
+// Creates Path, which must not exist, or replaces it as ReplaceFileSafely does, with the
+// ranges of the file Source one after the other, copied in pieces (memory does not grow
+// with their size). Fails when Source is shorter than a range.
+TResult CreateFileFromRanges(const std::string& Path, const std::string& Source, const std::vector<TByteRange>& Ranges);
+TResult ReplaceFileFromRanges(const std::string& Path, const std::string& Source,
+                              const std::vector<TByteRange>& Ranges);
+
+// Replaces Path as ReplaceFileSafely does with the whole of the file Source, copied in pieces.
+TResult ReplaceFileWithCopy(const std::string& Path, const std::string& Source);
 
 // Creates Path, which must not exist, holding Bytes, flushed to disk. On failure nothing is
 // left behind.

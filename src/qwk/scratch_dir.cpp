@@ -55,6 +55,40 @@ bool IsScratchName(std::string_view Name) {
   return false;
 }
 
+void MarkScratchOwner(const std::string& Name) {
+  const std::string owner = Name + OwnerFile;
+  int fd = open(owner.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    const std::string pid = std::to_string(getpid()) + "\n";
+    ssize_t n = write(fd, pid.data(), pid.size());
+    close(fd);
+    if (n != static_cast<ssize_t>(pid.size())) unlink(owner.c_str());
+  }
+}
+
+void RemoveLeftListDirs(const std::string& Dir) {
+  constexpr std::string_view ListPrefix = "kormail-list-";
+  DIR* dir = opendir(Dir.c_str());
+  if (!dir) return;
+  std::vector<std::string> found;
+  while (dirent* e = readdir(dir)) {
+    std::string_view n(e->d_name);
+    if (n.size() != ListPrefix.size() + RandomPart || n.substr(0, ListPrefix.size()) != ListPrefix) continue;
+    bool random = true;
+    for (char c : n.substr(ListPrefix.size())) random = random && IsRandomChar(c);
+    if (random) found.emplace_back(Dir + "/" + std::string(n));
+  }
+  closedir(dir);
+  for (const std::string& name : found) {
+    struct stat st;
+    // Only one that names its owner: a directory of an older run without one may be in use.
+    struct stat owner;
+    if (lstat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
+        lstat((name + OwnerFile).c_str(), &owner) == 0 && !OwnerRuns(name))
+      RemoveScratchDir(name);
+  }
+}
+
 TResultOf<std::string> MakeScratchDir(std::string_view Kind, const std::string& Dir) {
   std::string pattern = (Dir == "." ? std::string() : Dir + "/") + std::string(Prefix) + std::string(Kind) + "-XXXXXX";
   if (!mkdtemp(pattern.data()))

@@ -22,6 +22,12 @@ void RemoveScratchDir(const std::string& Name);
 // recorded owner no longer runs (another copy's live directory stays).
 void RemoveLeftScratchDirs();
 
+// For the listing's directories <Dir>/kormail-list-XXXXXX: records this process as the
+// owner of one just made, and removes those that a killed listing left in Dir (only
+// directories owned by this user whose recorded owner no longer runs).
+void MarkScratchOwner(const std::string& Name);
+void RemoveLeftListDirs(const std::string& Dir);
+
 // Whether Name is the name of a scratch directory of ours.
 bool IsScratchName(std::string_view Name);
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,8 +26,15 @@ void TSendLock::Release() {
 }
 
 TResultOf<TSendLock> TakeSendLock(const TLockWait& Wait) {
-  int fd = open(SendLockName, O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+  // Never waits in open on a FIFO put there; only a regular file is locked.
+  int fd = open(SendLockName, O_RDONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW, 0666);
   if (fd < 0) return TResult::Errno(std::string("cannot open the lock file ") + SendLockName, errno);
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return TResult::Fail(std::string("the lock file ") + SendLockName +
+                         " is not a regular file; nothing was written. Remove it, then send again.");
+  }
   for (;;) {
     if (flock(fd, LOCK_EX | LOCK_NB) == 0) return TSendLock(fd);
     if (errno == EINTR) continue;

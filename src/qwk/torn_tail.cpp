@@ -67,7 +67,7 @@ std::optional<TTornTail> FindTornTail(int Fd) {
 }
 
 std::optional<TTornTail> FindTornTail(const std::string& Name) {
-  int fd = open(Name.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = open(Name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   auto tear = FindTornTail(fd);
   close(fd);
@@ -75,7 +75,7 @@ std::optional<TTornTail> FindTornTail(const std::string& Name) {
 }
 
 TResultOf<std::string> PutAsideTornTail(const std::string& Name) {
-  int fd = open(Name.c_str(), O_RDWR | O_CLOEXEC);
+  int fd = open(Name.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return std::string();  // missing or unreadable: the open says what is wrong
   const auto torn = FindTornTail(fd);
   if (!torn) {

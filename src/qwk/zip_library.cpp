@@ -40,7 +40,9 @@ TResult LoadZipLibrary(const char* Soname, TZipLibrary* Library) {
         Find(handle, "zip_file_get_external_attributes", &lib.GetExternalAttributes, &why) &&
         Find(handle, "zip_error_init_with_code", &lib.ErrorInitWithCode, &why) &&
         Find(handle, "zip_error_strerror", &lib.ErrorStrerror, &why) &&
-        Find(handle, "zip_error_fini", &lib.ErrorFini, &why)) {
+        Find(handle, "zip_error_fini", &lib.ErrorFini, &why) &&
+        Find(handle, "zip_fopen_index", &lib.FopenIndex, &why) && Find(handle, "zip_fread", &lib.Fread, &why) &&
+        Find(handle, "zip_fclose", &lib.Fclose, &why)) {
       *Library = lib;
       return TResult::Ok();
     }

@@ -6,7 +6,7 @@
 
 #include "base/result.h"
 
-// The functions of libzip that reading an archive's directory needs.
+// The functions of libzip that reading an archive's directory and a small member need.
 struct TZipLibrary {
   decltype(&zip_open) Open;
   decltype(&zip_discard) Discard;
@@ -18,6 +18,9 @@ struct TZipLibrary {
   decltype(&zip_error_init_with_code) ErrorInitWithCode;
   decltype(&zip_error_strerror) ErrorStrerror;
   decltype(&zip_error_fini) ErrorFini;
+  decltype(&zip_fopen_index) FopenIndex;
+  decltype(&zip_fread) Fread;
+  decltype(&zip_fclose) Fclose;
 };
 
 // The library the program was built against, loaded once and kept until exit; or why it

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <string>
@@ -17,6 +18,7 @@
 #include "core_fixture.h"
 #include "qwk/fault_seam.h"
 #include "qwk/queue.h"
+#include "qwk/reply_rewrite.h"
 #include "qwk/reply_file.h"
 #include "qwk/run_tool.h"
 #include "support/files.h"
@@ -309,6 +311,163 @@ TEST_F(SendFaultsTest, ATornReplyFileIsPutAsideAndTheSendGoesOn) {
       EXPECT_EQ(Question.Asked[0].Count, 1u) << name;
     }
   }
+}
+
+// A queue of four messages (90 to 93) in the packet and its local copy, and the bytes of the
+// second, which the removals below take out.
+struct RemovalFaultsTest : SendFaultsTest {
+  std::string Second;
+  void Queue() {
+    for (const char* f : {"ZRK.MSG", "ZRK.REP", "ZRK.PKD"}) std::filesystem::remove(f);
+    for (const auto& e : std::filesystem::directory_iterator("."))
+      if (e.path().filename().string().rfind("ZRK.MSG.", 0) == 0) std::filesystem::remove(e.path());
+    for (const char* c : {"90", "91", "92", "93"}) ASSERT_EQ(Send(c).Result, TSendResult::Sent);
+    std::vector<TQueuedMessage> messages;
+    ASSERT_TRUE(ReadReplyMessages(ReadFile("ZRK.MSG"), "ZRK.MSG", &messages));
+    Second = messages[1].Header + messages[1].Text;
+  }
+  // After whatever the removal left, one more send: the packet then holds every message
+  // once, 91 only when the removal was not reported done, and the send is not refused.
+  void NextSendMends(bool Removed, const std::string& Where) {
+    const TSendReport next = Send("94");
+    EXPECT_EQ(next.Result, TSendResult::Sent) << Where << ": " << next.Reason;
+    const std::vector<uint16_t> packed = Conferences(Packed());
+    const std::vector<uint16_t> with91{90, 91, 92, 93, 94}, without91{90, 92, 93, 94};
+    EXPECT_TRUE(packed == without91 || (!Removed && packed == with91)) << Where << ": " << ::testing::PrintToString(packed);
+    EXPECT_EQ(Packed(), Local()) << Where;
+  }
+};
+
+// Every call of the removal failed in turn: the removal is done (both files without 91) or
+// refused with both files as they were, but for the reply file's own rename after the
+// packet's, which says that the next send puts it right; and the next send does.
+TEST_F(RemovalFaultsTest, FailingEachCallOfARemovalLeavesBothFilesOrSaysWhatTheNextSendMends) {
+  int done = 0, refused = 0, mended = 0;
+  for (int kind = 0; kind < KindCount; ++kind)
+    for (int at = 1; at <= 3; ++at) {
+      Queue();
+      const std::string where = std::string(KindNames[kind]) + " #" + std::to_string(at);
+      const std::string local = Local(), packet = PacketBytes();
+      ResetFaults();
+      FailAt[kind].push_back(at);
+      SetFaultFunction(&Fault);
+      std::string unconfirmed;
+      const TResult removed = RemoveQueuedMessage("ZRK", 2, Second, &unconfirmed);
+      SetFaultFunction(nullptr);
+      if (removed) {
+        ++done;
+        EXPECT_EQ(Conferences(Local()), (std::vector<uint16_t>{90, 92, 93})) << where;
+        EXPECT_EQ(Packed(), Local()) << where;
+        if (Failed[kind]) {
+          EXPECT_TRUE(Contains(unconfirmed, "flushing the directory")) << where << ": " << unconfirmed;
+        }
+      } else if (Contains(removed.Reason(), "the next send puts ZRK.MSG right")) {
+        ++mended;
+        EXPECT_EQ(Local(), local) << where;
+        EXPECT_EQ(Conferences(Packed()), (std::vector<uint16_t>{90, 92, 93})) << where;
+      } else {
+        ++refused;
+        EXPECT_TRUE(Contains(removed.Reason(), "nothing was removed")) << where << ": " << removed.Reason();
+        EXPECT_EQ(Local(), local) << where;
+        EXPECT_EQ(PacketBytes(), packet) << where;
+      }
+      NextSendMends(static_cast<bool>(removed), where);
+    }
+  EXPECT_GT(done, 0);
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(mended, 0);
+}
+
+// The program killed at each call of a removal: the next send is not refused, and the
+// packet holds every message once.
+TEST_F(RemovalFaultsTest, AKillAtAnyCallOfARemovalLeavesFilesTheNextSendMends) {
+  int mends = 0;
+  for (int kind = 0; kind < KindCount; ++kind)
+    for (int at = 1; at <= 3; ++at) {
+      Queue();
+      const std::string where = std::string(KindNames[kind]) + " #" + std::to_string(at);
+      ResetFaults();
+      KillAtKind = kind;
+      KillAtCall = at;
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        SetFaultFunction(&Fault);
+        (void)RemoveQueuedMessage("ZRK", 2, Second);
+        _exit(0);
+      }
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      ResetFaults();
+      const bool split = Conferences(Local()).size() != Conferences(Packed()).size();
+      mends += split;
+      NextSendMends(!WIFSIGNALED(status), where);
+      if (split) {
+        EXPECT_TRUE(std::filesystem::exists("ZRK.MSG.1")) << where << ": the older reply file is kept aside";
+      }
+    }
+  EXPECT_GT(mends, 0) << "a kill between the two renames was reached";
+}
+
+// A send that replaces message 2 (91) with a new one (95) and packs once: each call failed or
+// killed in turn, then one more send. The packet then holds every message once: 91 replaced
+// by 95, or 91 kept beside 95 (the new one kept for the next send, the old one not removed),
+// or 91 alone when the new one was not added; never a refusal.
+struct ReplaceFaultsTest : RemovalFaultsTest {
+  TResult Replace() {
+    if (TResult opened = OpenReplyPacket("ZRK"); !opened) return opened;
+    const std::string body = "replacing" + std::string(128, ' ');
+    (void)WriteMsgHeader("T", "F", "S", " ", 10, 95, "03-05-24", "09:07", std::string(12, ' '), 0, false, false);
+    (void)WriteMsgBody(body.data(), 10);
+    return CloseReplyPacketWithout("ZRK", {{2, Second}}, nullptr);
+  }
+  void NextSendHoldsEachOnce(const std::string& Where) {
+    const TSendReport next = Send("94");
+    EXPECT_EQ(next.Result, TSendResult::Sent) << Where << ": " << next.Reason;
+    const std::vector<uint16_t> packed = Conferences(Packed());
+    const std::vector<std::vector<uint16_t>> allowed{
+        {90, 92, 93, 95, 94}, {90, 91, 92, 93, 95, 94}, {90, 91, 92, 93, 94}};
+    EXPECT_NE(std::find(allowed.begin(), allowed.end(), packed), allowed.end())
+        << Where << ": " << ::testing::PrintToString(packed);
+    EXPECT_EQ(Packed(), Local()) << Where;
+  }
+};
+
+TEST_F(ReplaceFaultsTest, EachFailureOrKillOfAReplaceLeavesFilesTheNextSendGoesOnFrom) {
+  int replaced = 0;
+  for (const bool kill : {false, true})
+    for (int kind = 0; kind < KindCount; ++kind)
+      for (int at = 1; at <= 3; ++at) {
+        Queue();
+        const std::string where = std::string(kill ? "kill at " : "failure of ") + KindNames[kind] + " #" +
+                                  std::to_string(at);
+        ResetFaults();
+        if (kill) {
+          KillAtKind = kind;
+          KillAtCall = at;
+          const pid_t child = fork();
+          ASSERT_GE(child, 0);
+          if (child == 0) {
+            SetFaultFunction(&Fault);
+            (void)Replace();
+            _exit(0);
+          }
+          ASSERT_EQ(waitpid(child, nullptr, 0), child);
+        } else {
+          FailAt[kind].push_back(at);
+          SetFaultFunction(&Fault);
+          const TResult done = Replace();
+          SetFaultFunction(nullptr);
+          if (done) {
+            ++replaced;
+            EXPECT_EQ(Conferences(Packed()), (std::vector<uint16_t>{90, 92, 93, 95})) << where;
+          }
+        }
+        ResetFaults();
+        if (ReplyFile.IsOpen()) (void)CloseReplyFile();
+        NextSendHoldsEachOnce(where);
+      }
+  EXPECT_GT(replaced, 0);
 }
 
 }  // namespace

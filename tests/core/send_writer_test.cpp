@@ -199,7 +199,8 @@ TEST_F(SendWriterTest, OpenAndPackFailuresSayWhereTheMessageIs) {
   TSendReport report = Send();
   EXPECT_EQ(report.Result, TSendResult::NotWritten);
   EXPECT_EQ(report.Step, TSendStep::Open);
-  EXPECT_EQ(report.Reason.rfind("Unable to open ZRK (.MSG)\x0D" "unzip ended with exit code 9", 0), 0u) << report.Reason;
+  EXPECT_EQ(report.Reason.rfind("Unable to open ZRK (.MSG)\x0D" "ZRK.REP cannot be read as a ZIP archive: ", 0), 0u)
+      << report.Reason;
   EXPECT_EQ(ReadFile("ZRK.REP"), "this is not a zip archive");
   std::filesystem::remove("ZRK.REP");
 

@@ -200,22 +200,23 @@ grep -q "Tips on growing vegetables." "$E2E_DIR/untitled.save" || fail "the list
 tmux -L "$E2E_SOCK" kill-server 2>/dev/null || true
 
 # 5. A ZIP library that cannot be loaded (a damaged libzip found first): the program starts
-# without it, and the send is refused before any file is touched.
+# without it, and a send still goes through, for it reads the packet's directory itself.
 export E2E_SOCK="${E2E_SOCK%-c}-d"
 soname=$(objdump -p "$E2E_BIN" 2>/dev/null | sed -n 's/.*NEEDED *\(libzip[^ ]*\).*/\1/p')
 [ -z "$soname" ] || fail "the program is linked against $soname at start-up"
 mkdir -p "$E2E_DIR/badlib"
 echo "not a library" > "$E2E_DIR/badlib/libzip.so.4"
-# The local file is the header block alone, older than the packet's copy: a local file equal to
-# the packet's copy is kept without running unzip.
-keep_packet
+mode zip real
+mode unzip real
+# The local file is the header block alone, older than the packet's copy: the send takes the
+# packet's copy out with unzip, appends and packs.
+before=$(packed_messages)
 head -c 128 "$E2E_DIR/ZRK.MSG" > "$E2E_DIR/msg.kept"
 cp "$E2E_DIR/msg.kept" "$E2E_DIR/ZRK.MSG"
 LD_LIBRARY_PATH="$E2E_DIR/badlib" start 2
 send
-refused "Unable to open ZRK (.MSG)" "The ZIP library libzip.so.4 could not be loaded:"
-expect_packet_kept
-cmp -s "$E2E_DIR/ZRK.MSG" "$E2E_DIR/msg.kept" || fail "ZRK.MSG was changed"
+packed_ok $((before + 1))
+expect_local $((before + 1))
 e2e_keys M-x
 e2e_wait "Save untitled file?"
 e2e_keys n

@@ -172,8 +172,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool failed = false;
   for (const TMessage& m : messages) {
     bool header = WriteMsgHeader("QUENDRAVIK", "Ann Example", "Subject", " ", m.Length, 90, "03-05-24", "09:07",
-                                 "            ", 0, false, false) == QwkBlockSize;
-    bool body = header && (m.Length == 0 || WriteMsgBody(m.Body.data(), m.Length) == m.Body.size());
+                                 "            ", 0, false, false).ValueOr(0) == QwkBlockSize;
+    bool body = header && (m.Length == 0 || WriteMsgBody(m.Body.data(), m.Length).ValueOr(0) == m.Body.size());
     if (!header || !body) {
       failed = true;
       break;

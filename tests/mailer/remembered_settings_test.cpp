@@ -228,6 +228,34 @@ TEST_F(SettingsFileTest, MailerStartsFromTheFileAndKeepsTheUserOnlyWithoutModera
   EXPECT_EQ(third.SendOptions.QwkName.Str(), "ZRK");
   ASSERT_TRUE(third.RememberAddressing(why)) << why;
   EXPECT_EQ(ReadFile(Name + ".damaged"), "nonsense\n");
+  // A second damaged file keeps the first one's copy: it is numbered.
+  WriteFile(Name, "more nonsense\n");
+  TListingMailer fourth;
+  EXPECT_EQ(fourth.UseSettingsFile(Name, why), TSettingsLoad::Damaged);
+  ASSERT_TRUE(fourth.RememberAddressing(why)) << why;
+  EXPECT_EQ(ReadFile(Name + ".damaged"), "nonsense\n");
+  EXPECT_EQ(ReadFile(Name + ".damaged.1"), "more nonsense\n");
+}
+
+// What is wrong with a settings file that is no regular file is named as it is, and a FIFO
+// is not waited on.
+TEST_F(SettingsFileTest, ASettingsFileOfAnotherKindIsNamedForWhatItIs) {
+  const struct {
+    const char* Kind;
+    const char* Says;
+  } cases[] = {{"fifo", "it is not a regular file"}, {"device", "it is not a regular file"}, {"dir", "it is a directory"}};
+  std::filesystem::create_directories(Scratch.Str() + "/config/kormail");
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(Name);
+    if (std::string(c.Kind) == "fifo") ASSERT_EQ(mkfifo(Name.c_str(), 0600), 0);
+    if (std::string(c.Kind) == "device") std::filesystem::create_symlink("/dev/zero", Name);
+    if (std::string(c.Kind) == "dir") std::filesystem::create_directory(Name);
+    TSettingsFile file;
+    std::string why;
+    EXPECT_EQ(ReadSettingsFile(Name, file, why), TSettingsLoad::Damaged) << c.Kind;
+    EXPECT_EQ(why, c.Says) << c.Kind;
+  }
+  std::filesystem::remove_all(Name);
 }
 
 }  // namespace

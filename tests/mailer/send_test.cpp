@@ -120,7 +120,7 @@ TEST_F(SendTest, RefusedPacketIsReportedWithItsReasonAndNothingIsWritten) {
   ShotThenEnter(box);
   Send();
   EXPECT_TRUE(Shows(box, "Unable to open ZRK (.MSG)"));
-  EXPECT_TRUE(Shows(box, "unzip"));
+  EXPECT_TRUE(Shows(box, "Not a zip archive"));
   EXPECT_EQ(ReadFile("ZRK.REP"), "this is not a zip archive");
   EXPECT_FALSE(std::filesystem::exists("ZRK.MSG"));
 }

@@ -2,12 +2,16 @@
 #include "qwk/queue.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
 
 
 #include "support/results.h"
 #include "qwk/message_fields.h"
 #include "qwk/pack_record.h"
 #include "qwk/queue_list.h"
+#include "qwk/queue_search.h"
 #include "qwk/run_tool.h"
 #include "qwk_fixture.h"
 
@@ -319,6 +323,85 @@ TEST_F(QueueListTest, BytesAreShownThroughTheConverterControlsNever) {
             0);
   EXPECT_NE(Out.find("Subject: Caf\xC3\xA9\n"), std::string::npos) << Out;
   EXPECT_NE(Out.find("Text:    caf\xC3\xA9 ?[2J\n"), std::string::npos) << Out;
+}
+
+// The search keeps only what it is asked for, reads the packet's copy with no unzip (none is
+// on PATH here) and no scratch directory, and reads the local file in its place when that
+// holds the packet's messages and more.
+TEST_F(QueueListTest, SearchKeepsWhatItIsAskedForWithoutUnzip) {
+  const std::string a = Upload("first", "A", 90), b = Upload(std::string(5000, 'b') + "\xE3" "end", "B", 91),
+                    c = Upload("third", "C", 90), d = Upload("kept", "D", 90);
+  Pack("ZRK.REP", Block0 + a + b + c);
+  std::filesystem::remove_all("src");
+  mkdir("empty", 0755);
+  PutFirstOnPath(Dir + "/empty");
+  setenv("PATH", (Dir + "/empty").c_str(), 1);
+  std::vector<TQueuedMessage> kept;
+  std::string source;
+  const auto conference90 = [](const TQueuedMessage& m) { return m.Conference() == 90; };
+  const auto longOne = [](const TQueuedMessage& m) { return m.Conference() == 91; };
+  struct {
+    const char* Name;
+    std::string Local;  // "" for none
+    std::function<bool(const TQueuedMessage&)> Keep;
+    std::vector<std::string> Want;
+    const char* Source;
+  } cases[] = {
+      {"the packet alone", "", conference90, {a, c}, "ZRK.REP"},
+      {"a long text kept whole", "", longOne, {b}, "ZRK.REP"},
+      {"the packet's copy beside it", Block0 + a + b + c, conference90, {a, c}, "ZRK.REP"},
+      {"a local file with one more", Block0 + a + b + c + d, conference90, {a, c, d}, "ZRK.MSG"},
+      {"a local file that differs", Block0 + d, conference90, {a, c}, "ZRK.REP"},
+  };
+  for (const auto& t : cases) {
+    std::filesystem::remove("ZRK.MSG");
+    if (!t.Local.empty()) WriteFile("ZRK.MSG", t.Local);
+    ASSERT_TRUE(Ok(SearchQueue("ZRK", t.Keep, &kept, &source))) << t.Name;
+    EXPECT_EQ(source, t.Source) << t.Name;
+    std::vector<std::string> got;
+    for (const TQueuedMessage& m : kept) got.push_back(m.Header + m.Text);
+    EXPECT_EQ(got.size(), t.Want.size()) << t.Name;
+    EXPECT_TRUE(got == t.Want) << t.Name;
+  }
+  for (const auto& e : std::filesystem::directory_iterator("."))
+    EXPECT_EQ(e.path().filename().string().find("kormail"), std::string::npos) << e.path();
+
+  // A damaged copy is told, naming the message.
+  std::string broken = Block0 + a + b;
+  broken.replace(QwkBlockSize + a.size() + 116, 6, "99    ");
+  std::filesystem::remove("ZRK.REP");
+  std::filesystem::remove("ZRK.MSG");
+  setenv("PATH", OldPath.c_str(), 1);
+  Pack("ZRK.REP", broken);
+  const TResult failed = SearchQueue("ZRK", conference90, &kept, &source);
+  EXPECT_FALSE(failed);
+  EXPECT_NE(failed.Reason().find("message 2 of the copy in ZRK.REP"), std::string::npos) << failed.Reason();
+}
+
+// The copy a listing takes out of a packet is gone as soon as it is open, and the directory
+// of a listing that was killed (its recorded owner no longer runs) goes at the next one; a
+// directory without an owner, or whose owner runs, stays.
+TEST_F(QueueListTest, AKilledListingsCopyGoesAtTheNextListing) {
+  Pack("ZRK.REP", Block0 + Upload("first"));
+  mkdir("tmp", 0755);
+  setenv("TMPDIR", (Dir + "/tmp").c_str(), 1);
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  waitpid(gone, nullptr, 0);
+  for (const auto& [dir, owner] : std::vector<std::pair<std::string, std::string>>{
+           {"tmp/kormail-list-dead01", std::to_string(gone)},
+           {"tmp/kormail-list-alive1", std::to_string(getpid())},
+           {"tmp/kormail-list-noownr", ""}}) {
+    mkdir(dir.c_str(), 0700);
+    WriteFile(dir + "/ZRK.MSG", "copy");
+    if (!owner.empty()) WriteFile(dir + "/.owner", owner + "\n");
+  }
+  EXPECT_EQ(List("ZRK.REP"), 0) << Err;
+  unsetenv("TMPDIR");
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator("tmp")) left.push_back(e.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"kormail-list-alive1", "kormail-list-noownr"}));
 }
 
 }  // namespace

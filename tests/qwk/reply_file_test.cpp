@@ -23,9 +23,9 @@ const std::string Blanks12(12, ' ');
 TResult AppendOne(std::string_view qwkName, const std::string& body, uint16_t conf = 90) {
   if (TResult opened = OpenReplyFile(qwkName); !opened) return opened;
   std::string padded = body + std::string(127, ' ');
-  WriteMsgHeader("QUENDRAVIK @ 555 014-7200", "Ann Example", "##Korla Conf List Update", " ",
+  (void)WriteMsgHeader("QUENDRAVIK @ 555 014-7200", "Ann Example", "##Korla Conf List Update", " ",
                  static_cast<uint16_t>(body.size()), conf, "03-05-24", "09:07", Blanks12, 0, false, false);
-  WriteMsgBody(padded.data(), static_cast<uint16_t>(body.size()));
+  (void)WriteMsgBody(padded.data(), static_cast<uint16_t>(body.size()));
   return CloseReplyFile();
 }
 
@@ -40,10 +40,10 @@ class ReplyFileTest : public TQwkDirTest {};
 TEST_F(ReplyFileTest, HeaderBytesFieldByField) {
   ASSERT_TRUE(OpenReplyFile("ZRK"));
   EXPECT_EQ(WriteMsgHeader("QUENDRAVIK @ 555 014-7200ABCDE", "Ann Example", "##Korla Conf List Update", "*", 276,
-                           90, "03-05-24", "09:07", Blanks12, 0, false, false),
+                           90, "03-05-24", "09:07", Blanks12, 0, false, false).ValueOr(0),
             128);
   std::string body(3 * 128, 'b');
-  EXPECT_EQ(WriteMsgBody(body.data(), 276), 3 * 128);
+  EXPECT_EQ(WriteMsgBody(body.data(), 276).ValueOr(0), 3 * 128);
   ASSERT_TRUE(CloseReplyFile());
 
   std::string expected = std::string("*") + "90     " + "03-05-24" + "09:07" +
@@ -152,9 +152,9 @@ TEST_F(ReplyFileTest, BodyLengthGivesTheBlockCount) {
     std::remove("ZRK.MSG");
     ASSERT_TRUE(OpenReplyFile("ZRK"));
     std::string body(c.TextBlocks * 128 + 127, 'b');
-    EXPECT_EQ(WriteMsgHeader("T", "F", "S", " ", c.Length, 1, "D", "T", Blanks12, 0, false, false), 128);
+    EXPECT_EQ(WriteMsgHeader("T", "F", "S", " ", c.Length, 1, "D", "T", Blanks12, 0, false, false).ValueOr(0), 128);
     EXPECT_EQ(BodyBlocks, c.TextBlocks);
-    EXPECT_EQ(WriteMsgBody(body.data(), c.Length), c.TextBlocks * 128) << c.Length;
+    EXPECT_EQ(WriteMsgBody(body.data(), c.Length).ValueOr(0), c.TextBlocks * 128) << c.Length;
     ASSERT_TRUE(CloseReplyFile());
     std::string file = ReadFile("ZRK.MSG");
     EXPECT_EQ(file.size(), (2 + c.TextBlocks) * 128) << c.Length;
@@ -239,8 +239,8 @@ TEST_F(ReplyFileTest, AFailedWriteLeavesTheFileAsItWas) {
     TResult result = OpenReplyFile("ZRK");
     if (result) {
       std::string body(3 * 128, 'b');
-      WriteMsgHeader("T", "F", "S", " ", 300, 1, "D", "T", Blanks12, 0, false, false);
-      WriteMsgBody(body.data(), 300);
+      (void)WriteMsgHeader("T", "F", "S", " ", 300, 1, "D", "T", Blanks12, 0, false, false);
+      (void)WriteMsgBody(body.data(), 300);
       result = CloseReplyFile();
       EXPECT_FALSE(result) << c.Name;
     }
@@ -261,23 +261,27 @@ TEST_F(ReplyFileTest, AFailureLaterInAnOpeningPutsTheFileBackAsItWasAtTheOpening
   WriteFile("ZRK.MSG", opened);
   ASSERT_TRUE(OpenReplyFile("ZRK"));
   std::string body(128 + 127, 'b');
-  WriteMsgHeader("T", "F", "S", " ", 100, 1, "D", "T", Blanks12, 0, false, false);
-  ASSERT_EQ(WriteMsgBody(body.data(), 100), 128);
+  (void)WriteMsgHeader("T", "F", "S", " ", 100, 1, "D", "T", Blanks12, 0, false, false);
+  ASSERT_EQ(WriteMsgBody(body.data(), 100).ValueOr(0), 128);
   EXPECT_EQ(ReadFile("ZRK.MSG").size(), 5u * 128);
   Calls = 0;
   FailAtCall = 1;
   SetReplyWriteFunction(&FailingWrite);
-  EXPECT_EQ(WriteMsgHeader("T", "F", "S", " ", 100, 1, "D", "T", Blanks12, 0, false, false), 128);
-  EXPECT_EQ(WriteMsgBody(body.data(), 100), 0);
-  EXPECT_EQ(WriteMsgHeader("T", "F", "S", " ", 100, 1, "D", "T", Blanks12, 0, false, false), 0);  // stays failed
-  EXPECT_FALSE(CloseReplyFile());
+  EXPECT_EQ(WriteMsgHeader("T", "F", "S", " ", 100, 1, "D", "T", Blanks12, 0, false, false).ValueOr(0), 128);
+  const auto body2 = WriteMsgBody(body.data(), 100);
+  ASSERT_FALSE(body2);
+  EXPECT_EQ(body2.Reason(), "cannot write ZRK.MSG: No space left on device");
+  const auto stays = WriteMsgHeader("T", "F", "S", " ", 100, 1, "D", "T", Blanks12, 0, false, false);
+  ASSERT_FALSE(stays);  // stays failed, and says why
+  EXPECT_EQ(stays.Reason(), body2.Reason());
+  EXPECT_EQ(CloseReplyFile().Reason(), body2.Reason());
   EXPECT_EQ(ReadFile("ZRK.MSG"), opened);
 }
 
 TEST_F(ReplyFileTest, AHeaderWithoutItsBodyIsNotKept) {
   WriteFile("ZRK.MSG", Block("ZRK"));
   ASSERT_TRUE(OpenReplyFile("ZRK"));
-  WriteMsgHeader("T", "F", "S", " ", 100, 1, "D", "T", Blanks12, 0, false, false);
+  (void)WriteMsgHeader("T", "F", "S", " ", 100, 1, "D", "T", Blanks12, 0, false, false);
   const TResult failed = CloseReplyFile();
   EXPECT_FALSE(failed);
   EXPECT_NE(failed.Reason().find("has no body"), std::string::npos);
@@ -295,8 +299,8 @@ TEST_F(ReplyFileTest, AFileSizeLimitDuringTheBodyLeavesTheFileAsItWas) {
     setrlimit(RLIMIT_FSIZE, &limit);
     bool opened = static_cast<bool>(OpenReplyFile("ZRK"));
     std::string body(3 * 128, 'b');
-    uint16_t header = WriteMsgHeader("T", "F", "S", " ", 300, 1, "D", "T", Blanks12, 0, false, false);
-    uint16_t written = WriteMsgBody(body.data(), 300);
+    uint16_t header = WriteMsgHeader("T", "F", "S", " ", 300, 1, "D", "T", Blanks12, 0, false, false).ValueOr(0);
+    uint16_t written = WriteMsgBody(body.data(), 300).ValueOr(0);
     const TResult closed = CloseReplyFile();
     bool reason = closed.Reason().find("File too large") != std::string::npos;
     _exit(opened && header == 128 && written == 0 && !closed && reason ? 0 : 1);
@@ -308,3 +312,25 @@ TEST_F(ReplyFileTest, AFileSizeLimitDuringTheBodyLeavesTheFileAsItWas) {
   EXPECT_EQ(ReadFile("ZRK.MSG"), existing);
 }
 }  // namespace
+
+// Every failure of the writers carries its reason, and no result without a value reads as
+// a failure that says nothing.
+TEST_F(ReplyFileTest, WritersAndResultsNeverFailWithoutAReason) {
+  const auto notOpen = WriteMsgHeader("T", "F", "S", " ", 100, 1, "D", "T", Blanks12, 0, false, false);
+  ASSERT_FALSE(notOpen);
+  EXPECT_EQ(notOpen.Reason(), "no reply file is open");
+  ASSERT_TRUE(OpenReplyFile("ZRK"));
+  const auto tooLong = WriteMsgHeader("T", "F", "S", " ", QwkMaxBodyLength + 1, 1, "D", "T", Blanks12, 0, false, false);
+  ASSERT_FALSE(tooLong);
+  EXPECT_NE(tooLong.Reason().find("too long"), std::string::npos);
+  EXPECT_FALSE(CloseReplyFile());
+
+  for (const TResult& given : {TResult::Ok(), TResult::Fail("")}) {
+    const TResultOf<int> made = given;
+    EXPECT_FALSE(made);
+    EXPECT_FALSE(made.Reason().empty());
+    EXPECT_FALSE(made.Status().Reason().empty());
+  }
+  const TResultOf<int> failed = TResult::Fail("why");
+  EXPECT_EQ(failed.Reason(), "why");
+}

@@ -24,9 +24,9 @@ const std::string Blanks12(12, ' ');
 TResult Send(std::string_view qwkName, const std::string& body) {
   if (TResult opened = OpenReplyPacket(qwkName); !opened) return opened;
   std::string padded = body + std::string(127, ' ');
-  WriteMsgHeader("QUENDRAVIK @ 555 014-7200", "Ann Example", "##Korla Conf List Update", " ",
+  (void)WriteMsgHeader("QUENDRAVIK @ 555 014-7200", "Ann Example", "##Korla Conf List Update", " ",
                  static_cast<uint16_t>(body.size()), 90, "03-05-24", "09:07", Blanks12, 0, false, false);
-  WriteMsgBody(padded.data(), static_cast<uint16_t>(body.size()));
+  (void)WriteMsgBody(padded.data(), static_cast<uint16_t>(body.size()));
   return CloseReplyPacket(qwkName);
 }
 
@@ -136,7 +136,7 @@ TEST_F(ReplyPacketTest, DirectoryNamedLikeThePacketStopsTheSend) {
   mkdir("ZRK.REP", 0755);
   const TResult failed = OpenReplyPacket("ZRK");
   EXPECT_FALSE(failed);
-  EXPECT_EQ(failed.Reason().rfind("unzip ended with exit code 9: ", 0), 0u) << failed.Reason();
+  EXPECT_EQ(failed.Reason(), "ZRK.REP is a directory; it is left as it is, and nothing was written");
   EXPECT_EQ(ReadFile("ZRK.MSG"), local);
   EXPECT_FALSE(ReplyFile.IsOpen());
   EXPECT_TRUE(NoScratchLeft());
@@ -147,8 +147,7 @@ TEST_F(ReplyPacketTest, PacketWithoutTheReplyFileStopsTheSend) {
   ASSERT_EQ(RunTool(ArchiverSettings.PkzipPath, " ZRK.REP OTHER.TXT"), 0);
   const TResult failed = OpenReplyPacket("ZRK");
   EXPECT_FALSE(failed);
-  EXPECT_NE(failed.Reason().find("unzip ended with exit code 11: caution: filename not matched"), std::string::npos)
-      << failed.Reason();
+  EXPECT_EQ(failed.Reason(), "ZRK.REP holds no reply file (no member named NAME.MSG); nothing was written");
   EXPECT_FALSE(std::filesystem::exists("ZRK.MSG"));
 }
 

@@ -13,6 +13,8 @@
 #include "qwk/reply_messages.h"
 #include "qwk/reply_rewrite.h"
 #include "qwk/send_lock.h"
+#include "qwk/run_tool.h"
+#include "qwk/queue.h"
 #include "qwk_fixture.h"
 
 namespace {
@@ -191,3 +193,65 @@ TEST_F(RemoveQueuedTest, NothingQueued) {
 }
 
 }  // namespace
+
+namespace {
+// The member Name of ZRK.REP, as unzip takes it out.
+std::string Member(const std::string& Name) {
+  TToolOutput out;
+  EXPECT_EQ(RunToolArgs(ArchiverSettings.PkunzipPath, {"-p", "ZRK.REP", Name}, &out), 0) << out.Stderr;
+  return out.Stdout;
+}
+}  // namespace
+
+// Another reader's HEADERS.DAT names each message by its header's offset in hexadecimal: a
+// removal moves the sections of the messages behind the removed one, drops the removed
+// one's, and keeps everything else and the packet's other members as they were.
+TEST_F(RemoveQueuedTest, HeadersDatMovesWithItsMessages) {
+  // Headers at blocks 1, 3 and 6: offsets 80, 180 and 300.
+  const std::string headers =
+      "; made by another reader\r\n"
+      "[80]\r\nSubject: the first message's long subject\r\n\r\n"
+      "[180]\r\nSubject: the second one, removed\r\nTo: somebody\r\n\r\n"
+      "[300]\r\nSubject: the third one's long subject\r\n\r\n"
+      "[9999]\r\nSubject: no message starts here\r\n";
+  WriteFile("HEADERS.DAT", headers);
+  WriteFile("README.TXT", "kept\n");
+  ASSERT_EQ(std::system("zip -q ZRK.REP ZRK.MSG HEADERS.DAT README.TXT"), 0);
+  std::filesystem::remove("HEADERS.DAT");
+  ASSERT_TRUE(Ok(RemoveQueuedMessage("ZRK", 2, Messages[1])));
+  EXPECT_EQ(Member("HEADERS.DAT"),
+            "; made by another reader\r\n"
+            "[80]\r\nSubject: the first message's long subject\r\n\r\n"
+            "[180]\r\nSubject: the third one's long subject\r\n\r\n"
+            "[9999]\r\nSubject: no message starts here\r\n");
+  EXPECT_EQ(Member("README.TXT"), "kept\n");
+  EXPECT_EQ(Member("ZRK.MSG"), ReplyWithout(Bytes, Split(Bytes), 1));
+  EXPECT_FALSE(std::filesystem::exists("HEADERS.DAT")) << "nothing is left beside the packet";
+}
+
+// A send that replaces: the new message is written, and the close packs it with the old
+// one taken out, once.
+TEST_F(RemoveQueuedTest, ASendThatReplacesPacksOnce) {
+  Pack();
+  ASSERT_TRUE(Ok(OpenReplyPacket("ZRK")));
+  ASSERT_TRUE(WriteMsgHeader("T", "F", "S", " ", 10, 7, "03-05-24", "09:07", std::string(12, ' '), 0, false, false));
+  const std::string body = "new text" + std::string(120, ' ');
+  ASSERT_TRUE(WriteMsgBody(body.data(), 10));
+  mkdir("log", 0755);
+  WriteScript("log/zip", "echo zip >> " + Dir + "/calls; exec /usr/bin/zip \"$@\"");
+  WriteScript("log/unzip", "echo unzip >> " + Dir + "/calls; exec /usr/bin/unzip \"$@\"");
+  PutFirstOnPath(Dir + "/log");
+  InitArchiverSettings();
+  TCloseNotes notes;
+  ASSERT_TRUE(Ok(CloseReplyPacketWithout("ZRK", {{1, Messages[0]}}, &notes)));
+  EXPECT_TRUE(notes.ReplyConfirmed);
+  EXPECT_EQ(ReadFile("calls"), "zip\n");
+  std::vector<TQueuedMessage> left;
+  ASSERT_TRUE(Ok(ReadReplyMessages(ReadFile("ZRK.MSG"), "ZRK.MSG", &left)));
+  ASSERT_EQ(left.size(), 3u);
+  EXPECT_EQ(left[0].Header + left[0].Text, Numbered(3, 'b', 1));
+  EXPECT_EQ(left[1].Header + left[1].Text, Numbered(2, 'c', 2));
+  EXPECT_EQ(left[2].Conference(), 7);
+  EXPECT_EQ(left[2].Header[125], 3);
+  EXPECT_EQ(PacketCopy(), ReadFile("ZRK.MSG"));
+}
