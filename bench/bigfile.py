@@ -11,18 +11,26 @@ terminal_cost.py), and measures:
   to end        the key for the end of the text (kormail Ctrl+PgDn, nano M-/, vim G)
                 to the last line on screen
   PgDn          median of 10 PgDn from the top, key to the last byte of its output
+  scroll bytes  bytes written per Down past the bottom of the screen (a one-line scroll),
+                median of 20 once the text scrolls
   search        the marker searched from the top (kormail Ctrl+Q F, nano Ctrl+W, vim /):
                 Enter to the marker's line on screen; the text is full of the marker's
                 first letter in both cases, as prose is
   typing        median per-key latency of 30 characters typed at the top
   key at end    the first character typed after the jump to the other end of the text
                 (kormail Ctrl+PgDn, nano M-/, vim G A): the key that moves the gap there
+  key after a pause  the same after a jump back to the top and a pause of 50 ms, as when
+                the user looks before typing
   save          the save key (kormail F2, nano Ctrl+S, vim :w) to the file on disk at
                 its new size and the program's output done
   peak RSS      VmHWM of the program's process after all of the above
 
+With --utf8 the word text has a, o and u as the umlauts (16 % of the characters beyond
+ASCII, two bytes each in UTF-8); the programs run under a UTF-8 locale either way.
+
 vim.tiny runs as "vim.tiny -u NONE -N -n -i NONE" (no vimrc, no swap or viminfo file),
-nano as "nano --ignorercfiles". Runs alternate between the programs; the table shows
+nano as "nano --ignorercfiles"; mcedit (its save confirmed with Enter, which is timed) and
+micro ("-savecursor false -autosave 0") run when named with --mcedit and --micro. Runs alternate between the programs; the table shows
 medians. This is a measurement, not a test: it checks no figure.
 
     bench/bigfile.py [build/kormail] [--sizes 1,10,50] [--runs 3]
@@ -41,7 +49,7 @@ from terminal_cost import Screen, Session  # noqa: E402  the shared pty harness
 
 MARKER = "NEEDLE-KORLA-MARK"
 MARKER_FROM_END = 3
-CTRL_HOME, PGDN = b"\x1b[1;5H", b"\x1b[6~"
+CTRL_HOME, PGDN, DOWN = b"\x1b[1;5H", b"\x1b[6~", b"\x1b[B"
 
 
 class XtermScreen(Screen):
@@ -82,10 +90,15 @@ def word_text(size):
     return (block * (size // len(block) + 1))[:size]
 
 
-def write_file(path, size_mb):
+UMLAUTS = str.maketrans({"a": "ä", "o": "ö", "u": "ü"})
+
+
+def write_file(path, size_mb, utf8=False):
     lines = size_mb * 1024 * 1024 // 80
     text = word_text(1 << 20)
-    with open(path, "w") as f:
+    if utf8:
+        text = text.translate(UMLAUTS)
+    with open(path, "w", encoding="utf-8") as f:
         for n in range(1, lines + 1):
             head = label(n) + " "
             body = MARKER + " " if n == lines - MARKER_FROM_END else ""
@@ -97,24 +110,46 @@ def write_file(path, size_mb):
 class Editor:
     """How one program is started and driven."""
 
-    def __init__(self, name, argv, end, top, find, typing, save, welcome=None, at_end=()):
+    def __init__(self, name, argv, end, top, find, typing, save, welcome=None, at_end=(), back=(),
+                 down=DOWN, setup=None):
         self.name, self.argv = name, argv
         self.end, self.top, self.find = end, top, find
         self.typing, self.save, self.welcome = typing, save, welcome
         self.at_end = list(at_end)  # from typing at the top to typing at the text's end
+        self.back = list(back)      # from typing at the end to typing at the top
+        self.down = down
+        self.setup = setup  # called with the scratch HOME before the start
 
 
-def editors(kormail, nano, vim):
+def mc_setup(home):
+    """mcedit asks before it opens a file above 64 MB: not for these."""
+    os.makedirs(os.path.join(home, ".config", "mc"), exist_ok=True)
+    with open(os.path.join(home, ".config", "mc", "ini"), "w") as f:
+        f.write("[Midnight-Commander]\neditor_filesize_threshold=4G\n")
+
+
+def editors(kormail, nano, vim, mcedit="", micro=""):
     out = [Editor("kormail", [kormail], end=[b"\x1b[6;5~"], top=[CTRL_HOME],
                   find=(b"\x11f", b"\r"), typing=[], save=[b"\x1bOQ"],
-                  welcome="program is the tool we use.", at_end=[b"\x1b[6;5~"])]
+                  welcome="program is the tool we use.", at_end=[b"\x1b[6;5~"], back=[CTRL_HOME])]
     if nano:
         out.append(Editor("nano", [nano, "--ignorercfiles"], end=[b"\x1b/"], top=[b"\x1b\\"],
-                          find=(b"\x17", b"\r"), typing=[], save=[b"\x13"], at_end=[b"\x1b/"]))
+                          find=(b"\x17", b"\r"), typing=[], save=[b"\x13"], at_end=[b"\x1b/"],
+                          back=[b"\x1b\\"]))
     if vim:
         out.append(Editor("vim.tiny", [vim, "-u", "NONE", "-N", "-n", "-i", "NONE"], end=[b"G"],
                           top=[b"g", b"g"], find=(b"/", b"\r"), typing=[b"i"],
-                          save=[b"\x1b", b":", b"w"] + [b"\r"], at_end=[b"\x1b", b"G", b"A"]))
+                          save=[b"\x1b", b":", b"w"] + [b"\r"], at_end=[b"\x1b", b"G", b"A"],
+                          back=[b"\x1b", b"g", b"g", b"i"]))
+    ctrl_end = b"\x1b[1;5F"
+    if mcedit:
+        out.append(Editor("mcedit", [mcedit], end=[ctrl_end], top=[CTRL_HOME],
+                          find=(b"\x1b[18~", b"\r"), typing=[], save=[b"\x1bOQ", b"\r"],
+                          at_end=[ctrl_end], back=[CTRL_HOME], down=b"\x1bOB", setup=mc_setup))
+    if micro:
+        out.append(Editor("micro", [micro, "-savecursor", "false", "-autosave", "0"], end=[ctrl_end],
+                          top=[CTRL_HOME], find=(b"\x06", b"\r"), typing=[], save=[b"\x13"],
+                          at_end=[ctrl_end], back=[CTRL_HOME]))
     return out
 
 
@@ -142,6 +177,8 @@ def wait_file(s, path, sizes, sent, quiet, timeout=60.0):
 def measure(ed, path, lines, args):
     workdir = os.path.dirname(path)
     size0 = os.path.getsize(path)
+    if ed.setup:
+        ed.setup(workdir)
     s = Session(ed.argv + [path], 80, 25, workdir)
     s.screen = XtermScreen(80, 25)
     r = {}
@@ -178,6 +215,13 @@ def measure(ed, path, lines, args):
 
         for k in ed.top:
             s.key(k, args.quiet)
+        for _ in range(30):  # to the bottom of the screen and past it
+            s.key(ed.down, args.quiet)
+        scrolled = [s.key(ed.down, args.quiet)[0] for _ in range(20)]
+        r["scroll_bytes"] = statistics.median(scrolled)
+
+        for k in ed.top:
+            s.key(k, args.quiet)
         s.key(ed.find[0], args.quiet)
         for ch in MARKER:
             s.key(ch.encode(), args.quiet)
@@ -202,12 +246,18 @@ def measure(ed, path, lines, args):
         _, dt = s.key(b"!", args.quiet, timeout=args.timeout)
         r["end_key_ms"] = dt * 1000 if dt is not None else None
 
+        for k in ed.back:
+            s.key(k, args.quiet, timeout=args.timeout)
+        time.sleep(0.05)
+        _, dt = s.key(b"?", args.quiet, timeout=args.timeout)
+        r["paused_key_ms"] = dt * 1000 if dt is not None else None
+
         for k in ed.save[:-1]:
             s.key(k, args.quiet)
         sent = time.perf_counter()
         os.write(s.fd, ed.save[-1])
-        # 31 characters typed; nano ends the last line, typed at, with a line end of its own.
-        dt = wait_file(s, path, (size0 + 31, size0 + 32), sent, args.quiet)
+        # 32 characters typed; nano ends the last line, typed at, with a line end of its own.
+        dt = wait_file(s, path, (size0 + 32, size0 + 33), sent, args.quiet)
         r["save_ms"] = dt * 1000 if dt is not None else None
 
         r["peak_rss_mb"] = (s.status("VmHWM") or 0) / 1024
@@ -219,9 +269,11 @@ def measure(ed, path, lines, args):
 
 
 ROWS = [("open_ms", "open to first screen (ms)"), ("end_ms", "to the end (ms)"),
-        ("pgdn_ms", "PgDn (ms)"), ("search_ms", "search near the end (ms)"),
+        ("pgdn_ms", "PgDn (ms)"), ("scroll_bytes", "bytes per one-line scroll"),
+        ("search_ms", "search near the end (ms)"),
         ("typing_ms", "typing at the top, per key (ms)"),
-        ("end_key_ms", "key at the end, after a jump (ms)"), ("save_ms", "save (ms)"),
+        ("end_key_ms", "key at the end, after a jump (ms)"),
+        ("paused_key_ms", "key after a jump and 50 ms (ms)"), ("save_ms", "save (ms)"),
         ("peak_rss_mb", "peak RSS (MB)")]
 
 
@@ -248,6 +300,8 @@ def add_editor_args(ap, quiet, timeout):
     ap.add_argument("--runs", type=int, default=3)
     ap.add_argument("--nano", default=shutil.which("nano") or "")
     ap.add_argument("--vim", default=shutil.which("vim.tiny") or "")
+    ap.add_argument("--mcedit", default="", help="mcedit too (e.g. --mcedit mcedit)")
+    ap.add_argument("--micro", default="", help="micro too (e.g. --micro micro)")
     ap.add_argument("--quiet", type=float, default=quiet,
                     help=f"seconds without output that end a burst (default {quiet})")
     ap.add_argument("--timeout", type=float, default=timeout)
@@ -257,10 +311,12 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("kormail_path", nargs="?", default="build/kormail")
     ap.add_argument("--sizes", default="1,10,50", help="file sizes in MB (default 1,10,50)")
+    ap.add_argument("--utf8", action="store_true", help="word text with umlauts (UTF-8)")
     add_editor_args(ap, quiet=0.025, timeout=60.0)
     args = ap.parse_args()
 
-    eds = editors(os.path.abspath(args.kormail_path), args.nano, args.vim)
+    which = lambda name: shutil.which(name) or name if name else ""
+    eds = editors(os.path.abspath(args.kormail_path), args.nano, args.vim, which(args.mcedit), which(args.micro))
     names = [e.name for e in eds]
     for size in [int(x) for x in args.sizes.split(",")]:
         results = {n: [] for n in names}
@@ -269,7 +325,7 @@ def main():
                 workdir = tempfile.mkdtemp(prefix=f"bigfile-{ed.name}-")
                 try:
                     path = os.path.join(workdir, "MASTER.Kor")
-                    lines = write_file(path, size)
+                    lines = write_file(path, size, args.utf8)
                     r = measure(ed, path, lines, args)
                 finally:
                     shutil.rmtree(workdir, ignore_errors=True)
@@ -284,7 +340,8 @@ def main():
             vals = [r[key] for r in results[name] if r.get(key) is not None]
             return statistics.median(vals) if vals else None
 
-        print(f"\n{size} MB ({lines} lines of 80 columns), medians of {args.runs} runs")
+        kind = "UTF-8 text, 16 % beyond ASCII" if args.utf8 else "ASCII"
+        print(f"\n{size} MB of {kind} ({lines} lines of 80 columns), medians of {args.runs} runs")
         print_table(names, [(text, [med(n, key) for n in names]) for key, text in ROWS], 34, fmt)
         sys.stdout.flush()
     return 0

@@ -48,6 +48,9 @@ struct TLackingChars {
 // counted in lacking. Returns the length written.
 size_t Utf8ToCp437Text(std::string_view in, char* out, char standIn, TLackingChars& lacking);
 std::string Utf8ToCp437Text(std::string_view in, char standIn, TLackingChars& lacking);
+// CP437 to UTF-8 into out, which has room for three bytes a character; returns the
+// length written.
+size_t Cp437ToUtf8Text(std::string_view cp437, char* out);
 // CP437 to UTF-8, appended to out.
 void AppendCp437AsUtf8(std::string& out, std::string_view cp437);
 std::string Cp437ToUtf8Text(std::string_view cp437);

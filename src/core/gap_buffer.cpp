@@ -69,6 +69,15 @@ void TGapBuffer::MoveGap(TBufPos p) {
   CurPtr = GapAt = p;
 }
 
+bool TGapBuffer::MoveGapToward(TBufPos p, TBufPos most) {
+  p = std::min(p, BufLen);
+  TBufPos to = p < GapAt ? GapAt - std::min(most, GapAt - p) : GapAt + std::min(most, p - GapAt);
+  TBufPos cursor = CurPtr;
+  MoveGap(to);
+  CurPtr = cursor;
+  return GapAt == p;
+}
+
 bool TGapBuffer::InsertAtCursor(std::string_view text) {
   if (text.empty()) return true;
   uint64_t need = uint64_t{BufLen} + text.size();

@@ -55,6 +55,10 @@ class TGapBuffer {
   void MoveGap(TBufPos p);
   // Moves the gap to the cursor (nothing to do when it is there already).
   void GapToCursor() { MoveGap(CurPtr); }
+  // Moves the gap at most `most` bytes toward logical position p; the cursor stays. Work
+  // for a pause after a jump, so the next edit there finds the gap in place. True when the
+  // gap is at p.
+  bool MoveGapToward(TBufPos p, TBufPos most);
   // Inserts at CurPtr (the gap moves there); the cursor ends behind the text. False (nothing changed) when the
   // result would exceed MaxBufSize or memory runs out.
   bool InsertAtCursor(std::string_view text);

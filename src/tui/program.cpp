@@ -21,6 +21,7 @@ TDriver* TProgram::Driver = nullptr;
 namespace {
 constexpr int FontRows = 50, NormalRows = 25;
 constexpr int PendingWaitMs = 10;
+bool RunIdleTask();
 
 void FollowScreen(int rows) {
   if (rows >= FontRows) ScreenMode |= smFont8x8;
@@ -237,6 +238,12 @@ void TProgram::GetEvent(TEvent& event) {
         Repaint();
       }
       if (!Driver) { event = TEvent(); return; }
+      // Idle work goes a slice at a time while no input waits; the wait for input begins
+      // once none is left.
+      if (!owed && RunIdleTask()) {
+        if (Driver->GetEvent(event, 0)) break;
+        continue;
+      }
       // While a paint is owed, waiting input that turns out to hold no event (the end of a
       // paste) must not block: a short wait, then round again to paint.
       if (Driver->GetEvent(event, owed ? PendingWaitMs : -1)) break;
@@ -297,6 +304,38 @@ void TProgram::HandleEvent(TEvent& event) {
     EndModal(cmQuit);
     ClearEvent(event);
   }
+}
+
+namespace {
+struct TIdleTask {
+  const void* Owner;
+  std::function<bool()> Step;
+};
+std::vector<TIdleTask> IdleTasks;
+
+// One slice of the first task; false when there was none.
+bool RunIdleTask() {
+  if (IdleTasks.empty()) return false;
+  const void* owner = IdleTasks.front().Owner;
+  // A copy: the step may set or drop tasks, which moves the list.
+  std::function<bool()> step = IdleTasks.front().Step;
+  bool more = step();
+  if (!more) TProgram::DropIdleTask(owner);
+  return true;
+}
+}  // namespace
+
+void TProgram::SetIdleTask(const void* Owner, std::function<bool()> Step) {
+  for (TIdleTask& t : IdleTasks)
+    if (t.Owner == Owner) {
+      t.Step = std::move(Step);
+      return;
+    }
+  IdleTasks.push_back({Owner, std::move(Step)});
+}
+
+void TProgram::DropIdleTask(const void* Owner) {
+  std::erase_if(IdleTasks, [Owner](const TIdleTask& t) { return t.Owner == Owner; });
 }
 
 void TProgram::Idle() {

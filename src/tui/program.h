@@ -1,6 +1,7 @@
 // TProgram and TApplication: the root view, the event loop and program-wide services.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -47,6 +48,11 @@ class TProgram : public TGroup {
   void HandleEvent(TEvent& event) override;
   void EventError(TEvent&) override {}
   virtual void Idle();
+  // Work done in slices while no input waits (an editor's gap moved to where a jump put
+  // its cursor): Step does one slice of well under a millisecond and says whether more is
+  // left. One task per owner, which drops it before it goes.
+  static void SetIdleTask(const void* Owner, std::function<bool()> Step);
+  static void DropIdleTask(const void* Owner);
   virtual void OutOfMemory() {}
   // The terminal went away or termination was asked: save what can be saved, then end.
   virtual void Hangup();

@@ -90,3 +90,25 @@ TEST(GapBuffer, SelectionFollowsDeletes) {
   EXPECT_EQ(b.SelStart, 3);
   EXPECT_EQ(b.SelEnd, 4);
 }
+
+TEST(GapBuffer, MovesTowardAPlaceInSlicesLeavingTheCursor) {
+  std::string text;
+  for (int i = 0; i < 10000; ++i) text += static_cast<char>('a' + i % 26);
+  TGapBuffer b;
+  ASSERT_TRUE(b.SetText(text));
+  b.CurPtr = 9000;
+  EXPECT_FALSE(b.MoveGapToward(9000, 4096));
+  EXPECT_EQ(b.GapPos(), 4096u);
+  EXPECT_FALSE(b.MoveGapToward(9000, 4096));
+  EXPECT_TRUE(b.MoveGapToward(9000, 4096));
+  EXPECT_EQ(b.GapPos(), 9000u);
+  EXPECT_EQ(b.CurPtr, 9000u);
+  EXPECT_EQ(b.Text(), text);
+  b.CurPtr = 10;
+  EXPECT_FALSE(b.MoveGapToward(10, 8000));
+  EXPECT_EQ(b.GapPos(), 1000u);
+  EXPECT_TRUE(b.MoveGapToward(10, 8000));
+  EXPECT_TRUE(b.MoveGapToward(20000, 0) == false && b.GapPos() == 10u);  // no room to move
+  EXPECT_EQ(b.Text(), text);
+  EXPECT_EQ(b.CurPtr, 10u);
+}

@@ -138,6 +138,21 @@ keys S-Up S-Left S-Left S-Left
 wait_all "third"
 compare "window with a selection"
 
+# Rows moved by the terminal where it can (scroll region, insert and delete line), written
+# where it cannot: lines typed past the bottom, then back up past the top and down again.
+keys End
+for i in $(seq 1 30); do keys Enter; type_all "line $i of a text that scrolls"; done
+wait_all "line 30 of a text"
+compare "typed past the bottom"
+ups=(); for i in $(seq 1 40); do ups+=(Up); done
+keys "${ups[@]}"
+wait_all "Korla listing line one"
+compare "scrolled back up past the top"
+downs=(); for i in $(seq 1 25); do downs+=(Down); done
+keys "${downs[@]}"
+wait_all "line 23 of a text"
+compare "scrolled down again"
+
 for n in "${!names[@]}"; do tmux -L "$E2E_SOCK" resize-window -t "s$n" -x 100 -y 40; done
 for n in "${!names[@]}"; do
   e2e_until "${names[$n]}: no 40-row screen" eval '[ "$(capture '"$n"' | wc -l)" -ge 40 ] && settled '"$n"' "F10 Menu"'

@@ -156,6 +156,35 @@ TEST_F(CursesDriver, SecondFlushWritesOnlyTheChangedCells) {
   EXPECT_EQ(Pty.Read(), "");
 }
 
+TEST_F(CursesDriver, FramesAreSynchronizedWhereTheTerminalSaysItCan) {
+  // The answer to the mode query: set or reset means the terminal has the mode, 0 that it
+  // does not know it. The answer is no key.
+  for (const char* answer : {"\x1b[?2026;2$y", "\x1b[?2026;0$y"}) {
+    const bool has = answer[8] == '2';
+    TCursesDriver d(Pty.Options());
+    std::string in = Pty.Read();
+    EXPECT_TRUE(Has(in, "\x1b[?2026$p")) << Show(in);
+    EXPECT_TRUE(Has(in, "\x1b[?69$p")) << Show(in);  // xterm-256color has smglr
+    TFrame f(80, 25);
+    d.Flush(f.Frame());
+    EXPECT_FALSE(Has(Pty.Read(), "\x1b[?2026h"));  // no answer yet
+    Pty.Type(answer);
+    TEvent e;
+    EXPECT_FALSE(d.GetEvent(e, 50)) << e.What;
+    f.Put(3, 3, "x", 0x1E);
+    d.Flush(f.Frame());
+    std::string out = Pty.Read();
+    if (has) {
+      EXPECT_EQ(out.rfind("\x1b[?2026h", 0), 0u) << Show(out);
+      EXPECT_TRUE(out.ends_with("\x1b[?2026l")) << Show(out);
+    } else {
+      EXPECT_FALSE(Has(out, "2026")) << Show(out);
+    }
+    d.Flush(f.Frame());  // nothing changed: not even the brackets
+    EXPECT_EQ(Pty.Read(), "");
+  }
+}
+
 TEST_F(CursesDriver, DecodesKeysAndMouseFromTheTerminal) {
   for (const char* term : {"xterm-256color", "tmux-256color", "screen-256color"}) {
     SCOPED_TRACE(term);

@@ -448,4 +448,133 @@ TEST(ScreenWriter, RenditionsAlternatingAlongRowsAreWrittenOneAtATime) {
   EXPECT_EQ(Mismatch(model, s.Frame(), TTermCaps::Xterm()), "");
 }
 
+// A window of word text (frame, scroll bar, line indicator) over a shaded desktop, its
+// text shown from line `top`. A narrower window has other text beside it, unlike on each
+// row, which moving whole rows would disturb.
+struct TTextWindow {
+  int X0, X1;  // columns [X0, X1), rows 1..23
+  std::vector<std::string> Lines;
+  explicit TTextWindow(int x0 = 0, int x1 = 80) : X0(x0), X1(x1) {
+    uint32_t seed = 7;
+    auto next = [&seed](uint32_t n) { seed = seed * 1103515245u + 12345u; return (seed >> 16) % n; };
+    const char* words[] = {"korla", "listing", "moderator", "of", "the", "board", "message", "a", "conference"};
+    for (int i = 0; i < 200; ++i) {
+      std::string line;
+      size_t len = next(5) == 0 ? 0 : 20 + next(60);
+      while (line.size() < len) line += std::string(words[next(9)]) + " ";
+      Lines.push_back(line);
+    }
+  }
+  TScreen Show(int top) const {
+    TScreen s;
+    for (auto& c : s.Cells) c = {0xB0, 0x71};
+    for (int y = 1; y < 24 && X1 - X0 < 80; ++y) s.Put(0, y, std::string(80, static_cast<char>('a' + y)), 0x70);
+    int w = X1 - X0;
+    for (int y = 1; y < 24; ++y) {
+      bool edge = y == 1 || y == 23;
+      s.Put(X0, y, std::string(w, edge ? '\xCD' : ' '), edge ? 0x1F : 0x1E);
+      s.Put(X0, y, edge ? "\xC9" : "\xBA", 0x1F);
+      s.Put(X1 - 1, y, edge ? "\xBB" : "\xB1", edge ? 0x1F : 0x31);
+    }
+    for (int r = 0; r < 21; ++r) {
+      const std::string& line = Lines[top + r];
+      s.Put(X0 + 1, 2 + r, line.substr(0, static_cast<size_t>(w - 2)), 0x1E);
+    }
+    s.Put(X1 - 1, 2 + top * 20 / 179, "\xFE", 0x31);  // the thumb
+    s.Put(X0 + 2, 23, " " + std::to_string(top + 1) + ":1 ", 0x1F);
+    s.Cursor = {X0 + 1, 22};
+    return s;
+  }
+};
+
+struct TScrollCase {
+  const char* Name;
+  TTermCaps Caps;
+  bool Margins;     // the terminal said it keeps left and right margins
+  bool CanScroll;   // some way to move rows
+};
+
+std::vector<TScrollCase> ScrollCases() {
+  std::vector<TScrollCase> cases;
+  cases.push_back({"xterm", TTermCaps::Xterm(), false, true});
+  cases.push_back({"xterm with margins", TTermCaps::Xterm(), true, true});
+  TTermCaps tmux = TTermCaps::Xterm();  // tmux-256color: no bce, no repeat, no margins
+  tmux.BackColorErase = tmux.Rep = false;
+  tmux.Margins = nullptr;
+  cases.push_back({"tmux", tmux, false, true});
+  TTermCaps vt100 = tmux;  // a scroll region, index and reverse index only
+  vt100.Indn = vt100.Rin = vt100.Il = vt100.Dl = nullptr;
+  vt100.Hpa = vt100.Vpa = vt100.Ech = nullptr;
+  cases.push_back({"vt100", vt100, false, true});
+  TTermCaps ansi = TTermCaps::Xterm();  // insert and delete line, no scroll region
+  ansi.Csr = nullptr;
+  cases.push_back({"ansi", ansi, false, true});
+  TTermCaps none = vt100;  // nothing that moves rows
+  none.Csr = nullptr;
+  none.Ind.clear();
+  none.Ri.clear();
+  cases.push_back({"no scrolling", none, false, false});
+  return cases;
+}
+
+TEST(ScreenWriter, ScrolledFramesShowWhatARepaintShows) {
+  // Line by line down and up, several lines, a page, back to the top, in a window as wide
+  // as the screen and in a narrower one.
+  const std::vector<int> tops = {0, 1, 2, 3, 4, 5, 4, 3, 10, 7, 28, 29, 49, 50, 30, 0, 1, 0};
+  for (const TScrollCase& c : ScrollCases())
+    for (TTextWindow win : {TTextWindow(), TTextWindow(12, 60)}) {
+      TScreenWriter w(c.Caps);
+      w.SetMarginsKnown(c.Margins);
+      TTermModel model(80, 25, c.Caps.BackColorErase);
+      for (size_t i = 0; i < tops.size(); ++i) {
+        TScreen s = win.Show(tops[i]);
+        std::string out = Render(w, s);
+        model.Feed(out);
+        ASSERT_EQ(Mismatch(model, s.Frame(), c.Caps), "")
+            << c.Name << ", window " << win.X0 << ".." << win.X1 << ", frame " << i << ": " << Show(out);
+      }
+    }
+}
+
+TEST(ScreenWriter, OneLineScrollMovesTheRows) {
+  for (const TScrollCase& c : ScrollCases())
+    for (TTextWindow win : {TTextWindow(), TTextWindow(12, 60)}) {
+      const std::string what = std::string(c.Name) + ", window " + std::to_string(win.X0);
+      TScreenWriter w(c.Caps);
+      w.SetMarginsKnown(c.Margins);
+      TScreen s = win.Show(0);
+      Render(w, s);
+      s = win.Show(1);
+      std::string down = Render(w, s);
+      s = win.Show(0);
+      std::string up = Render(w, s);
+      // What writing every changed cell costs.
+      TScreenWriter plain(c.Caps);
+      plain.SetMarginsKnown(false);
+      TTermCaps still = c.Caps;
+      still.Csr = nullptr;
+      still.Il = still.Dl = nullptr;
+      TScreenWriter rewrite(still);
+      s = win.Show(0);
+      Render(rewrite, s);
+      s = win.Show(1);
+      const size_t full = Render(rewrite, s).size();
+      const bool narrow = win.X1 - win.X0 < 80;
+      if (!c.CanScroll || (narrow && !c.Margins)) {
+        // Nothing moves rows, or only across the whole screen, which would move the text
+        // beside the window too: never more than writing the cells.
+        EXPECT_LE(down.size(), full) << what << ": " << Show(down);
+        if (!c.CanScroll) {
+          EXPECT_EQ(down.size(), full) << what << ": " << Show(down);
+        }
+        continue;
+      }
+      // A scroll sequence, the line that came in, the indicator and the thumb.
+      EXPECT_LT(down.size(), 200u) << what << ": " << Show(down);
+      EXPECT_LT(up.size(), 200u) << what << ": " << Show(up);
+      EXPECT_LT(down.size() * 4, full) << what;
+      EXPECT_EQ(down.find("\x1b[?69h") != std::string::npos, narrow) << what << ": " << Show(down);
+    }
+}
+
 }  // namespace

@@ -414,3 +414,24 @@ TEST(KeyDecoder, StalledPasteComesInParts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(KeyDecoder, ModeRepliesAreNoKeys) {
+  // The terminal's answers to mode queries, between typed keys and split across reads.
+  TKeyDecoder d;
+  auto keys = DecodeAll(d, "a\x1b[?2026;2$yb\x1b[?69;0$", false);
+  ASSERT_EQ(keys.size(), 2u);
+  EXPECT_EQ(keys[0].KeyDown.KeyCode, 'a');
+  EXPECT_EQ(keys[1].KeyDown.KeyCode, 'b');
+  keys = DecodeAll(d, "y\x1b[3$", true);
+  ASSERT_EQ(keys.size(), 1u);  // rxvt's Shift+Del is still a key
+  EXPECT_EQ(keys[0].KeyDown.KeyCode, kbShiftDel);
+  ASSERT_EQ(d.ModeReports.size(), 2u);
+  EXPECT_EQ(d.ModeReports[0].Mode, 2026);
+  EXPECT_EQ(d.ModeReports[0].Value, 2);
+  EXPECT_EQ(d.ModeReports[1].Mode, 69);
+  EXPECT_EQ(d.ModeReports[1].Value, 0);
+}
+
+}  // namespace

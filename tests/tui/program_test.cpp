@@ -7,6 +7,7 @@
 #include "support/screen.h"
 #include "support/screen_colours.h"
 #include "tui/driver/memory_driver.h"
+#include "tui/editor/editor.h"
 #include "tui/program.h"
 #include "tui/screen.h"
 
@@ -141,6 +142,60 @@ dF                            Fs
 dFFFFFFFFFFFFFFFFFFFFFFFFFFFFiis
 dddsssssssssssssssssssssssssssss)");
   EXPECT_FALSE(Shows(closed, "Hello"));
+}
+
+}  // namespace
+
+namespace {
+
+using IdleTest = AppFixture<TApplication>;
+
+TEST_F(IdleTest, IdleWorkGoesInSlicesAndInputComesBetweenThem) {
+  int slices = 0;
+  TProgram::SetIdleTask(this, [&] {
+    ++slices;
+    if (slices == 2 || slices == 5) Driver.PushKey('a' + slices);
+    return slices < 5;
+  });
+  TEvent e;
+  App.GetEvent(e);  // the key typed during the second slice waits for no more
+  EXPECT_EQ(e.KeyDown.KeyCode, 'c');
+  EXPECT_EQ(slices, 2);
+  App.GetEvent(e);  // the rest while no input waits; the last slice ends the task
+  EXPECT_EQ(e.KeyDown.KeyCode, 'f');
+  EXPECT_EQ(slices, 5);
+  Driver.PushKey('g');
+  App.GetEvent(e);
+  EXPECT_EQ(slices, 5);
+}
+
+TEST_F(IdleTest, AnEditorsGapFollowsAJumpWhileNoKeyComes) {
+  const std::string text(5u << 20, 'x');
+  TEditor* editor = new TEditor(TRect(0, 0, 40, 10), nullptr, nullptr, nullptr, 0);
+  ASSERT_TRUE(editor->SetEditorText(text));
+  editor->SetCurPtr(editor->BufLen, false);  // Ctrl+PgDn
+  EXPECT_EQ(editor->GapPos(), 0u);
+  // With no input waiting the gap moves a slice at a time; a task set after the editor's
+  // runs once that is done, and types a key.
+  TBufPos gapThen = 0;
+  TProgram::SetIdleTask(this, [&] {
+    gapThen = editor->GapPos();
+    Driver.PushKey('!');
+    return false;
+  });
+  TEvent e;
+  App.GetEvent(e);
+  EXPECT_EQ(e.KeyDown.KeyCode, '!');
+  EXPECT_EQ(gapThen, editor->BufLen);
+  EXPECT_EQ(editor->CurPtr, editor->BufLen);
+  editor->HandleEvent(e);
+  EXPECT_EQ(editor->Text(), text + "!");
+  // An editor closed before its gap got there takes its work with it.
+  editor->SetCurPtr(0, false);
+  delete editor;
+  Driver.PushKey('a');
+  App.GetEvent(e);
+  EXPECT_EQ(e.KeyDown.KeyCode, 'a');
 }
 
 }  // namespace

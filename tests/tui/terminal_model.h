@@ -1,10 +1,14 @@
 // A small model of an xterm-like terminal for checking what output shows: printing with
 // a pending wrap at the last column, the cursor moves, SGR colours, erasing in the
-// background colour (when bce), save and restore, and the line-drawing set. The repeat
+// background colour (when bce), save and restore, the line-drawing set, and moving rows:
+// the scroll region, left and right margins (mode 69), index and reverse index, scroll up
+// and down, insert and delete line, each within the margins. The repeat
 // (CSI n b) repeats only a single-byte character, as tmux does; anything it does not
 // know is recorded as an error.
 #pragma once
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -16,7 +20,8 @@ class TTermModel {
     bool Bold = false, Rev = false, Ul = false;
   };
 
-  TTermModel(int cols, int rows, bool bce) : Cols(cols), Rows(rows), Bce(bce), Grid(cols * rows) {}
+  TTermModel(int cols, int rows, bool bce)
+      : Cols(cols), Rows(rows), Bce(bce), Grid(cols * rows), Bottom(rows - 1), Right(cols - 1) {}
 
   int Cols, Rows;
   bool Bce;
@@ -50,6 +55,31 @@ class TTermModel {
   int SavedX = 0, SavedY = 0;
   TCell SavedPen;
   bool SavedAcs = false;
+  int Top = 0, Bottom, Left = 0, Right;  // the margins, inclusive
+  bool LeftRight = false;                // mode 69
+
+  // Rows [top, bottom] within the left and right margins move up n (down when n < 0);
+  // the rows left are blank.
+  void Scroll(int top, int bottom, int n) {
+    for (int k = 0; k < std::abs(n); ++k) {
+      if (n > 0) {
+        for (int y = top; y < bottom; ++y)
+          for (int x = Left; x <= Right; ++x) Grid[y * Cols + x] = Grid[(y + 1) * Cols + x];
+        for (int x = Left; x <= Right; ++x) Grid[bottom * Cols + x] = Blank();
+      } else {
+        for (int y = bottom; y > top; --y)
+          for (int x = Left; x <= Right; ++x) Grid[y * Cols + x] = Grid[(y - 1) * Cols + x];
+        for (int x = Left; x <= Right; ++x) Grid[top * Cols + x] = Blank();
+      }
+    }
+  }
+  bool InMargins() const { return Y >= Top && Y <= Bottom && X >= Left && X <= Right; }
+  void Index() {
+    Wrap = false;
+    if (Y == Bottom && X >= Left && X <= Right) Scroll(Top, Bottom, 1);
+    else if (Y < Rows - 1) ++Y;
+    else Errors.push_back("scrolled");
+  }
 
   TCell Blank() const {
     TCell b;
@@ -85,7 +115,7 @@ class TTermModel {
   void Control(unsigned char c) {
     switch (c) {
       case '\r': X = 0; Wrap = false; break;
-      case '\n': if (Y < Rows - 1) ++Y; else Errors.push_back("scrolled"); Wrap = false; break;
+      case '\n': Index(); break;
       case '\b': if (X > 0) --X; Wrap = false; break;
       case 0x0E: case 0x0F: break;  // shifts: G0 is the one used
       default: Errors.push_back("control " + std::to_string(c)); break;
@@ -98,6 +128,13 @@ class TTermModel {
     if (c == '7') { SavedX = X; SavedY = Y; SavedPen = Pen; SavedAcs = Acs; Wrap = false; return i + 1; }
     if (c == '8') { X = SavedX; Y = SavedY; Pen = SavedPen; Acs = SavedAcs; Wrap = false; return i + 1; }
     if (c == '(' && i + 1 < s.size()) { Acs = s[i + 1] == '0'; return i + 2; }
+    if (c == 'D') { Index(); return i + 1; }
+    if (c == 'M') {
+      Wrap = false;
+      if (Y == Top && X >= Left && X <= Right) Scroll(Top, Bottom, -1);
+      else if (Y > 0) --Y;
+      return i + 1;
+    }
     if (c != '[') { Errors.push_back(std::string("ESC ") + c); return i + 1; }
     size_t j = i + 1;
     std::string params;
@@ -119,8 +156,15 @@ class TTermModel {
   }
 
   void Csi(const std::string& params, char final) {
+    if (!params.empty() && params[0] == '?' && (final == 'h' || final == 'l') && params == "?69") {
+      LeftRight = final == 'h';
+      Left = 0;
+      Right = Cols - 1;
+      return;
+    }
     if (!params.empty() && (params[0] == '?' || params.back() == ' ')) return;  // modes, cursor shape
     std::vector<int> p = Numbers(params);
+    auto home = [&] { X = Y = 0; Wrap = false; };
     int n = p[0] < 1 ? 1 : p[0];
     auto clampX = [&](int x) { X = x < 0 ? 0 : x >= Cols ? Cols - 1 : x; Wrap = false; };
     auto clampY = [&](int y) { Y = y < 0 ? 0 : y >= Rows ? Rows - 1 : y; Wrap = false; };
@@ -143,6 +187,26 @@ class TTermModel {
         break;
       case 'X':
         for (int x = X; x < Cols && x < X + n; ++x) Grid[Y * Cols + x] = Blank();
+        Wrap = false;
+        break;
+      case 'r':
+        Top = p[0] > 0 ? p[0] - 1 : 0;
+        Bottom = p.size() > 1 && p[1] > 0 ? p[1] - 1 : Rows - 1;
+        if (Top >= Bottom || Bottom >= Rows) Errors.push_back("DECSTBM " + params);
+        home();
+        break;
+      case 's':
+        if (!LeftRight) { Errors.push_back("CSI s without mode 69"); break; }
+        Left = p[0] > 0 ? p[0] - 1 : 0;
+        Right = p.size() > 1 && p[1] > 0 ? p[1] - 1 : Cols - 1;
+        if (Left >= Right || Right >= Cols) Errors.push_back("DECSLRM " + params);
+        home();
+        break;
+      case 'S': Scroll(Top, Bottom, n); break;
+      case 'T': Scroll(Top, Bottom, -n); break;
+      case 'L': case 'M':
+        if (InMargins()) Scroll(Y, Bottom, final == 'L' ? -std::min(n, Bottom - Y + 1) : std::min(n, Bottom - Y + 1));
+        X = Left;
         Wrap = false;
         break;
       case 'b':

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "base/cp437.h"
 #include "support/locale.h"
@@ -18,6 +19,114 @@ TEST(TextEncoding, EveryByteComesBackThroughUtf8) {
   EXPECT_EQ(lacking.Count, 0u);
   // Controls are themselves, not the PC's symbols for them.
   EXPECT_EQ(Cp437ToUtf8Text("\x01\t\r\n\x0C\x7F"), "\x01\t\r\n\x0C\x7F");
+}
+
+TEST(TextEncoding, WholeTextsConvertAsTheCharacterRulesSay) {
+  // Every byte between runs of ASCII of every length up to past a word, against the rule
+  // for one character.
+  std::string cp437, utf8;
+  for (int b = 0; b < 256; ++b) {
+    std::string run(static_cast<size_t>(b % 37), static_cast<char>('a' + b % 26));
+    cp437 += run + static_cast<char>(b);
+    char buf[4];
+    utf8 += run + std::string(buf, EncodeUtf8(Cp437CharToUnicode(static_cast<uint8_t>(b)), buf));
+  }
+  EXPECT_EQ(Cp437ToUtf8Text(cp437), utf8);
+  std::string inPlace = utf8;
+  TLackingChars lacking;
+  inPlace.resize(Utf8ToCp437Text(inPlace, inPlace.data(), '?', lacking));
+  EXPECT_EQ(inPlace, cp437);
+  EXPECT_EQ(lacking.Count, 0u);
+  // Every code point of two and three bytes up to past the last one code page 437 has,
+  // after a tab and a line: taken when the rule takes it, else the stand-in at its place.
+  for (char32_t cp = 0x80; cp < 0x3000; ++cp) {
+    if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+    std::string text = "line\n\tx";
+    AppendUtf8(text, cp);
+    text += "end";
+    uint8_t want = 0;
+    bool taken = UnicodeToCp437Char(cp, want);
+    TLackingChars l;
+    std::string got = Utf8ToCp437Text(text, '?', l);
+    EXPECT_EQ(got, std::string("line\n\tx") + (taken ? static_cast<char>(want) : '?') + "end") << std::hex << static_cast<unsigned>(cp);
+    EXPECT_EQ(l.Count, taken ? 0u : 1u) << std::hex << static_cast<unsigned>(cp);
+    if (!taken) {
+      EXPECT_EQ(l.Line, 2u);
+      EXPECT_EQ(l.Column, 10u);
+      EXPECT_EQ(static_cast<unsigned>(l.First), static_cast<unsigned>(cp));
+    }
+  }
+}
+
+TEST(TextEncoding, LongTextsConvertAsTheCharacterRulesSay) {
+  // Long texts go by blocks, a character at a time where a block holds something other
+  // than ASCII and two-byte characters code page 437 has: mixes of every kind at every
+  // place, checked against the rules a character at a time.
+  const std::vector<std::string> pieces = {
+      "a", "word ", "\n", "\t", std::string(1, '\0'), "\xC3\xA9" /* e acute */, "\xC3\xA4",
+      "\xC4\x80" /* A macron: lacking */, "\xE2\x94\x80" /* a line */, "\xE2\x82\xAC" /* euro: lacking */,
+      "\xF0\x9F\x98\x80" /* lacking */, "\xCE\xB2" /* Greek beta: lacking */};
+  const std::vector<std::string> broken = {"\xFF", "\x80", "\xC3", "\xE2\x94", "\xC0\xAF"};
+  // Texts cut at a block's end (the first block may start anywhere: after the ASCII before
+  // the first byte from 0x80): a character across it, and a lead byte without its
+  // continuation there.
+  std::vector<std::string> texts;
+  for (size_t at = 60; at < 200; ++at)
+    for (const char* tail : {"\xC3\xA9", "\xC3" "a", "\xC3\xC3\xA9", "\x80"})
+      texts.push_back("\xC3\xA9" + std::string(at, 'x') + tail + std::string(150, 'y'));
+  uint32_t seed = 99;
+  auto next = [&seed](uint32_t n) { seed = seed * 1103515245u + 12345u; return (seed >> 16) % n; };
+  for (int round = 0; round < 60; ++round) {
+    const bool valid = round % 3 != 0;
+    const int plain = round % 4;  // how often ASCII and accents come before anything else
+    std::string text;
+    while (text.size() < 3000) {
+      uint32_t k = next(static_cast<uint32_t>(pieces.size() + 4 * plain));
+      text += k < pieces.size() ? pieces[k] : pieces[k % 7];
+      if (!valid && next(200) == 0) text += broken[next(static_cast<uint32_t>(broken.size()))];
+    }
+    texts.push_back(text);
+  }
+  for (size_t round = 0; round < texts.size(); ++round) {
+    const std::string& text = texts[round];
+    // The rules, a character at a time.
+    std::string want;
+    TLackingChars wantLacking;
+    uint64_t line = 1, column = 1;
+    bool wellFormed = true;
+    for (size_t i = 0; i < text.size();) {
+      char32_t cp = 0;
+      size_t len = DecodeUtf8(text, i, cp);
+      uint8_t ch = 0;
+      bool taken = len != 0 && UnicodeToCp437Char(cp, ch);
+      if (len == 0) wellFormed = false;
+      if (!taken && wantLacking.Count++ == 0) {
+        wantLacking.Line = line;
+        wantLacking.Column = column;
+        wantLacking.First = len ? cp : 0xFFFD;
+      }
+      char c = taken ? static_cast<char>(ch) : '?';
+      want += c;
+      if (c == '\n') { ++line; column = 1; }
+      else if (c == '\t') column = (column - 1) / 8 * 8 + 9;
+      else if (c != '\r') ++column;
+      i += len ? len : 1;
+    }
+    EXPECT_EQ(IsValidUtf8(text), wellFormed) << round;
+    TLackingChars lacking;
+    std::string inPlace = text;
+    inPlace.resize(Utf8ToCp437Text(inPlace, inPlace.data(), '?', lacking));
+    ASSERT_EQ(inPlace, want) << round;
+    EXPECT_EQ(lacking.Count, wantLacking.Count) << round;
+    EXPECT_EQ(lacking.Line, wantLacking.Line) << round;
+    EXPECT_EQ(lacking.Column, wantLacking.Column) << round;
+    EXPECT_EQ(static_cast<unsigned>(lacking.First), static_cast<unsigned>(wantLacking.First)) << round;
+    TLackingChars aside;
+    EXPECT_EQ(Utf8ToCp437Text(text, '?', aside), want) << round;
+    if (wellFormed && wantLacking.Count == 0) {
+      EXPECT_EQ(Cp437ToUtf8Text(want), text) << round;
+    }
+  }
 }
 
 TEST(TextEncoding, OnlyCharactersThatComeBackAsThemselvesAreTaken) {
@@ -38,9 +147,9 @@ TEST(TextEncoding, OnlyCharactersThatComeBackAsThemselvesAreTaken) {
     uint8_t ch = 0;
     bool ok = UnicodeToCp437Char(c.Cp, ch);
     auto cp = static_cast<unsigned>(c.Cp);
-    EXPECT_EQ(ok, c.Byte >= 0) << std::hex << cp;
+    EXPECT_EQ(ok, c.Byte >= 0) << std::hex << static_cast<unsigned>(cp);
     if (ok) {
-      EXPECT_EQ(ch, c.Byte) << std::hex << cp;
+      EXPECT_EQ(ch, c.Byte) << std::hex << static_cast<unsigned>(cp);
     }
   }
 }

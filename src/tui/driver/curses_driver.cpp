@@ -37,7 +37,8 @@ constexpr TStringCap kStringCaps[] = {
   {"rev", &TTermCaps::Reverse}, {"smul", &TTermCaps::Underline},
   {"civis", &TTermCaps::CursorInvisible}, {"cnorm", &TTermCaps::CursorNormal},
   {"smacs", &TTermCaps::Smacs}, {"rmacs", &TTermCaps::Rmacs}, {"acsc", &TTermCaps::AcsChars},
-  {"cr", &TTermCaps::Cr}, {"cub1", &TTermCaps::Cub1}, {"el", &TTermCaps::ClrEol}};
+  {"cr", &TTermCaps::Cr}, {"cub1", &TTermCaps::Cub1}, {"el", &TTermCaps::ClrEol},
+  {"ind", &TTermCaps::Ind}, {"ri", &TTermCaps::Ri}, {"mgc", &TTermCaps::MarginsOff}};
 
 struct TFlagCap {
   const char* Name;
@@ -65,6 +66,20 @@ constexpr TMoveCap kMoveCaps[] = {
   {"cuu", "cuu1", &TTermCaps::Cuu, "\x1b[%p1%dA", "\x1b[A"},
   {"cud", nullptr, &TTermCaps::Cud, "\x1b[%p1%dB", nullptr},  // cud1 is a line feed on xterm
   {"ech", nullptr, &TTermCaps::Ech, "\x1b[%p1%dX", nullptr},
+  {"indn", nullptr, &TTermCaps::Indn, "\x1b[%p1%dS", nullptr},
+  {"rin", nullptr, &TTermCaps::Rin, "\x1b[%p1%dT", nullptr},
+  {"il", "il1", &TTermCaps::Il, "\x1b[%p1%dL", "\x1b[L"},
+  {"dl", "dl1", &TTermCaps::Dl, "\x1b[%p1%dM", "\x1b[M"},
+};
+// Strings with two numbers: the scroll region and the left and right margins.
+struct TPairCap {
+  const char* Name;
+  std::function<std::string(int, int)> TTermCaps::*Field;
+  const char* Ansi;
+};
+constexpr TPairCap kPairCaps[] = {
+  {"csr", &TTermCaps::Csr, "\x1b[%i%p1%d;%p2%dr"},
+  {"smglr", &TTermCaps::Margins, "\x1b[?69h\x1b[%i%p1%d;%p2%ds"},
 };
 constexpr const char* kAnsiCup = "\x1b[%i%p1%d;%p2%dH";
 // xterm-256color's and xterm's spellings of the colour strings.
@@ -131,6 +146,18 @@ TTermCaps LoadCaps(bool utf8, int wantedColors) {
       c.*m.Field = [expand, one](int n) { return n == 1 && !one.empty() ? one : expand(n, 0); };
     }
   }
+  for (const auto& m : kPairCaps) {
+    std::string cap = TerminfoString(m.Name);
+    if (SpelledAs(cap, {m.Ansi})) {
+      c.*m.Field = ansi.*m.Field;
+    } else if (cap.empty()) {
+      c.*m.Field = nullptr;
+    } else {
+      auto expand = Memo(cap);
+      c.*m.Field = [expand](int a, int b) { return expand(a, b); };
+    }
+  }
+  if (c.MarginsOff.empty()) c.Margins = nullptr;  // margins it could not end
   c.SetFg = c.SetBg = nullptr;
   auto colour = [&](const std::string& cap, const char* const (&forms)[2],
                     std::function<std::string(int)> TTermCaps::*field) {
@@ -207,6 +234,10 @@ TCursesDriver::TCursesDriver(const TCursesOptions& options) : Options(options) {
   Writer = std::make_unique<TScreenWriter>(LoadCaps(IsUtf8, Options.Colors));
   BuildModeStrings();
   ClipboardCap = TerminfoString("Ms");
+  // Whether the terminal draws frames whole (synchronized output) and keeps left and right
+  // margins: it says so in its answers, which come as input. A terminal that does not
+  // know the query ignores it; the first frame clears the screen in any case.
+  ModeQuery = std::string("\x1b[?2026$p") + (Writer->Caps().Margins ? "\x1b[?69$p" : "");
   BuildKeyTable();
   if (tcgetattr(Options.InFd, &OriginalModes) != 0)
     throw std::runtime_error(std::string("cannot read the terminal modes: ") + std::strerror(errno));
@@ -277,6 +308,7 @@ void TCursesDriver::BuildKeyTable() {
 void TCursesDriver::Enter() {
   tcsetattr(Options.InFd, TCSANOW, &RawModes);
   Write(EnterSeq);
+  Write(ModeQuery);
   Writer->Invalidate();
   Active = true;
   SetTerminalActive(true);
@@ -332,9 +364,24 @@ int64_t TCursesDriver::NowMs() const {
 
 void TCursesDriver::Flush(const TScreenFrame& frame) {
   if (!Active || HungUp()) return;
-  std::string out;
+  TakeModeReports();
+  // Where the terminal has synchronized output, it shows the frame once it is all there.
+  static constexpr std::string_view kBegin = "\x1b[?2026h", kEnd = "\x1b[?2026l";
+  std::string out(SyncOutput ? kBegin : std::string_view());
+  const size_t start = out.size();
   Writer->Render(frame, Cols, Rows, out);
-  if (!out.empty()) Write(out);
+  if (out.size() == start) return;
+  if (SyncOutput) out += kEnd;
+  Write(out);
+}
+
+void TCursesDriver::TakeModeReports() {
+  for (const TKeyDecoder::TModeReport& r : Decoder.ModeReports) {
+    const bool known = r.Value == 1 || r.Value == 2;
+    if (r.Mode == 2026) SyncOutput = known;
+    if (r.Mode == 69) Writer->SetMarginsKnown(known);
+  }
+  Decoder.ModeReports.clear();
 }
 
 void TCursesDriver::HandleSignalBytes(bool& resized) {
@@ -426,6 +473,7 @@ bool TCursesDriver::GetEvent(TEvent& event, int timeoutMs) {
         LastReadBytes = n;
         Decoder.Feed(std::string_view(buf, static_cast<size_t>(n)));
         LastInputMs = NowMs();
+        TakeModeReports();
       } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
         TerminalGone = true;
       }

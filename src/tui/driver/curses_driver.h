@@ -67,6 +67,8 @@ class TCursesDriver : public TDriver {
   int64_t NowMs() const;
   void BuildModeStrings();
   void BuildKeyTable();
+  // The terminal's answers to ModeQuery, which the key decoder set aside.
+  void TakeModeReports();
   ssize_t LastReadBytes = 0;
   // An event InputPending took out of the decoder, for GetEvent to return next.
   bool HavePeeked = false;
@@ -90,6 +92,8 @@ class TCursesDriver : public TDriver {
   int EscDelay = 25;
   uint64_t Written = 0;
   std::string EnterSeq, LeaveSeq;
+  std::string ModeQuery;    // asks for synchronized output (2026) and margins (69)
+  bool SyncOutput = false;  // the terminal has synchronized output
   std::string ClipboardCap;  // terminfo Ms, empty when the entry lacks it
   termios OriginalModes{}, RawModes{};
 };

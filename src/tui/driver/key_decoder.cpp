@@ -342,6 +342,7 @@ TKeyDecoder::TResult TKeyDecoder::DecodeCsi(std::string_view In, TEvent& Event, 
     return rEvent;
   }
   bool sgrMouse = In[i] == '<';
+  const bool privateReply = In[i] == '?';  // the terminal answering a query
   if (sgrMouse) ++i;
   int params[4] = {-1, -1, -1, -1};
   int count = 0;
@@ -365,6 +366,13 @@ TKeyDecoder::TResult TKeyDecoder::DecodeCsi(std::string_view In, TEvent& Event, 
       Used = i;  // not a sequence a terminal sends: drop what was read
       return rSkip;
     }
+  }
+  if (privateReply && In[i] == '$') {  // a mode's state: CSI ? mode ; value $ y
+    if (i + 1 >= n) return rIncomplete;
+    Used = i + 2;
+    if (In[i + 1] == 'y' && count == 1 && params[0] >= 0 && params[1] >= 0 && ModeReports.size() < 16)
+      ModeReports.push_back({params[0], params[1]});
+    return rSkip;
   }
   ++count;
   Used = i + 1;

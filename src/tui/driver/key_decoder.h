@@ -58,6 +58,14 @@ class TKeyDecoder {
 
   bool Utf8;
 
+  // The terminal's answers to mode queries (CSI ? mode $ p), in the order they came:
+  // value 0 the mode is unknown, 1 set, 2 reset, 3 always set, 4 always reset. They are
+  // no input; the caller takes them out.
+  struct TModeReport {
+    int Mode, Value;
+  };
+  std::vector<TModeReport> ModeReports;
+
  private:
   // rNone: the bytes are not a sequence of the kind asked for.
   enum TResult { rEvent, rSkip, rIncomplete, rNone };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <utility>
@@ -91,6 +92,19 @@ TTermCaps TTermCaps::Xterm(int colors) {
   c.Cub = [](int n) { return Csi(n, 'D'); };
   c.Cuu = [](int n) { return Csi(n, 'A'); };
   c.Cud = [](int n) { return Csi(n, 'B'); };
+  c.Csr = [](int top, int bottom) {
+    return "\x1b[" + std::to_string(top + 1) + ";" + std::to_string(bottom + 1) + "r";
+  };
+  c.Ind = '\n';
+  c.Ri = "\x1bM";
+  c.Indn = [](int n) { return Csi(n, 'S'); };
+  c.Rin = [](int n) { return Csi(n, 'T'); };
+  c.Il = [](int n) { return Csi(n, 'L'); };
+  c.Dl = [](int n) { return Csi(n, 'M'); };
+  c.Margins = [](int left, int right) {
+    return "\x1b[?69h\x1b[" + std::to_string(left + 1) + ";" + std::to_string(right + 1) + "s";
+  };
+  c.MarginsOff = "\x1b[?69l";
   return c;
 }
 
@@ -583,7 +597,7 @@ void TScreenWriter::WriteRuns(const std::vector<TRun>& runs, std::string& out) {
   // writing one rendition at a time may save more colour changes than it costs in moves.
   std::vector<TRun> pieces;
   if (runs.size() > 1) pieces = ByColour(runs);
-  if (pieces.size() >= runs.size() + 4) tries.push_back({&pieces, 0, -1});
+  if (pieces.size() > runs.size()) tries.push_back({&pieces, 0, -1});
   if (tries.size() == 1) {
     WriteOrder(runs, 0, last, out);
     return;
@@ -644,11 +658,253 @@ void TScreenWriter::ShowCursor(std::string& out) {
   }
 }
 
+namespace {
+// Cells of a row, for finding rows again after they moved.
+uint64_t RowHash(const TScreenCell* cells, int n) {
+  uint64_t h = 1469598103934665603ull;
+  for (int i = 0; i < n; ++i) {
+    h = (h ^ cells[i].Ch) * 1099511628211ull;
+    h = (h ^ cells[i].Attr) * 1099511628211ull;
+  }
+  return h;
+}
+
+// The rows [from, to) with the greatest sum of gain; false when no sum is positive.
+bool BestRows(const std::vector<int>& gain, int& from, int& to, int& sum) {
+  int best = 0, run = 0, start = 0;
+  bool found = false;
+  for (int y = 0; y < static_cast<int>(gain.size()); ++y) {
+    if (run <= 0) {
+      run = 0;
+      start = y;
+    }
+    run += gain[y];
+    if (run > best) {
+      best = run;
+      from = start;
+      to = y + 1;
+      found = true;
+    }
+  }
+  sum = best;
+  return found;
+}
+}  // namespace
+
+bool TScreenWriter::FindScroll(TScroll& scroll) const {
+  const TTermCaps& c = TheCaps;
+  if (Rows < 3 || !c.Cup || (!c.Csr && !(c.Il && c.Dl))) return false;
+  // The rows that change, and the columns they change in.
+  std::vector<uint8_t> changed(Rows, 0);
+  int count = 0, x0 = Cols, x1 = 0;
+  const TScreenFrame& frame = *Frame;
+  for (int y = 0; y < Rows; ++y) {
+    size_t row = static_cast<size_t>(y) * Cols;
+    // Most frames change a row or two: a row shown as it is wanted is passed over whole.
+    if (Cols <= frame.Width && y < frame.Height && frame.Cells &&
+        std::memcmp(&Shadow[row], &frame.Cells[static_cast<size_t>(y) * frame.Width],
+                    sizeof(TScreenCell) * Cols) == 0 &&
+        std::memchr(&Known[row], 0, Cols) == nullptr)
+      continue;
+    int first = -1, last = -1;
+    for (int x = 0; x < Cols; ++x)
+      if (!Known[row + x] || !(Shadow[row + x] == Want(x, y))) {
+        if (first < 0) first = x;
+        last = x;
+      }
+    if (first < 0) continue;
+    changed[y] = 1;
+    ++count;
+    x0 = std::min(x0, first);
+    x1 = std::max(x1, last + 1);
+  }
+  if (count < 3) return false;
+  // Rows the terminal shows that the frame wants on another row, within those columns,
+  // vote for the distance. Rows of one cell repeated are left out: they match anything
+  // and cost little to write.
+  const int span = x1 - x0;
+  std::vector<TScreenCell> want(static_cast<size_t>(span));
+  std::vector<uint64_t> newHash(Rows), oldHash(Rows);
+  std::vector<uint8_t> oldKnown(Rows), uniform(Rows);
+  for (int y = 0; y < Rows; ++y) {
+    for (int x = x0; x < x1; ++x) want[x - x0] = Want(x, y);
+    newHash[y] = RowHash(want.data(), span);
+    uniform[y] = std::all_of(want.begin(), want.end(), [&](const TScreenCell& k) { return k == want[0]; });
+    size_t row = static_cast<size_t>(y) * Cols;
+    oldHash[y] = RowHash(&Shadow[row + x0], span);
+    oldKnown[y] = std::memchr(&Known[row + x0], 0, span) == nullptr;
+  }
+  std::vector<int> votes(2 * Rows, 0);
+  for (int y = 0; y < Rows; ++y) {
+    if (!changed[y] || uniform[y]) continue;
+    for (int from = 0; from < Rows; ++from)
+      if (from != y && oldKnown[from] && oldHash[from] == newHash[y]) ++votes[from - y + Rows];
+  }
+  int d = 0;
+  for (int k = 1; k < Rows; ++k)
+    for (int sign : {1, -1})
+      if (votes[sign * k + Rows] > (d ? votes[d + Rows] : 0)) d = sign * k;
+  if (d == 0) return false;
+  // Per row, the cells the move brings in place less those it takes away; the best block
+  // of rows over the whole width, or over the changed columns where the terminal keeps
+  // left and right margins (which cost a few bytes more).
+  auto gainOver = [&](int left, int right, int& from, int& to) {
+    std::vector<int> gain(Rows, 0);
+    for (int y = std::max(0, -d); y < std::min(Rows, Rows - d); ++y) {
+      size_t here = static_cast<size_t>(y) * Cols, there = static_cast<size_t>(y + d) * Cols;
+      int g = 0;
+      for (int x = left; x < right; ++x) {
+        TScreenCell w = Want(x, y);
+        g += (Known[there + x] && Shadow[there + x] == w) - (Known[here + x] && Shadow[here + x] == w);
+      }
+      gain[y] = g;
+    }
+    int sum = 0;
+    return BestRows(gain, from, to, sum) ? sum : 0;
+  };
+  int from = 0, to = 0;
+  int best = gainOver(0, Cols, from, to);
+  scroll.Left = 0;
+  scroll.Right = Cols;
+  if (MarginsKnown && c.Margins && c.Csr && span < Cols) {
+    int f = 0, t = 0;
+    int narrow = gainOver(x0, x1, f, t) - 20;
+    if (narrow > best) {
+      best = narrow;
+      from = f;
+      to = t;
+      scroll.Left = x0;
+      scroll.Right = x1;
+    }
+  }
+  if (best <= 0 || to - from < 2) return false;
+  scroll.N = d;
+  scroll.Top = d > 0 ? from : from + d;
+  scroll.Bottom = d > 0 ? to - 1 + d : to - 1;
+  return true;
+}
+
+std::string TScreenWriter::ScrollSequence(const TScroll& sc) const {
+  const TTermCaps& c = TheCaps;
+  const int n = std::abs(sc.N);
+  const bool full = sc.Left == 0 && sc.Right == Cols;
+  std::string best;
+  auto offer = [&](std::string s) {
+    if (!s.empty() && (best.empty() || s.size() < best.size())) best = std::move(s);
+  };
+  if (full && c.Il && c.Dl) {
+    // Lines deleted at one end of the region and inserted at the other: the rows below
+    // it go up and come down again.
+    std::string s;
+    if (sc.N > 0) {
+      s = c.Cup(sc.Top, 0) + c.Dl(n);
+      if (sc.Bottom < Rows - 1) s += c.Cup(sc.Bottom - n + 1, 0) + c.Il(n);
+    } else {
+      if (sc.Bottom < Rows - 1) s = c.Cup(sc.Bottom - n + 1, 0) + c.Dl(n);
+      s += c.Cup(sc.Top, 0) + c.Il(n);
+    }
+    offer(std::move(s));
+  }
+  if (c.Csr && (full || (MarginsKnown && c.Margins))) {
+    std::string move;
+    if (sc.N > 0 && c.Indn) {
+      move = c.Indn(n);
+    } else if (sc.N > 0 && !c.Ind.empty()) {
+      move = c.Cup(sc.Bottom, sc.Left);
+      for (int k = 0; k < n; ++k) move += c.Ind;
+    } else if (sc.N < 0 && c.Rin) {
+      move = c.Rin(n);
+    } else if (sc.N < 0 && !c.Ri.empty()) {
+      move = c.Cup(sc.Top, sc.Left);
+      for (int k = 0; k < n; ++k) move += c.Ri;
+    }
+    if (!move.empty()) {
+      const bool region = sc.Top > 0 || sc.Bottom < Rows - 1;
+      std::string s;
+      if (!full) s += c.Margins(sc.Left, sc.Right - 1);
+      if (region) s += c.Csr(sc.Top, sc.Bottom);
+      s += move;
+      if (region) s += c.Csr(0, Rows - 1);
+      if (!full) s += c.MarginsOff;
+      offer(std::move(s));
+    }
+  }
+  return best;
+}
+
+void TScreenWriter::ApplyScroll(const TScroll& sc, std::string& out) {
+  const TTermCaps& c = TheCaps;
+  const int n = std::abs(sc.N);
+  const int first = sc.N > 0 ? sc.Bottom - n + 1 : sc.Top;  // the rows left blank
+  // A terminal with bce blanks them in the background in effect: the one the frame wants
+  // most there, when erasing can give it.
+  int fill = -1;
+  if (c.BackColorErase) {
+    int count[256] = {};
+    for (int y = first; y < first + n; ++y)
+      for (int x = sc.Left; x < sc.Right; ++x) {
+        TScreenCell w = Want(x, y);
+        if (Glyphs[w.Ch].Blank && !Videos[w.Attr].Rev && !Videos[w.Attr].Ul) ++count[w.Attr];
+      }
+    int a = static_cast<int>(std::max_element(count, count + 256) - count);
+    if (count[a] > 0) {
+      fill = a;
+      // A blank shows the background alone: a rendition with the same one does.
+      if (!State.VideoKnown || !Looks({' ', static_cast<TAttr>(a)}, State.Video)) SetVideo(State, Videos[a], out);
+    }
+  }
+  out += ScrollSequence(sc);
+  const size_t width = static_cast<size_t>(sc.Right - sc.Left);
+  auto copyRow = [&](int to, int from) {
+    size_t t = static_cast<size_t>(to) * Cols + sc.Left, f = static_cast<size_t>(from) * Cols + sc.Left;
+    std::copy_n(&Shadow[f], width, &Shadow[t]);
+    std::copy_n(&Known[f], width, &Known[t]);
+  };
+  if (sc.N > 0)
+    for (int y = sc.Top; y < first; ++y) copyRow(y, y + n);
+  else
+    for (int y = sc.Bottom; y >= sc.Top + n; --y) copyRow(y, y - n);
+  for (int y = first; y < first + n; ++y) {
+    size_t row = static_cast<size_t>(y) * Cols + sc.Left;
+    std::fill_n(&Shadow[row], width, TScreenCell{' ', static_cast<TAttr>(fill < 0 ? 0x07 : fill)});
+    std::fill_n(&Known[row], width, static_cast<uint8_t>(fill >= 0));
+  }
+  // Where the cursor is after margins and line moves differs between terminals.
+  State.X = State.Y = State.WrapRow = -1;
+}
+
 void TScreenWriter::Render(const TScreenFrame& frame, int cols, int rows, std::string& out) {
   Frame = &frame;
   Fit(cols, rows);
-  if (!Valid) Repaint(out);
-  WriteRuns(ChangedRuns(), out);
+  TScroll scroll;
+  if (!Valid) {
+    Repaint(out);
+    WriteRuns(ChangedRuns(), out);
+  } else if (FindScroll(scroll) && !ScrollSequence(scroll).empty()) {
+    // The rows moved by the terminal and the rest written, or everything written: the
+    // shorter.
+    std::vector<TScreenCell> shadow = Shadow;
+    std::vector<uint8_t> known = Known;
+    TState state = State;
+    std::string scrolled;
+    ApplyScroll(scroll, scrolled);
+    WriteRuns(ChangedRuns(), scrolled);
+    std::swap(Shadow, shadow);
+    std::swap(Known, known);
+    std::swap(State, state);
+    std::string plain;
+    WriteRuns(ChangedRuns(), plain);
+    if (scrolled.size() < plain.size()) {
+      Shadow = std::move(shadow);
+      Known = std::move(known);
+      State = state;
+      out += scrolled;
+    } else {
+      out += plain;
+    }
+  } else {
+    WriteRuns(ChangedRuns(), out);
+  }
   ShowCursor(out);
   Frame = nullptr;
 }

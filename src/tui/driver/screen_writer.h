@@ -31,6 +31,16 @@ struct TTermCaps {
   std::function<std::string(int)> SetFg, SetBg;  // ANSI colour numbers 0..15
   std::function<std::string(int)> Hpa, Vpa, Cuf, Cub, Cuu, Cud;
   std::function<std::string(int)> Ech;  // erases n cells from the cursor, which stays
+  // Moving rows. Csr: the scroll region (rows from 0, both inclusive); Ind / Ri: one row up
+  // at the bottom margin / down at the top one; Indn / Rin: n rows up / down within the
+  // region; Il / Dl: n lines inserted / deleted at the cursor's row.
+  std::function<std::string(int top, int bottom)> Csr;
+  std::string Ind, Ri;
+  std::function<std::string(int)> Indn, Rin, Il, Dl;
+  // Left and right margins (columns from 0, both inclusive) and their end. Used only once
+  // the terminal has said it has them: SetMarginsKnown.
+  std::function<std::string(int left, int right)> Margins;
+  std::string MarginsOff;
 
   // The strings of xterm and its kin (tmux, screen, VTE, Konsole).
   static TTermCaps Xterm(int colors = 16);
@@ -52,6 +62,8 @@ class TScreenWriter {
   }
 
   const TTermCaps& Caps() const { return TheCaps; }
+  // The terminal answered that it keeps left and right margins (DECLRMM).
+  void SetMarginsKnown(bool known) { MarginsKnown = known; }
 
  private:
   struct TVideo {
@@ -76,6 +88,9 @@ class TScreenWriter {
   struct TRun {
     int Y, X0, X1;  // cells [X0, X1) of row Y
   };
+  struct TScroll {  // rows [Top, Bottom] and columns [Left, Right) move up N rows (down: N < 0)
+    int Top = 0, Bottom = 0, Left = 0, Right = 0, N = 0;
+  };
   struct TTarget {  // where the output goes next: a cell to write, or the cursor
     int X = -1, Y = -1;  // -1: nowhere
     bool Write = false;
@@ -87,6 +102,11 @@ class TScreenWriter {
   std::vector<TRun> ChangedRuns() const;
   void WriteRuns(const std::vector<TRun>& runs, std::string& out);
   void ShowCursor(std::string& out);
+  // Rows the terminal shows that the frame wants elsewhere: a region its scrolling moves.
+  bool FindScroll(TScroll& scroll) const;
+  // The terminal's scrolling sequence for it, or "" when it has none that fits.
+  std::string ScrollSequence(const TScroll& scroll) const;
+  void ApplyScroll(const TScroll& scroll, std::string& out);
 
   void WriteOrder(const std::vector<TRun>& runs, int order, int last, std::string& out);
   std::vector<TRun> ByColour(const std::vector<TRun>& runs) const;
@@ -126,5 +146,6 @@ class TScreenWriter {
   TState State;
   int CursorShown = -1;        // -1 unknown
   int CursorShapeBlock = -1;   // -1 never set
+  bool MarginsKnown = false;
   const TScreenFrame* Frame = nullptr;  // during Render
 };

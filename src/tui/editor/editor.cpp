@@ -53,6 +53,7 @@ TEditor::TEditor(const TRect& bounds, TScrollBar* hScrollBar, TScrollBar* vScrol
 
 TEditor::~TEditor() {
   if (Clipboard == this) Clipboard = nullptr;
+  TProgram::DropIdleTask(this);
 }
 
 bool TEditor::Valid(uint16_t command) { return command != cmValid || IsValid; }
@@ -298,6 +299,11 @@ void TEditor::SetCurPtr(TBufPos p, bool extend) {
     CurPos.X = Advance(CurLineStart, p, 0);
   }
   CurPtr = CursorAt = p;  // the gap stays: the next edit brings it here
+  // Far from the gap, it follows while the user pauses, a slice at a time, so that the
+  // first key there does not move the whole text at once.
+  constexpr TBufPos FarGap = TBufPos{1} << 20, GapSlice = TBufPos{2} << 20;
+  if ((p > GapPos() ? p - GapPos() : GapPos() - p) > FarGap)
+    TProgram::SetIdleTask(this, [this] { return !MoveGapToward(CurPtr, GapSlice); });
   if (extend) {
     SelStart = std::min(anchor, p);
     SelEnd = std::max(anchor, p);

@@ -46,8 +46,7 @@ bool WriteEncoded(int fd, std::string_view piece, TTextEncoding encoding, off_t&
   constexpr size_t Part = 16384;
   static char out[Part * 4];
   for (size_t at = 0; at < piece.size(); at += Part) {
-    size_t n = 0;
-    for (char c : piece.substr(at, Part)) n += EncodeUtf8(Cp437CharToUnicode(static_cast<uint8_t>(c)), out + n);
+    size_t n = Cp437ToUtf8Text(piece.substr(at, Part), out);
     if (!WriteAll(fd, std::string_view(out, n))) return false;
     written += static_cast<off_t>(n);
   }
