@@ -26,6 +26,7 @@
 #include "tui/driver/osc52.h"
 #include "tui/editor/editor_dialog.h"
 #include "tui/editor/file_editor.h"
+#include "tui/editor/recovery_keeper.h"
 #include "tui/editor/std_editor_dialog.h"
 #include "tui/status_line.h"
 
@@ -56,7 +57,8 @@ void TListingApp::Init() {
   TEditor::ResetFirstUseHints();
   RowsAfterToggle = -1;
   EmergencyDir = StartDir;
-  DisableCommands({cmCut, cmCopy, cmPaste, cmUndo, cmClear, cmSave, cmSaveAs, cmFind,
+  RecoverySettings.Enabled = true;
+  DisableCommands({cmCut, cmCopy, cmPaste, cmUndo, cmRedo, cmClear, cmSave, cmSaveAs, cmFind,
                    cmReplace, cmSearchAgain, cmWriteQwk});
   EditorDialog = StdEditorDialog;
   ClipboardWindow = OpenListingWindow("", false);
@@ -141,6 +143,12 @@ void TListingApp::Run() {
   // Alt+X in the welcome dialog: the main loop's first command is Quit, after whatever the
   // start-up still had to show.
   if (QuitAtStart) PutEvent(TEvent::Command(cmQuit));
+  // What a run that ended without saving left: offered before the work goes on.
+  if (!QuitAtStart)
+    OfferRecoveryAtStart([](const std::string& Name) -> TFileEditor* {
+      TListingWindow* w = Name.empty() ? OpenListingWindow("", true) : OpenStartFile(Name);
+      return w ? w->Editor : nullptr;
+    });
   QuitAtStart = false;
   TApplication::Run();
 }

@@ -23,6 +23,7 @@
 #include "mailer/listing_mailer.h"
 #include "mailer/queued_upload.h"
 #include "mailer/remembered_settings.h"
+#include "base/terminal_text.h"
 #include "base/text_encoding.h"
 #include "mailer/replace_dialog.h"
 #include "qwk/control_dat.h"
@@ -34,14 +35,15 @@
 
 namespace {
 // A message box's text for a terminal: its line ends as line ends, the centring mark
-// dropped, in the locale's encoding.
+// dropped, in the locale's encoding, and nothing in it (a name it quotes) that could act on
+// the terminal.
 std::string ForStderr(std::string_view boxText) {
   std::string out;
   for (char c : boxText) {
     if (c == '\x0D') out += '\n';
     else if (c != '\x03') out += c;
   }
-  return Cp437ToLocale(out);
+  return CleanForTerminal(Cp437ToLocale(out), true);
 }
 
 int Refuse(std::string_view why) {
@@ -116,7 +118,7 @@ std::string AsCp437(const std::string& Bytes, const std::string& Name) {
     std::fprintf(stderr,
                  "kormail: warning: %s holds %llu character%s that code page 437 lacks (the first is %s at line "
                  "%llu, column %llu); sent as '?'\n",
-                 Name.c_str(), static_cast<unsigned long long>(lacking.Count), lacking.Count == 1 ? "" : "s",
+                 CleanForTerminal(Name).c_str(), static_cast<unsigned long long>(lacking.Count), lacking.Count == 1 ? "" : "s",
                  Cp437ToLocale(CodePointName(lacking.First)).c_str(), static_cast<unsigned long long>(lacking.Line),
                  static_cast<unsigned long long>(lacking.Column));
   return out;
@@ -187,7 +189,7 @@ int RunSendCommand(const TSendRequest& request) {
   if (auto board = ReadBoardControl("", options.QwkName.View()); board && board->Known())
     if (std::string lacks = ConferenceNameLine(*board, options.Conference.View()); lacks.rfind("not ", 0) == 0)
       std::fprintf(stderr, "kormail: warning: conference %s is %s\n",
-                   std::string(TrimBlanks(options.Conference.View())).c_str(), ForStderr(lacks).c_str());
+                   ForStderr(TrimBlanks(options.Conference.View())).c_str(), ForStderr(lacks).c_str());
 
   // A listing of the same conference already queued.
   const std::string qwkName = options.QwkName.Str();
@@ -218,7 +220,7 @@ int RunSendCommand(const TSendRequest& request) {
                            std::string(TrimBlanks(ListingMailer.Details.ConfNo.View())) + " as message " +
                            std::to_string(count) + " of " + std::to_string(count) +
                            (replace ? ", replacing the queued one" : "") + "\n";
-  if (std::fputs(Cp437ToLocale(line).c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+  if (std::fputs(CleanForTerminal(Cp437ToLocale(line), true).c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
     std::perror("kormail: write error");
     return 1;
   }

@@ -9,6 +9,7 @@ constexpr uint16_t
   cmNext = 7, cmPrev = 8, cmHelp = 9, cmOK = 10, cmCancel = 11, cmYes = 12, cmNo = 13,
   cmDefault = 14,
   cmCut = 20, cmCopy = 21, cmPaste = 22, cmUndo = 23, cmClear = 24, cmTile = 25, cmCascade = 26,
+  cmRedo = 27,
   cmNew = 30, cmOpen = 31, cmSave = 32, cmSaveAs = 33, cmSaveAll = 34, cmChangeDir = 35,
   cmDosShell = 36, cmCloseAll = 37,
   // broadcasts

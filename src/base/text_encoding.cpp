@@ -110,6 +110,10 @@ void EndOf(std::string_view Text, uint64_t& Line, uint64_t& Column) {
 }
 }  // namespace
 
+const char* EncodingName(TTextEncoding Encoding) {
+  return Encoding == TTextEncoding::Utf8 ? "UTF-8" : "CP437";
+}
+
 bool ParseEncodingName(std::string_view Name, TTextEncoding& Encoding) {
   for (std::string_view n : {"utf-8", "utf8"})
     if (SameFolded(Name, n)) {

@@ -18,6 +18,8 @@
 
 enum class TTextEncoding : uint8_t { Cp437, Utf8 };
 
+// "CP437" / "UTF-8".
+const char* EncodingName(TTextEncoding encoding);
 // "utf-8", "utf8", "cp437", "437", "ibm437" in any case; false for anything else.
 bool ParseEncodingName(std::string_view name, TTextEncoding& encoding);
 

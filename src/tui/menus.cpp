@@ -48,6 +48,7 @@ std::vector<TMenuItem> StdFileMenuItems() {
 
 std::vector<TMenuItem> StdEditMenuItems() {
   return {NewItem("~U~ndo", "", kbAltBack, cmUndo, hcUndo),
+          NewItem("~R~edo", "Ctrl+W", kbNoKey, cmRedo, hcRedo),
           NewLine(),
           NewItem("Cu~t~", "Shift+Del", kbShiftDel, cmCut, hcCut),
           NewItem("~C~opy", "Ctrl+Ins", kbCtrlIns, cmCopy, hcCopy),

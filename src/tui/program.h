@@ -29,6 +29,9 @@ class TProgram : public TGroup {
 
   // The terminal; set before Init (the program does not own it).
   static TDriver* Driver;
+  // Work for the time the program waits for input, run before each wait: returns how long
+  // the wait may last (milliseconds; -1 for as long as it takes).
+  static inline int (*IdleTask)() = nullptr;
 
   // Builds the desktop, status line and menu bar for the driver's screen.
   virtual void Init();

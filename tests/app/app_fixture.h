@@ -9,6 +9,7 @@
 
 #include "app/listing_app.h"
 #include "support/scratch_dir.h"
+#include "tui/editor/emergency_dirs.h"
 #include "tui/driver/memory_driver.h"
 
 struct AppTest : ::testing::Test {
@@ -21,6 +22,9 @@ struct AppTest : ::testing::Test {
     Dir = Scratch.Path();
     // The settings file of the run lies in the scratch directory, never in the user's home.
     setenv("XDG_CONFIG_HOME", (Dir / "config").c_str(), 1);
+    // So do the recovery copies.
+    setenv("XDG_STATE_HOME", (Dir / "state").c_str(), 1);
+    PrepareEmergencyDirs(true);
     TProgram::Driver = &Driver;
   }
   void TearDown() override {

@@ -85,9 +85,10 @@ TEST_F(AppTest, MenuWalkShowsEveryItemWithItsKeyText) {
     const char* Picture;
   } menus[] = {
       {TRect(0, 1, 19, 12), kStdFileMenuBox},
-      {TRect(6, 1, 28, 11), R"(
+      {TRect(6, 1, 28, 12), R"(
 ┌────────────────────┐
 │ Undo               │
+│ Redo        Ctrl+W │
 ├────────────────────┤
 │ Cut      Shift+Del │
 │ Copy      Ctrl+Ins │
@@ -151,9 +152,10 @@ TEST_F(AppTest, DisabledItemsAreGreyAndDoNothing) {
   Driver.PushKey(kbAltX);
   RunApp();
   // All but Show Clipboard grey, the first of them selected.
-  ExpectColours(menu, TRect(6, 1, 28, 11), Colours, R"(
+  ExpectColours(menu, TRect(6, 1, 28, 12), Colours, R"(
 mmmmmmmmmmmmmmmmmmmmmm
 mXXXXXXXXXXXXXXXXXXXXm
+mxxxxxxxxxxxxxxxxxxxxm
 mmmmmmmmmmmmmmmmmmmmmm
 mxxxxxxxxxxxxxxxxxxxxm
 mxxxxxxxxxxxxxxxxxxxxm

@@ -11,6 +11,7 @@ E2E_TIMEOUT=${E2E_TIMEOUT:-30}
 export LC_ALL=C.UTF-8
 # The program's settings file (remembered addressing) lies in the scratch directory.
 export XDG_CONFIG_HOME="$E2E_DIR/config"
+export XDG_STATE_HOME="$E2E_DIR/state"
 
 e2e_cleanup() {
   tmux -L "$E2E_SOCK" kill-server 2>/dev/null || true
@@ -18,6 +19,9 @@ e2e_cleanup() {
   local pid deadline=$((SECONDS + 10))
   pid=$(cat "$E2E_DIR/.pid" 2>/dev/null || true)
   while [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null && [ $SECONDS -lt $deadline ]; do sleep 0.05; done
+  # Other sessions' programs may still be ending (a recovery copy being written): again
+  # until they are done.
+  until rm -rf "$E2E_DIR" 2>/dev/null || [ $SECONDS -ge $deadline ]; do sleep 0.1; done
   rm -rf "$E2E_DIR"
 }
 trap e2e_cleanup EXIT

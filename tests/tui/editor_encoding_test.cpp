@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@
 #include "support/scratch_dir.h"
 #include "tui/editor/edit_window.h"
 #include "tui/editor/file_editor.h"
+#include "tui/editor/stand_ins.h"
+#include "tui/editor_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -177,6 +180,103 @@ TEST_F(EncodingTest, TheGuessCanBeOverridden) {
   ASSERT_EQ(Asked.size(), 1u);
   EXPECT_EQ(Asked[0].Lacking.First, 0xFFFDu);
   EXPECT_EQ(u->Text(), "Caf?\n");
+}
+
+// The characters code page 437 lacks are saved back as they were where the text around
+// them was edited; one that an edit took makes the save ask, and Cancel (the default)
+// leaves the file as it was.
+TEST_F(EncodingTest, StandInsAreSavedBackAndASaveAsksBeforeWritingOne) {
+  TLocale utf8("C.UTF-8");
+  fs::path p = Dir / "m.txt";
+  const std::string bytes = "Caf\xC3\xA9 \xE2\x94\x8C\xE2\x94\x80\xE2\x94\x90 \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80 \xE2\x82\xAC\n";
+  WriteFile(p, bytes);
+  Answer = cmOK;
+  std::vector<int> dialogs;
+  EditorDialog = [&](int d, void* info) -> uint16_t {
+    dialogs.push_back(d);
+    if (d == edSaveAs) {
+      *static_cast<std::string*>(info) = (Dir / "other.txt").string();
+      return cmOK;
+    }
+    return d == edLackingChars ? cmOK : Answer;
+  };
+  TEditWindow w(TRect(0, 0, 60, 10), p.string(), 1);
+  TFileEditor& e = *w.Editor;
+  EXPECT_EQ(e.Text(), "Caf\x82 \xDA\xC4\xBF ?? ? ?\n");
+  EXPECT_EQ(w.GetTitle(255), p.string() + " (UTF-8, with stand-ins)");
+  // Edits before, between and after them.
+  Feed(e, Typed("> "));
+  e.SetCurPtr(12, false);  // between the two CJK stand-ins
+  Feed(e, Typed("|"));
+  Feed(e, {K(kbCtrlEnd)});
+  Feed(e, Typed("end"));
+  ASSERT_TRUE(e.Save());
+  const std::string edited = "> Caf\xC3\xA9 \xE2\x94\x8C\xE2\x94\x80\xE2\x94\x90 \xE6\x97\xA5|\xE6\x9C\xAC \xF0\x9F\x98\x80 \xE2\x82\xAC\nend";
+  EXPECT_EQ(ReadFile(p), edited);
+  EXPECT_EQ(dialogs, std::vector<int>{edLackingChars}) << "no question while every one is kept";
+
+  // Typed over the emoji (overwrite), then undone: the text holds a plain '?' there now.
+  e.SetCurPtr(15, false);
+  Feed(e, {K(kbIns), K('x'), K(kbIns), K(kbCtrlU)});
+  ASSERT_EQ(e.Text().substr(15, 1), "?");
+  for (uint16_t answer : {cmCancel, cmNo, cmYes}) {
+    dialogs.clear();
+    Answer = answer;
+    EXPECT_EQ(e.Save(), answer != cmCancel);
+    EXPECT_EQ(dialogs[0], edStandInsLost);
+    EXPECT_EQ(ReadFile(p), answer == cmYes ? "> Caf\xC3\xA9 \xE2\x94\x8C\xE2\x94\x80\xE2\x94\x90 \xE6\x97\xA5|\xE6\x9C\xAC ? \xE2\x82\xAC\nend" : edited);
+    if (answer == cmNo) {
+      EXPECT_EQ(ReadFile(Dir / "other.txt"), "> Caf\xC3\xA9 \xE2\x94\x8C\xE2\x94\x80\xE2\x94\x90 \xE6\x97\xA5|\xE6\x9C\xAC ? \xE2\x82\xAC\nend");
+      e.FileName = p.string();
+    }
+  }
+  dialogs.clear();
+  ASSERT_TRUE(e.Save());
+  EXPECT_TRUE(dialogs.empty()) << "asked once, at the save that wrote it";
+  // A new text altogether keeps none of the old places.
+  e.SetEditorText("? plain\n");
+  e.Modified = true;
+  ASSERT_TRUE(e.Save());
+  EXPECT_EQ(ReadFile(p), "? plain\n");
+  EXPECT_EQ(w.GetTitle(255), p.string() + " (UTF-8)");
+}
+
+TEST(StandIns, PlacesFollowEditsAnywhere) {
+  uint32_t seed = 7;
+  auto next = [&] { seed = seed * 1103515245u + 12345u; return (seed >> 16) & 0x7FFF; };
+  for (int round = 0; round < 200; ++round) {
+    std::string text;
+    for (int i = 0; i < 60; ++i) text += next() % 4 == 0 ? "\xE2\x82\xAC" : "a";
+    TStandIns s;
+    s.Find(text);
+    std::vector<std::pair<TBufPos, int>> model;  // position, the stand-in's number
+    TBufPos len = 0;
+    int number = 0;
+    for (size_t i = 0; i < text.size(); ++len) {
+      if (text[i] == 'a') { ++i; continue; }
+      model.push_back({len, number++});
+      i += 3;
+    }
+    uint64_t lost = 0;
+    for (int edit = 0; edit < 30; ++edit) {
+      TBufPos from = next() % (len + 1), to = std::min<TBufPos>(len, from + next() % 4);
+      TBufPos added = next() % 3;
+      s.Edit(from, to, len);
+      std::vector<std::pair<TBufPos, int>> kept;
+      for (auto [p, n] : model) {
+        if (p >= from && p < to) { ++lost; continue; }
+        kept.push_back({p >= to ? p - (to - from) + added : p, n});
+      }
+      model = kept;
+      len = len - (to - from) + added;
+      std::vector<TBufPos> got;
+      s.ForEach(len, [&](TBufPos p, std::string_view b) { got.push_back(p); return b == "\xE2\x82\xAC"; });
+      std::vector<TBufPos> want;
+      for (auto [p, n] : model) want.push_back(p);
+      ASSERT_EQ(got, want) << "round " << round << " edit " << edit;
+      ASSERT_EQ(s.Lost, lost);
+    }
+  }
 }
 
 TEST_F(EncodingTest, TheTitleShowsTheNameAsTheScreenDoesAndAUtf8File) {

@@ -3,10 +3,12 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <vector>
@@ -301,6 +303,107 @@ TEST_F(FileEditorTest, TheOldBackupGoesOnlyWhenTheNewOneIsInPlace) {
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 2) << "a temporary is left";
   }
+}
+
+// Two files of one stem: neither save replaces the other's backup, with or without the
+// record of whose backup it is.
+TEST_F(FileEditorTest, BackupsOfFilesSharingAStemNeverReplaceEachOther) {
+  for (bool records : {true, false}) {
+    SCOPED_TRACE(records ? "recorded owners" : "no extended attributes");
+    fs::remove_all(Dir);
+    fs::create_directory(Dir);
+    WriteFile(Dir / "GARDEN.Kor", "kor 1");
+    WriteFile(Dir / "GARDEN.txt", "txt 1");
+    auto kor = Open(Dir / "GARDEN.Kor");
+    auto txt = Open(Dir / "GARDEN.txt");
+    auto save = [&](TFileEditor& e, const std::string& text) {
+      e.SetEditorText(text);
+      e.Modified = true;
+      ASSERT_TRUE(e.Save());
+      if (!records)
+        for (auto& f : fs::directory_iterator(Dir)) ::removexattr(f.path().c_str(), "user.backup_of");
+    };
+    save(*kor, "kor 2");
+    save(*txt, "txt 2");
+    save(*kor, "kor 3");
+    save(*txt, "txt 3");
+    std::vector<std::string> backups;
+    for (auto& f : fs::directory_iterator(Dir))
+      if (f.path().extension() == ".BAK") backups.push_back(ReadFile(f.path()));
+    for (const char* previous : {"kor 2", "txt 2"})
+      EXPECT_NE(std::find(backups.begin(), backups.end(), previous), backups.end()) << previous;
+    EXPECT_EQ(ReadFile(Dir / "GARDEN.Kor"), "kor 3");
+    EXPECT_EQ(ReadFile(Dir / "GARDEN.txt"), "txt 3");
+    if (records) {
+      // The first to save keeps the usual name; the other's backup is named after it whole.
+      EXPECT_EQ(ReadFile(Dir / "GARDEN.BAK"), "kor 2");
+      EXPECT_EQ(ReadFile(Dir / "GARDEN.txt.BAK"), "txt 2");
+    }
+    EXPECT_TRUE(Asked.empty());
+  }
+  // Alone in its directory, an older backup without a record is the file's own.
+  fs::remove_all(Dir);
+  fs::create_directory(Dir);
+  WriteFile(Dir / "LIST.Kor", "new");
+  WriteFile(Dir / "LIST.BAK", "older");
+  auto e = Open(Dir / "LIST.Kor");
+  Feed(*e, Typed("x"));
+  ASSERT_TRUE(e->Save());
+  EXPECT_EQ(ReadFile(Dir / "LIST.BAK"), "new");
+  EXPECT_FALSE(fs::exists(Dir / "LIST.Kor.BAK"));
+}
+
+// Another program wrote the file after it was read: the save asks, and only Overwrite
+// replaces that version.
+TEST_F(FileEditorTest, AFileChangedOnDiskSinceItWasReadIsNotOverwrittenUnasked) {
+  struct TCase {
+    const char* Name;
+    uint16_t Answer;
+    bool Saved;
+    const char* File;  // what list.Kor holds afterwards
+  };
+  const TCase cases[] = {
+      {"cancel", cmCancel, false, "theirs"},
+      {"overwrite", cmYes, true, "mine old"},
+      {"save as", cmNo, true, "theirs"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    fs::remove_all(Dir);
+    fs::create_directory(Dir);
+    WriteFile(Dir / "list.Kor", "old");
+    auto e = Open(Dir / "list.Kor");
+    Feed(*e, Typed("mine "));
+    WriteFile(Dir / "list.Kor", "theirs");
+    Asked.clear();
+    Answer = c.Answer;
+    SaveAsName = (Dir / "other.Kor").string();
+    EXPECT_EQ(e->Save(), c.Saved);
+    std::vector<int> asked{edFileChanged};
+    if (c.Answer == cmNo) asked.push_back(edSaveAs);
+    EXPECT_EQ(Dialogs(), asked);
+    EXPECT_EQ(ReadFile(Dir / "list.Kor"), c.File);
+    EXPECT_EQ(e->Modified, !c.Saved);
+    if (c.Answer == cmNo) {
+      EXPECT_EQ(ReadFile(Dir / "other.Kor"), "mine old");
+    }
+    if (!c.Saved) continue;
+    // Its own save is no change: the next one goes ahead without a question.
+    Asked.clear();
+    Feed(*e, Typed("!"));
+    EXPECT_TRUE(e->Save());
+    EXPECT_TRUE(Asked.empty());
+  }
+  // Rewritten in place to the same size: the time tells.
+  WriteFile(Dir / "same.Kor", "abc");
+  auto e = Open(Dir / "same.Kor");
+  struct timespec past[2] = {{0, UTIME_OMIT}, {1000000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, (Dir / "same.Kor").c_str(), past, 0), 0);
+  Asked.clear();
+  Answer = cmCancel;
+  Feed(*e, Typed("x"));
+  EXPECT_FALSE(e->Save());
+  EXPECT_EQ(Dialogs(), std::vector<int>{edFileChanged});
 }
 
 TEST_F(FileEditorTest, BackupNameReplacesTheLastExtensionOrAddsOne) {

@@ -58,7 +58,9 @@ TEST(EditorPaste, TypingAfterAPasteIsAStepOfItsOwn) {
   Feed(e, Typed("z"));
   Feed(e, {K(kbCtrlU)});
   EXPECT_EQ(e.Text(), "a\nqxy");
-  Feed(e, {K(kbCtrlU)});  // a second undo redoes
+  Feed(e, {K(kbCtrlU)});  // a second undo takes the paste back
+  EXPECT_EQ(e.Text(), "a\nq");
+  Feed(e, {K(kbCtrlW), K(kbCtrlW)});
   EXPECT_EQ(e.Text(), "a\nqxyz");
 }
 

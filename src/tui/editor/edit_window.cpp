@@ -37,7 +37,7 @@ std::string TEditWindow::GetTitle(int) {
   if (!Editor || Editor->FileName.empty()) return "Untitled";
   // Code page 437 is the program's own; a file kept in UTF-8 says so.
   std::string title = SystemNameToCp437(Editor->FileName);
-  if (Editor->Encoding == TTextEncoding::Utf8) title += " (UTF-8)";
+  if (Editor->Encoding == TTextEncoding::Utf8) title += Editor->HasStandIns() ? " (UTF-8, with stand-ins)" : " (UTF-8)";
   return title;
 }
 

@@ -373,6 +373,7 @@ void TEditor::DoUpdate() {
 void TEditor::UpdateCommands() {
   auto set = [](uint16_t cmd, bool on) { if (on) EnableCommand(cmd); else DisableCommand(cmd); };
   set(cmUndo, CanUndo && HasUndo());
+  set(cmRedo, CanUndo && HasRedo());
   // Without a clipboard there is nowhere to cut or copy to.
   set(cmCut, HasSelection() && Clipboard && !IsClipboard());
   set(cmCopy, HasSelection() && Clipboard && !IsClipboard());
@@ -388,7 +389,7 @@ void TEditor::SetState(uint16_t state, bool enable) {
                      static_cast<TView*>(Indicator)})
       if (v) { if (enable) v->Show(); else v->Hide(); }
     if (enable) UpdateCommands();
-    else DisableCommands({cmUndo, cmCut, cmCopy, cmPaste, cmClear, cmFind, cmReplace,
+    else DisableCommands({cmUndo, cmRedo, cmCut, cmCopy, cmPaste, cmClear, cmFind, cmReplace,
                           cmSearchAgain, cmSave, cmSaveAs});
   }
 }
@@ -434,27 +435,31 @@ void TEditor::Draw() {
 // ---- editing
 
 void TEditor::RecordUndo(TBufPos from, TBufPos to, TBufPos insLen) {
-  if (!CanUndo) return;
-  TBufPos regionEnd = UndoPos + UndoInsLen;
-  if (UndoOpen && from <= regionEnd && to >= UndoPos) {
+  if (!CanUndo || Replaying) return;
+  TUndoRecord* r = UndoOpen ? History.Newest() : nullptr;
+  TBufPos regionEnd = r ? r->Pos + r->InsLen : 0;
+  if (r && from <= regionEnd && to >= r->Pos) {
     // The edit touches the open record: widen it by what it takes on either side.
-    if (from < UndoPos) {
-      std::string before = Text(from, UndoPos);
-      UndoHead.append(before.rbegin(), before.rend());
+    if (from < r->Pos) {
+      std::string before = Text(from, r->Pos);
+      r->Head.append(before.rbegin(), before.rend());
     }
     if (to > regionEnd) {
       TSpans after = Spans(regionEnd, to);
-      UndoDeleted.append(after.First).append(after.Second);
+      r->Deleted.append(after.First).append(after.Second);
     }
-    TBufPos start = std::min(from, UndoPos);
+    TBufPos start = std::min(from, r->Pos);
     TBufPos end = std::max(to, regionEnd);
-    UndoInsLen = end - start - (to - from) + insLen;
-    UndoPos = start;
+    r->InsLen = end - start - (to - from) + insLen;
+    r->Pos = start;
+    History.Grew();
   } else {
-    UndoPos = from;
-    UndoHead.clear();
-    UndoDeleted = Text(from, to);
-    UndoInsLen = insLen;
+    TUndoRecord n;
+    n.Pos = from;
+    n.Deleted = Text(from, to);
+    n.InsLen = insLen;
+    n.Joined = JoinUndo;
+    History.Push(std::move(n));
   }
   UndoOpen = true;
 }
@@ -468,6 +473,9 @@ bool TEditor::ReplaceRange(TBufPos from, TBufPos to, std::string_view text) {
     return false;
   }
   RecordUndo(from, to, static_cast<TBufPos>(text.size()));
+  TextReplacing(from, to);
+  ++Changes;
+  FirstChanged = std::min(FirstChanged, from);
   SetCurPtr(from, false);
   auto hasLineEnd = [](std::string_view t) {
     return editor_scan::FindEither(t.data(), t.size(), '\r', '\n') < t.size();
@@ -524,11 +532,12 @@ void TEditor::TextLoaded() {
   RowStarts.clear();
   RowsTop = 0;
   FirstLfKnown = false;
-  UndoHead.clear();
-  UndoDeleted.clear();
-  UndoInsLen = 0;
+  History.Clear();
   UndoOpen = false;
+  ++Changes;
+  FirstChanged = 0;
   Modified = false;
+  TextReset();
   DoUpdate();
 }
 
@@ -612,16 +621,42 @@ void TEditor::ClipPaste() {
   PasteText(Clipboard->Text(Clipboard->SelStart, Clipboard->SelEnd));
 }
 
+bool TEditor::Replay(TUndoRecord& r) {
+  std::string restore = r.DeletedText();
+  std::string taken = Text(r.Pos, r.Pos + r.InsLen);
+  Replaying = true;
+  bool ok = ReplaceRange(r.Pos, r.Pos + r.InsLen, restore);
+  Replaying = false;
+  if (!ok) return false;
+  r.InsLen = static_cast<TBufPos>(restore.size());
+  r.Head.clear();
+  r.Deleted = std::move(taken);
+  SetSelect(r.Pos, r.Pos + r.InsLen, false);
+  return true;
+}
+
 void TEditor::Undo() {
   if (!CanUndo || !HasUndo()) return;
-  TBufPos pos = UndoPos, len = UndoInsLen;
-  std::string restore(UndoHead.rbegin(), UndoHead.rend());
-  restore += UndoDeleted;
-  UndoOpen = false;
-  // The record becomes its own inverse, so a second undo redoes.
-  ReplaceRange(pos, pos + len, restore);
-  UndoOpen = false;
-  SetSelect(pos, pos + static_cast<TBufPos>(restore.size()), false);
+  CloseUndo();
+  // A step's records are undone newest first; for Redo they wait in the opposite order.
+  for (bool more = true; more;) {
+    TUndoRecord r = History.TakeUndo();
+    more = History.UndoContinues(r);
+    if (!Replay(r)) { History.PutUndo(std::move(r)); break; }
+    History.PutRedo(std::move(r));
+  }
+  TrackCursor(false);
+  DoUpdate();
+}
+
+void TEditor::Redo() {
+  if (!CanUndo || !HasRedo()) return;
+  CloseUndo();
+  do {
+    TUndoRecord r = History.TakeRedo();
+    if (!Replay(r)) { History.PutRedo(std::move(r)); break; }
+    History.PutUndo(std::move(r));
+  } while (History.RedoContinues());
   TrackCursor(false);
   DoUpdate();
 }
@@ -680,6 +715,7 @@ constexpr TKeyCommand ControlKeys[] = {
     {kbCtrlH, cmBackSpace}, {kbCtrlL, cmSearchAgain}, {kbCtrlM, cmNewLine},
     {kbCtrlO, cmIndentMode}, {kbCtrlR, cmPageUp},     {kbCtrlS, cmCharLeft},
     {kbCtrlT, cmDelWord},   {kbCtrlU, cmUndo},        {kbCtrlV, cmInsMode},
+    {kbCtrlW, cmRedo},
     {kbCtrlX, cmLineDown},  {kbCtrlY, cmDelLine},
 };
 
@@ -760,10 +796,11 @@ bool TEditor::DoCommand(uint16_t command, bool extend) {
     case cmNewLine: NewLine(); break;
     case cmBackSpace: DeleteRangeCmd(PrevChar(CurPtr), CurPtr, true); break;
     case cmDelChar: DeleteRangeCmd(CurPtr, NextChar(CurPtr), true); break;
-    case cmDelWord: DeleteRangeCmd(CurPtr, NextWord(CurPtr), false); break;
-    case cmDelStart: DeleteRangeCmd(CurLineStart, CurPtr, false); break;
-    case cmDelEnd: DeleteRangeCmd(CurPtr, CurLineEnd(), false); break;
-    case cmDelLine: DeleteRangeCmd(CurLineStart, NextLine(CurPtr), false); break;
+    // Deleting a word or a line is an undo step of its own, not part of a run of typing.
+    case cmDelWord: CloseUndo(); DeleteRangeCmd(CurPtr, NextWord(CurPtr), false); CloseUndo(); break;
+    case cmDelStart: CloseUndo(); DeleteRangeCmd(CurLineStart, CurPtr, false); CloseUndo(); break;
+    case cmDelEnd: CloseUndo(); DeleteRangeCmd(CurPtr, CurLineEnd(), false); CloseUndo(); break;
+    case cmDelLine: CloseUndo(); DeleteRangeCmd(CurLineStart, NextLine(CurPtr), false); CloseUndo(); break;
     case cmInsMode: Overwrite = !Overwrite; DoUpdate(); break;
     case cmIndentMode: AutoIndent = !AutoIndent; break;
     case cmStartSelect: Selecting = true; SetCurPtr(CurPtr, false); DoUpdate(); break;
@@ -776,6 +813,7 @@ bool TEditor::DoCommand(uint16_t command, bool extend) {
     case cmPaste: Selecting = false; ClipPaste(); break;
     case cmClear: Selecting = false; CloseUndo(); DeleteSelect(); CloseUndo(); break;
     case cmUndo: Undo(); break;
+    case cmRedo: Redo(); break;
     case cmFind: Find(); break;
     case cmReplace: Replace(); break;
     case cmSearchAgain: DoSearchReplace(); break;

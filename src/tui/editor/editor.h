@@ -14,6 +14,7 @@
 #include "tui/editor/editor_dialog.h"
 #include "core/gap_buffer.h"
 #include "tui/editor/indicator.h"
+#include "tui/editor/undo_history.h"
 #include "tui/views.h"
 
 class TEditor;
@@ -74,8 +75,18 @@ class TEditor : public TView, public TGapBuffer {
   bool ClipCopy();
   void ClipCut();
   void ClipPaste();
+  // Undo takes back the newest step not yet undone, Redo puts back the last one undone
+  // (until a new edit); each leaves the text it restored selected.
   void Undo();
-  bool HasUndo() const { return UndoInsLen > 0 || !UndoDeleted.empty() || !UndoHead.empty(); }
+  void Redo();
+  bool HasUndo() const { return History.CanUndo(); }
+  bool HasRedo() const { return History.CanRedo(); }
+  const TUndoHistory& UndoHistory() const { return History; }
+  // Counts every change of the text (edits, undo, a new text): a copy taken at one count
+  // is the text for as long as the count stays.
+  uint64_t Changes = 0;
+  // The lowest position an edit touched since it was last set (to the text's end, say).
+  TBufPos FirstChanged = 0;
 
   bool HasSelection() const { return SelStart != SelEnd; }
   bool IsClipboard() const { return Clipboard == this; }
@@ -125,18 +136,19 @@ class TEditor : public TView, public TGapBuffer {
   // Reports the state to scroll bars, indicator, command set and screen.
   void DoUpdate();
   void CloseUndo() { UndoOpen = PasteOpen = false; }
+  // Told of each edit before it is made: [from, to) of the text is to be replaced.
+  virtual void TextReplacing(TBufPos /*from*/, TBufPos /*to*/) {}
+  // Told when the whole text was replaced (TextLoaded).
+  virtual void TextReset() {}
+  // While set, each new undo record joins the step before it (a replace all is one step).
+  bool JoinUndo = false;
 
  private:
   uint8_t KeyState = 0;  // 0, or the prefix key (Ctrl+Q, Ctrl+K) awaiting its second key
   bool KeyShift = false; // Shift held on the key that became the current command
-  // Undo: the range [UndoPos, UndoPos + UndoInsLen) holds text that replaced the deleted
-  // text, which is UndoHead reversed followed by UndoDeleted (the head grows at its end as
-  // backspacing takes characters in front of the record, so no key copies the record).
-  TBufPos UndoPos = 0;
-  TBufPos UndoInsLen = 0;
-  std::string UndoHead;
-  std::string UndoDeleted;
-  bool UndoOpen = false;  // the next adjacent edit joins the record
+  TUndoHistory History;
+  bool UndoOpen = false;  // the next adjacent edit joins the newest record
+  bool Replaying = false;  // Undo and Redo edit without recording
   bool PasteOpen = false;  // the paste of the last edit goes on
 
   bool InUpdate = false;  // scroll bar echoes of DoUpdate are not scroll requests
@@ -188,6 +200,9 @@ class TEditor : public TView, public TGapBuffer {
   TBufPos CurLineDrawStart(int& col);
   int CountLines(TBufPos from, TBufPos to) const;
   void RecordUndo(TBufPos from, TBufPos to, TBufPos insLen);
+  // Replaces the record's InsLen characters at Pos with its deleted text and turns the
+  // record into the way back. False (nothing changed) when the text does not fit.
+  bool Replay(TUndoRecord& r);
   void NewLine();
   // text with each of its line ends (LF or CR LF) turned into LineBreak().
   std::string WithLineBreaks(std::string_view text) const;

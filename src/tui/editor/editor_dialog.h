@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <string>
 
@@ -31,7 +32,29 @@ enum : int {
   edReplacePrompt = 10,  // const TPoint* the found text's position on the screen; cmYes / cmNo / cmCancel
   edLackingChars = 11,   // const TEditorLackingChars*; cmOK opens the file with stand-ins
   edBackupError = 12,    // const TEditorFileError* naming the backup; the file itself was saved
-  edNotRegularFile = 13  // const std::string* file name: a FIFO, a device or a directory
+  edNotRegularFile = 13,  // const std::string* file name: a FIFO, a device or a directory
+  edFileChanged = 14,     // const std::string* file name, changed on disk since it was read:
+                          // cmYes overwrite, cmNo save as, cmCancel
+  edRecoveryFound = 15,   // const TEditorRecoveryFound*: cmYes recover, cmNo delete the copy,
+                          // cmCancel keep it (and open the file as it is)
+  edStandInsLost = 16     // const TEditorStandIns*: cmYes save with the stand-ins, cmNo save
+                          // as, cmCancel
+};
+
+// Stand-ins whose characters an edit took (or a recovery copy did not keep): a save would
+// write the stand-in character for them.
+struct TEditorStandIns {
+  std::string FileName;
+  uint64_t Count = 0;
+  char StandIn = '?';
+};
+
+// A recovery copy left by a run that ended without saving.
+struct TEditorRecoveryFound {
+  std::string FileName;  // empty: an untitled window's
+  struct timespec Time {};
+  uint64_t Size = 0;
+  bool AtStart = false;  // offered at start, not on opening its file
 };
 
 // A UTF-8 file holds characters code page 437 lacks: they would show as StandIn.

@@ -125,7 +125,10 @@ void TEditor::DoSearchReplace() {
     if (answer == cmCancel) return;
     if (answer == cmYes) {
       CloseUndo();
+      // The replacements of one replace all are one undo step.
+      JoinUndo = all && replacedAny;
       InsertText(ReplaceStr, false);
+      JoinUndo = false;
       CloseUndo();
       replacedAny = true;
     }

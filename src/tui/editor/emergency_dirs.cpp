@@ -117,6 +117,11 @@ const char* EmergencyFallbackDir(size_t I) {
   return d.Path;
 }
 
+const char* EmergencyStateDir() {
+  if (Count == 0 || Dirs[0].Private) return nullptr;
+  return EmergencyFallbackDir(0);
+}
+
 void TidyEmergencyDirs() {
   for (size_t i = 0; i < Count; ++i)
     if (Dirs[i].Private && Dirs[i].Made && rmdir(PrivatePath) == 0) Dirs[i].Made = false;

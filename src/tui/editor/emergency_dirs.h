@@ -21,6 +21,10 @@ void SetEmergencyDirs(const std::vector<std::string>& Dirs, const std::string& P
 size_t EmergencyFallbackCount();
 const char* EmergencyFallbackDir(size_t I);
 
+// The state directory (the first of the list unless that is the private one), made when
+// missing; null when there is none. Not for a signal handler.
+const char* EmergencyStateDir();
+
 // Removes the private directory again if it was made and holds nothing (a save that failed
 // there too, say at a file-size limit). Async-signal-safe.
 void TidyEmergencyDirs();

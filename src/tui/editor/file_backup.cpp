@@ -1,9 +1,11 @@
 #include "tui/editor/file_backup.h"
 
 #include <fcntl.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 
 #include "tui/editor/file_open.h"
 
@@ -59,6 +61,56 @@ int CopyFile(const std::string& file, const std::string& temp) {
   return err;
 }
 }  // namespace
+
+namespace {
+constexpr const char* OwnerAttribute = "user.backup_of";
+
+std::string LeafOf(const std::string& Name) {
+  size_t slash = Name.rfind('/');
+  return slash == std::string::npos ? Name : Name.substr(slash + 1);
+}
+
+// The leaf name recorded on Backup, empty when there is none.
+std::string BackupOwner(const std::string& Backup) {
+  char value[256];
+  ssize_t n = ::getxattr(Backup.c_str(), OwnerAttribute, value, sizeof value);
+  return n > 0 ? std::string(value, static_cast<size_t>(n)) : std::string();
+}
+
+// Another file than File whose name has File's stem: "NAME.*" beside "NAME.EXT".
+bool HasStemTwin(const std::string& File) {
+  namespace fs = std::filesystem;
+  std::string leaf = LeafOf(File);
+  size_t dot = leaf.rfind('.');
+  std::string stem = dot == std::string::npos || dot == 0 ? leaf : leaf.substr(0, dot);
+  std::error_code ec;
+  fs::path dir = fs::path(File).parent_path();
+  for (fs::directory_iterator it(dir.empty() ? fs::path(".") : dir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    if (name == leaf || name.size() <= stem.size() || name.compare(0, stem.size(), stem) != 0) continue;
+    std::string rest = name.substr(stem.size());  // ".EXT..."
+    if (rest[0] != '.' || rest.find('.', 1) != std::string::npos || rest == ".BAK") continue;
+    if (it->is_regular_file(ec)) return true;
+  }
+  return false;
+}
+}  // namespace
+
+std::string ChooseBackupName(const std::string& File, const std::string& Plain) {
+  struct stat st{};
+  if (FileCalls.Stat(Plain.c_str(), &st) != 0) return Plain;
+  std::string owner = BackupOwner(Plain);
+  std::string leaf = LeafOf(File);
+  if (owner == leaf) return Plain;
+  if (owner.empty() && !HasStemTwin(File)) return Plain;
+  std::string own = File + ".BAK";
+  return own == Plain ? File + ".0.BAK" : own;
+}
+
+void RecordBackupOwner(const std::string& Backup, const std::string& File) {
+  std::string leaf = LeafOf(File);
+  ::setxattr(Backup.c_str(), OwnerAttribute, leaf.data(), leaf.size(), 0);
+}
 
 int TBackupStep::Prepare(const std::string& file, const std::string& backup) {
   Discard();

@@ -18,6 +18,15 @@ extern TFileCalls FileCalls;
 // The calls of the system.
 TFileCalls SystemFileCalls();
 
+// The name of the backup a save of File makes, Plain being its usual one ("NAME.BAK").
+// Plain is taken unless it holds the backup of another file: each backup records whose it
+// is (an extended attribute, RecordBackupOwner), and a backup without a record (a file
+// system without extended attributes, an older backup) counts as another's when another
+// file of the same stem ("NAME.*") is in the directory. Then "NAME.EXT.BAK" is the name.
+std::string ChooseBackupName(const std::string& File, const std::string& Plain);
+// Records on Backup that it is File's backup (best effort: not every file system takes it).
+void RecordBackupOwner(const std::string& Backup, const std::string& File);
+
 class TBackupStep {
  public:
   TBackupStep() = default;
@@ -31,6 +40,7 @@ class TBackupStep {
   // The save is done: the prepared copy replaces Backup. 0, or the errno of the failure
   // (the old backup stays then). Nothing to do, 0, when Prepare failed.
   int Commit();
+  bool Prepared() const { return !Temp.empty(); }
   // The save failed: the prepared copy goes, the old backup stays.
   void Discard();
 

@@ -15,6 +15,7 @@
 #include "tui/editor/emergency_dirs.h"
 #include "tui/editor/file_backup.h"
 #include "tui/editor/file_open.h"
+#include "tui/editor/recovery_keeper.h"
 #include "tui/group.h"
 
 std::string EmergencyDir;
@@ -53,25 +54,39 @@ bool WriteEncoded(int fd, std::string_view piece, TTextEncoding encoding, off_t&
   return true;
 }
 
-// Writes the text in the editor's encoding, in pieces, and has the system start writing
-// each piece to disk while the next is made, so that the fsync at the end does not wait
-// for all of it.
-bool WriteText(int fd, const TFileEditor& text) {
+// Writes [from, to) of the text in the editor's encoding, in pieces, and has the system
+// start writing each piece to disk while the next is made, so that the fsync at the end
+// does not wait for all of it.
+bool WriteRange(int fd, const TFileEditor& text, TBufPos from, TBufPos to, off_t& done) {
   constexpr size_t Piece = size_t{4} << 20;
-  TGapBuffer::TSpans s = text.Spans(0, text.BufLen);
+  TGapBuffer::TSpans s = text.Spans(from, to);
+  for (std::string_view span : {s.First, s.Second}) {
+    for (size_t at = 0; at < span.size(); at += Piece) {
+      off_t start = done;
+      if (!WriteEncoded(fd, span.substr(at, Piece), text.Encoding, done)) return false;
+      ::sync_file_range(fd, start, done - start, SYNC_FILE_RANGE_WRITE);
+    }
+  }
+  return true;
+}
+
+// The whole text; each stand-in still in place is written as the bytes it stands for.
+bool WriteText(int fd, const TFileEditor& text) {
   off_t done = 0;
   if (text.Encoding == TTextEncoding::Utf8 && text.Bom) {
     if (!WriteAll(fd, Utf8Bom)) return false;
     done = static_cast<off_t>(Utf8Bom.size());
   }
-  for (std::string_view span : {s.First, s.Second}) {
-    for (size_t at = 0; at < span.size(); at += Piece) {
-      off_t from = done;
-      if (!WriteEncoded(fd, span.substr(at, Piece), text.Encoding, done)) return false;
-      ::sync_file_range(fd, from, done - from, SYNC_FILE_RANGE_WRITE);
-    }
-  }
-  return true;
+  TBufPos at = 0;
+  bool ok = text.Encoding != TTextEncoding::Utf8 ||
+            text.StandIns.ForEach(text.BufLen, [&](TBufPos p, std::string_view bytes) {
+              if (p < at || p >= text.BufLen || text.BufChar(p) != TFileEditor::StandIn) return true;
+              if (!WriteRange(fd, text, at, p, done) || !WriteAll(fd, bytes)) return false;
+              done += static_cast<off_t>(bytes.size());
+              at = p + 1;
+              return true;
+            });
+  return ok && WriteRange(fd, text, at, text.BufLen, done);
 }
 
 mode_t CurrentUmask() {
@@ -108,10 +123,28 @@ TFileEditor::TFileEditor(const TRect& bounds, TScrollBar* hScrollBar, TScrollBar
                          TIndicator* indicator, std::string_view fileName)
     : TEditor(bounds, hScrollBar, vScrollBar, indicator, 0) {
   PrepareEmergencyDirs();
+  RecoveryAdd(this);
   if (!fileName.empty()) {
     FileName = ExpandName(fileName);
     if (IsValid) IsValid = LoadFile();
   }
+}
+
+TFileEditor::~TFileEditor() { RecoveryRemove(this); }
+
+bool TFileEditor::SetRecoveredText(std::string_view text, TTextEncoding encoding, bool bom, uint64_t standIns) {
+  if (!SetEditorText(text)) {
+    EditorDialog(edOutOfMemory, nullptr);
+    return false;
+  }
+  Encoding = encoding;
+  Bom = bom;
+  // The copy keeps no original bytes: a save asks before it writes the stand-ins.
+  StandIns.Lost = standIns;
+  Modified = true;
+  Message(Owner, evBroadcast, cmUpdateTitle, nullptr);
+  DoUpdate();
+  return true;
 }
 
 std::string TFileEditor::ExpandName(std::string_view fileName) {
@@ -165,6 +198,11 @@ bool TFileEditor::LoadFile() {
   }
   int fd = opened.Fd;
   const struct stat& st = opened.Status;
+  {
+    std::error_code ec;
+    fs::path target = fs::weakly_canonical(fs::path(FileName), ec);
+    StampFrom(ec ? FileName : target.string(), st);
+  }
   if (static_cast<uint64_t>(st.st_size) > MaxBufSize) {
     ::close(fd);
     EditorDialog(edOutOfMemory, nullptr);
@@ -183,6 +221,7 @@ bool TFileEditor::LoadFile() {
       DeleteRange(static_cast<TBufPos>(*len), BufLen);
       CurPtr = SelStart = SelEnd = 0;
       TextLoaded();
+      OfferRecoveryOnOpen(*this, &st.st_mtim);
       return true;
     }
     case TReadResult::NoMemory:
@@ -221,12 +260,14 @@ bool TFileEditor::LoadFile() {
     EditorDialog(edOutOfMemory, nullptr);
     return false;
   }
+  OfferRecoveryOnOpen(*this, &st.st_mtim);
   return true;
 }
 
 std::optional<size_t> TFileEditor::DecodeFileText(char* text, size_t len) {
   std::string_view bytes(text, len);
   Bom = false;
+  ReadStandIns.Clear();
   Encoding = ForcedEncoding ? *ForcedEncoding : DetectEncoding(bytes, LocaleEncoding());
   if (Encoding == TTextEncoding::Cp437) return len;
   size_t skip = 0;
@@ -235,8 +276,13 @@ std::optional<size_t> TFileEditor::DecodeFileText(char* text, size_t len) {
     skip = Utf8Bom.size();
   }
   TEditorLackingChars info{FileName, {}, StandIn};
+  ReadStandIns.Find(bytes.substr(skip));
   size_t n = Utf8ToCp437Text(bytes.substr(skip), text, StandIn, info.Lacking);
-  if (info.Lacking.Count > 0 && EditorDialog(edLackingChars, &info) != cmOK) return std::nullopt;
+  if (info.Lacking.Count > 0 && EditorDialog(edLackingChars, &info) != cmOK) {
+    ReadStandIns.Clear();
+    return std::nullopt;
+  }
+  ReadStandIns.Check(std::string_view(text, n), StandIn, info.Lacking.Count);
   return n;
 }
 
@@ -267,6 +313,27 @@ bool TFileEditor::SaveFile() {
     EditorDialog(edNotRegularFile, &path);
     return false;
   }
+  if (StandIns.Lost > 0 && !StandInsAnswered) {
+    TEditorStandIns info{path, StandIns.Lost, StandIn};
+    switch (EditorDialog(edStandInsLost, &info)) {
+      case cmYes: break;
+      case cmNo: {
+        // Under another name, with the stand-ins as they are: the file keeps its characters.
+        StandInsAnswered = true;
+        bool saved = SaveAs();
+        StandInsAnswered = false;
+        return saved;
+      }
+      default: return false;
+    }
+  }
+  if (exists && ChangedOnDisk(path, old)) {
+    switch (Ask(edFileChanged, path)) {
+      case cmYes: break;
+      case cmNo: return SaveAs();
+      default: return false;
+    }
+  }
   if (exists && ::access(path.c_str(), W_OK) != 0) {
     ReportFileError(edCreateError, errno);
     return false;
@@ -295,7 +362,7 @@ bool TFileEditor::SaveFile() {
     return false;
   }
   TBackupStep backup;
-  const std::string backupName = BackupName(path);
+  const std::string backupName = ChooseBackupName(path, BackupName(path));
   int backupError = 0;
   if ((EditorFlags & efBackupFiles) && backupName != path) {
     if (exists) backupError = backup.Prepare(path, backupName);
@@ -307,14 +374,32 @@ bool TFileEditor::SaveFile() {
     ReportFileError(edCreateError, err);
     return false;  // the old file and the old backup are as they were
   }
-  if (!backupError) backupError = backup.Commit();
+  if (!backupError && backup.Prepared()) {
+    backupError = backup.Commit();
+    if (!backupError) RecordBackupOwner(backupName, path);
+  }
+  struct stat saved{};
+  if (::stat(path.c_str(), &saved) == 0) StampFrom(path, saved);
+  else Stamp.reset();
   Modified = false;
+  StandIns.Lost = 0;  // the user chose to write them
+  RecoverySaved(this);
   DoUpdate();
   if (backupError) {
     TEditorFileError e{backupName, backupError};
     EditorDialog(edBackupError, &e);
   }
   return true;
+}
+
+void TFileEditor::StampFrom(const std::string& path, const struct stat& st) {
+  Stamp = TDiskStamp{path, st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+}
+
+bool TFileEditor::ChangedOnDisk(const std::string& path, const struct stat& st) const {
+  if (!Stamp || Stamp->Path != path) return false;
+  return st.st_dev != Stamp->Dev || st.st_ino != Stamp->Ino || st.st_size != Stamp->Size ||
+         st.st_mtim.tv_sec != Stamp->Mtime.tv_sec || st.st_mtim.tv_nsec != Stamp->Mtime.tv_nsec;
 }
 
 bool TFileEditor::EmergencySaveIn(const char* dir, size_t dirLen, const char* leaf) {

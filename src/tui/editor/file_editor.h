@@ -8,12 +8,15 @@
 // modified; a backup that could not be made is reported after the save.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "base/text_encoding.h"
 #include "tui/editor/editor.h"
+#include "tui/editor/stand_ins.h"
 
 // Where untitled editors put their emergency files (the program sets its start directory;
 // empty means the current directory).
@@ -32,15 +35,23 @@ class TFileEditor : public TEditor {
   // Set (from the command line) to read files in this encoding instead of guessing.
   static inline std::optional<TTextEncoding> ForcedEncoding;
   static TTextEncoding NewFileEncoding() { return ForcedEncoding ? *ForcedEncoding : LocaleEncoding(); }
-  // Stand-in for each character of a UTF-8 file that code page 437 lacks.
+  // Stand-in for each character of a UTF-8 file that code page 437 lacks; their original
+  // bytes are kept and saved back (stand_ins.h).
   static constexpr char StandIn = '?';
+  TStandIns StandIns;
+  bool HasStandIns() const { return StandIns.Kept() > 0 || StandIns.Lost > 0; }
 
+  ~TFileEditor() override;
   void HandleEvent(TEvent& event) override;
   void UpdateCommands() override;
   bool Valid(uint16_t command) override;
 
-  // Reads FileName into the buffer; false (reported) on failure.
+  // Reads FileName into the buffer; false (reported) on failure. A recovery copy newer than
+  // the file is offered (recovery_keeper.h).
   bool LoadFile();
+  // A recovered text: modified, in the given encoding, with standIns stand-ins whose
+  // bytes are gone. False ("Not enough memory" told) when it does not fit.
+  bool SetRecoveredText(std::string_view text, TTextEncoding encoding, bool bom, uint64_t standIns);
   // Save: untitled editors ask for a name first.
   bool Save();
   bool SaveAs();
@@ -59,7 +70,30 @@ class TFileEditor : public TEditor {
   // A full, normalised path for a name typed by the user.
   static std::string ExpandName(std::string_view fileName);
 
+ protected:
+  void TextReplacing(TBufPos from, TBufPos to) override { StandIns.Edit(from, to, BufLen); }
+  // A new text: the stand-ins of the file just read, or none.
+  void TextReset() override {
+    StandIns = std::move(ReadStandIns);
+    ReadStandIns.Clear();
+  }
+
  private:
+  TStandIns ReadStandIns;  // found while the file is read, until its text is in
+  // Set while a save goes on under another name after the stand-in question.
+  bool StandInsAnswered = false;
+  // The file as it was read or last saved (the path resolved, links followed): a save asks
+  // before it replaces a file that changed since.
+  struct TDiskStamp {
+    std::string Path;
+    dev_t Dev = 0;
+    ino_t Ino = 0;
+    off_t Size = 0;
+    struct timespec Mtime {};
+  };
+  std::optional<TDiskStamp> Stamp;
+  void StampFrom(const std::string& path, const struct stat& st);
+  bool ChangedOnDisk(const std::string& path, const struct stat& st) const;
   char EmergencyName[4096] = {};
   // Saves into "<dir>/<leaf>.save[.n]" (dir: dirLen bytes); false when dir takes none.
   bool EmergencySaveIn(const char* dir, size_t dirLen, const char* leaf);

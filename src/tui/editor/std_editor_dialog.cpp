@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -11,6 +12,8 @@
 #include "tui/controls/input_line.h"
 #include "tui/controls/label.h"
 #include "tui/controls/message_box.h"
+#include "tui/controls/static_text.h"
+#include "tui/draw_buffer.h"
 #include "tui/dialogs/file_dialog.h"
 #include "tui/dialogs/history.h"
 #include "tui/editor/editor_dialog.h"
@@ -31,8 +34,46 @@ uint16_t LackingCharsBox(const TEditorLackingChars* info) {
   std::string msg = name + " holds " + std::to_string(l.Count) +
                     (l.Count == 1 ? " character" : " characters") + " that code page 437 lacks; the first is " +
                     first + " at line " + std::to_string(l.Line) + ", column " + std::to_string(l.Column) +
-                    ".\x0DOpen it with each shown as '" + stand + "'? A save writes the '" + stand + "'.";
+                    ".\x0DOpen it with each shown as '" + stand + "'? A save writes them back as they were; one that "
+                    "is edited is asked about first.";
   return MessageBox(msg, mfWarning | mfOKCancel);
+}
+
+uint16_t Exec(TDialog* d, void* data);
+
+struct TChoice {
+  const char* Label;
+  uint16_t Command;
+};
+
+// A question with buttons of its own; the button at Default is focused (Enter takes it),
+// Esc answers cmCancel.
+uint16_t ChoiceBox(std::string_view msg, uint16_t kind, std::initializer_list<TChoice> choices, size_t Default) {
+  int width = 0;
+  for (const TChoice& c : choices) width = std::max(width, CStrLen(c.Label) + 4);
+  int n = static_cast<int>(choices.size());
+  int buttons = n * (width + 2) - 2;
+  TPoint room = Desktop ? Desktop->Size : TPoint{80, 23};
+  // Sized as a message box with as many buttons, then wide enough for these.
+  TPoint size = MessageBoxSize(msg, mfYesNoCancel, room);
+  size.X = std::min(std::max(size.X, buttons + 6), std::max(room.X, buttons + 6));
+  size = MessageBoxSize(msg, mfYesNoCancel, {size.X, room.Y});
+  size.X = std::max(size.X, buttons + 6);
+  TRect r(0, 0, size.X, size.Y);
+  r.Move(std::max(0, (room.X - size.X) / 2), std::max(0, (room.Y - size.Y) / 2));
+  TDialog* d = MakeMessageBox(r, msg, kind);  // the text and the title, no buttons
+  int x = (d->Size.X - buttons) / 2;
+  size_t i = 0;
+  TButton* focus = nullptr;
+  for (const TChoice& c : choices) {
+    auto* b = new TButton(TRect(x, d->Size.Y - 3, x + width, d->Size.Y - 1), c.Label, c.Command,
+                          i == Default ? bfDefault : bfNormal);
+    d->Insert(b);
+    if (i++ == Default) focus = b;
+    x += width + 2;
+  }
+  if (focus) focus->Select();
+  return Exec(d, nullptr);
 }
 
 // A labelled input line with its history button.
@@ -123,6 +164,41 @@ uint16_t StdEditorDialog(int dialog, void* info) {
                         " could not be made.";
       if (e && e->Error) msg += std::string("\x0D") + LocaleToCp437(std::strerror(e->Error));
       return MessageBox(msg, mfError | mfOKButton);
+    }
+    case edFileChanged:
+      return ChoiceBox(NameOf(info) + " has changed on disk since it was read. Overwrite "
+                       "that version with this text?", mfWarning,
+                       {{"~O~verwrite", cmYes}, {"~S~ave as...", cmNo}, {"Cancel", cmCancel}}, 2);
+    case edRecoveryFound: {
+      const auto* r = static_cast<const TEditorRecoveryFound*>(info);
+      if (!r) return cmCancel;
+      char when[64] = "";
+      struct tm tm{};
+      time_t t = r->Time.tv_sec;
+      if (localtime_r(&t, &tm)) std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &tm);
+      std::string what = r->FileName.empty() ? std::string("an untitled window")
+                                             : SystemNameToCp437(r->FileName);
+      std::string msg = "A recovery copy of " + what + " (" + std::to_string(r->Size) + " bytes, " + when +
+                        ") was left by a run that ended without saving" +
+                        (r->FileName.empty() || r->AtStart ? std::string(".") : std::string("; it is newer than the file.")) +
+                        "\x0DRecover its text?";
+      return ChoiceBox(msg, mfWarning,
+                       {{"~R~ecover", cmYes},
+                        {r->AtStart ? "~L~ater" : "~O~pen the file", cmCancel},
+                        {"~D~elete copy", cmNo}},
+                       0);
+    }
+    case edStandInsLost: {
+      const auto* l = static_cast<const TEditorStandIns*>(info);
+      if (!l) return cmCancel;
+      std::string name = SystemNameToCp437(std::filesystem::path(l->FileName).filename().string());
+      std::string stand(1, l->StandIn);
+      std::string msg = std::to_string(l->Count) + (l->Count == 1 ? " character" : " characters") +
+                        " of " + name + " that code page 437 lacks " + (l->Count == 1 ? "was" : "were") +
+                        " edited or not kept: saving writes '" + stand + "' for " + (l->Count == 1 ? "it" : "them") +
+                        ". Save with '" + stand + "'?";
+      return ChoiceBox(msg, mfWarning,
+                       {{"Save with '?'", cmYes}, {"~S~ave as...", cmNo}, {"Cancel", cmCancel}}, 2);
     }
     case edNotRegularFile:
       return MessageBox(mfError | mfOKButton, "%s is not a regular file.", NameOf(info).c_str());

@@ -1,0 +1,64 @@
+#include "tui/editor/stand_ins.h"
+
+#include <utility>
+
+#include "base/cp437.h"
+#include "base/text_encoding.h"
+
+void TStandIns::Find(std::string_view utf8) {
+  Clear();
+  TBufPos out = 0;
+  size_t i = 0;
+  while (i < utf8.size()) {
+    auto b = static_cast<uint8_t>(utf8[i]);
+    if (b < 0x80) {
+      ++i;
+      ++out;
+      continue;
+    }
+    char32_t cp = 0;
+    size_t len = DecodeUtf8(utf8, i, cp);
+    uint8_t ch = 0;
+    if (len == 0 || !UnicodeToCp437Char(cp, ch)) Before.push_back({out, std::string(utf8.substr(i, len ? len : 1))});
+    i += len ? len : 1;
+    ++out;
+  }
+}
+
+void TStandIns::Check(std::string_view converted, char standIn, uint64_t count) {
+  auto len = static_cast<TBufPos>(converted.size());
+  bool ok = Kept() == count && ForEach(len, [&](TBufPos p, std::string_view) {
+    return p < len && converted[p] == standIn;
+  });
+  if (ok) return;
+  Clear();
+  Lost = count;
+}
+
+void TStandIns::Edit(TBufPos from, TBufPos to, TBufPos oldLen) {
+  if (Before.empty() && After.empty()) return;
+  // The split to from: Before holds the places before it, After those at or after it.
+  while (!Before.empty() && Before.back().At >= from) {
+    TEntry e = std::move(Before.back());
+    Before.pop_back();
+    e.At = oldLen - e.At;
+    After.push_back(std::move(e));
+  }
+  while (!After.empty() && oldLen - After.back().At < from) {
+    TEntry e = std::move(After.back());
+    After.pop_back();
+    e.At = oldLen - e.At;
+    Before.push_back(std::move(e));
+  }
+  // Those inside the replaced range are gone.
+  while (!After.empty() && oldLen - After.back().At < to) {
+    After.pop_back();
+    ++Lost;
+  }
+}
+
+void TStandIns::Clear() {
+  Before.clear();
+  After.clear();
+  Lost = 0;
+}
