@@ -10,8 +10,8 @@
 
 #include "core/listing_body.h"
 #include "core_fixture.h"
-#include "qwk/queue.h"
-#include "qwk/run_tool.h"
+#include "qwk/record/queue.h"
+#include "qwk/tools/run_tool.h"
 #include "support/reply_count.h"
 #include "support/files.h"
 

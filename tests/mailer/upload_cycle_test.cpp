@@ -8,9 +8,9 @@
 
 #include "mailer/left_reply_dialog.h"
 #include "mailer_fixture.h"
-#include "qwk/queue.h"
-#include "qwk/reply_file.h"
-#include "qwk/run_tool.h"
+#include "qwk/record/queue.h"
+#include "qwk/record/reply_file.h"
+#include "qwk/tools/run_tool.h"
 #include "support/reply_count.h"
 #include "tui/status_line.h"
 

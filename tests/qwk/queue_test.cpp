@@ -1,5 +1,5 @@
 // What a reply file holds, read as the send reads it, and the listing of a packet's queue.
-#include "qwk/queue.h"
+#include "qwk/record/queue.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -8,11 +8,11 @@
 
 
 #include "support/results.h"
-#include "qwk/message_fields.h"
-#include "qwk/pack_record.h"
-#include "qwk/queue_list.h"
-#include "qwk/queue_search.h"
-#include "qwk/run_tool.h"
+#include "qwk/record/message_fields.h"
+#include "qwk/archive/pack_record.h"
+#include "qwk/queue/queue_list.h"
+#include "qwk/queue/queue_search.h"
+#include "qwk/tools/run_tool.h"
 #include "qwk_fixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "qwk/queue.h"
+#include "qwk/record/queue.h"
 
 inline size_t MessagesIn(const std::string& FileName) {
   std::vector<TQueuedMessage> messages;

@@ -1,14 +1,14 @@
-#include "qwk/control_dat.h"
+#include "qwk/archive/control_dat.h"
 
 #include <sys/stat.h>
 
 #include <cerrno>
 
-#include "qwk/file_names.h"
-#include "qwk/program_lookup.h"
-#include "qwk/read_chunks.h"
-#include "qwk/run_tool.h"
-#include "qwk/tool_names.h"
+#include "qwk/files/file_names.h"
+#include "qwk/tools/program_lookup.h"
+#include "qwk/files/read_chunks.h"
+#include "qwk/tools/run_tool.h"
+#include "qwk/tools/tool_names.h"
 
 namespace {
 std::string_view TrimRight(std::string_view S) {

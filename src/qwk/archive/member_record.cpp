@@ -1,4 +1,4 @@
-#include "qwk/member_record.h"
+#include "qwk/archive/member_record.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,10 +11,10 @@
 #include <memory>
 #include <vector>
 
-#include "qwk/file_names.h"
-#include "qwk/read_chunks.h"
-#include "qwk/zip_directory.h"
-#include "qwk/zip_library.h"
+#include "qwk/files/file_names.h"
+#include "qwk/files/read_chunks.h"
+#include "qwk/archive/zip_directory.h"
+#include "qwk/archive/zip_library.h"
 
 std::string TMemberRecord::Describe() const {
   char crc[9];

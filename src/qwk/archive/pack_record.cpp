@@ -1,4 +1,4 @@
-#include "qwk/pack_record.h"
+#include "qwk/archive/pack_record.h"
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -12,12 +12,12 @@
 #include <cstdlib>
 #include <vector>
 
-#include "qwk/file_names.h"
-#include "qwk/queue.h"
-#include "qwk/read_chunks.h"
-#include "qwk/reply_file.h"
-#include "qwk/reply_messages.h"
-#include "qwk/safe_write.h"
+#include "qwk/files/file_names.h"
+#include "qwk/record/queue.h"
+#include "qwk/files/read_chunks.h"
+#include "qwk/record/reply_file.h"
+#include "qwk/record/reply_messages.h"
+#include "qwk/files/safe_write.h"
 
 std::string PackRecordName(std::string_view QwkName) {
   std::string wanted = std::string(QwkName) + ".PKD";

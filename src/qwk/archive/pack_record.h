@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "base/result.h"
-#include "qwk/member_record.h"
+#include "qwk/archive/member_record.h"
 
 // <QWK name>.PKD as spelled on disk, else in upper case.
 std::string PackRecordName(std::string_view QwkName);

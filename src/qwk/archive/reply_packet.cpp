@@ -24,7 +24,7 @@
 // and CRC-32 that the packet's directory records for the member, and a packed packet must
 // record those of the local reply file. zip works on a copy of the packet in a scratch
 // directory, which replaces the packet only once it has passed that check.
-#include "qwk/reply_packet.h"
+#include "qwk/archive/reply_packet.h"
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -37,22 +37,22 @@
 #include <memory>
 #include <vector>
 
-#include "qwk/fault_seam.h"
-#include "qwk/file_names.h"
-#include "qwk/format_str.h"
-#include "qwk/member_record.h"
-#include "qwk/pack_record.h"
-#include "qwk/program_lookup.h"
-#include "qwk/queue.h"
-#include "qwk/read_chunks.h"
-#include "qwk/reply_file.h"
-#include "qwk/reply_messages.h"
-#include "qwk/run_tool.h"
-#include "qwk/safe_write.h"
-#include "qwk/packet_dir.h"
-#include "qwk/scratch_dir.h"
-#include "qwk/tool_names.h"
-#include "qwk/torn_tail.h"
+#include "qwk/files/fault_seam.h"
+#include "qwk/files/file_names.h"
+#include "qwk/record/format_str.h"
+#include "qwk/archive/member_record.h"
+#include "qwk/archive/pack_record.h"
+#include "qwk/tools/program_lookup.h"
+#include "qwk/record/queue.h"
+#include "qwk/files/read_chunks.h"
+#include "qwk/record/reply_file.h"
+#include "qwk/record/reply_messages.h"
+#include "qwk/tools/run_tool.h"
+#include "qwk/files/safe_write.h"
+#include "qwk/files/packet_dir.h"
+#include "qwk/archive/scratch_dir.h"
+#include "qwk/tools/tool_names.h"
+#include "qwk/record/torn_tail.h"
 
 TArchiverSettings ArchiverSettings;
 

@@ -1,4 +1,4 @@
-#include "qwk/scratch_dir.h"
+#include "qwk/archive/scratch_dir.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "qwk/read_chunks.h"
+#include "qwk/files/read_chunks.h"
 
 
 namespace {

@@ -1,4 +1,4 @@
-#include "qwk/zip_directory.h"
+#include "qwk/archive/zip_directory.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "qwk/read_chunks.h"
+#include "qwk/files/read_chunks.h"
 
 namespace {
 uint16_t U16(const char* P) { return static_cast<uint16_t>(static_cast<uint8_t>(P[0]) | static_cast<uint8_t>(P[1]) << 8); }

@@ -1,4 +1,4 @@
-#include "qwk/zip_library.h"
+#include "qwk/archive/zip_library.h"
 
 #include <dlfcn.h>
 

@@ -1,4 +1,4 @@
-#include "qwk/fault_seam.h"
+#include "qwk/files/fault_seam.h"
 
 #include <stdio.h>
 #include <unistd.h>

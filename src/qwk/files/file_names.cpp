@@ -1,4 +1,4 @@
-#include "qwk/file_names.h"
+#include "qwk/files/file_names.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "qwk/packet_dir.h"
+#include "qwk/files/packet_dir.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "qwk/file_names.h"
+#include "qwk/files/file_names.h"
 
 namespace {
 std::string Folder;

@@ -1,4 +1,4 @@
-#include "qwk/safe_write.h"
+#include "qwk/files/safe_write.h"
 
 #include <fcntl.h>
 #include <stdlib.h>

@@ -1,4 +1,4 @@
-#include "qwk/send_lock.h"
+#include "qwk/files/send_lock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

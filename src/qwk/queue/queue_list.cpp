@@ -1,5 +1,5 @@
 #include "base/terminal_text.h"
-#include "qwk/queue_list.h"
+#include "qwk/queue/queue_list.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -17,20 +17,20 @@
 #include <vector>
 
 #include "base/termination.h"
-#include "qwk/control_dat.h"
-#include "qwk/file_names.h"
-#include "qwk/format_str.h"
-#include "qwk/member_record.h"
-#include "qwk/message_fields.h"
-#include "qwk/pack_record.h"
-#include "qwk/program_lookup.h"
-#include "qwk/queue.h"
-#include "qwk/read_chunks.h"
-#include "qwk/reply_file.h"
-#include "qwk/reply_packet.h"
-#include "qwk/run_tool.h"
-#include "qwk/scratch_dir.h"
-#include "qwk/tool_names.h"
+#include "qwk/archive/control_dat.h"
+#include "qwk/files/file_names.h"
+#include "qwk/record/format_str.h"
+#include "qwk/archive/member_record.h"
+#include "qwk/record/message_fields.h"
+#include "qwk/archive/pack_record.h"
+#include "qwk/tools/program_lookup.h"
+#include "qwk/record/queue.h"
+#include "qwk/files/read_chunks.h"
+#include "qwk/record/reply_file.h"
+#include "qwk/archive/reply_packet.h"
+#include "qwk/tools/run_tool.h"
+#include "qwk/archive/scratch_dir.h"
+#include "qwk/tools/tool_names.h"
 
 namespace {
 // Control characters would act on the terminal.

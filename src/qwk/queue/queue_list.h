@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "qwk/queue.h"
+#include "qwk/record/queue.h"
 
 // How header and body bytes are shown (e.g. code page 437 to UTF-8); null: as they are.
 using TShowBytes = std::string (*)(std::string_view Bytes);

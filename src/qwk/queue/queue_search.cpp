@@ -1,4 +1,4 @@
-#include "qwk/queue_search.h"
+#include "qwk/queue/queue_search.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,11 +8,11 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "qwk/file_names.h"
-#include "qwk/member_record.h"
-#include "qwk/read_chunks.h"
-#include "qwk/reply_file.h"
-#include "qwk/reply_messages.h"
+#include "qwk/files/file_names.h"
+#include "qwk/archive/member_record.h"
+#include "qwk/files/read_chunks.h"
+#include "qwk/record/reply_file.h"
+#include "qwk/record/reply_messages.h"
 
 namespace {
 // Splits a reply file handed on in pieces into its messages, as the send walks them.

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/result.h"
-#include "qwk/queue.h"
+#include "qwk/record/queue.h"
 
 // Asked of each message: its header and at most TMessageSummary::MaxHead bytes of its text.
 using TKeepMessage = std::function<bool(const TQueuedMessage& Head)>;

@@ -1,9 +1,9 @@
-#include "qwk/queue_view.h"
+#include "qwk/queue/queue_view.h"
 
-#include "qwk/file_names.h"
-#include "qwk/pack_record.h"
-#include "qwk/queue_list.h"
-#include "qwk/reply_messages.h"
+#include "qwk/files/file_names.h"
+#include "qwk/archive/pack_record.h"
+#include "qwk/queue/queue_list.h"
+#include "qwk/record/reply_messages.h"
 
 namespace {
 std::vector<std::string_view> Spans(const std::vector<TQueuedMessage>& Messages, std::vector<std::string>& Keep) {

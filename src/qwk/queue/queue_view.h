@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/result.h"
-#include "qwk/queue.h"
+#include "qwk/record/queue.h"
 
 struct TQueueEntry {
   TQueuedMessage Message;

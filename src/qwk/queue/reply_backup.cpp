@@ -1,4 +1,4 @@
-#include "qwk/reply_backup.h"
+#include "qwk/queue/reply_backup.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,9 +6,9 @@
 #include <cerrno>
 #include <string_view>
 
-#include "qwk/read_chunks.h"
-#include "qwk/reply_file.h"
-#include "qwk/safe_write.h"
+#include "qwk/files/read_chunks.h"
+#include "qwk/record/reply_file.h"
+#include "qwk/files/safe_write.h"
 
 TResult KeepPackedAside(const std::string& Reply, uint64_t PackedBytes, const std::string& Backup) {
   // Copied in pieces: memory does not grow with the reply file.

@@ -1,4 +1,4 @@
-#include "qwk/reply_rewrite.h"
+#include "qwk/queue/reply_rewrite.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,19 +8,19 @@
 #include <cerrno>
 #include <memory>
 
-#include "qwk/fault_seam.h"
-#include "qwk/file_names.h"
-#include "qwk/headers_dat.h"
-#include "qwk/member_record.h"
-#include "qwk/pack_record.h"
-#include "qwk/queue.h"
-#include "qwk/read_chunks.h"
-#include "qwk/reply_file.h"
-#include "qwk/reply_messages.h"
-#include "qwk/reply_packet.h"
-#include "qwk/safe_write.h"
-#include "qwk/scratch_dir.h"
-#include "qwk/send_lock.h"
+#include "qwk/files/fault_seam.h"
+#include "qwk/files/file_names.h"
+#include "qwk/record/headers_dat.h"
+#include "qwk/archive/member_record.h"
+#include "qwk/archive/pack_record.h"
+#include "qwk/record/queue.h"
+#include "qwk/files/read_chunks.h"
+#include "qwk/record/reply_file.h"
+#include "qwk/record/reply_messages.h"
+#include "qwk/archive/reply_packet.h"
+#include "qwk/files/safe_write.h"
+#include "qwk/archive/scratch_dir.h"
+#include "qwk/files/send_lock.h"
 
 std::string ReplyWithout(std::string_view Bytes, const std::vector<std::string_view>& Messages, size_t Index) {
   std::string out(Bytes.substr(0, QwkBlockSize));

@@ -1,4 +1,4 @@
-#include "qwk/format_str.h"
+#include "qwk/record/format_str.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "qwk/headers_dat.h"
+#include "qwk/record/headers_dat.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
-#include "qwk/message_fields.h"
+#include "qwk/record/message_fields.h"
 
-#include "qwk/reply_file.h"
+#include "qwk/record/reply_file.h"
 
 namespace {
 std::string_view Trimmed(std::string_view S) {

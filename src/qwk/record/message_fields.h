@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "qwk/queue.h"
+#include "qwk/record/queue.h"
 
 // "MM-DD-YY HH:MM" as the header holds them (bytes 8-15 and 16-20), blanks removed.
 std::string MessageDateTime(const TQueuedMessage& Message);

@@ -1,4 +1,4 @@
-#include "qwk/queue.h"
+#include "qwk/record/queue.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -11,10 +11,10 @@
 #include <iterator>
 #include <memory>
 
-#include "qwk/file_names.h"
-#include "qwk/read_chunks.h"
-#include "qwk/reply_file.h"
-#include "qwk/reply_messages.h"
+#include "qwk/files/file_names.h"
+#include "qwk/files/read_chunks.h"
+#include "qwk/record/reply_file.h"
+#include "qwk/record/reply_messages.h"
 
 uint16_t TQueuedMessage::Conference() const {
   if (Header.size() < QwkBlockSize) return 0;

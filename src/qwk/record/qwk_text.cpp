@@ -1,4 +1,4 @@
-#include "qwk/qwk_text.h"
+#include "qwk/record/qwk_text.h"
 
 #include <cstring>
 

@@ -1,10 +1,10 @@
-#include "qwk/reply_board.h"
+#include "qwk/record/reply_board.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "qwk/file_names.h"
-#include "qwk/reply_file.h"
+#include "qwk/files/file_names.h"
+#include "qwk/record/reply_file.h"
 
 std::string ReplyBoardId(std::string_view Bytes) {
   std::string_view id = Bytes.substr(0, QwkBlockSize);

@@ -1,4 +1,4 @@
-#include "qwk/reply_file.h"
+#include "qwk/record/reply_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,10 +9,10 @@
 #include <cstring>
 #include <memory>
 
-#include "qwk/fault_seam.h"
-#include "qwk/file_names.h"
-#include "qwk/read_chunks.h"
-#include "qwk/reply_messages.h"
+#include "qwk/files/fault_seam.h"
+#include "qwk/files/file_names.h"
+#include "qwk/files/read_chunks.h"
+#include "qwk/record/reply_messages.h"
 
 TReplyFile ReplyFile;
 uint32_t MessageCounter = 0;

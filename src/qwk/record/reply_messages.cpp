@@ -1,8 +1,8 @@
-#include "qwk/reply_messages.h"
+#include "qwk/record/reply_messages.h"
 
 #include <cstdint>
 
-#include "qwk/reply_file.h"
+#include "qwk/record/reply_file.h"
 
 namespace {
 bool IsPad(char C) { return C == ' ' || C == '\0'; }

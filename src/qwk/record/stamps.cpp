@@ -1,8 +1,8 @@
-#include "qwk/stamps.h"
+#include "qwk/record/stamps.h"
 
 #include <ctime>
 
-#include "qwk/format_str.h"
+#include "qwk/record/format_str.h"
 
 namespace {
 TStampClock Clock;

@@ -1,4 +1,4 @@
-#include "qwk/torn_tail.h"
+#include "qwk/record/torn_tail.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,11 +8,11 @@
 #include <cstring>
 #include <optional>
 
-#include "qwk/fault_seam.h"
-#include "qwk/queue.h"
-#include "qwk/read_chunks.h"
-#include "qwk/reply_file.h"
-#include "qwk/reply_messages.h"
+#include "qwk/files/fault_seam.h"
+#include "qwk/record/queue.h"
+#include "qwk/files/read_chunks.h"
+#include "qwk/record/reply_file.h"
+#include "qwk/record/reply_messages.h"
 
 namespace {
 // The most blocks one message of this program takes: its header and 511 text blocks. A

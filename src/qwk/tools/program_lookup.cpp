@@ -1,4 +1,4 @@
-#include "qwk/program_lookup.h"
+#include "qwk/tools/program_lookup.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "qwk/run_tool.h"
+#include "qwk/tools/run_tool.h"
 
 #include <cerrno>
 #include <cstdlib>
