@@ -6,7 +6,7 @@
 #include "app/requeue.h"
 #include "base/text_encoding.h"
 #include "listing/write_qwk.h"
-#include "qwk/packet_dir.h"
+#include "qwk/files/packet_dir.h"
 #include "tui/controls/message_box.h"
 #include "tui/dialogs/chdir_dialog.h"
 #include "tui/dialogs/file_dialog.h"

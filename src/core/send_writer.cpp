@@ -9,16 +9,16 @@
 
 #include "base/text_encoding.h"
 #include "core/listing_body.h"
-#include "qwk/file_names.h"
-#include "qwk/pack_record.h"
-#include "qwk/queue.h"
-#include "qwk/read_chunks.h"
-#include "qwk/reply_board.h"
-#include "qwk/reply_file.h"
-#include "qwk/reply_messages.h"
-#include "qwk/reply_packet.h"
-#include "qwk/reply_rewrite.h"
-#include "qwk/stamps.h"
+#include "qwk/files/file_names.h"
+#include "qwk/files/read_chunks.h"
+#include "qwk/archive/pack_record.h"
+#include "qwk/record/queue.h"
+#include "qwk/record/reply_board.h"
+#include "qwk/record/reply_file.h"
+#include "qwk/record/reply_messages.h"
+#include "qwk/archive/reply_packet.h"
+#include "qwk/queue/reply_rewrite.h"
+#include "qwk/record/stamps.h"
 
 namespace {
 // Whether the reply file holds a message whose header is at Block, where this send wrote
