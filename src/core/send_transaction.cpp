@@ -6,6 +6,7 @@
 #include "core/board_rules.h"
 #include "core/listing_body.h"
 #include "core/listing_scan.h"
+#include "core/message_body.h"
 #include "core/question_texts.h"
 
 namespace {
@@ -73,13 +74,14 @@ TListingSendResult SendListingRange(const TTextSpans& Text, size_t Start, size_t
                                  std::to_string(*second) +
                                  ". Each listing goes to the board as a message of its own: select one listing "
                                  "and send it, then the next (with --send, name its lines with --lines A-B).");
-  if (TResult fields = CheckListingFields(result.Details, bodyLength); !fields) return Refused(result, fields.Reason());
+  const TTextSpans body = SpansOfRange(Text, result.BodyStart, result.BodyEnd);
+  if (TResult fields = CheckListingFields(result.Details, CrLfSize(body)); !fields)
+    return Refused(result, fields.Reason());
 
   if (!Answers.ConfirmAddressing(result.Details, Options)) return Cancelled(result);
   if (TResult fields = CheckMessageFields(result.Details, Options, To, Subject); !fields)
     return Refused(result, fields.Reason());
 
-  const TTextSpans body = SpansOfRange(Text, result.BodyStart, result.BodyEnd);
   auto message = MakeListingMessage(result.Details, Options, HandedOn(body));
   if (!message) return Refused(result, message.Reason());
   const std::string_view text(message->Block.get(), message->Length);

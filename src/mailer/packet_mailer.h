@@ -68,7 +68,7 @@ class TPacketMailer : public TGroup {
   // What a write's report says, in boxes (nothing while the program is ending), and the
   // repaint after a pack.
   void ShowReport(const TSendReport& Report);
-  // Writes the message text into Body, a block of BodyBlockSize(Len1, Len2) bytes, followed
+  // Writes the message text into Body, a block of BodyBlockSize of the text bytes, followed
   // by 127 pad blanks and a zero; returns the text's length (0xFFFF when longer).
   virtual uint16_t BuildBody(const char* Text1, uint16_t Len1, const char* Text2, uint16_t Len2,
                              char* Body) = 0;
