@@ -87,7 +87,10 @@ class TOptionAnswers : public TSendAnswers, public TLeftReplyQuestion {
     std::fprintf(stderr, "kormail: warning: %s\n", ForStderr(Warning).c_str());
     return true;
   }
-  TSendReport Write(const TWriteStep& Step) override { return Step({}, *this); }
+  TSendReport Write(const TWriteStep& Step) override {
+    TPacketSteps steps(*this);
+    return Step({}, steps);
+  }
   void Tell(const std::string& Text) override { std::fprintf(stderr, "kormail: %s\n", ForStderr(Text).c_str()); }
   TLeftReplyAnswer Ask(const TLeftReply& Left) override {
     switch (Request.Left) {

@@ -122,8 +122,8 @@ TListingSendResult SendListingRange(const TTextSpans& Text, size_t Start, size_t
   }
 
   const TAddressing address{To, Subject};
-  result.Report = Answers.Write([&](const TLockWait& Wait, TLeftReplyQuestion& Question) {
-    return WriteMessage(address, Options, std::move(*message), Question, Wait, queued);
+  result.Report = Answers.Write([&](const TLockWait& Wait, TPacketSteps& Steps) {
+    return WriteMessage(address, Options, std::move(*message), Steps, Wait, queued);
   });
   return result;
 }

@@ -30,8 +30,9 @@ class TSendAnswers {
   // Something the board or a reader will do with the message: true sends it all the same.
   virtual bool GoOnDespite(const std::string& Warning) = 0;
   // The write itself, from the lock on: Write runs it with the wait for another copy's send
-  // and the left reply question (a screen shows a busy box around it).
-  using TWriteStep = std::function<TSendReport(const TLockWait& Wait, TLeftReplyQuestion& Question)>;
+  // and the packet's steps with their left reply question (a screen shows a busy box around
+  // it and takes the steps through its mailer).
+  using TWriteStep = std::function<TSendReport(const TLockWait& Wait, TPacketSteps& Steps)>;
   virtual TSendReport Write(const TWriteStep& Step) = 0;
   // The queued message this listing stands for (a window opened from it): while it is still
   // queued it is replaced without the question. None by default.

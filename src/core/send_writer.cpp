@@ -91,8 +91,25 @@ TResult CloseMessagePacket(std::string_view QwkName, TCloseNotes* Notes) {
   return packed ? packed : CloseFailed(QwkName, reply, *Notes, packed);
 }
 
+TResultOf<bool> TPacketSteps::SettleLeft(std::string_view QwkName, std::string* Note) {
+  return SettleLeftReply(QwkName, Question, Note);
+}
+
+TResult TPacketSteps::Open(std::string_view QwkName, std::string* Note) { return OpenMessagePacket(QwkName, Note); }
+
+TResult TPacketSteps::Close(std::string_view QwkName, const std::vector<TQueuedListing>& Replace, TCloseNotes* Notes) {
+  return Replace.empty() ? CloseMessagePacket(QwkName, Notes) : CloseMessagePacketWithout(QwkName, Replace, Notes);
+}
+
 TSendReport WriteMessage(const TAddressing& Address, const TSendOptions& Options, TMessageBody Body,
                          TLeftReplyQuestion& Question, const TLockWait& Wait,
+                         const std::vector<TQueuedListing>& Replace) {
+  TPacketSteps steps(Question);
+  return WriteMessage(Address, Options, std::move(Body), steps, Wait, Replace);
+}
+
+TSendReport WriteMessage(const TAddressing& Address, const TSendOptions& Options, TMessageBody Body,
+                         TPacketSteps& Steps, const TLockWait& Wait,
                          const std::vector<TQueuedListing>& Replace) {
   const std::string_view qwkName = Options.QwkName.View();
   if (TResult twins = CheckNoCaseTwins(qwkName); !twins) return Stopped(TSendStep::Check, twins.Reason());
@@ -105,13 +122,18 @@ TSendReport WriteMessage(const TAddressing& Address, const TSendOptions& Options
       if (TResult board = CheckReplyBoard(qwkName, *local); !board) return Stopped(TSendStep::Check, board.Reason());
 
   std::string note;
-  const auto settled = SettleLeftReply(qwkName, Question, &note);
-  if (!settled) return Stopped(TSendStep::LeftReply, settled.Reason());
+  const auto settled = Steps.SettleLeft(qwkName, &note);
+  if (!settled) {
+    TSendReport report = Stopped(TSendStep::LeftReply, settled.Reason());
+    report.Told = Steps.Told();
+    return report;
+  }
   if (!*settled) return Stopped(TSendStep::LeftReply, {});
   std::string opened;
-  if (TResult open = OpenMessagePacket(qwkName, &opened); !open) {
+  if (TResult open = Steps.Open(qwkName, &opened); !open) {
     TSendReport report = Stopped(TSendStep::Open, open.Reason());
     report.Note = note;
+    report.Told = Steps.Told();
     return report;
   }
   if (!opened.empty()) note += (note.empty() ? "" : "\x0D") + opened;
@@ -135,7 +157,7 @@ TSendReport WriteMessage(const TAddressing& Address, const TSendOptions& Options
   report.Step = TSendStep::Close;
   const std::string packet = FindEntry(std::string(qwkName) + ".REP").value_or(UpperAscii(qwkName) + ".REP");
   TCloseNotes notes;
-  TResult packed = Replace.empty() ? CloseMessagePacket(qwkName, &notes) : CloseMessagePacketWithout(qwkName, Replace, &notes);
+  TResult packed = Steps.Close(qwkName, Replace, &notes);
   RecordPackedReply(qwkName, reply);
   if (!packed) {
     // Before the reply file's close confirmed it, a failure puts the file back, so the

@@ -42,7 +42,10 @@ class TScriptAnswers : public TSendAnswers, public TLeftReplyQuestion {
     Warnings.push_back(Warning);
     return true;
   }
-  TSendReport Write(const TWriteStep& Step) override { return Step({}, *this); }
+  TSendReport Write(const TWriteStep& Step) override {
+    TPacketSteps steps(*this);
+    return Step({}, steps);
+  }
   void Tell(const std::string&) override {}
   TLeftReplyAnswer Ask(const TLeftReply&) override { return TLeftReplyAnswer::AddToThem; }
 };
