@@ -236,11 +236,14 @@ int RunSendCommand(const TSendRequest& request) {
   if (!report.Reason.empty()) std::fprintf(stderr, "kormail: warning: %s\n", ForStderr(report.Reason).c_str());
 
   const uint32_t count = report.Queued;
-  const bool replace = sent.Replaced;
+  const size_t replaced = sent.Replaced ? sent.ReplacedCount : 0;
   const std::string line = "Queued in " + report.Packet + ": conference " +
                            std::string(TrimBlanks(sent.Details.ConfNo.View())) + " as message " +
                            std::to_string(count) + " of " + std::to_string(count) +
-                           (replace ? ", replacing the queued one" : "") + "\n";
+                           (replaced == 1   ? ", replacing the queued one"
+                            : replaced > 1 ? ", replacing the " + std::to_string(replaced) + " queued ones"
+                                           : "") +
+                           "\n";
   if (std::fputs(CleanForTerminal(Cp437ToLocale(line), true).c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
     std::perror("kormail: write error");
     return 1;

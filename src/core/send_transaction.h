@@ -46,6 +46,7 @@ struct TListingSendResult {
   bool Refused = false;        // by the board's rules, before the write (Report.Reason says why)
   bool Cancelled = false;      // a question or a dialog was answered with Cancel
   bool Replaced = false;       // the queued uploads of the conference went, this one took their place
+  size_t ReplacedCount = 0;    // how many went
   size_t BodyStart = 0, BodyEnd = 0;  // the listing's body in the text (the narrowed selection)
   TConferenceDetails Details;  // as sent
 };
@@ -54,6 +55,13 @@ struct TListingSendResult {
 // addressing before the dialogs (it is updated as they confirm it).
 TListingSendResult SendListingRange(const TTextSpans& Text, size_t Start, size_t End, std::string_view To,
                                     std::string_view Subject, TSendOptions& Options, TSendAnswers& Answers);
+
+// The same from the body on, for a listing whose body is [BodyStart, BodyEnd) of Text and
+// whose details are Details as the scan found them: the body's and the fields' refusals, the
+// questions, the write.
+TListingSendResult SendListingBody(const TTextSpans& Text, size_t BodyStart, size_t BodyEnd,
+                                   const TConferenceDetails& Details, std::string_view To, std::string_view Subject,
+                                   TSendOptions& Options, TSendAnswers& Answers);
 
 // "Added to ZRK.REP: 2 messages queued" / "Replaced in ZRK.REP: 1 message queued".
 std::string ListingSendNotice(const TListingSendResult& Sent);

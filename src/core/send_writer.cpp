@@ -196,16 +196,6 @@ TResultOf<TMessageBody> MakeListingMessage(const TConferenceDetails& Details, co
   return MakeMessageBody(Text, [&](char* Block) { return BuildListingBody(Details, Options, UploadHeader, Text, Block); });
 }
 
-TSendReport SendListing(const TTextSpans& Text, const TConferenceDetails& Details, const TSendOptions& Options,
-                        const TAddressing& Address, TLeftReplyQuestion& Question, const TLockWait& Wait) {
-  const TTextSpans blocks = HandedOn(Text);
-  if (TResult checked = CheckListingText(Details, Options, blocks); !checked)
-    return Stopped(TSendStep::Check, checked.Reason());
-  auto body = MakeListingMessage(Details, Options, blocks);
-  if (!body) return Stopped(TSendStep::Check, body.Reason());
-  return WriteMessage(Address, Options, std::move(*body), Question, Wait);
-}
-
 std::string SendNotice(const TSendReport& Report) {
   return "Added to " + Report.Packet + ": " + std::to_string(Report.Queued) +
          (Report.Queued == 1 ? " message" : " messages") + " queued";

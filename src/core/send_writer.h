@@ -106,10 +106,5 @@ TTextSpans HandedOn(const TTextSpans& Text);
 TResultOf<TMessageBody> MakeListingMessage(const TConferenceDetails& Details, const TSendOptions& Options,
                                            const TTextSpans& Text);
 
-// A whole upload of a listing whose body is Text: the details, the fields and the text
-// checked, the body built (with the upload header), then WriteMessage.
-TSendReport SendListing(const TTextSpans& Text, const TConferenceDetails& Details, const TSendOptions& Options,
-                        const TAddressing& Address, TLeftReplyQuestion& Question, const TLockWait& Wait = {});
-
 // "Added to ZRK.REP: 2 messages queued", for a report of a message that was sent.
 std::string SendNotice(const TSendReport& Report);

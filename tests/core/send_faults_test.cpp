@@ -76,7 +76,7 @@ struct SendFaultsTest : TCoreSendTest {
     TSendOptions options = ExampleOptions();
     options.Conference = Conference;
     const std::string_view t(ExampleBody);
-    return SendListing({t, {}}, ExampleDetails(), options, {"QUENDRAVIK", "##Korla Conf List Update"}, Question);
+    return SendBody({t, {}}, ExampleDetails(), options, {"QUENDRAVIK", "##Korla Conf List Update"}, Question);
   }
   // The reply file inside ZRK.REP, or "" when there is no packet.
   std::string Packed() {
