@@ -108,6 +108,7 @@ TListingSendResult SendListingBody(const TTextSpans& Text, size_t BodyStart, siz
   if (const TQueuedListing* only = Answers.StandsFor()) {
     if (auto still = FindQueuedMessage(qwkName, only->Bytes)) {
       queued = {*still};
+      queued[0].InPlace = true;
       standsFor = true;
     } else {
       Answers.Tell("Message " + std::to_string(only->Number) + " of " + only->Source +
@@ -135,6 +136,7 @@ TListingSendResult SendListingBody(const TTextSpans& Text, size_t BodyStart, siz
     break;
   }
 
+  if (standsFor) result.InPlaceOf = queued[0].Number;
   const TAddressing address{To, Subject};
   result.Report = Answers.Write([&](const TLockWait& Wait, TPacketSteps& Steps) {
     return WriteMessage(address, Options, std::move(*message), Steps, Wait, queued);

@@ -35,7 +35,7 @@ class TSendAnswers {
   using TWriteStep = std::function<TSendReport(const TLockWait& Wait, TPacketSteps& Steps)>;
   virtual TSendReport Write(const TWriteStep& Step) = 0;
   // The queued message this listing stands for (a window opened from it): while it is still
-  // queued it is replaced without the question. None by default.
+  // queued it is replaced without the question, the new message in its place. None by default.
   virtual const TQueuedListing* StandsFor() { return nullptr; }
   // Something the user is told that asks nothing.
   virtual void Tell(const std::string& Text) = 0;
@@ -47,6 +47,7 @@ struct TListingSendResult {
   bool Cancelled = false;      // a question or a dialog was answered with Cancel
   bool Replaced = false;       // the queued uploads of the conference went, this one took their place
   size_t ReplacedCount = 0;    // how many went
+  uint32_t InPlaceOf = 0;      // the message whose place it took (the one a window stands for), else 0
   size_t BodyStart = 0, BodyEnd = 0;  // the listing's body in the text (the narrowed selection)
   TConferenceDetails Details;  // as sent
 };

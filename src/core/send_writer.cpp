@@ -77,7 +77,7 @@ TResult CloseMessagePacketWithout(std::string_view QwkName, const std::vector<TQ
   TCloseNotes notes;
   if (!Notes) Notes = &notes;
   std::vector<TRemoval> removals;
-  for (const TQueuedListing& q : Replace) removals.push_back({q.Number, q.Bytes});
+  for (const TQueuedListing& q : Replace) removals.push_back({q.Number, q.Bytes, q.InPlace});
   const std::string reply = ReplyFile.Name;
   TResult packed = CloseReplyPacketWithout(QwkName, removals, Notes);
   return packed ? packed : CloseFailed(QwkName, reply, *Notes, packed);
