@@ -3,5 +3,5 @@
 #pragma once
 
 #include "core/queued_listings.h"
-#include "qwk/queue.h"
-#include "qwk/queue_view.h"
+#include "qwk/record/queue.h"
+#include "qwk/queue/queue_view.h"

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "mailer/queued_upload.h"
-#include "qwk/reply_packet.h"
-#include "qwk/reply_rewrite.h"
+#include "qwk/archive/reply_packet.h"
+#include "qwk/queue/reply_rewrite.h"
 #include "support/files.h"
 #include "support/results.h"
 #include "support/scratch_dir.h"
