@@ -89,6 +89,8 @@ class TPacketSteps {
 // Replace: queued messages that go as this one is added, in the same pack. When one is no
 // longer there as it was read, or the pack fails, the new message is kept in the reply file
 // for the next send and the old ones stay queued (Kept, the reason says so).
+// The report's texts are code page 437, as the screen shows them: the names they quote
+// through the file-name conversion (base/text_encoding.h).
 TSendReport WriteMessage(const TAddressing& Address, const TSendOptions& Options, TMessageBody Body,
                          TPacketSteps& Steps, const TLockWait& Wait = {},
                          const std::vector<TQueuedListing>& Replace = {});

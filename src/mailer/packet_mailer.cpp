@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/termination.h"
+#include "base/text_encoding.h"
 #include "core/left_reply.h"
 #include "core/send_tools.h"
 #include "mailer/busy_box.h"
@@ -70,7 +71,7 @@ bool TPacketMailer::Ask(const char*, uint16_t, const char*, uint16_t) {
 
 TResult TPacketMailer::OpenPacket(std::string* Note) {
   TResult opened = OpenMessagePacket(SendOptions.QwkName.View(), Note);
-  if (!opened) ShowPacketError(opened.Reason());
+  if (!opened) ShowPacketError(LocaleToCp437(opened.Reason()));  // it quotes the system's names
   return opened;
 }
 
@@ -87,7 +88,7 @@ std::string TPacketMailer::TextProblem(const char* Text1, uint16_t Len1, const c
 
 TResultOf<bool> TPacketMailer::AskAboutLeftReply(TLeftReplyQuestion& Question, std::string* Note) {
   auto settled = SettleLeftReply(SendOptions.QwkName.View(), Question, Note);
-  if (!settled) ShowError(settled.Reason());
+  if (!settled) ShowError(LocaleToCp437(settled.Reason()));
   return settled;
 }
 

@@ -86,6 +86,8 @@ struct SendFaultsTest : TCoreSendTest {
     return out.Stdout;
   }
   static std::string Local() { return std::filesystem::exists("ZRK.MSG") ? ReadFile("ZRK.MSG") : ""; }
+  // The pack record, "none" when there is none.
+  static std::string Record() { return std::filesystem::exists("ZRK.PKD") ? ReadFile("ZRK.PKD") : "none"; }
   static std::string PacketBytes() { return std::filesystem::exists("ZRK.REP") ? ReadFile("ZRK.REP") : ""; }
 
   // Adds to a left reply file, and keeps what it was asked.
@@ -164,12 +166,13 @@ TEST_F(SendFaultsTest, EachFailureOfTheRoadIsToldAsWhatItLeft) {
   for (const TCase& c : cases) {
     std::filesystem::remove("ZRK.MSG");
     std::filesystem::remove("ZRK.REP");
+    std::filesystem::remove("ZRK.PKD");
     std::vector<uint16_t> before;
     if (!c.FirstSend) {
       ASSERT_EQ(Send("90").Result, TSendResult::Sent) << c.Name;
       before = {90};
     }
-    const std::string local = Local(), packet = PacketBytes();
+    const std::string local = Local(), packet = PacketBytes(), record = Record();
     ResetFaults();
     for (const auto& [kind, at] : c.Fail) FailAt[static_cast<int>(kind)].push_back(at);
     SetFaultFunction(&Fault);
@@ -182,6 +185,7 @@ TEST_F(SendFaultsTest, EachFailureOfTheRoadIsToldAsWhatItLeft) {
     if (c.Result == TSendResult::NotWritten) {
       EXPECT_EQ(std::filesystem::exists("ZRK.MSG"), !c.FirstSend) << c.Name;
       EXPECT_EQ(Local(), local) << c.Name;
+      EXPECT_EQ(Record(), record) << c.Name << ": the pack record is not as it was";
       EXPECT_TRUE(Contains(report.Reason,
                            "The message was not added: neither ZRK.MSG nor ZRK.REP holds it, and it can be sent again."))
           << c.Name << ": " << report.Reason;
