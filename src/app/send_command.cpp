@@ -87,7 +87,10 @@ class TOptionAnswers : public TSendAnswers, public TLeftReplyQuestion {
     std::fprintf(stderr, "kormail: warning: %s\n", ForStderr(Warning).c_str());
     return true;
   }
-  TSendReport Write(const TWriteStep& Step) override { return Step({}, *this); }
+  TSendReport Write(const TWriteStep& Step) override {
+    TPacketSteps steps(*this);
+    return Step({}, steps);
+  }
   void Tell(const std::string& Text) override { std::fprintf(stderr, "kormail: %s\n", ForStderr(Text).c_str()); }
   TLeftReplyAnswer Ask(const TLeftReply& Left) override {
     switch (Request.Left) {
@@ -233,11 +236,14 @@ int RunSendCommand(const TSendRequest& request) {
   if (!report.Reason.empty()) std::fprintf(stderr, "kormail: warning: %s\n", ForStderr(report.Reason).c_str());
 
   const uint32_t count = report.Queued;
-  const bool replace = sent.Replaced;
+  const size_t replaced = sent.Replaced ? sent.ReplacedCount : 0;
   const std::string line = "Queued in " + report.Packet + ": conference " +
                            std::string(TrimBlanks(sent.Details.ConfNo.View())) + " as message " +
                            std::to_string(count) + " of " + std::to_string(count) +
-                           (replace ? ", replacing the queued one" : "") + "\n";
+                           (replaced == 1   ? ", replacing the queued one"
+                            : replaced > 1 ? ", replacing the " + std::to_string(replaced) + " queued ones"
+                                           : "") +
+                           "\n";
   if (std::fputs(CleanForTerminal(Cp437ToLocale(line), true).c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
     std::perror("kormail: write error");
     return 1;

@@ -103,7 +103,7 @@ TResult CloseMessagePacketWithout(std::string_view QwkName, const std::vector<TQ
   TCloseNotes notes;
   if (!Notes) Notes = &notes;
   std::vector<TRemoval> removals;
-  for (const TQueuedListing& q : Replace) removals.push_back({q.Number, q.Bytes});
+  for (const TQueuedListing& q : Replace) removals.push_back({q.Number, q.Bytes, q.InPlace});
   const std::string reply = ReplyFile.Name;
   TResult packed = CloseReplyPacketWithout(QwkName, removals, Notes);
   return packed ? packed : CloseFailed(QwkName, reply, *Notes, packed);
@@ -117,10 +117,19 @@ TResult CloseMessagePacket(std::string_view QwkName, TCloseNotes* Notes) {
   return packed ? packed : CloseFailed(QwkName, reply, *Notes, packed);
 }
 
+TResultOf<bool> TPacketSteps::SettleLeft(std::string_view QwkName, std::string* Note) {
+  return SettleLeftReply(QwkName, Question, Note);
+}
+
+TResult TPacketSteps::Open(std::string_view QwkName, std::string* Note) { return OpenMessagePacket(QwkName, Note); }
+
+TResult TPacketSteps::Close(std::string_view QwkName, const std::vector<TQueuedListing>& Replace, TCloseNotes* Notes) {
+  return Replace.empty() ? CloseMessagePacket(QwkName, Notes) : CloseMessagePacketWithout(QwkName, Replace, Notes);
+}
+
 namespace {
 TSendReport WriteInPacket(const TAddressing& Address, const TSendOptions& Options, TMessageBody Body,
-                          TLeftReplyQuestion& Question, const TLockWait& Wait,
-                          const std::vector<TQueuedListing>& Replace) {
+                          TPacketSteps& Steps, const TLockWait& Wait, const std::vector<TQueuedListing>& Replace) {
   const std::string_view qwkName = Options.QwkName.View();
   if (TResult twins = CheckNoCaseTwins(qwkName); !twins) return Stopped(TSendStep::Check, twins.Reason());
   auto lock = TakeSendLock(Wait);
@@ -132,13 +141,18 @@ TSendReport WriteInPacket(const TAddressing& Address, const TSendOptions& Option
       if (TResult board = CheckReplyBoard(qwkName, *local); !board) return Stopped(TSendStep::Check, board.Reason());
 
   std::string note;
-  const auto settled = SettleLeftReply(qwkName, Question, &note);
-  if (!settled) return Stopped(TSendStep::LeftReply, settled.Reason());
+  const auto settled = Steps.SettleLeft(qwkName, &note);
+  if (!settled) {
+    TSendReport report = Stopped(TSendStep::LeftReply, settled.Reason());
+    report.Told = Steps.Told();
+    return report;
+  }
   if (!*settled) return Stopped(TSendStep::LeftReply, {});
   std::string opened;
-  if (TResult open = OpenMessagePacket(qwkName, &opened); !open) {
+  if (TResult open = Steps.Open(qwkName, &opened); !open) {
     TSendReport report = Stopped(TSendStep::Open, open.Reason());
     report.Note = note;
+    report.Told = Steps.Told();
     return report;
   }
   if (!opened.empty()) note += (note.empty() ? "" : "\x0D") + opened;
@@ -169,7 +183,7 @@ TSendReport WriteInPacket(const TAddressing& Address, const TSendOptions& Option
   report.Step = TSendStep::Close;
   const std::string packet = FindEntry(std::string(qwkName) + ".REP").value_or(UpperAscii(qwkName) + ".REP");
   TCloseNotes notes;
-  TResult packed = Replace.empty() ? CloseMessagePacket(qwkName, &notes) : CloseMessagePacketWithout(qwkName, Replace, &notes);
+  TResult packed = Steps.Close(qwkName, Replace, &notes);
   RecordPackedReply(qwkName, reply);
   if (!packed) {
     // Before the reply file's close confirmed it, a failure puts the file back, so the
@@ -199,9 +213,15 @@ TSendReport WriteInPacket(const TAddressing& Address, const TSendOptions& Option
 }  // namespace
 
 TSendReport WriteMessage(const TAddressing& Address, const TSendOptions& Options, TMessageBody Body,
+                         TPacketSteps& Steps, const TLockWait& Wait, const std::vector<TQueuedListing>& Replace) {
+  return Shown(WriteInPacket(Address, Options, std::move(Body), Steps, Wait, Replace));
+}
+
+TSendReport WriteMessage(const TAddressing& Address, const TSendOptions& Options, TMessageBody Body,
                          TLeftReplyQuestion& Question, const TLockWait& Wait,
                          const std::vector<TQueuedListing>& Replace) {
-  return Shown(WriteInPacket(Address, Options, std::move(Body), Question, Wait, Replace));
+  TPacketSteps steps(Question);
+  return WriteMessage(Address, Options, std::move(Body), steps, Wait, Replace);
 }
 
 TTextSpans HandedOn(const TTextSpans& Text) {
@@ -214,16 +234,6 @@ TTextSpans HandedOn(const TTextSpans& Text) {
 TResultOf<TMessageBody> MakeListingMessage(const TConferenceDetails& Details, const TSendOptions& Options,
                                            const TTextSpans& Text) {
   return MakeMessageBody(Text, [&](char* Block) { return BuildListingBody(Details, Options, UploadHeader, Text, Block); });
-}
-
-TSendReport SendListing(const TTextSpans& Text, const TConferenceDetails& Details, const TSendOptions& Options,
-                        const TAddressing& Address, TLeftReplyQuestion& Question, const TLockWait& Wait) {
-  const TTextSpans blocks = HandedOn(Text);
-  if (TResult checked = CheckListingText(Details, Options, blocks); !checked)
-    return Stopped(TSendStep::Check, checked.Reason());
-  auto body = MakeListingMessage(Details, Options, blocks);
-  if (!body) return Stopped(TSendStep::Check, body.Reason());
-  return WriteMessage(Address, Options, std::move(*body), Question, Wait);
 }
 
 std::string SendNotice(const TSendReport& Report) {

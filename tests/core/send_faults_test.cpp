@@ -76,7 +76,7 @@ struct SendFaultsTest : TCoreSendTest {
     TSendOptions options = ExampleOptions();
     options.Conference = Conference;
     const std::string_view t(ExampleBody);
-    return SendListing({t, {}}, ExampleDetails(), options, {"QUENDRAVIK", "##Korla Conf List Update"}, Question);
+    return SendBody({t, {}}, ExampleDetails(), options, {"QUENDRAVIK", "##Korla Conf List Update"}, Question);
   }
   // The reply file inside ZRK.REP, or "" when there is no packet.
   std::string Packed() {
@@ -418,19 +418,21 @@ TEST_F(RemovalFaultsTest, AKillAtAnyCallOfARemovalLeavesFilesTheNextSendMends) {
 // by 95, or 91 kept beside 95 (the new one kept for the next send, the old one not removed),
 // or 91 alone when the new one was not added; never a refusal.
 struct ReplaceFaultsTest : RemovalFaultsTest {
+  bool InPlace = false;  // the new message takes the old one's place (a window opened from it)
   TResult Replace() {
     if (TResult opened = OpenReplyPacket("ZRK"); !opened) return opened;
     const std::string body = "replacing" + std::string(128, ' ');
     (void)WriteMsgHeader("T", "F", "S", " ", 10, 95, "03-05-24", "09:07", std::string(12, ' '), 0, false, false);
     (void)WriteMsgBody(body.data(), 10);
-    return CloseReplyPacketWithout("ZRK", {{2, Second}}, nullptr);
+    return CloseReplyPacketWithout("ZRK", {{2, Second, InPlace}}, nullptr);
   }
   void NextSendHoldsEachOnce(const std::string& Where) {
     const TSendReport next = Send("94");
     EXPECT_EQ(next.Result, TSendResult::Sent) << Where << ": " << next.Reason;
     const std::vector<uint16_t> packed = Conferences(Packed());
     const std::vector<std::vector<uint16_t>> allowed{
-        {90, 92, 93, 95, 94}, {90, 91, 92, 93, 95, 94}, {90, 91, 92, 93, 94}};
+        InPlace ? std::vector<uint16_t>{90, 95, 92, 93, 94} : std::vector<uint16_t>{90, 92, 93, 95, 94},
+        {90, 91, 92, 93, 95, 94}, {90, 91, 92, 93, 94}};
     EXPECT_NE(std::find(allowed.begin(), allowed.end(), packed), allowed.end())
         << Where << ": " << ::testing::PrintToString(packed);
     EXPECT_EQ(Packed(), Local()) << Where;
@@ -439,38 +441,43 @@ struct ReplaceFaultsTest : RemovalFaultsTest {
 
 TEST_F(ReplaceFaultsTest, EachFailureOrKillOfAReplaceLeavesFilesTheNextSendGoesOnFrom) {
   int replaced = 0;
-  for (const bool kill : {false, true})
-    for (int kind = 0; kind < KindCount; ++kind)
-      for (int at = 1; at <= 3; ++at) {
-        Queue();
-        const std::string where = std::string(kill ? "kill at " : "failure of ") + KindNames[kind] + " #" +
-                                  std::to_string(at);
-        ResetFaults();
-        if (kill) {
-          KillAtKind = kind;
-          KillAtCall = at;
-          const pid_t child = fork();
-          ASSERT_GE(child, 0);
-          if (child == 0) {
+  for (const bool inPlace : {false, true}) {
+    for (const bool kill : {false, true})
+      for (int kind = 0; kind < KindCount; ++kind)
+        for (int at = 1; at <= 3; ++at) {
+          InPlace = inPlace;
+          Queue();
+          const std::string where = std::string(inPlace ? "in place, " : "") + (kill ? "kill at " : "failure of ") +
+                                    KindNames[kind] + " #" + std::to_string(at);
+          ResetFaults();
+          if (kill) {
+            KillAtKind = kind;
+            KillAtCall = at;
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+              SetFaultFunction(&Fault);
+              (void)Replace();
+              _exit(0);
+            }
+            ASSERT_EQ(waitpid(child, nullptr, 0), child);
+          } else {
+            FailAt[kind].push_back(at);
             SetFaultFunction(&Fault);
-            (void)Replace();
-            _exit(0);
+            const TResult done = Replace();
+            SetFaultFunction(nullptr);
+            if (done) {
+              ++replaced;
+              EXPECT_EQ(Conferences(Packed()), inPlace ? (std::vector<uint16_t>{90, 95, 92, 93})
+                                                       : (std::vector<uint16_t>{90, 92, 93, 95}))
+                  << where;
+            }
           }
-          ASSERT_EQ(waitpid(child, nullptr, 0), child);
-        } else {
-          FailAt[kind].push_back(at);
-          SetFaultFunction(&Fault);
-          const TResult done = Replace();
-          SetFaultFunction(nullptr);
-          if (done) {
-            ++replaced;
-            EXPECT_EQ(Conferences(Packed()), (std::vector<uint16_t>{90, 92, 93, 95})) << where;
-          }
+          ResetFaults();
+          if (ReplyFile.IsOpen()) (void)CloseReplyFile();
+          NextSendHoldsEachOnce(where);
         }
-        ResetFaults();
-        if (ReplyFile.IsOpen()) (void)CloseReplyFile();
-        NextSendHoldsEachOnce(where);
-      }
+  }
   EXPECT_GT(replaced, 0);
 }
 
