@@ -266,7 +266,10 @@ void TCursesDriver::BuildModeStrings() {
   // Without an alternate screen (linux, vt100, vt220) the program's last screen would stay,
   // the shell's prompt in the middle of it: leave a clear screen instead.
   const std::string rmcup = TerminfoString("rmcup");
-  LeaveSeq = "\x1b[?2004l\x1b[?1006l\x1b[?1002l\x1b[?1000l" + caps.Sgr0 +
+  // Ended in the middle of a frame (a fatal signal, a stop), the terminal may still hold
+  // the frame back (mode 2026) and have a scroll region or margins set: all three end.
+  LeaveSeq = std::string("\x1b[?2026l") + (caps.Margins ? caps.MarginsOff : "") + (caps.Csr ? "\x1b[r" : "") +
+             "\x1b[?2004l\x1b[?1006l\x1b[?1002l\x1b[?1000l" + caps.Sgr0 +
              (rmcup.empty() ? caps.Clear : "") + (IsUtf8 ? "" : caps.Rmacs) +
              (caps.CursorShape ? "\x1b[0 q" : "") + caps.CursorNormal +
              (xterm ? "\x1b[?1036r" : "") + TerminfoString("rmkx") + rmcup;
