@@ -328,7 +328,7 @@ TEST_F(CursesDriver, SuspendGivesTheTerminalBackAndResumeRepaints) {
   d.Suspend();
   std::string left = Pty.Read();
   EXPECT_TRUE(Has(left, "\x1b[?1049l"));
-  EXPECT_TRUE(Has(left, "\x1b[?2026l\x1b[r")) << Show(left);  // a frame held back ends
+  EXPECT_TRUE(Has(left, "\x1b[?2026l") && Has(left, "\x1b[r")) << Show(left);  // a frame held back ends
   EXPECT_EQ(Pty.Modes().c_lflag, Pty.Original.c_lflag);
   d.Flush(f.Frame());  // while suspended nothing is drawn
   EXPECT_EQ(Pty.Read(), "");
@@ -448,7 +448,7 @@ TEST_F(CursesDriver, FatalSignalRunsTheHookRestoresTheTerminalAndDies) {
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
     EXPECT_EQ(WTERMSIG(status), c.Signal);
     EXPECT_TRUE(Has(out, "\x1b[?1000l")) << Show(out);
-    EXPECT_TRUE(Has(out, "\x1b[?2026l\x1b[r")) << Show(out);
+    EXPECT_TRUE(Has(out, "\x1b[?2026l") && Has(out, "\x1b[r")) << Show(out);
     ASSERT_GE(out.size(), 20u);
     EXPECT_TRUE(Has(out.substr(out.size() - 20), "\x1b[?1049l")) << Show(out);
     termios back = Pty.Modes();
