@@ -193,6 +193,7 @@ TEST_F(RecoveryTest, OpeningAFileOffersACopyNewerThanIt) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
+    RecoveryFlush(false);  // the writer is done with the last case's copy before it goes
     fs::remove_all(Copies);
     Asked.clear();
     WriteFile(Dir / "list.Kor", "on disk\n");
