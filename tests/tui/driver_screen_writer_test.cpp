@@ -143,11 +143,26 @@ TEST(ScreenWriter, LastColumnWrapsToTheNextRow) {
   s.Cursor = {1, 3};
   // The next character after the last column lands at the start of the next row.
   EXPECT_EQ(Show(Render(w, s)), Show("\x1b[3;80Hxy"));
-  // Anything else after the last column starts from an absolute move.
+  // Anything else after the last column: from there where the terminal holds the wrap
+  // (a line feed keeps the column, a move back does not count), else an absolute move.
   s.Put(79, 5, "x", 0x1E);
   s.Put(3, 6, "y", 0x1E);
   s.Cursor = {4, 6};
-  EXPECT_EQ(Show(Render(w, s)), Show("\x1b[6;80Hx\x1b[7;4Hy"));
+  EXPECT_EQ(Show(Render(w, s)), Show("\x1b[6;80Hx\n\x1b[4Gy"));
+  s.Put(79, 8, "x", 0x1E);
+  s.Put(77, 8, "y", 0x1E);
+  s.Cursor = {78, 8};
+  EXPECT_EQ(Show(Render(w, s)), Show("\x1b[9;80Hx\x1b[78Gy"));
+  TTermCaps unheld = TTermCaps::Xterm();
+  unheld.HeldWrap = false;
+  TScreenWriter u(unheld);
+  TScreen v;
+  v.Cursor = {0, 0};
+  Render(u, v);
+  v.Put(79, 5, "x", 0x1E);
+  v.Put(3, 6, "y", 0x1E);
+  v.Cursor = {4, 6};
+  EXPECT_EQ(Show(Render(u, v)), Show("\x1b[6;80Hx\x1b[7;4Hy"));
   // Without automatic margins the cursor stays in the last column.
   TTermCaps caps = TTermCaps::Xterm();
   caps.AutoMargin = false;
@@ -509,6 +524,9 @@ std::vector<TScrollCase> ScrollCases() {
   TTermCaps ansi = TTermCaps::Xterm();  // insert and delete line, no scroll region
   ansi.Csr = nullptr;
   cases.push_back({"ansi", ansi, false, true});
+  TTermCaps unheld = TTermCaps::Xterm();  // the cursor's place after the last column unknown
+  unheld.HeldWrap = false;
+  cases.push_back({"xterm, wrap not held", unheld, false, true});
   TTermCaps none = vt100;  // nothing that moves rows
   none.Csr = nullptr;
   none.Ind.clear();

@@ -120,6 +120,7 @@ TTermCaps LoadCaps(bool utf8, int wantedColors) {
   c.Colors = ColorCount(wantedColors, !setaf.empty() && !setab.empty());
   c.Utf8 = utf8;
   for (const auto& f : kFlagCaps) c.*f.Field = TerminfoFlag(f.Name);
+  c.HeldWrap = c.AutoMargin && c.EatNewline;
   for (const auto& s : kStringCaps) c.*s.Field = TerminfoString(s.Name);
   std::string rep = TerminfoString("rep");
   c.Rep = Contains(rep, "\x1b[") && rep.back() == 'b';

@@ -55,6 +55,7 @@ TTermCaps TTermCaps::Xterm(int colors) {
   c.Rep = true;
   c.CursorShape = true;
   c.SaveRestore = true;
+  c.HeldWrap = true;
   c.Clear = "\x1b[H\x1b[2J";
   c.Sgr0 = "\x1b(B\x1b[m";
   c.Bold = "\x1b[1m";
@@ -236,7 +237,7 @@ void TScreenWriter::Remember(int x, int y, TScreenCell cell, int count) {
   }
 }
 
-std::string TScreenWriter::Horizontal(const TState& st, int fromX, int toX, int y) const {
+std::string TScreenWriter::Horizontal(const TState& st, int fromX, int toX, int y, bool held) const {
   const TTermCaps& c = TheCaps;
   if (fromX == toX) return "";
   std::string best;
@@ -263,8 +264,8 @@ std::string TScreenWriter::Horizontal(const TState& st, int fromX, int toX, int 
     rewrite(fromX, "");
   } else {
     int n = fromX - toX;
-    if (c.Cub) offer(c.Cub(n));
-    if (!c.Cub1.empty() && n <= 4) {
+    if (c.Cub && !held) offer(c.Cub(n));
+    if (!c.Cub1.empty() && n <= 4 && !held) {
       std::string s;
       for (int i = 0; i < n; ++i) s += c.Cub1;
       offer(s);
@@ -282,7 +283,9 @@ std::string TScreenWriter::Horizontal(const TState& st, int fromX, int toX, int 
 }
 
 void TScreenWriter::MoveTo(TState& st, int x, int y, std::string& out, bool writing) const {
-  if (st.X == x && st.Y == y) return;
+  // At the last column with the wrap held, a character would go to the row below.
+  const bool held = st.WrapRow >= 0 && st.X >= 0;
+  if (st.X == x && st.Y == y && !(held && writing)) return;
   // After the last column of the row above, the next character lands at the start of
   // this row on every terminal with automatic margins, wrapped or not yet.
   if (writing && x == 0 && st.WrapRow >= 0 && y == st.WrapRow + 1 && TheCaps.AutoMargin) {
@@ -293,14 +296,16 @@ void TScreenWriter::MoveTo(TState& st, int x, int y, std::string& out, bool writ
   }
   const TTermCaps& c = TheCaps;
   std::string best = c.Cup(y, x);
-  auto offer = [&](std::string s) { if (s.size() < best.size()) best = std::move(s); };
+  auto offer = [&](std::string s) {
+    if (s.size() < best.size() && !(held && s.empty())) best = std::move(s);
+  };
   if (st.X >= 0 && st.Y >= 0) {
     int dy = y - st.Y;
     std::string v;
     if (dy < 0 && c.Cuu) v = c.Cuu(-dy);
     else if (dy > 0 && c.Cud) v = c.Cud(dy);
     // The same move along the row follows each way of changing rows.
-    const std::string h = Horizontal(st, st.X, x, y);
+    const std::string h = Horizontal(st, st.X, x, y, held);
     if (dy == 0 || !v.empty()) offer(v + h);
     if (dy != 0 && c.Vpa) offer(c.Vpa(y) + h);
     // Line feeds, from the same column or from the start of the row (CR LF).
@@ -362,9 +367,15 @@ void TScreenWriter::WriteCell(TState& st, int x, int y, TVideo video, std::strin
 void TScreenWriter::Advance(TState& st, int y, int n) const {
   st.X += n;
   if (st.X >= Cols) {
-    // Pending wrap: where the cursor is depends on the terminal.
+    // Pending wrap: where the cursor is depends on the terminal, unless it holds the wrap.
     st.WrapRow = y;
-    st.X = st.Y = -1;
+    const TTermCaps& c = TheCaps;
+    if (c.HeldWrap && c.AutoMargin && c.EatNewline) {
+      st.X = Cols - 1;
+      st.Y = y;
+    } else {
+      st.X = st.Y = -1;
+    }
   }
 }
 
@@ -537,6 +548,8 @@ void TScreenWriter::WriteOrder(const std::vector<TRun>& runs, int order, int las
     writeAll({});
     out += "\x1b" "8";
     State = saved;
+    // Whether a held wrap comes back with the position differs between terminals.
+    if (State.WrapRow >= 0) State.X = State.Y = State.WrapRow = -1;
   }
 }
 
@@ -784,39 +797,54 @@ bool TScreenWriter::FindScroll(TScroll& scroll) const {
   return true;
 }
 
-std::string TScreenWriter::ScrollSequence(const TScroll& sc) const {
+std::string TScreenWriter::ScrollSequence(const TScroll& sc, int* atX, int* atY) const {
   const TTermCaps& c = TheCaps;
   const int n = std::abs(sc.N);
   const bool full = sc.Left == 0 && sc.Right == Cols;
   std::string best;
-  auto offer = [&](std::string s) {
-    if (!s.empty() && (best.empty() || s.size() < best.size())) best = std::move(s);
+  int bestX = -1, bestY = -1;
+  auto offer = [&](std::string s, int x, int y) {
+    if (!s.empty() && (best.empty() || s.size() < best.size())) {
+      best = std::move(s);
+      bestX = x;
+      bestY = y;
+    }
   };
   if (full && c.Il && c.Dl) {
     // Lines deleted at one end of the region and inserted at the other: the rows below
     // it go up and come down again.
+    // Either leaves the cursor where it was put, at the start of the row (the left margin).
     std::string s;
+    int at = sc.Top;
     if (sc.N > 0) {
       s = c.Cup(sc.Top, 0) + c.Dl(n);
-      if (sc.Bottom < Rows - 1) s += c.Cup(sc.Bottom - n + 1, 0) + c.Il(n);
+      if (sc.Bottom < Rows - 1) {
+        at = sc.Bottom - n + 1;
+        s += c.Cup(at, 0) + c.Il(n);
+      }
     } else {
       if (sc.Bottom < Rows - 1) s = c.Cup(sc.Bottom - n + 1, 0) + c.Dl(n);
       s += c.Cup(sc.Top, 0) + c.Il(n);
     }
-    offer(std::move(s));
+    offer(std::move(s), 0, at);
   }
   if (c.Csr && (full || (MarginsKnown && c.Margins))) {
     std::string move;
+    int x = -1, y = -1;  // where the move leaves the cursor: index and reverse index keep it
     if (sc.N > 0 && c.Indn) {
       move = c.Indn(n);
     } else if (sc.N > 0 && !c.Ind.empty()) {
       move = c.Cup(sc.Bottom, sc.Left);
       for (int k = 0; k < n; ++k) move += c.Ind;
+      x = sc.Left;
+      y = sc.Bottom;
     } else if (sc.N < 0 && c.Rin) {
       move = c.Rin(n);
     } else if (sc.N < 0 && !c.Ri.empty()) {
       move = c.Cup(sc.Top, sc.Left);
       for (int k = 0; k < n; ++k) move += c.Ri;
+      x = sc.Left;
+      y = sc.Top;
     }
     if (!move.empty()) {
       const bool region = sc.Top > 0 || sc.Bottom < Rows - 1;
@@ -824,11 +852,22 @@ std::string TScreenWriter::ScrollSequence(const TScroll& sc) const {
       if (!full) s += c.Margins(sc.Left, sc.Right - 1);
       if (region) s += c.Csr(sc.Top, sc.Bottom);
       s += move;
-      if (region) s += c.Csr(0, Rows - 1);
-      if (!full) s += c.MarginsOff;
-      offer(std::move(s));
+      if (region) {
+        // The whole screen again, with DECSTBM's defaults where it is spelled the DEC way;
+        // either way the cursor goes home.
+        std::string all = c.Csr(0, Rows - 1);
+        s += all == "\x1b[1;" + std::to_string(Rows) + "r" ? std::string("\x1b[r") : all;
+        x = y = 0;
+      }
+      if (!full) {
+        s += c.MarginsOff;
+        x = y = -1;
+      }
+      offer(std::move(s), x, y);
     }
   }
+  if (atX) *atX = bestX;
+  if (atY) *atY = bestY;
   return best;
 }
 
@@ -853,7 +892,8 @@ void TScreenWriter::ApplyScroll(const TScroll& sc, std::string& out) {
       if (!State.VideoKnown || !Looks({' ', static_cast<TAttr>(a)}, State.Video)) SetVideo(State, Videos[a], out);
     }
   }
-  out += ScrollSequence(sc);
+  int atX = -1, atY = -1;
+  out += ScrollSequence(sc, &atX, &atY);
   const size_t width = static_cast<size_t>(sc.Right - sc.Left);
   auto copyRow = [&](int to, int from) {
     size_t t = static_cast<size_t>(to) * Cols + sc.Left, f = static_cast<size_t>(from) * Cols + sc.Left;
@@ -869,8 +909,9 @@ void TScreenWriter::ApplyScroll(const TScroll& sc, std::string& out) {
     std::fill_n(&Shadow[row], width, TScreenCell{' ', static_cast<TAttr>(fill < 0 ? 0x07 : fill)});
     std::fill_n(&Known[row], width, static_cast<uint8_t>(fill >= 0));
   }
-  // Where the cursor is after margins and line moves differs between terminals.
-  State.X = State.Y = State.WrapRow = -1;
+  State.X = atX;
+  State.Y = atY;
+  State.WrapRow = -1;
 }
 
 void TScreenWriter::Render(const TScreenFrame& frame, int cols, int rows, std::string& out) {

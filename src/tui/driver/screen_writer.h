@@ -20,6 +20,10 @@ struct TTermCaps {
   bool Rep = false;              // CSI n b repeats the last character
   bool CursorShape = false;      // DECSCUSR (CSI n SP q)
   bool SaveRestore = false;      // DECSC / DECRC (ESC 7, ESC 8): position and rendition
+  // With am and xenl, the cursor stays on the last column after writing it, the wrap held
+  // until the next character; a vertical move or CR from there starts at that column and
+  // drops the wrap (VT100, and xterm, VTE, tmux, screen, the Linux console after it).
+  bool HeldWrap = false;
   std::string Clear, Sgr0, Bold, Reverse, Underline;
   std::string CursorInvisible, CursorNormal;
   std::string Smacs, Rmacs, AcsChars;  // AcsChars: the acsc pairs
@@ -80,7 +84,8 @@ class TScreenWriter {
   struct TState {
     int X = -1, Y = -1;    // -1: unknown (pending wrap, or nothing written yet)
     int WrapRow = -1;      // the last column of this row was just written: the next
-                           // character goes to the start of the row below
+                           // character goes to the start of the row below; X and Y stay
+                           // known (at that column) where the terminal holds the wrap
     bool VideoKnown = false;
     TVideo Video;
     int Acs = -1;          // 0 off, 1 on, -1 unknown
@@ -105,7 +110,8 @@ class TScreenWriter {
   // Rows the terminal shows that the frame wants elsewhere: a region its scrolling moves.
   bool FindScroll(TScroll& scroll) const;
   // The terminal's scrolling sequence for it, or "" when it has none that fits.
-  std::string ScrollSequence(const TScroll& scroll) const;
+  // `x`, `y`: where it leaves the cursor (-1: unknown).
+  std::string ScrollSequence(const TScroll& scroll, int* x = nullptr, int* y = nullptr) const;
   void ApplyScroll(const TScroll& scroll, std::string& out);
 
   void WriteOrder(const std::vector<TRun>& runs, int order, int last, std::string& out);
@@ -125,7 +131,8 @@ class TScreenWriter {
   // `writing`: a character is written there next (it may follow a pending wrap).
   void MoveTo(TState& st, int x, int y, std::string& out, bool writing = false) const;
   size_t MoveCost(TState st, const TTarget& to) const;
-  std::string Horizontal(const TState& st, int fromX, int toX, int y) const;
+  // `held`: from the last column with its wrap held, where only CR and absolute moves count.
+  std::string Horizontal(const TState& st, int fromX, int toX, int y, bool held = false) const;
   bool Looks(const TScreenCell& cell, const TVideo& video) const;
   // The frame shows its cursor, and on the terminal.
   bool CursorOnScreen() const;
