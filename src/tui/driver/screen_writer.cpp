@@ -553,7 +553,7 @@ void TScreenWriter::WriteOrder(const std::vector<TRun>& runs, int order, int las
   }
 }
 
-std::vector<TScreenWriter::TRun> TScreenWriter::ByColour(const std::vector<TRun>& runs) const {
+std::vector<TScreenWriter::TRun> TScreenWriter::ByColour(const std::vector<TRun>& runs, bool cheapest) const {
   // Pieces of one rendition (blanks join the piece they can share it with).
   struct TPiece {
     TRun Run;
@@ -582,11 +582,23 @@ std::vector<TScreenWriter::TRun> TScreenWriter::ByColour(const std::vector<TRun>
         order.push_back(pieces[i].Run);
         done[i] = 1;
       }
-    for (size_t i = 0; i < pieces.size(); ++i)
-      if (!done[i]) {
+    size_t cost = SIZE_MAX;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+      if (done[i]) continue;
+      if (!cheapest) {
         video = pieces[i].Video;
         break;
       }
+      TState st;
+      st.VideoKnown = true;
+      st.Video = video;
+      std::string change;
+      SetVideo(st, pieces[i].Video, change);
+      if (change.size() < cost) {
+        cost = change.size();
+        video = pieces[i].Video;
+      }
+    }
   }
   return order;
 }
@@ -608,9 +620,13 @@ void TScreenWriter::WriteRuns(const std::vector<TRun>& runs, std::string& out) {
   for (int order = 0; order < orders; ++order) tries.push_back({&runs, order, last});
   // Where renditions alternate along the rows (a frame, a scroll bar, a window's text),
   // writing one rendition at a time may save more colour changes than it costs in moves.
-  std::vector<TRun> pieces;
-  if (runs.size() > 1) pieces = ByColour(runs);
-  if (pieces.size() > runs.size()) tries.push_back({&pieces, 0, -1});
+  std::vector<TRun> pieces, cheapest;
+  if (runs.size() > 1) pieces = ByColour(runs, false);
+  if (pieces.size() > runs.size()) {
+    tries.push_back({&pieces, 0, -1});
+    cheapest = ByColour(runs, true);
+    if (cheapest != pieces) tries.push_back({&cheapest, 0, -1});
+  }
   if (tries.size() == 1) {
     WriteOrder(runs, 0, last, out);
     return;
@@ -797,18 +813,13 @@ bool TScreenWriter::FindScroll(TScroll& scroll) const {
   return true;
 }
 
-std::string TScreenWriter::ScrollSequence(const TScroll& sc, int* atX, int* atY) const {
+std::vector<TScreenWriter::TScrollWay> TScreenWriter::ScrollWays(const TScroll& sc) const {
   const TTermCaps& c = TheCaps;
   const int n = std::abs(sc.N);
   const bool full = sc.Left == 0 && sc.Right == Cols;
-  std::string best;
-  int bestX = -1, bestY = -1;
+  std::vector<TScrollWay> ways;
   auto offer = [&](std::string s, int x, int y) {
-    if (!s.empty() && (best.empty() || s.size() < best.size())) {
-      best = std::move(s);
-      bestX = x;
-      bestY = y;
-    }
+    if (!s.empty()) ways.push_back({std::move(s), x, y});
   };
   if (full && c.Il && c.Dl) {
     // Lines deleted at one end of the region and inserted at the other: the rows below
@@ -866,12 +877,10 @@ std::string TScreenWriter::ScrollSequence(const TScroll& sc, int* atX, int* atY)
       offer(std::move(s), x, y);
     }
   }
-  if (atX) *atX = bestX;
-  if (atY) *atY = bestY;
-  return best;
+  return ways;
 }
 
-void TScreenWriter::ApplyScroll(const TScroll& sc, std::string& out) {
+void TScreenWriter::ApplyScroll(const TScroll& sc, const TScrollWay& way, std::string& out) {
   const TTermCaps& c = TheCaps;
   const int n = std::abs(sc.N);
   const int first = sc.N > 0 ? sc.Bottom - n + 1 : sc.Top;  // the rows left blank
@@ -892,8 +901,7 @@ void TScreenWriter::ApplyScroll(const TScroll& sc, std::string& out) {
       if (!State.VideoKnown || !Looks({' ', static_cast<TAttr>(a)}, State.Video)) SetVideo(State, Videos[a], out);
     }
   }
-  int atX = -1, atY = -1;
-  out += ScrollSequence(sc, &atX, &atY);
+  out += way.Seq;
   const size_t width = static_cast<size_t>(sc.Right - sc.Left);
   auto copyRow = [&](int to, int from) {
     size_t t = static_cast<size_t>(to) * Cols + sc.Left, f = static_cast<size_t>(from) * Cols + sc.Left;
@@ -909,8 +917,8 @@ void TScreenWriter::ApplyScroll(const TScroll& sc, std::string& out) {
     std::fill_n(&Shadow[row], width, TScreenCell{' ', static_cast<TAttr>(fill < 0 ? 0x07 : fill)});
     std::fill_n(&Known[row], width, static_cast<uint8_t>(fill >= 0));
   }
-  State.X = atX;
-  State.Y = atY;
+  State.X = way.X;
+  State.Y = way.Y;
   State.WrapRow = -1;
 }
 
@@ -921,28 +929,46 @@ void TScreenWriter::Render(const TScreenFrame& frame, int cols, int rows, std::s
   if (!Valid) {
     Repaint(out);
     WriteRuns(ChangedRuns(), out);
-  } else if (FindScroll(scroll) && !ScrollSequence(scroll).empty()) {
-    // The rows moved by the terminal and the rest written, or everything written: the
-    // shorter.
-    std::vector<TScreenCell> shadow = Shadow;
-    std::vector<uint8_t> known = Known;
-    TState state = State;
-    std::string scrolled;
-    ApplyScroll(scroll, scrolled);
-    WriteRuns(ChangedRuns(), scrolled);
-    std::swap(Shadow, shadow);
-    std::swap(Known, known);
-    std::swap(State, state);
-    std::string plain;
-    WriteRuns(ChangedRuns(), plain);
-    if (scrolled.size() < plain.size()) {
-      Shadow = std::move(shadow);
-      Known = std::move(known);
+  } else if (FindScroll(scroll)) {
+    // The rows moved by the terminal, each way it can, and the rest written, or everything
+    // written: the shortest. Where a way leaves the cursor counts as much as its length.
+    const std::vector<TScreenCell> shadow = Shadow;
+    const std::vector<uint8_t> known = Known;
+    const TState state = State;
+    std::string best;
+    WriteRuns(ChangedRuns(), best);
+    std::vector<TScreenCell> bestShadow;
+    std::vector<uint8_t> bestKnown;
+    TState bestState;
+    bool moved = false;
+    for (const TScrollWay& way : ScrollWays(scroll)) {
+      Shadow = shadow;
+      Known = known;
       State = state;
-      out += scrolled;
-    } else {
-      out += plain;
+      std::string s;
+      ApplyScroll(scroll, way, s);
+      WriteRuns(ChangedRuns(), s);
+      if (s.size() < best.size()) {
+        best = std::move(s);
+        bestShadow = Shadow;
+        bestKnown = Known;
+        bestState = State;
+        moved = true;
+      }
     }
+    if (moved) {
+      Shadow = std::move(bestShadow);
+      Known = std::move(bestKnown);
+      State = bestState;
+    } else {
+      // What writing the cells left.
+      Shadow = shadow;
+      Known = known;
+      State = state;
+      best.clear();
+      WriteRuns(ChangedRuns(), best);
+    }
+    out += best;
   } else {
     WriteRuns(ChangedRuns(), out);
   }

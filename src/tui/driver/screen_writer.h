@@ -92,6 +92,7 @@ class TScreenWriter {
   };
   struct TRun {
     int Y, X0, X1;  // cells [X0, X1) of row Y
+    friend bool operator==(const TRun&, const TRun&) = default;
   };
   struct TScroll {  // rows [Top, Bottom] and columns [Left, Right) move up N rows (down: N < 0)
     int Top = 0, Bottom = 0, Left = 0, Right = 0, N = 0;
@@ -110,12 +111,19 @@ class TScreenWriter {
   // Rows the terminal shows that the frame wants elsewhere: a region its scrolling moves.
   bool FindScroll(TScroll& scroll) const;
   // The terminal's scrolling sequence for it, or "" when it has none that fits.
-  // `x`, `y`: where it leaves the cursor (-1: unknown).
-  std::string ScrollSequence(const TScroll& scroll, int* x = nullptr, int* y = nullptr) const;
-  void ApplyScroll(const TScroll& scroll, std::string& out);
+  struct TScrollWay {
+    std::string Seq;
+    int X = -1, Y = -1;  // where it leaves the cursor (-1: unknown)
+  };
+  // The terminal's scrolling sequences for it (none when it has none that fits): the
+  // shortest by insert and delete line, and by the scroll region.
+  std::vector<TScrollWay> ScrollWays(const TScroll& scroll) const;
+  void ApplyScroll(const TScroll& scroll, const TScrollWay& way, std::string& out);
 
   void WriteOrder(const std::vector<TRun>& runs, int order, int last, std::string& out);
-  std::vector<TRun> ByColour(const std::vector<TRun>& runs) const;
+  // `cheapest`: after each rendition the one the shortest change reaches, else the one of
+  // the earliest piece left.
+  std::vector<TRun> ByColour(const std::vector<TRun>& runs, bool cheapest) const;
   void WriteRun(TState& st, const TRun& run, const TTarget& next, std::string& out);
   int WriteCells(TState& st, int x, int y, int end, std::string& out);
   // Erases blanks from x to end when they are all alike; else false, and `differs` is
