@@ -554,6 +554,50 @@ TEST(ScreenWriter, ScrolledFramesShowWhatARepaintShows) {
     }
 }
 
+TEST(ScreenWriter, AScrollRegionLeftSetStaysOutOfTheWay) {
+  // After one-line scrolls (which may leave the region set), frames that write all over the
+  // screen: moves up and down and wraps across the region's margins show what they should
+  // (the model stops moves at the margins and flags a wrap that scrolls), and so does a
+  // repaint after Invalidate (the region ends first) and a scroll by other rows.
+  TScenes scenes;
+  for (const TScrollCase& c : ScrollCases())
+    for (TTextWindow win : {TTextWindow(), TTextWindow(12, 60)}) {
+      TScreenWriter w(c.Caps);
+      w.SetMarginsKnown(c.Margins);
+      TTermModel model(80, 25, c.Caps.BackColorErase);
+      std::vector<TScreen> frames = {win.Show(0), win.Show(1), win.Show(2), win.Show(3)};
+      for (size_t i = 1; i < 8; ++i) frames.push_back(scenes.Frames[i * 7 % 40 + 20]);
+      frames.push_back(win.Show(3));
+      frames.push_back(win.Show(4));
+      frames.push_back(scenes.Frames[3]);
+      frames.push_back(win.Show(5));
+      frames.push_back(win.Show(6));
+      for (size_t i = 0; i < frames.size(); ++i) {
+        if (i == frames.size() - 2) w.Invalidate();  // a redraw asked, the region still set
+        std::string out = Render(w, frames[i]);
+        model.Feed(out);
+        ASSERT_EQ(Mismatch(model, frames[i].Frame(), c.Caps), "")
+            << c.Name << ", window " << win.X0 << ", frame " << i << ": " << Show(out);
+      }
+      // Scrolls of the same rows, one after the other, set the region once at most.
+      TScreen s = win.Show(10);
+      model.Feed(Render(w, s));
+      ASSERT_EQ(Mismatch(model, s.Frame(), c.Caps), "") << c.Name;
+      size_t set = 0;
+      static const std::regex decstbm("\x1b\\[[0-9]*;[0-9]*r");
+      for (int top = 11; top < 15; ++top) {
+        s = win.Show(top);
+        std::string out = Render(w, s);
+        model.Feed(out);
+        ASSERT_EQ(Mismatch(model, s.Frame(), c.Caps), "") << c.Name << ": " << Show(out);
+        if (std::regex_search(out, decstbm)) ++set;
+      }
+      if (c.Caps.Csr && !c.Margins && win.X1 - win.X0 == 80) {
+        EXPECT_LE(set, 1u) << c.Name;
+      }
+    }
+}
+
 TEST(ScreenWriter, OneLineScrollMovesTheRows) {
   for (const TScrollCase& c : ScrollCases())
     for (TTextWindow win : {TTextWindow(), TTextWindow(12, 60)}) {

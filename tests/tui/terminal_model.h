@@ -2,7 +2,8 @@
 // a pending wrap at the last column, the cursor moves, SGR colours, erasing in the
 // background colour (when bce), save and restore, the line-drawing set, and moving rows:
 // the scroll region, left and right margins (mode 69), index and reverse index, scroll up
-// and down, insert and delete line, each within the margins. The repeat
+// and down, insert and delete line, each within the margins, and moves up and down that
+// stop at the region's margins. The repeat
 // (CSI n b) repeats only a single-byte character, as tmux does; anything it does not
 // know is recorded as an error.
 #pragma once
@@ -99,7 +100,10 @@ class TTermModel {
     if (Wrap) {
       Wrap = false;
       X = 0;
-      if (++Y >= Rows) {
+      if (Y == Bottom) {  // a wrap at the region's bottom scrolls it: never meant
+        Errors.push_back("scrolled");
+        Scroll(Top, Bottom, 1);
+      } else if (++Y >= Rows) {
         Errors.push_back("scrolled");
         Y = Rows - 1;
       }
@@ -172,8 +176,9 @@ class TTermModel {
       case 'H': clampY(n - 1); clampX((p.size() > 1 && p[1] > 0 ? p[1] : 1) - 1); break;
       case 'G': clampX(n - 1); break;
       case 'd': clampY(n - 1); break;
-      case 'A': clampY(Y - n); break;
-      case 'B': clampY(Y + n); break;
+      // As in xterm, a move up or down from within the scroll region stops at its margin.
+      case 'A': clampY(Y >= Top ? std::max(Top, Y - n) : Y - n); break;
+      case 'B': clampY(Y <= Bottom ? std::min(Bottom, Y + n) : Y + n); break;
       case 'C': clampX(X + n); break;
       case 'D': clampX(X - n); break;
       case 'J':

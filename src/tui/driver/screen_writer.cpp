@@ -288,7 +288,8 @@ void TScreenWriter::MoveTo(TState& st, int x, int y, std::string& out, bool writ
   if (st.X == x && st.Y == y && !(held && writing)) return;
   // After the last column of the row above, the next character lands at the start of
   // this row on every terminal with automatic margins, wrapped or not yet.
-  if (writing && x == 0 && st.WrapRow >= 0 && y == st.WrapRow + 1 && TheCaps.AutoMargin) {
+  if (writing && x == 0 && st.WrapRow >= 0 && y == st.WrapRow + 1 && TheCaps.AutoMargin &&
+      st.WrapRow != RegionBottom) {
     st.X = 0;
     st.Y = y;
     st.WrapRow = -1;
@@ -301,15 +302,19 @@ void TScreenWriter::MoveTo(TState& st, int x, int y, std::string& out, bool writ
   };
   if (st.X >= 0 && st.Y >= 0) {
     int dy = y - st.Y;
+    // Relative moves that would meet a margin of the scroll region: it stops them, or a
+    // line feed at its bottom scrolls it.
+    const bool downPast = RegionBottom >= 0 && st.Y <= RegionBottom && y > RegionBottom;
+    const bool upPast = RegionBottom >= 0 && st.Y >= RegionTop && y < RegionTop;
     std::string v;
-    if (dy < 0 && c.Cuu) v = c.Cuu(-dy);
-    else if (dy > 0 && c.Cud) v = c.Cud(dy);
+    if (dy < 0 && c.Cuu && !upPast) v = c.Cuu(-dy);
+    else if (dy > 0 && c.Cud && !downPast) v = c.Cud(dy);
     // The same move along the row follows each way of changing rows.
     const std::string h = Horizontal(st, st.X, x, y, held);
     if (dy == 0 || !v.empty()) offer(v + h);
     if (dy != 0 && c.Vpa) offer(c.Vpa(y) + h);
     // Line feeds, from the same column or from the start of the row (CR LF).
-    if (dy > 0 && dy <= 4 && !c.Lf.empty()) {
+    if (dy > 0 && dy <= 4 && !c.Lf.empty() && !downPast) {
       std::string lf;
       for (int i = 0; i < dy; ++i) lf += c.Lf;
       offer(lf + h);
@@ -453,6 +458,10 @@ void TScreenWriter::Repaint(std::string& out) {
   Shadow.assign(static_cast<size_t>(Cols) * Rows, TScreenCell{});
   Known.assign(Shadow.size(), 0);
   State = TState{};
+  if (RegionBottom >= 0 || RegionUnsure) out += RegionOff();
+  RegionTop = 0;
+  RegionBottom = -1;
+  RegionUnsure = false;
   SetVideo(State, TVideo{}, out);  // a raw sgr0: the rendition is unknown
   int blank = -1;  // the attribute the clear leaves, when the terminal clears in colour
   if (TheCaps.BackColorErase && frame.Cells) {
@@ -572,7 +581,7 @@ std::vector<TScreenWriter::TRun> TScreenWriter::ByColour(const std::vector<TRun>
       }
     }
   // One rendition after the other: the one in effect first, then that of the earliest piece
-  // left; within one, screen order.
+  // left (or the one the shortest change reaches); within one, screen order.
   std::vector<TRun> order;
   std::vector<uint8_t> done(pieces.size(), 0);
   TVideo video = State.VideoKnown ? State.Video : pieces.empty() ? TVideo{} : pieces[0].Video;
@@ -583,6 +592,7 @@ std::vector<TScreenWriter::TRun> TScreenWriter::ByColour(const std::vector<TRun>
         done[i] = 1;
       }
     size_t cost = SIZE_MAX;
+    const TVideo from = video;
     for (size_t i = 0; i < pieces.size(); ++i) {
       if (done[i]) continue;
       if (!cheapest) {
@@ -591,7 +601,7 @@ std::vector<TScreenWriter::TRun> TScreenWriter::ByColour(const std::vector<TRun>
       }
       TState st;
       st.VideoKnown = true;
-      st.Video = video;
+      st.Video = from;
       std::string change;
       SetVideo(st, pieces[i].Video, change);
       if (change.size() < cost) {
@@ -821,20 +831,23 @@ std::vector<TScreenWriter::TScrollWay> TScreenWriter::ScrollWays(const TScroll& 
   auto offer = [&](std::string s, int x, int y) {
     if (!s.empty()) ways.push_back({std::move(s), x, y});
   };
+  // Insert and delete line and left and right margins work within a region left set: it
+  // ends first (which sends the cursor home).
+  const std::string off = RegionBottom >= 0 ? RegionOff() : "";
   if (full && c.Il && c.Dl) {
     // Lines deleted at one end of the region and inserted at the other: the rows below
     // it go up and come down again.
     // Either leaves the cursor where it was put, at the start of the row (the left margin).
-    std::string s;
+    std::string s = off;
     int at = sc.Top;
     if (sc.N > 0) {
-      s = c.Cup(sc.Top, 0) + c.Dl(n);
+      s += c.Cup(sc.Top, 0) + c.Dl(n);
       if (sc.Bottom < Rows - 1) {
         at = sc.Bottom - n + 1;
         s += c.Cup(at, 0) + c.Il(n);
       }
     } else {
-      if (sc.Bottom < Rows - 1) s = c.Cup(sc.Bottom - n + 1, 0) + c.Dl(n);
+      if (sc.Bottom < Rows - 1) s += c.Cup(sc.Bottom - n + 1, 0) + c.Dl(n);
       s += c.Cup(sc.Top, 0) + c.Il(n);
     }
     offer(std::move(s), 0, at);
@@ -859,15 +872,14 @@ std::vector<TScreenWriter::TScrollWay> TScreenWriter::ScrollWays(const TScroll& 
     }
     if (!move.empty()) {
       const bool region = sc.Top > 0 || sc.Bottom < Rows - 1;
-      std::string s;
+      std::string s = off;
       if (!full) s += c.Margins(sc.Left, sc.Right - 1);
       if (region) s += c.Csr(sc.Top, sc.Bottom);
       s += move;
       if (region) {
         // The whole screen again, with DECSTBM's defaults where it is spelled the DEC way;
         // either way the cursor goes home.
-        std::string all = c.Csr(0, Rows - 1);
-        s += all == "\x1b[1;" + std::to_string(Rows) + "r" ? std::string("\x1b[r") : all;
+        s += RegionOff();
         x = y = 0;
       }
       if (!full) {
@@ -877,7 +889,39 @@ std::vector<TScreenWriter::TScrollWay> TScreenWriter::ScrollWays(const TScroll& 
       offer(std::move(s), x, y);
     }
   }
+  // The region set (or kept from the last scroll) and left set; an index or reverse index
+  // where the cursor already is on the margin.
+  if (c.Csr && full && (sc.Top > 0 || sc.Bottom < Rows - 1)) {
+    const bool kept = RegionBottom == sc.Bottom && RegionTop == sc.Top;
+    std::string s = kept ? "" : c.Csr(sc.Top, sc.Bottom);
+    int x = kept ? State.X : 0, y = kept ? State.Y : 0;  // setting it sends the cursor home
+    const bool held = kept && State.WrapRow >= 0;
+    const int margin = sc.N > 0 ? sc.Bottom : sc.Top;
+    const std::string& step = sc.N > 0 ? c.Ind : c.Ri;
+    const auto& many = sc.N > 0 ? c.Indn : c.Rin;
+    std::string move;
+    if (!step.empty() && x >= 0 && y == margin) {
+      for (int k = 0; k < n; ++k) move += step;
+    } else if (many && !held) {
+      move = many(n);  // the cursor stays
+    } else if (!step.empty()) {
+      move = c.Cup(margin, 0);
+      for (int k = 0; k < n; ++k) move += step;
+      x = 0;
+      y = margin;
+    }
+    if (!move.empty()) {
+      s += move;
+      ways.push_back({std::move(s), x, y, sc.Top, sc.Bottom});
+    }
+  }
   return ways;
+}
+
+std::string TScreenWriter::RegionOff() const {
+  // DECSTBM's defaults where it is spelled the DEC way.
+  std::string all = TheCaps.Csr ? TheCaps.Csr(0, Rows - 1) : "";
+  return all == "\x1b[1;" + std::to_string(Rows) + "r" ? std::string("\x1b[r") : all;
 }
 
 void TScreenWriter::ApplyScroll(const TScroll& sc, const TScrollWay& way, std::string& out) {
@@ -917,9 +961,13 @@ void TScreenWriter::ApplyScroll(const TScroll& sc, const TScrollWay& way, std::s
     std::fill_n(&Shadow[row], width, TScreenCell{' ', static_cast<TAttr>(fill < 0 ? 0x07 : fill)});
     std::fill_n(&Known[row], width, static_cast<uint8_t>(fill >= 0));
   }
+  // An index at the margin from a wrap held at the last column keeps the cursor there.
+  const bool stays = way.X == State.X && way.Y == State.Y;
   State.X = way.X;
   State.Y = way.Y;
-  State.WrapRow = -1;
+  if (!stays) State.WrapRow = -1;
+  RegionTop = way.RegionTop;
+  RegionBottom = way.RegionBottom;
 }
 
 void TScreenWriter::Render(const TScreenFrame& frame, int cols, int rows, std::string& out) {
@@ -931,44 +979,59 @@ void TScreenWriter::Render(const TScreenFrame& frame, int cols, int rows, std::s
     WriteRuns(ChangedRuns(), out);
   } else if (FindScroll(scroll)) {
     // The rows moved by the terminal, each way it can, and the rest written, or everything
-    // written: the shortest. Where a way leaves the cursor counts as much as its length.
+    // written: the shortest. Where a way leaves the cursor counts as much as its length,
+    // and a region left set as the bytes it saves the next scroll of those rows.
     const std::vector<TScreenCell> shadow = Shadow;
     const std::vector<uint8_t> known = Known;
     const TState state = State;
+    const int top = RegionTop, bottom = RegionBottom;
+    std::string plain;
+    WriteRuns(ChangedRuns(), plain);
     std::string best;
-    WriteRuns(ChangedRuns(), best);
+    size_t bestScore = SIZE_MAX;
     std::vector<TScreenCell> bestShadow;
     std::vector<uint8_t> bestKnown;
     TState bestState;
-    bool moved = false;
+    int bestTop = top, bestBottom = bottom;
     for (const TScrollWay& way : ScrollWays(scroll)) {
       Shadow = shadow;
       Known = known;
       State = state;
+      RegionTop = top;
+      RegionBottom = bottom;
       std::string s;
       ApplyScroll(scroll, way, s);
       WriteRuns(ChangedRuns(), s);
-      if (s.size() < best.size()) {
+      size_t credit = way.RegionBottom >= 0 ? TheCaps.Csr(way.RegionTop, way.RegionBottom).size() : 0;
+      size_t score = s.size() + RegionOff().size() - std::min(credit, s.size());
+      if (score < bestScore) {
+        bestScore = score;
         best = std::move(s);
         bestShadow = Shadow;
         bestKnown = Known;
         bestState = State;
-        moved = true;
+        bestTop = RegionTop;
+        bestBottom = RegionBottom;
       }
     }
-    if (moved) {
+    if (bestScore != SIZE_MAX && best.size() < plain.size()) {
       Shadow = std::move(bestShadow);
       Known = std::move(bestKnown);
       State = bestState;
+      RegionTop = bestTop;
+      RegionBottom = bestBottom;
+      out += best;
     } else {
       // What writing the cells left.
       Shadow = shadow;
       Known = known;
       State = state;
-      best.clear();
-      WriteRuns(ChangedRuns(), best);
+      RegionTop = top;
+      RegionBottom = bottom;
+      plain.clear();
+      WriteRuns(ChangedRuns(), plain);
+      out += plain;
     }
-    out += best;
   } else {
     WriteRuns(ChangedRuns(), out);
   }

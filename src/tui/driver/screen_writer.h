@@ -61,6 +61,7 @@ class TScreenWriter {
   // cursor's visibility and shape: leaving the screen for a shell shows the cursor.
   void Invalidate() {
     Valid = false;
+    if (RegionBottom >= 0) RegionUnsure = true;
     CursorShown = -1;
     CursorShapeBlock = -1;
   }
@@ -114,9 +115,10 @@ class TScreenWriter {
   struct TScrollWay {
     std::string Seq;
     int X = -1, Y = -1;  // where it leaves the cursor (-1: unknown)
+    int RegionTop = 0, RegionBottom = -1;  // the scroll region it leaves set
   };
-  // The terminal's scrolling sequences for it (none when it has none that fits): the
-  // shortest by insert and delete line, and by the scroll region.
+  // The terminal's scrolling sequences for it (none when it has none that fits): by insert
+  // and delete line, by the scroll region set for it and ended, and set and left so.
   std::vector<TScrollWay> ScrollWays(const TScroll& scroll) const;
   void ApplyScroll(const TScroll& scroll, const TScrollWay& way, std::string& out);
 
@@ -162,5 +164,11 @@ class TScreenWriter {
   int CursorShown = -1;        // -1 unknown
   int CursorShapeBlock = -1;   // -1 never set
   bool MarginsKnown = false;
+  // The scroll region left set after a scroll (rows, inclusive; RegionBottom -1: the whole
+  // screen), so that the next scroll of the same rows is an index alone. Moves up and down
+  // stay within it (the terminal stops them at its margins), and no wrap at its bottom.
+  int RegionTop = 0, RegionBottom = -1;
+  bool RegionUnsure = false;  // invalidated with a region set: ended before the repaint
+  std::string RegionOff() const;
   const TScreenFrame* Frame = nullptr;  // during Render
 };
