@@ -458,10 +458,10 @@ void TScreenWriter::Repaint(std::string& out) {
   Shadow.assign(static_cast<size_t>(Cols) * Rows, TScreenCell{});
   Known.assign(Shadow.size(), 0);
   State = TState{};
-  if (RegionBottom >= 0 || RegionUnsure) out += RegionOff();
+  // A region left set (Invalidate keeps it) ends: the terminal may still have it.
+  if (RegionBottom >= 0) out += RegionOff();
   RegionTop = 0;
   RegionBottom = -1;
-  RegionUnsure = false;
   SetVideo(State, TVideo{}, out);  // a raw sgr0: the rendition is unknown
   int blank = -1;  // the attribute the clear leaves, when the terminal clears in colour
   if (TheCaps.BackColorErase && frame.Cells) {
@@ -961,11 +961,9 @@ void TScreenWriter::ApplyScroll(const TScroll& sc, const TScrollWay& way, std::s
     std::fill_n(&Shadow[row], width, TScreenCell{' ', static_cast<TAttr>(fill < 0 ? 0x07 : fill)});
     std::fill_n(&Known[row], width, static_cast<uint8_t>(fill >= 0));
   }
-  // An index at the margin from a wrap held at the last column keeps the cursor there.
-  const bool stays = way.X == State.X && way.Y == State.Y;
   State.X = way.X;
   State.Y = way.Y;
-  if (!stays) State.WrapRow = -1;
+  State.WrapRow = -1;  // an index drops a wrap held at the last column
   RegionTop = way.RegionTop;
   RegionBottom = way.RegionBottom;
 }
@@ -1002,8 +1000,8 @@ void TScreenWriter::Render(const TScreenFrame& frame, int cols, int rows, std::s
       std::string s;
       ApplyScroll(scroll, way, s);
       WriteRuns(ChangedRuns(), s);
-      size_t credit = way.RegionBottom >= 0 ? TheCaps.Csr(way.RegionTop, way.RegionBottom).size() : 0;
-      size_t score = s.size() + RegionOff().size() - std::min(credit, s.size());
+      const size_t credit = way.RegionBottom >= 0 ? TheCaps.Csr(way.RegionTop, way.RegionBottom).size() : 0;
+      const size_t score = s.size() - std::min(credit, s.size());
       if (score < bestScore) {
         bestScore = score;
         best = std::move(s);

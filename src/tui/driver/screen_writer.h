@@ -61,7 +61,6 @@ class TScreenWriter {
   // cursor's visibility and shape: leaving the screen for a shell shows the cursor.
   void Invalidate() {
     Valid = false;
-    if (RegionBottom >= 0) RegionUnsure = true;
     CursorShown = -1;
     CursorShapeBlock = -1;
   }
@@ -168,7 +167,6 @@ class TScreenWriter {
   // screen), so that the next scroll of the same rows is an index alone. Moves up and down
   // stay within it (the terminal stops them at its margins), and no wrap at its bottom.
   int RegionTop = 0, RegionBottom = -1;
-  bool RegionUnsure = false;  // invalidated with a region set: ended before the repaint
-  std::string RegionOff() const;
+  std::string RegionOff() const;  // the whole screen as the region again (the cursor goes home)
   const TScreenFrame* Frame = nullptr;  // during Render
 };
