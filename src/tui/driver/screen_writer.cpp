@@ -924,13 +924,14 @@ std::string TScreenWriter::RegionOff() const {
   return all == "\x1b[1;" + std::to_string(Rows) + "r" ? std::string("\x1b[r") : all;
 }
 
-void TScreenWriter::ApplyScroll(const TScroll& sc, const TScrollWay& way, std::string& out) {
+bool TScreenWriter::ApplyScroll(const TScroll& sc, const TScrollWay& way, bool blankColour, std::string& out) {
   const TTermCaps& c = TheCaps;
   const int n = std::abs(sc.N);
   const int first = sc.N > 0 ? sc.Bottom - n + 1 : sc.Top;  // the rows left blank
   // A terminal with bce blanks them in the background in effect: the one the frame wants
   // most there, when erasing can give it.
   int fill = -1;
+  bool change = false;
   if (c.BackColorErase) {
     int count[256] = {};
     for (int y = first; y < first + n; ++y)
@@ -942,7 +943,9 @@ void TScreenWriter::ApplyScroll(const TScroll& sc, const TScrollWay& way, std::s
     if (count[a] > 0) {
       fill = a;
       // A blank shows the background alone: a rendition with the same one does.
-      if (!State.VideoKnown || !Looks({' ', static_cast<TAttr>(a)}, State.Video)) SetVideo(State, Videos[a], out);
+      change = !State.VideoKnown || !Looks({' ', static_cast<TAttr>(a)}, State.Video);
+      if (change && blankColour) SetVideo(State, Videos[a], out);
+      if (change && !blankColour) fill = -1;
     }
   }
   out += way.Seq;
@@ -966,6 +969,7 @@ void TScreenWriter::ApplyScroll(const TScroll& sc, const TScrollWay& way, std::s
   State.WrapRow = -1;  // an index drops a wrap held at the last column
   RegionTop = way.RegionTop;
   RegionBottom = way.RegionBottom;
+  return change;
 }
 
 void TScreenWriter::Render(const TScreenFrame& frame, int cols, int rows, std::string& out) {
@@ -991,27 +995,31 @@ void TScreenWriter::Render(const TScreenFrame& frame, int cols, int rows, std::s
     std::vector<uint8_t> bestKnown;
     TState bestState;
     int bestTop = top, bestBottom = bottom;
-    for (const TScrollWay& way : ScrollWays(scroll)) {
-      Shadow = shadow;
-      Known = known;
-      State = state;
-      RegionTop = top;
-      RegionBottom = bottom;
-      std::string s;
-      ApplyScroll(scroll, way, s);
-      WriteRuns(ChangedRuns(), s);
-      const size_t credit = way.RegionBottom >= 0 ? TheCaps.Csr(way.RegionTop, way.RegionBottom).size() : 0;
-      const size_t score = s.size() - std::min(credit, s.size());
-      if (score < bestScore) {
-        bestScore = score;
-        best = std::move(s);
-        bestShadow = Shadow;
-        bestKnown = Known;
-        bestState = State;
-        bestTop = RegionTop;
-        bestBottom = RegionBottom;
+    for (const TScrollWay& way : ScrollWays(scroll))
+      for (bool colour : {true, false}) {
+        Shadow = shadow;
+        Known = known;
+        State = state;
+        RegionTop = top;
+        RegionBottom = bottom;
+        std::string s;
+        // The blank rows' colour may cost a change of rendition, which pays only where
+        // their blanks are not written anyway: both are tried.
+        const bool changed = ApplyScroll(scroll, way, colour, s);
+        WriteRuns(ChangedRuns(), s);
+        const size_t credit = way.RegionBottom >= 0 ? TheCaps.Csr(way.RegionTop, way.RegionBottom).size() : 0;
+        const size_t score = s.size() - std::min(credit, s.size());
+        if (score < bestScore) {
+          bestScore = score;
+          best = std::move(s);
+          bestShadow = Shadow;
+          bestKnown = Known;
+          bestState = State;
+          bestTop = RegionTop;
+          bestBottom = RegionBottom;
+        }
+        if (!changed) break;
       }
-    }
     if (bestScore != SIZE_MAX && best.size() < plain.size()) {
       Shadow = std::move(bestShadow);
       Known = std::move(bestKnown);

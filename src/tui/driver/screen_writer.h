@@ -119,7 +119,10 @@ class TScreenWriter {
   // The terminal's scrolling sequences for it (none when it has none that fits): by insert
   // and delete line, by the scroll region set for it and ended, and set and left so.
   std::vector<TScrollWay> ScrollWays(const TScroll& scroll) const;
-  void ApplyScroll(const TScroll& scroll, const TScrollWay& way, std::string& out);
+  // `blankColour`: the rendition changes first, where it must, so that the rows the move
+  // leaves are blank in the colour the frame wants most there (bce); else they count as
+  // unknown. Returns whether the rendition had to change for it.
+  bool ApplyScroll(const TScroll& scroll, const TScrollWay& way, bool blankColour, std::string& out);
 
   void WriteOrder(const std::vector<TRun>& runs, int order, int last, std::string& out);
   // `cheapest`: after each rendition the one the shortest change reaches, else the one of
