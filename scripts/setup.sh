@@ -8,7 +8,7 @@ set -euo pipefail
 purpose=${1:-test}
 
 # Debian packages, one plain list per purpose.
-build_packages=(cmake ninja-build g++ pkg-config libncurses-dev libzip-dev zlib1g-dev zip unzip)
+build_packages=(cmake ninja-build g++ pkg-config libncurses-dev libzip-dev zlib1g-dev libutf8proc-dev zip unzip)
 # cpack -G DEB runs file and dpkg-shlibdeps (dpkg-dev).
 package_packages=(file dpkg-dev)
 test_packages=(libgtest-dev tmux groff-base mandoc multimail lintian python3)
@@ -18,7 +18,7 @@ test_packages=(libgtest-dev tmux groff-base mandoc multimail lintian python3)
 # with no entry is checked with dpkg only.
 declare -A probe=(
   [cmake]="cmd:cmake" [ninja-build]="cmd:ninja" [g++]="cmd:g++ c++" [pkg-config]="cmd:pkg-config pkgconf"
-  [libncurses-dev]="hdr:ncursesw/curses.h" [libzip-dev]="hdr:zip.h" [zlib1g-dev]="hdr:zlib.h"
+  [libncurses-dev]="hdr:ncursesw/curses.h" [libzip-dev]="hdr:zip.h" [zlib1g-dev]="hdr:zlib.h" [libutf8proc-dev]="hdr:utf8proc.h"
   [zip]="cmd:zip" [unzip]="cmd:unzip"
   [libgtest-dev]="hdr:gtest/gtest.h" [tmux]="cmd:tmux" [groff-base]="cmd:groff" [mandoc]="cmd:mandoc"
   [dpkg-dev]="cmd:dpkg-shlibdeps" [lintian]="cmd:lintian" [file]="cmd:file" [python3]="cmd:python3"

@@ -10,6 +10,7 @@
 #include "app/command_line.h"
 #include "app/listing_app.h"
 #include "app/send_command.h"
+#include "base/terminal_text.h"
 #include "base/termination.h"
 #include "core/settings.h"
 #include "mailer/remembered_settings.h"
@@ -32,11 +33,14 @@ int Print(const std::string& Text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A write beyond a file-size limit (ulimit -f) fails with EFBIG and is reported like any
+  // other failed write, in every mode, instead of ending the program without a word.
+  std::signal(SIGXFSZ, SIG_IGN);
   TCommandLine cl = ParseCommandLine(argc, argv);
   if (cl.PacketDir && (cl.Action == TCommandAction::Run || cl.Action == TCommandAction::List)) {
     const std::string dir = AbsoluteDir(*cl.PacketDir);
     if (TResult usable = CheckPacketDir(dir); !usable) {
-      std::fprintf(stderr, "kormail: --packet-dir: %s\n", usable.Reason().c_str());
+      std::fprintf(stderr, "kormail: --packet-dir: %s\n", CleanForTerminal(usable.Reason()).c_str());
       return 2;
     }
     SetPacketDir(dir);
@@ -57,7 +61,7 @@ int main(int argc, char** argv) {
     case TCommandAction::Help: return Print(UsageText());
     case TCommandAction::Version: return Print(VersionText());
     case TCommandAction::Error:
-      std::fprintf(stderr, "kormail: %s\n%s", cl.Error.c_str(), UsageHint().c_str());
+      std::fprintf(stderr, "kormail: %s\n%s", CleanForTerminal(cl.Error).c_str(), UsageHint().c_str());
       return 2;
     case TCommandAction::List: {
       std::setlocale(LC_ALL, "");  // the listing is printed in the locale's character set
@@ -84,7 +88,7 @@ int main(int argc, char** argv) {
         else err = "kormail: " + inPacketDir.Reason() + "\n";
       }
       if (!writeError && std::fflush(stdout) != 0) writeError = errno;
-      std::fputs(err.c_str(), stderr);
+      std::fputs(CleanForTerminal(err, true).c_str(), stderr);
       int sig = TerminationSignal;
       // A reader that went away (--list | head): the end a pipe's writer gets, without a word.
       if (writeError == EPIPE) {
@@ -105,14 +109,14 @@ int main(int argc, char** argv) {
 
   std::string why;
   if (!TCursesDriver::Available(why)) {
-    std::fprintf(stderr, "kormail: %s\n", why.c_str());
+    std::fprintf(stderr, "kormail: %s\n", CleanForTerminal(why).c_str());
     return 1;
   }
   std::unique_ptr<TCursesDriver> driver;
   try {
     driver = std::make_unique<TCursesDriver>();
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "kormail: %s\n", e.what());
+    std::fprintf(stderr, "kormail: %s\n", CleanForTerminal(e.what()).c_str());
     return 1;
   }
   TProgram::Driver = driver.get();
@@ -122,5 +126,10 @@ int main(int argc, char** argv) {
   ListingApp.Run();
   ListingApp.Done();
   TProgram::Driver = nullptr;
+  driver.reset();
+  // The terminal is the shell's again: a Ctrl+C or Ctrl+\ typed as the program ends does
+  // not cut its end short (its status stays 0).
+  std::signal(SIGINT, SIG_IGN);
+  std::signal(SIGQUIT, SIG_IGN);
   return 0;
 }

@@ -58,8 +58,17 @@ bool SetEncoding(TCommandLine& Cl, std::string_view V, std::string& Why) {
     Why = "invalid encoding '" + std::string(V) + "' (use utf-8 or cp437)";
     return false;
   }
-  Cl.Encoding = e;
+  Cl.Encoding = Cl.Send.Encoding = e;
   return true;
+}
+
+// Characters of a command-line value: UTF-8 sequences count one each under a UTF-8 locale.
+size_t CharacterCount(std::string_view S) {
+  if (!LocaleIsUtf8() || !IsValidUtf8(S)) return S.size();
+  size_t n = 0;
+  for (char c : S)
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+  return n;
 }
 
 bool SetSendFile(TCommandLine& Cl, std::string_view V, std::string& Why) {
@@ -89,7 +98,7 @@ bool SetQwk(TCommandLine& Cl, std::string_view V, std::string& Why) {
 
 bool SetUser(TCommandLine& Cl, std::string_view V, std::string& Why) {
   if (V.find_first_not_of(' ') == V.npos) Why = "'--user': the user id can not be blank";
-  else if (V.size() > 25) Why = "'--user " + std::string(V) + "': a user id has at most 25 characters";
+  else if (CharacterCount(V) > 25) Why = "'--user " + std::string(V) + "': a user id has at most 25 characters";
   else Cl.Send.UserID = V;
   return Why.empty();
 }
@@ -130,7 +139,7 @@ constexpr TOptionSpec Options[] = {
     {"help", 'h', false, InAll, A::Help, nullptr, ""},
     {"version", 'V', false, InAll, A::Version, nullptr, ""},
     {"list", 0, false, InList, A::List, nullptr, ""},
-    {"encoding", 0, true, InRun, A::Run, SetEncoding, "utf-8 or cp437"},
+    {"encoding", 0, true, InRun | InSend, A::Run, SetEncoding, "utf-8 or cp437"},
     {"packet-dir", 0, true, InAll, A::Run, SetPacketDir, "the folder of the reply packet"},
     {"send", 0, true, InSend, A::Send, SetSendFile, "FILE"},
     {"lines", 0, true, InSend, A::Run, SetLines, "A-B"},

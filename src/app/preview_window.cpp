@@ -50,10 +50,8 @@ void PreviewQwk(const TGapBuffer& Editor) {
   if (!bodyChecked) in.Refusals.push_back(bodyChecked.Reason());
   // The two blocks F9 hands on.
   const TGapBuffer::TSpans spans = Editor.Spans(start, start + static_cast<TBufPos>(length));
-  const TListingBlocks blocks = HandedOn({spans.First, spans.Second});
-  if (TResult fields =
-          CheckListingText(in.Details, in.Options, blocks.Text1, blocks.Len1, blocks.Text2, blocks.Len2);
-      bodyChecked && !fields)
+  const TTextSpans blocks = HandedOn({spans.First, spans.Second});
+  if (TResult fields = CheckListingText(in.Details, in.Options, blocks); bodyChecked && !fields)
     in.Refusals.push_back(fields.Reason());
   auto body = MakeListingMessage(in.Details, in.Options, blocks);
   if (body) in.QwkBody.assign(body->Block.get(), body->Length);

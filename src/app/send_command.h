@@ -6,6 +6,8 @@
 #pragma once
 
 #include <optional>
+
+#include "base/text_encoding.h"
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@ struct TSendRequest {
   std::optional<std::string> Conference, QwkName, UserID, Telephone;
   std::optional<std::string> PacketDir;  // else the setting's, else the current directory
   std::optional<bool> Public;
+  std::optional<TTextEncoding> Encoding;  // of the file; unset: as the editor reads it
   TQueuedAnswer Queued = TQueuedAnswer::None;
   TLeftAnswer Left = TLeftAnswer::None;
 };

@@ -8,6 +8,7 @@ std::string SendUsageText() {
   return "  --send FILE [--lines A-B] [--conference N] [--qwk NAME] [--user ID]\n"
          "        [--phone NUMBER] [--private|--public] [--replace|--add]\n"
          "        [--left-reply new|add] [--packet-dir DIR]\n"
+         "        [--encoding utf-8|cp437]\n"
          "                 add the listing in FILE (or in its lines A to B) to the\n"
          "                 packet as F9 does, without a screen; the addressing comes\n"
          "                 from the options, the settings file, or the defaults.\n"
@@ -16,7 +17,8 @@ std::string SendUsageText() {
          "                 file is left without its packet; unanswered, the send is\n"
          "                 refused. --packet-dir names the packet's folder (else\n"
          "                 the setting packet-dir, else the current directory).\n"
-         "                 Prints what it queued; exit status 0 queued,\n"
-         "                 1 refused or failed (the reason on standard error),\n"
-         "                 2 bad option\n";
+         "                 --encoding names FILE's encoding (else it is read as the\n"
+         "                 editor reads it). Prints what it queued; exit status 0\n"
+         "                 queued, 1 refused or failed (the reason on standard\n"
+         "                 error), 2 bad option\n";
 }

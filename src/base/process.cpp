@@ -258,7 +258,7 @@ TProcessResult RunProcess(const std::string& Path, const std::vector<std::string
   }
 
   if (stopped != TProcessEnd::Exited) {
-    child.Stop(Options.GraceMs);
+    if (stopped != TProcessEnd::Terminated || !Options.LeaveChildOnTermination) child.Stop(Options.GraceMs);
     result.End = stopped;
     return result;
   }

@@ -17,6 +17,9 @@ struct TProcessOptions {
   bool IgnoreKeyboardSignals = false;
   // Stop the child and return at once when TerminationSignal becomes set.
   bool WatchTermination = false;
+  // With WatchTermination: return at once but leave the child running, unreaped (an
+  // interactive shell: it ignores SIGTERM, and ending it is the user's affair).
+  bool LeaveChildOnTermination = false;
   int TimeLimitMs = -1;  // stop the child after this long; negative: no limit
   int GraceMs = 500;     // between SIGTERM and SIGKILL when the child is stopped
   std::string WorkDir;   // the child's current directory; empty: this program's
@@ -26,7 +29,7 @@ enum class TProcessEnd {
   NotStarted,  // Code: the errno
   Exited,      // Code: the exit code
   Signaled,    // Code: the signal number
-  Terminated,  // stopped because TerminationSignal was set
+  Terminated,  // stopped (or left, see LeaveChildOnTermination) because TerminationSignal was set
   TimedOut,    // stopped because it ran past TimeLimitMs
 };
 

@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <optional>
 
 #include "base/cp437.h"
+#include "base/nfc.h"
 
 namespace {
 bool IsControl(uint32_t C) { return C < 0x20 || C == 0x7F; }
@@ -180,6 +182,10 @@ size_t Utf8ToCp437Text(std::string_view In, char* Out, char StandIn, TLackingCha
   size_t i = NextHigh(In, 0), n = i;
   if (Out != In.data()) std::memcpy(Out, In.data(), i);
   if (i == In.size()) return n;  // ASCII is itself
+  // Composed first (base/nfc.h; a mark may compose with the ASCII letter before it): a
+  // composed text is never longer than the one it came from.
+  if (std::optional<std::string> composed = ComposeAccents(In); composed && composed->size() <= In.size())
+    return Utf8ToCp437Text(*composed, Out, StandIn, Lacking);
   const TFromUnicode& table = FromUnicode();
   const auto* in = reinterpret_cast<const uint8_t*>(In.data());
   const size_t size = In.size();

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "core/board_rules.h"
 #include "core/message_body.h"
 #include "core/text_check.h"
 #include "qwk/reply_file.h"
@@ -47,7 +48,7 @@ void AppendField(char* Body, std::string_view Field) {
 }
 
 uint16_t BuildListingBody(const TConferenceDetails& Details, const TSendOptions& Options, const char* Header,
-                          const char* Text1, uint16_t Len1, const char* Text2, uint16_t Len2, char* Body) {
+                          const TTextSpans& Text, char* Body) {
   Body[0] = '\0';
   if (Header) Append(Body, Header);
   Append(Body, "#DBC#1.0");
@@ -60,8 +61,8 @@ uint16_t BuildListingBody(const TConferenceDetails& Details, const TSendOptions&
   AppendField(Body, Details.EntryDate.View());
   Append(Body, "#TEXT#");
   Append(Body, LineEnd);
-  if (Len1 != 0) Append(Body, Text1, Len1);
-  if (Len2 != 0) Append(Body, Text2, Len2);
+  if (!Text.First.empty()) Append(Body, Text.First.data(), Text.First.size());
+  if (!Text.Second.empty()) Append(Body, Text.Second.data(), Text.Second.size());
   Append(Body, "#DBEND#");
   Append(Body, LineEnd);
   Append(Body, "Posted ");
@@ -79,15 +80,7 @@ uint16_t BuildListingBody(const TConferenceDetails& Details, const TSendOptions&
 
 TResult CheckListingBody(const TTextSpans& Text, size_t Start, size_t Length) {
   if (Length <= 10) return TResult::Fail("Not enough data in buffer/ marked.");
-  const size_t end = std::min(Start + Length, Text.Size());
-  for (size_t at = Start; at < end; ++at) {
-    if (Text.At(at) != QwkLineEndByte) continue;
-    std::string before;
-    before.reserve(at);
-    for (size_t p = 0; p < at; ++p) before += Text.At(p);
-    return TResult::Fail(LineEndInTextMessage(PlaceAfter(before), "of the listing"));
-  }
-  return TResult::Ok();
+  return CheckListingBytes(Text, Start, Length);
 }
 
 TResult CheckListingFields(const TConferenceDetails& Details, size_t TextLength) {
@@ -97,12 +90,12 @@ TResult CheckListingFields(const TConferenceDetails& Details, size_t TextLength)
       {"Moderator's BBS", Details.ModeratorBBS.View()}, {"Entry Date", Details.EntryDate.View()},
   };
   for (const auto& [name, value] : fields)
-    if (value.find(QwkLineEndByte) != std::string_view::npos) return TResult::Fail(LineEndInFieldMessage(name));
+    if (TResult field = CheckFieldText(name, value); !field) return field;
   // The tags and line ends around an empty set of fields: the least a body can add to the
   // text (the QWK conversion keeps the text's length).
   static const size_t fixed = [] {
-    std::string block(BodyBlockSize(0, 0), '\0');
-    return static_cast<size_t>(BuildListingBody({}, {}, UploadHeader, nullptr, 0, nullptr, 0, block.data()));
+    std::string block(BodyBlockSize(TTextSpans{}), '\0');
+    return static_cast<size_t>(BuildListingBody({}, {}, UploadHeader, {}, block.data()));
   }();
   if (fixed + TextLength > QwkMaxBodyLength)
     return TResult::Fail("The message is too long: at most " + std::to_string(QwkMaxBodyLength) +
@@ -110,8 +103,7 @@ TResult CheckListingFields(const TConferenceDetails& Details, size_t TextLength)
   return TResult::Ok();
 }
 
-TResult CheckListingText(const TConferenceDetails& Details, const TSendOptions& Options, const char* Text1,
-                         uint16_t Len1, const char* Text2, uint16_t Len2) {
+TResult CheckListingText(const TConferenceDetails& Details, const TSendOptions& Options, const TTextSpans& Text) {
   // Named as the dialogs label them; the entry date comes from the listing alone.
   const std::pair<const char*, std::string_view> fields[] = {
       {"Conf. No", Details.ConfNo.View()},          {"Short Name", Details.ShortName.View()},
@@ -120,6 +112,7 @@ TResult CheckListingText(const TConferenceDetails& Details, const TSendOptions& 
       {"Home BBS", Options.HomeBBS.View()},         {"BBS Telephone", Options.Telephone.View()},
   };
   for (const auto& [name, value] : fields)
-    if (value.find(QwkLineEndByte) != std::string_view::npos) return TResult::Fail(LineEndInFieldMessage(name));
-  return CheckMessageText(Text1, Len1, Text2, Len2);
+    if (TResult field = CheckFieldText(name, value); !field) return field;
+  if (TResult lineEnd = CheckMessageText(Text); !lineEnd) return lineEnd;
+  return CheckListingBytes(Text, 0, Text.Size());
 }

@@ -17,24 +17,23 @@ extern const char UploadHeader[];
 // Body.
 void AppendField(char* Body, std::string_view Field);
 
-// Writes the upload message into Body, a block of BodyBlockSize(Len1, Len2) bytes: Header
-// (none when null), the tags and the six details, the text (block 1, then block 2), the
-// closing tags with the home board and its telephone number, as QWK text; then 127 pad
-// blanks and a zero. Returns the text's length (0xFFFF when longer).
+// Writes the upload message into Body, a block of BodyBlockSize(Text) bytes: Header (none
+// when null), the tags and the six details, the text, the closing tags with the home board and
+// its telephone number, as QWK text; then 127 pad blanks and a zero. Returns the text's length
+// (0xFFFF when longer).
 uint16_t BuildListingBody(const TConferenceDetails& Details, const TSendOptions& Options, const char* Header,
-                          const char* Text1, uint16_t Len1, const char* Text2, uint16_t Len2, char* Body);
+                          const TTextSpans& Text, char* Body);
 
 // The refusals of a listing's body before anything is asked: Length bytes of Text from Start.
-// 10 bytes or fewer are not enough; a QWK line-end byte is named by its line and column in
-// the whole Text (as the editor's indicator counts them).
+// 10 bytes or fewer are not enough; a QWK line-end byte, a control byte or a tag marker is
+// named by its line and column in the whole Text (as the editor's indicator counts them).
 TResult CheckListingBody(const TTextSpans& Text, size_t Start, size_t Length);
 
 // The refusals that the listing alone decides, before anything is asked: the QWK line-end
-// byte in a detail the parse found (named as the dialog labels it), and a text of TextLength
+// byte, a control byte or a tag marker in a detail the parse found (named as the dialog labels it), and a text of TextLength
 // bytes that no message holds even with every field empty.
 TResult CheckListingFields(const TConferenceDetails& Details, size_t TextLength);
 
-// The QWK line-end byte in a detail, the home board's name or number (named as the dialogs
-// label them), or else in the text.
-TResult CheckListingText(const TConferenceDetails& Details, const TSendOptions& Options, const char* Text1,
-                         uint16_t Len1, const char* Text2, uint16_t Len2);
+// The QWK line-end byte, a control byte or a tag marker in a detail, the home board's name or
+// number (named as the dialogs label them), or else in the text.
+TResult CheckListingText(const TConferenceDetails& Details, const TSendOptions& Options, const TTextSpans& Text);

@@ -15,8 +15,8 @@ TBodyAllocator BodyAllocator = DefaultAllocate;
 
 void SetBodyAllocator(TBodyAllocator Allocate) { BodyAllocator = Allocate ? Allocate : DefaultAllocate; }
 
-TResultOf<TMessageBody> MakeMessageBody(uint16_t Len1, uint16_t Len2, const TBodyBuilder& Build) {
-  const size_t size = BodyBlockSize(Len1, Len2);
+TResultOf<TMessageBody> MakeMessageBody(const TTextSpans& Text, const TBodyBuilder& Build) {
+  const size_t size = BodyBlockSize(Text);
   TMessageBody body;
   body.Block.reset(BodyAllocator(size));
   if (!body.Block) return TResult::Fail("Unable to allocate memory");
@@ -28,8 +28,8 @@ TResultOf<TMessageBody> MakeMessageBody(uint16_t Len1, uint16_t Len2, const TBod
   return body;
 }
 
-TResult CheckMessageText(const char* Text1, uint16_t Len1, const char* Text2, uint16_t Len2) {
-  auto place = FindQwkLineEnd(std::string_view(Text1, Len1), std::string_view(Text2, Len2));
+TResult CheckMessageText(const TTextSpans& Text) {
+  auto place = FindQwkLineEnd(Text.First, Text.Second);
   if (!place) return TResult::Ok();
   return TResult::Fail(LineEndInTextMessage(*place, "of the message text"));
 }

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "base/result.h"
+#include "core/text_spans.h"
 
 // Room a body builder may use beyond the two text blocks: the tags, the largest fields, the
 // line ends, the pad and the terminator (379 bytes for the upload), and a little slack.
@@ -14,6 +15,7 @@ inline constexpr size_t BodyBlockOverhead = 379 + 16;
 inline size_t BodyBlockSize(uint16_t Len1, uint16_t Len2) {
   return size_t{Len1} + size_t{Len2} + BodyBlockOverhead;
 }
+inline size_t BodyBlockSize(const TTextSpans& Text) { return Text.Size() + BodyBlockOverhead; }
 
 // Test seam: where a body block comes from (a block from new[], or null when there is no
 // memory). Null restores the default.
@@ -28,10 +30,10 @@ struct TMessageBody {
 // Fills a block with the text: returns the text's length (0xFFFF when longer).
 using TBodyBuilder = std::function<uint16_t(char* Block)>;
 
-// A zeroed block of BodyBlockSize(Len1, Len2) bytes filled by Build. Fails with the text the
+// A zeroed block of BodyBlockSize(Text) bytes filled by Build. Fails with the text the
 // user is shown when there is no memory, or when the body is longer than one QWK message
 // holds.
-TResultOf<TMessageBody> MakeMessageBody(uint16_t Len1, uint16_t Len2, const TBodyBuilder& Build);
+TResultOf<TMessageBody> MakeMessageBody(const TTextSpans& Text, const TBodyBuilder& Build);
 
-// The QWK line-end byte in the text (block 1 followed by block 2): where it stands.
-TResult CheckMessageText(const char* Text1, uint16_t Len1, const char* Text2, uint16_t Len2);
+// The QWK line-end byte in the text: where it stands.
+TResult CheckMessageText(const TTextSpans& Text);

@@ -10,6 +10,7 @@
 #include "qwk/reply_board.h"
 #include "qwk/reply_file.h"
 #include "qwk/reply_packet.h"
+#include "qwk/reply_rewrite.h"
 #include "qwk/stamps.h"
 
 namespace {
@@ -63,18 +64,36 @@ TResult OpenMessagePacket(std::string_view QwkName, std::string* Note) {
   return TResult::Fail("Unable to open " + std::string(QwkName) + " (.MSG)\x0D" + opened.Reason());
 }
 
+namespace {
+// A close's failure in the user's words: the message was not added, or the packet not made.
+TResult CloseFailed(std::string_view QwkName, const std::string& Reply, const TCloseNotes& Notes, const TResult& Why) {
+  if (!Notes.ReplyConfirmed) return TResult::Fail("Unable to add the message to " + Reply + "\x0D" + Why.Reason());
+  return TResult::Fail("Unable to write the packet " + std::string(QwkName) + " (.REP)\x0D" + Why.Reason());
+}
+}  // namespace
+
+TResult CloseMessagePacketWithout(std::string_view QwkName, const std::vector<TQueuedListing>& Replace,
+                                  TCloseNotes* Notes) {
+  TCloseNotes notes;
+  if (!Notes) Notes = &notes;
+  std::vector<TRemoval> removals;
+  for (const TQueuedListing& q : Replace) removals.push_back({q.Number, q.Bytes});
+  const std::string reply = ReplyFile.Name;
+  TResult packed = CloseReplyPacketWithout(QwkName, removals, Notes);
+  return packed ? packed : CloseFailed(QwkName, reply, *Notes, packed);
+}
+
 TResult CloseMessagePacket(std::string_view QwkName, TCloseNotes* Notes) {
   TCloseNotes notes;
   if (!Notes) Notes = &notes;
   const std::string reply = ReplyFile.Name;
   TResult packed = CloseReplyPacket(QwkName, Notes);
-  if (packed) return packed;
-  if (!Notes->ReplyConfirmed) return TResult::Fail("Unable to add the message to " + reply + "\x0D" + packed.Reason());
-  return TResult::Fail("Unable to write the packet " + std::string(QwkName) + " (.REP)\x0D" + packed.Reason());
+  return packed ? packed : CloseFailed(QwkName, reply, *Notes, packed);
 }
 
 TSendReport WriteMessage(const TAddressing& Address, const TSendOptions& Options, TMessageBody Body,
-                         TLeftReplyQuestion& Question, const TLockWait& Wait) {
+                         TLeftReplyQuestion& Question, const TLockWait& Wait,
+                         const std::vector<TQueuedListing>& Replace) {
   const std::string_view qwkName = Options.QwkName.View();
   if (TResult twins = CheckNoCaseTwins(qwkName); !twins) return Stopped(TSendStep::Check, twins.Reason());
   auto lock = TakeSendLock(Wait);
@@ -116,7 +135,7 @@ TSendReport WriteMessage(const TAddressing& Address, const TSendOptions& Options
   report.Step = TSendStep::Close;
   const std::string packet = FindEntry(std::string(qwkName) + ".REP").value_or(UpperAscii(qwkName) + ".REP");
   TCloseNotes notes;
-  TResult packed = CloseMessagePacket(qwkName, &notes);
+  TResult packed = Replace.empty() ? CloseMessagePacket(qwkName, &notes) : CloseMessagePacketWithout(qwkName, Replace, &notes);
   RecordPackedReply(qwkName, reply);
   if (!packed) {
     // Before the reply file's close confirmed it, a failure puts the file back, so the
@@ -135,6 +154,7 @@ TSendReport WriteMessage(const TAddressing& Address, const TSendOptions& Options
     return report;
   }
   report.Result = TSendResult::Sent;
+  report.Queued -= static_cast<uint32_t>(std::min<size_t>(Replace.size(), report.Queued));  // they went
   report.Packet = FindEntry(packet).value_or(packet);
   if (!notes.Unconfirmed.empty())
     report.Reason = "The message is in " + report.Packet + ", but the system could not confirm that it reached the " +
@@ -142,26 +162,22 @@ TSendReport WriteMessage(const TAddressing& Address, const TSendOptions& Options
   return report;
 }
 
-TListingBlocks HandedOn(const TTextSpans& Text) {
+TTextSpans HandedOn(const TTextSpans& Text) {
   constexpr size_t Most = UINT16_MAX;
-  const auto len1 = static_cast<uint16_t>(std::min(Text.First.size(), Most));
-  const auto len2 = static_cast<uint16_t>(std::min(Text.Second.size(), Most - len1));
-  return {Text.First.data(), len1, Text.Second.data(), len2};
+  const size_t len1 = std::min(Text.First.size(), Most);
+  const size_t len2 = std::min(Text.Second.size(), Most - len1);
+  return {Text.First.substr(0, len1), Text.Second.substr(0, len2)};
 }
 
 TResultOf<TMessageBody> MakeListingMessage(const TConferenceDetails& Details, const TSendOptions& Options,
-                                           const TListingBlocks& Blocks) {
-  return MakeMessageBody(Blocks.Len1, Blocks.Len2, [&](char* Block) {
-    return BuildListingBody(Details, Options, UploadHeader, Blocks.Text1, Blocks.Len1, Blocks.Text2, Blocks.Len2,
-                            Block);
-  });
+                                           const TTextSpans& Text) {
+  return MakeMessageBody(Text, [&](char* Block) { return BuildListingBody(Details, Options, UploadHeader, Text, Block); });
 }
 
 TSendReport SendListing(const TTextSpans& Text, const TConferenceDetails& Details, const TSendOptions& Options,
                         const TAddressing& Address, TLeftReplyQuestion& Question, const TLockWait& Wait) {
-  const TListingBlocks blocks = HandedOn(Text);
-  if (TResult checked = CheckListingText(Details, Options, blocks.Text1, blocks.Len1, blocks.Text2, blocks.Len2);
-      !checked)
+  const TTextSpans blocks = HandedOn(Text);
+  if (TResult checked = CheckListingText(Details, Options, blocks); !checked)
     return Stopped(TSendStep::Check, checked.Reason());
   auto body = MakeListingMessage(Details, Options, blocks);
   if (!body) return Stopped(TSendStep::Check, body.Reason());

@@ -11,6 +11,7 @@
 #include "core/conference_details.h"
 #include "core/left_reply.h"
 #include "core/message_body.h"
+#include "core/queued_listings.h"
 #include "core/send_options.h"
 #include "core/text_spans.h"
 #include "qwk/reply_packet.h"
@@ -35,7 +36,7 @@ struct TSendReport {
   // What the user is told: why not; for a sent message, that the flush after the packet was
   // replaced failed. Empty when sent with nothing to say, or cancelled.
   std::string Reason;
-  uint16_t Queued = 0;    // messages in the reply file with this one (from Write on)
+  uint32_t Queued = 0;    // messages in the reply file with this one (from Write on)
   std::string Packet;     // the packet as named on disk (Sent)
   std::string Note;       // what the send did on its own besides (a file or torn end kept aside), for the user
 };
@@ -55,28 +56,32 @@ uint16_t ConferenceNumber(const PString<4>& Conference);
 // kept aside).
 TResult OpenMessagePacket(std::string_view QwkName, std::string* Note = nullptr);
 TResult CloseMessagePacket(std::string_view QwkName, TCloseNotes* Notes = nullptr);
+// The same for a send that replaces queued messages: they go out as the new one goes in, with
+// one pack (qwk/reply_rewrite.h CloseReplyPacketWithout).
+TResult CloseMessagePacketWithout(std::string_view QwkName, const std::vector<TQueuedListing>& Replace,
+                                  TCloseNotes* Notes);
 
 // The steps from the left reply question on, for a body already built and checked. The
 // whole send holds the directory's send lock (qwk/send_lock.h); while another copy holds
 // it, Wait is asked whether to go on waiting (empty: the send is refused at once). Before
 // anything is written it refuses two packets or reply files whose names differ only in
 // case, and a reply file for another board.
+//
+// Replace: queued messages that go as this one is added, in the same pack. When one is no
+// longer there as it was read, or the pack fails, the new message is kept in the reply file
+// for the next send and the old ones stay queued (Kept, the reason says so).
 TSendReport WriteMessage(const TAddressing& Address, const TSendOptions& Options, TMessageBody Body,
-                         TLeftReplyQuestion& Question, const TLockWait& Wait = {});
+                         TLeftReplyQuestion& Question, const TLockWait& Wait = {},
+                         const std::vector<TQueuedListing>& Replace = {});
 
-// A listing's body as the editor hands it on: at most 65,535 bytes, more than one message
-// holds, so a longer body is refused as too long rather than sent in part.
-struct TListingBlocks {
-  const char* Text1;
-  uint16_t Len1;
-  const char* Text2;
-  uint16_t Len2;
-};
-TListingBlocks HandedOn(const TTextSpans& Text);
-// The upload message of those blocks, with the upload header; fails when there is no memory
-// for it or it is too long for one message.
+// A listing's body as the editor hands it on: at most 65,535 bytes (the 16 bits of the
+// blocks' lengths), more than one message holds, so a longer body is refused as too long
+// rather than sent in part. The one place that limit is applied.
+TTextSpans HandedOn(const TTextSpans& Text);
+// The upload message of a text handed on, with the upload header; fails when there is no
+// memory for it or it is too long for one message.
 TResultOf<TMessageBody> MakeListingMessage(const TConferenceDetails& Details, const TSendOptions& Options,
-                                           const TListingBlocks& Blocks);
+                                           const TTextSpans& Text);
 
 // A whole upload of a listing whose body is Text: the details, the fields and the text
 // checked, the body built (with the upload header), then WriteMessage.

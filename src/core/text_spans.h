@@ -16,6 +16,11 @@ struct TTextSpans {
   char At(size_t Pos) const { return Pos < First.size() ? First[Pos] : Second[Pos - First.size()]; }
 };
 
+// Two blocks of memory as spans (either may be null with length 0).
+inline TTextSpans SpansOf(const char* Text1, size_t Len1, const char* Text2, size_t Len2) {
+  return {Len1 ? std::string_view(Text1, Len1) : std::string_view(), Len2 ? std::string_view(Text2, Len2) : std::string_view()};
+}
+
 // The whole text of Buffer, split at its gap.
 inline TTextSpans SpansOf(const TGapBuffer& Buffer) {
   const TBufPos gap = Buffer.GapPos();

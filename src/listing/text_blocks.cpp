@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "core/send_writer.h"
+#include "core/text_spans.h"
+
 void GetTextBlocks(const TGapBuffer& Editor, const char*& Text1, TBufPos& Len1,
                    const char*& Text2, TBufPos& Len2) {
   TBufPos Start = 0;
@@ -24,7 +27,7 @@ void GetTextBlocks(const TGapBuffer& Editor, const char*& Text1, uint16_t& Len1,
                    const char*& Text2, uint16_t& Len2) {
   TBufPos Wide1 = 0, Wide2 = 0;
   GetTextBlocks(Editor, Text1, Wide1, Text2, Wide2);
-  constexpr TBufPos Most = UINT16_MAX;
-  Len1 = static_cast<uint16_t>(std::min(Wide1, Most));
-  Len2 = static_cast<uint16_t>(std::min(Wide2, Most - Len1));
+  const TTextSpans handed = HandedOn(SpansOf(Text1, Wide1, Text2, Wide2));
+  Len1 = static_cast<uint16_t>(handed.First.size());
+  Len2 = static_cast<uint16_t>(handed.Second.size());
 }

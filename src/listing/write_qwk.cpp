@@ -3,37 +3,38 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "core/listing_body.h"
+#include "core/send_transaction.h"
 #include "core/text_spans.h"
-#include "listing/parser.h"
-#include "listing/text_blocks.h"
 #include "mailer/listing_mailer.h"
+#include "mailer/screen_answers.h"
+#include "qwk/queue_view.h"
 #include "tui/controls/message_box.h"
 #include "tui/program.h"
+#include "tui/status_line.h"
 
 namespace {
-// Runs the road from the parse on; true when a message was written.
+// Runs the road from the parse on (core/send_transaction.h); true when a message was written.
 bool ParseAndSend(TGapBuffer& Editor) {
-  ParseListing(Editor);
-  // The blocks are the text before and behind the gap, which lies at the cursor.
-  Editor.GapToCursor();
-  const char* Text1 = nullptr;
-  const char* Text2 = nullptr;
-  uint16_t Len1 = 0, Len2 = 0;
-  GetTextBlocks(Editor, Text1, Len1, Text2, Len2);
-  // The body cannot change in the dialogs: refuse it before they open.
-  TBufPos start = 0;
-  if (Editor.SelStart != Editor.SelEnd) start = std::min(Editor.SelStart, std::min(Editor.SelEnd, Editor.BufLen));
-  if (TResult body = CheckListingBody(SpansOf(Editor), start, size_t{Len1} + Len2); !body) {
-    MessageBox(body.Reason(), mfError | mfOKButton);
-    return false;
+  const TBufPos end = std::min(std::max(Editor.SelStart, Editor.SelEnd), Editor.BufLen);
+  const TBufPos start = std::min(std::min(Editor.SelStart, Editor.SelEnd), end);
+  TScreenAnswers answers(ListingMailer);
+  const TListingSendResult sent = SendListingRange(SpansOf(Editor), start, end, ListingMailer.To.View(),
+                                                   ListingMailer.Subject.View(), ListingMailer.SendOptions, answers);
+  ListingMailer.SetDetails(sent.Details);
+  if (sent.Refused) MessageBox(sent.Report.Reason, mfError | mfOKButton);
+  if (sent.Report.Result == TSendResult::NotWritten) return false;
+  // A window opened from a queued message now stands for the message just added, the last.
+  if (TQueuedListing* only = ListingMailer.ReplaceOnly) {
+    TQueueView view;
+    if (ReadQueueView(ListingMailer.SendOptions.QwkName.View(), view) && !view.Entries.empty()) {
+      const TQueuedMessage& added = view.Entries.back().Message;
+      *only = {added.Number, view.Source, added.Subject(), std::string(LeadLine(added)), added.Header + added.Text};
+    }
   }
-  if (TResult fields = CheckListingFields(ListingMailer.Details, size_t{Len1} + Len2); !fields) {
-    MessageBox(fields.Reason(), mfError | mfOKButton);
-    return false;
-  }
-  if (!ListingMailer.Ask(Text1, Len1, Text2, Len2)) return false;
-  return SendCorrectedListing(ListingMailer, Text1, Len1, Text2, Len2) != TSendResult::NotWritten;
+  Editor.SelStart = static_cast<TBufPos>(sent.BodyStart);
+  Editor.SelEnd = static_cast<TBufPos>(sent.BodyEnd);
+  if (sent.Report.Result == TSendResult::Sent && StatusLine) StatusLine->SetNotice(ListingSendNotice(sent));
+  return true;
 }
 }  // namespace
 

@@ -56,14 +56,14 @@ PString<25> TListingMailer::UserFromDetails(const TConferenceDetails& Of) const 
 }
 
 std::string TListingMailer::TextProblem(const char* Text1, uint16_t Len1, const char* Text2, uint16_t Len2) {
-  return CheckListingText(Details, SendOptions, Text1, Len1, Text2, Len2).Reason();
+  return CheckListingText(Details, SendOptions, SpansOf(Text1, Len1, Text2, Len2)).Reason();
 }
 
 void TListingMailer::AppendField(char* Body, std::string_view Field) { ::AppendField(Body, Field); }
 
 uint16_t TListingMailer::BuildBody(const char* Text1, uint16_t Len1, const char* Text2, uint16_t Len2,
                                    char* Body) {
-  return BuildListingBody(Details, SendOptions, HeaderLine, Text1, Len1, Text2, Len2, Body);
+  return BuildListingBody(Details, SendOptions, HeaderLine, SpansOf(Text1, Len1, Text2, Len2), Body);
 }
 
 void TListingMailer::SetDetails(const PString<255>& ConfNo, const PString<255>& ShortName,

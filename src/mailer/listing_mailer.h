@@ -78,9 +78,3 @@ class TListingMailer : public TPacketMailer {
 };
 
 extern TListingMailer ListingMailer;
-
-// The send of F9 (replace_queued.cpp): when an upload for the same listed conference is
-// queued, asks whether to replace it, add another or cancel, before anything is written;
-// a replaced one is removed once the new one is in.
-TSendResult SendCorrectedListing(TListingMailer& Mailer, const char* Text1, uint16_t Len1, const char* Text2,
-                                 uint16_t Len2);

@@ -82,7 +82,7 @@ bool TPacketMailer::ClosePacket() {
 }
 
 std::string TPacketMailer::TextProblem(const char* Text1, uint16_t Len1, const char* Text2, uint16_t Len2) {
-  return CheckMessageText(Text1, Len1, Text2, Len2).Reason();
+  return CheckMessageText(SpansOf(Text1, Len1, Text2, Len2)).Reason();
 }
 
 bool TPacketMailer::AskAboutLeftReply() {
@@ -98,25 +98,37 @@ TSendResult TPacketMailer::Send(const char* Text1, uint16_t Len1, const char* Te
     ShowError(problem);
     return TSendResult::NotWritten;
   }
-  auto body = MakeMessageBody(Len1, Len2, [&](char* Block) { return BuildBody(Text1, Len1, Text2, Len2, Block); });
+  auto body = MakeMessageBody(SpansOf(Text1, Len1, Text2, Len2),
+                              [&](char* Block) { return BuildBody(Text1, Len1, Text2, Len2, Block); });
   if (!body) {
     ShowError(body.Reason());
     return TSendResult::NotWritten;
   }
+  const TSendReport report = WriteShown([&](const TLockWait& Wait, TLeftReplyQuestion& Question) {
+    return WriteMessage({To.View(), Subject.View()}, SendOptions, std::move(*body), Question, Wait);
+  });
+  if (report.Result == TSendResult::Sent && StatusLine) StatusLine->SetNotice(SendNotice(report));
+  return report.Result;
+}
+
+TSendReport TPacketMailer::WriteShown(
+    const std::function<TSendReport(const TLockWait&, TLeftReplyQuestion&)>& Step) {
   TSendReport report;
   {
     TBusyBox busy;
     TLeftReplyDialog question(&busy);
-    report = WriteMessage({To.View(), Subject.View()}, SendOptions, std::move(*body), question,
-                          [&busy] { return busy.KeepWaiting(); });
+    report = Step([&busy] { return busy.KeepWaiting(); }, question);
     if (report.Step == TSendStep::Lock && busy.Cancelled()) report.Reason.clear();  // the user's choice
   }
+  ShowReport(report);
+  return report;
+}
+
+void TPacketMailer::ShowReport(const TSendReport& report) {
   if (!report.Note.empty() && !TerminationSignal) MessageBox(report.Note, mfInformation | mfOKButton);
   if (!report.Reason.empty()) {
     if (report.Step == TSendStep::Open || report.Step == TSendStep::Close) ShowPacketError(report.Reason);
     else ShowError(report.Reason);
   }
   if (report.Step == TSendStep::Close) Repaint();
-  if (report.Result == TSendResult::Sent && StatusLine) StatusLine->SetNotice(SendNotice(report));
-  return report.Result;
 }

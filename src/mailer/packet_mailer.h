@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "base/pstring.h"
@@ -61,6 +62,12 @@ class TPacketMailer : public TGroup {
   // written when the text is refused or the user cancels; a message that was packed is
   // confirmed on the status line.
   virtual TSendResult Send(const char* Text1, uint16_t Len1, const char* Text2, uint16_t Len2);
+  // The core's write step with a busy box while another copy's send holds the directory and
+  // the left reply question as a dialog; then ShowReport.
+  TSendReport WriteShown(const std::function<TSendReport(const TLockWait&, TLeftReplyQuestion&)>& Step);
+  // What a write's report says, in boxes (nothing while the program is ending), and the
+  // repaint after a pack.
+  void ShowReport(const TSendReport& Report);
   // Writes the message text into Body, a block of BodyBlockSize(Len1, Len2) bytes, followed
   // by 127 pad blanks and a zero; returns the text's length (0xFFFF when longer).
   virtual uint16_t BuildBody(const char* Text1, uint16_t Len1, const char* Text2, uint16_t Len2,

@@ -4,15 +4,6 @@
 #include "tui/controls/static_text.h"
 #include "tui/dialog.h"
 
-std::string ReplaceQuestionText(std::string_view ConfNo, const std::vector<TQueuedListing>& Queued) {
-  const TQueuedListing& last = Queued.back();
-  std::string text = "Conference " + std::string(TrimBlanks(ConfNo)) + " is already queued as message " +
-                     std::to_string(last.Number) + " of " + last.Source;
-  if (Queued.size() > 1) text += "\x0D(and " + std::to_string(Queued.size() - 1) + " more before it)";
-  return text + ":\x0D\x0D" + PrintableText(last.Subject) + "\x0D" + PrintableText(last.Lead) + "\x0D\x0D" +
-         "Replace it: the queued one goes and this one is added.\x0D" + "Add another: both are sent.";
-}
-
 TDialog* MakeReplaceDialog(std::string_view Text) {
   constexpr int Width = 66, Height = 15;
   auto* d = new TDialog(TRect(0, 0, Width, Height), "Confirm");

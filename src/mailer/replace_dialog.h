@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/commands.h"
+#include "core/question_texts.h"
 #include "mailer/queued_upload.h"
 
 class TDialog;
@@ -15,7 +16,5 @@ class TDialog;
 inline constexpr uint16_t cmReplaceQueued = cmYes;
 inline constexpr uint16_t cmAddAnother = cmNo;
 
-// Names the queued message (the last of them) by its number, subject and first line.
-std::string ReplaceQuestionText(std::string_view ConfNo, const std::vector<TQueuedListing>& Queued);
 // The dialog, centred, "Replace it" focused; not yet run.
 TDialog* MakeReplaceDialog(std::string_view Text);

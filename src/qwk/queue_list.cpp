@@ -1,3 +1,4 @@
+#include "base/terminal_text.h"
 #include "qwk/queue_list.h"
 
 #include <dirent.h>
@@ -32,12 +33,9 @@
 #include "qwk/tool_names.h"
 
 namespace {
+// Control characters would act on the terminal.
 std::string Shown(std::string_view bytes, TShowBytes show) {
-  std::string s = show ? show(bytes) : std::string(bytes);
-  // Control characters would act on the terminal.
-  for (char& c : s)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  return s;
+  return CleanForTerminal(show ? show(bytes) : std::string(bytes));
 }
 
 bool EndsWithNoCase(std::string_view s, std::string_view tail) {
@@ -239,7 +237,7 @@ int List(std::string_view Path, const TListWriter& Write, std::string& Err, TSho
   if (writeFailed) return 1;  // the caller says why
   if (TerminationSignal) return fail("stopped by signal " + std::to_string(TerminationSignal));
   if (!ok) return fail(ok.Reason());
-  if (!Write(std::to_string(count) + (count == 1 ? " message" : " messages") + " in " + path + Tail + "\n")) return 1;
+  if (!Write(std::to_string(count) + (count == 1 ? " message" : " messages") + " in " + CleanForTerminal(path) + Tail + "\n")) return 1;
   return 0;
 }
 }  // namespace

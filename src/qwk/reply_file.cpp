@@ -15,7 +15,7 @@
 #include "qwk/reply_messages.h"
 
 TReplyFile ReplyFile;
-uint16_t MessageCounter = 0;
+uint32_t MessageCounter = 0;
 uint16_t BodyBlocks = 0;
 
 namespace {
@@ -144,7 +144,8 @@ TResult OpenReplyFileNamed(std::string_view QwkName, const std::string& FileName
     }
     char block[QwkBlockSize];
     std::memset(block, ' ', sizeof block);
-    std::memcpy(block, QwkName.data(), QwkName.size());
+    const std::string id = UpperAscii(QwkName);  // board ids are upper case
+    std::memcpy(block, id.data(), id.size());
     if (int err = WriteAll(fd, block, sizeof block, 0, WriteFn)) {
       TResult failed = Fail("cannot write " + name, err);
       Abandon();
@@ -212,7 +213,7 @@ TResult SeekReplyEnd() {
       return TResult::Errno("cannot read " + name, err);
     ReplyFile.RestoreTail.resize(got);
   }
-  MessageCounter = static_cast<uint16_t>(messages);
+  MessageCounter = messages;
   return TResult::Ok();
 }
 
@@ -271,7 +272,7 @@ TResultOf<uint16_t> WriteMsgHeader(std::string_view To, std::string_view From, s
   ++MessageCounter;
   BodyBlocks = static_cast<uint16_t>((BodyLength + 127u) / 128u);
   BuildMsgHeader(ReplyFile.PendingHeader, To, From, Subject, Status, BodyLength, ConfNumber, Date, Time, Password,
-                 Reference, Inactive, NetTagged, MessageCounter);
+                 Reference, Inactive, NetTagged, static_cast<uint16_t>(MessageCounter));
   ReplyFile.PendingBodyBytes = BodyBlocks * QwkBlockSize;
   if (ReplyFile.PendingBodyBytes > 0) return uint16_t{QwkBlockSize};  // written with the body
   if (int err = WriteAll(ReplyFile.Fd, ReplyFile.PendingHeader, QwkBlockSize, ReplyFile.Position, WriteFn))

@@ -43,7 +43,7 @@ struct TReplyFile {
 extern TReplyFile ReplyFile;
 // QWK convention: the logical number of a message is its ordinal within the reply file.
 // OpenReplyFile sets it to the number of messages already there.
-extern uint16_t MessageCounter;
+extern uint32_t MessageCounter;  // the header holds its low 16 bits
 extern uint16_t BodyBlocks;
 
 // Opens or creates <QWK name>.MSG (an existing entry is found whatever its case; a new one

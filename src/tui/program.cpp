@@ -7,7 +7,9 @@
 #include <typeinfo>
 
 #include "base/process.h"
+#include "base/terminal_text.h"
 #include "base/text_encoding.h"
+#include "tui/draw_buffer.h"
 #include "tui/driver/signals.h"
 #include "tui/screen.h"
 
@@ -404,6 +406,9 @@ void TProgram::ResizeToScreen() {
   if (!Driver) return;
   TPoint s = Driver->Size();
   if (s.X < 1 || s.Y < 1) return;
+  // Views draw rows of at most MaxViewWidth cells: on a wider terminal the desktop takes
+  // its left part, and the driver leaves the rest blank.
+  s.X = std::min(s.X, MaxViewWidth);
   if (s == Size && TScreen::Width == s.X && TScreen::Height == s.Y) return;
   TScreen::Resize(s.X, s.Y);
   FollowScreen(s.Y);
@@ -436,10 +441,15 @@ void TApplication::DosShell() {
   WriteShellMsg();
   std::fflush(stdout);
   // Like system(): the shell gets the keyboard signals, this program ignores them. The
-  // shell stays in this program's session so that it has the terminal.
+  // shell stays in this program's session so that it has the terminal. A hang-up or
+  // termination does not wait for the shell (an interactive one ignores SIGTERM): the
+  // unsaved text is saved at once and the program ends, leaving the shell be.
   TProcessOptions options;
   options.IgnoreKeyboardSignals = true;
+  options.WatchTermination = true;
+  options.LeaveChildOnTermination = true;
   TProcessResult r = RunProcess(shell, {}, options);
+  if (r.End == TProcessEnd::Terminated) Hangup();
   if (Driver) Driver->Resume();
   ResizeToScreen();
   TScreen::Dirty = true;
@@ -447,5 +457,5 @@ void TApplication::DosShell() {
 }
 
 void TApplication::ShellNotStarted(const char* shell, int error) {
-  std::fprintf(stderr, "Cannot start %s: %s\n", shell, std::strerror(error));
+  std::fprintf(stderr, "Cannot start %s: %s\n", CleanForTerminal(shell).c_str(), std::strerror(error));
 }

@@ -57,7 +57,7 @@ TEST(SendCommandOptions, BadOptionsSayWhy) {
       {{"a.Kor", "--send", "b"}, "unexpected argument 'a.Kor'"},
       {{"--send", "a", "+5"}, "unexpected argument '+5'"},
       {{"--send", "a", "--list"}, "'--list' and '--send' exclude each other"},
-      {{"--send", "a", "--encoding=cp437"}, "option '--encoding' does not go with '--send'"},
+      {{"--send", "a", "--encoding=latin1"}, "invalid encoding 'latin1'"},
       {{"--send", "a", "--bogus"}, "unrecognized option '--bogus'"},
       {{"--send", "a", "--lines", "9-3"}, "1 <= A <= B"},
       {{"--send", "a", "--lines", "0-3"}, "1 <= A <= B"},

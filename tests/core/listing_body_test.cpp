@@ -21,7 +21,8 @@ struct ListingBodyTest : ::testing::Test {
   std::string Build(const std::string& Text1, const std::string& Text2, uint16_t* Length = nullptr) {
     const uint16_t len1 = static_cast<uint16_t>(Text1.size()), len2 = static_cast<uint16_t>(Text2.size());
     std::vector<char> block(BodyBlockSize(len1, len2), '\x55');
-    uint16_t n = BuildListingBody(Details, Options, UploadHeader, Text1.data(), len1, Text2.data(), len2, block.data());
+    uint16_t n = BuildListingBody(Details, Options, UploadHeader, SpansOf(Text1.data(), len1, Text2.data(), len2),
+                                  block.data());
     if (Length) *Length = n;
     EXPECT_LE(n + 128u, block.size());
     EXPECT_EQ(std::string(block.data() + n, 127), std::string(127, ' ')) << "pad behind the body";
@@ -51,7 +52,8 @@ TEST_F(ListingBodyTest, ExampleGivesThirteenLinesOf276Bytes) {
 
 TEST_F(ListingBodyTest, WithoutAHeaderTheTagsOpenTheMessage) {
   std::vector<char> block(BodyBlockSize(98, 0));
-  uint16_t n = BuildListingBody(Details, Options, nullptr, ExampleBody.data(), 98, nullptr, 0, block.data());
+  uint16_t n = BuildListingBody(Details, Options, nullptr, {std::string_view(ExampleBody).substr(0, 98), {}},
+                                block.data());
   const std::string header = UploadHeader;
   EXPECT_EQ(std::string(block.data(), n), ExampleMessage().substr(header.size()));
 }
@@ -102,7 +104,7 @@ TEST_F(ListingBodyTest, LargestFieldsAndSelectionStayInsideTheBlock) {
   std::string text(65520, 'x');
   for (size_t i = 79; i < text.size(); i += 80) text[i] = '\n';
   std::vector<char> block(BodyBlockSize(30000, 35520), '\x55');
-  uint16_t n = BuildListingBody(Details, Options, UploadHeader, text.data(), 30000, text.data() + 30000, 35520,
+  uint16_t n = BuildListingBody(Details, Options, UploadHeader, SpansOf(text.data(), 30000, text.data() + 30000, 35520),
                                 block.data());
   EXPECT_EQ(n, 0xFFFF) << "longer than 16 bits: reported as the largest length";
   // The text, 379 bytes around it less pad and terminator, then the pad.

@@ -25,8 +25,7 @@ std::string Send(const std::string& Text, void (*Edit)(TConferenceDetails&) = nu
   if (Edit) Edit(details);
   const std::string body = Text.substr(scan.BodyStart, scan.BodyEnd - scan.BodyStart);
   std::vector<char> block(BodyBlockSize(0, static_cast<uint16_t>(body.size())));
-  const uint16_t n = BuildListingBody(details, ExampleOptions(), UploadHeader, nullptr, 0, body.data(),
-                                      static_cast<uint16_t>(body.size()), block.data());
+  const uint16_t n = BuildListingBody(details, ExampleOptions(), UploadHeader, {{}, body}, block.data());
   return std::string(block.data(), n);
 }
 

@@ -106,20 +106,30 @@ e2e_new_window() {
 }
 
 # e2e_add_another OUTCOME [FILE]: after OK in "Where to send Message": when F9 asks about a
-# listing of the same conference that is already queued, answers Add another. Waits until the
-# question comes, or what the send ends with (OUTCOME, an extended regular expression such as
+# listing of the same conference that is already queued, answers Add another, and OK to each
+# warning that follows ("Send it all the same?": a line too wide, the same text queued). Waits
+# until what the send ends with (OUTCOME, an extended regular expression such as
 # "Added to|Unable to") shows, or FILE appears (a tool that hangs keeps the screen as it is);
 # the caller then waits for what the send does.
 e2e_add_another() {
-  local outcome=$1 file=${2:-}
+  local outcome=$1 file=${2:-} before
   e2e_asked_or_done() {
     local screen
     screen=$(e2e_screen)
-    grep -qF "is already queued as message" <<< "$screen" || grep -qE -- "$outcome" <<< "$screen" ||
-      { [ -n "$file" ] && [ -e "$file" ]; }
+    grep -qF "is already queued as message" <<< "$screen" || grep -qF "Send it all the same?" <<< "$screen" ||
+      grep -qE -- "$outcome" <<< "$screen" || { [ -n "$file" ] && [ -e "$file" ]; }
   }
-  e2e_until "neither the question nor the end of the send came" e2e_asked_or_done
-  if e2e_shows "is already queued as message"; then e2e_keys M-a; fi
+  # A tool that hangs keeps the answered box drawn until the send ends.
+  e2e_screen_changed() { [ "$(e2e_screen)" != "$before" ] || { [ -n "$file" ] && [ -e "$file" ]; }; }
+  while :; do
+    e2e_until "neither a question nor the end of the send came" e2e_asked_or_done
+    if [ -n "$file" ] && [ -e "$file" ]; then break; fi  # the box may still be drawn
+    before=$(e2e_screen)
+    if grep -qF "is already queued as message" <<< "$before"; then e2e_keys M-a
+    elif grep -qF "Send it all the same?" <<< "$before"; then e2e_keys Enter
+    else break; fi
+    e2e_until "the question stayed" e2e_screen_changed
+  done
 }
 
 # The example listing, one line an element.

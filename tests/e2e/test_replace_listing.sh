@@ -50,6 +50,8 @@ e2e_wait_gone "is already queued"
 send_listing
 e2e_wait "is already queued as message 1 of ZRK.REP"
 e2e_keys M-a
+e2e_wait "drops a repeat as a duplicate"  # the same text as the queued one
+e2e_keys Enter  # OK: sent all the same
 e2e_wait "Added to ZRK.REP: 2 messages queued"
 packed > "$E2E_DIR/two.msg"
 [ "$(walk "$E2E_DIR/two.msg" | awk '{print $1, $NF}' | tr '\n' ' ')" = "1 123 2 123 " ] || fail "after Add another: $(walk "$E2E_DIR/two.msg")"

@@ -92,12 +92,15 @@ e2e_lacks "Added to" || fail "a failed pack was confirmed"
 [ "$(count_in ZRK.MSG)" = 1 ] && [ "$(count_in ZRK.MSG.2)" = 1 ] || fail "ZRK.MSG or ZRK.MSG.2 lost its message"
 
 # Cycle 4, zip back: the kept message never went into a packet, so it goes into the new
-# one with the new message, without a question.
+# one with the new message, without the left reply question; it is queued, so F9 asks
+# whether to replace it, and Add another sends both.
 rm "$E2E_DIR/.zipfail"
 listed=$(cd "$E2E_DIR" && "$E2E_BIN" --list) || fail "kormail --list without a packet failed"
 grep -qF "1 message in ZRK.MSG, not yet in a packet: #1" <<<"$listed" || fail "--list of the left file: $listed"
 select_listing
 e2e_f9_confirm
+e2e_wait "already queued as message 1 of ZRK.MSG"
+e2e_add_another "Added to"
 e2e_wait "Added to ZRK.REP: 2 messages queued"
 e2e_lacks "holds 1 message" || fail "asked about a message that was never packed"
 [ "$(count_in ZRK.REP)" = 2 ] || fail "the packet holds $(count_in ZRK.REP) messages"
@@ -117,6 +120,7 @@ e2e_wait_gone "Unable to write the packet"
 rm "$E2E_DIR/.zipfail" "$E2E_DIR/ZRK.REP"
 select_listing
 e2e_f9_confirm
+e2e_add_another "ZRK.MSG: 2 messages that went into a packet"  # the never packed one is queued
 e2e_wait "ZRK.MSG: 2 messages that went into a packet"
 e2e_shows "kept in ZRK.MSG.3; 1 message never packed" || fail "the box does not say where they went"
 e2e_keys Enter

@@ -61,7 +61,9 @@ TEST(QueuedUpload, FindsEveryUploadOfTheConferenceInTheReplyFile) {
     file += header + m.Text;
   }
   WriteFile("ZRK.MSG", file);
-  // A reply file without its packet is left from an upload: nothing is queued to replace.
+  // A reply file without its packet that nothing is known of is the left reply question's:
+  // nothing is queued to replace (one whose pack record shows a failed first pack is, see
+  // BoardRulesTest.ARetriedFirstSendWhosePackFailedFindsItsMessageQueued).
   EXPECT_TRUE(FindQueuedListings("ZRK", "5").empty());
   ASSERT_EQ(std::system("zip -q ZRK.REP ZRK.MSG"), 0);
   const auto found = FindQueuedListings("ZRK", "5");

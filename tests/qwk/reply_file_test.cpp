@@ -91,12 +91,12 @@ TEST_F(ReplyFileTest, UploadExampleFillsThreeTextBlocks) {
   EXPECT_EQ(file.substr(256, 276), body);
 }
 
-TEST_F(ReplyFileTest, NewFileIsNamedInUpperCaseAndBlockZeroHoldsTheNameAsTyped) {
+TEST_F(ReplyFileTest, NewFileIsNamedInUpperCaseAndBlockZeroHoldsTheBoardIdInUpperCase) {
   ASSERT_TRUE(AppendOne("zrk", "hi"));
   EXPECT_FALSE(std::filesystem::exists("zrk.MSG"));
   std::string file = ReadFile("ZRK.MSG");
   ASSERT_EQ(file.size(), 3u * 128);
-  EXPECT_EQ(BlockAt(file, 0), Block("zrk"));
+  EXPECT_EQ(BlockAt(file, 0), Block("ZRK"));
   EXPECT_EQ(BlockAt(file, 1).substr(116, 6), "2     ");
   EXPECT_EQ(Word(BlockAt(file, 1), 125), 1);
 }

@@ -167,6 +167,20 @@ TEST_F(CoreApp, ScreenShorterThanTheBarsLosesNoRoomWhenItGrows) {
 )");
 }
 
+TEST_F(CoreApp, AScreenWiderThanAViewsRowIsTakenInItsLeftPart) {
+  TWindow* w = Add("W", Desktop->GetExtent());
+  Driver.PushResize(1000, 30);
+  Driver.PushKey(kbF10);  // the bars painted alone, as a whole paint would
+  Driver.PushKey(kbEsc);
+  Driver.PushCommand(cmZoom);
+  Driver.PushCommand(cmQuit);
+  App.Run();
+  EXPECT_EQ(TScreen::Width, MaxViewWidth);
+  EXPECT_EQ(StatusLine->GetBounds(), TRect(0, 29, MaxViewWidth, 30));
+  EXPECT_EQ(Desktop->Size.X, MaxViewWidth);
+  EXPECT_LE(w->GetBounds().B.X, MaxViewWidth);
+}
+
 TEST_F(CoreApp, WindowsKeepTheirOwnBoundsAcrossResizes) {
   // Desktop bounds after each step; the windows' bounds are checked after the last one.
   TWindow* plain = Add("Plain", TRect(50, 10, 80, 20));

@@ -98,9 +98,9 @@ TEST_F(CursesDriver, EntersAndRestoresTheTerminalModes) {
     TCursesDriver d(Pty.Options());
     termios raw = Pty.Modes();
     EXPECT_EQ(raw.c_lflag & (ECHO | ICANON), 0u);
-    // Of the signal keys only Ctrl+Z is left to the terminal: it stops the program.
-    EXPECT_NE(raw.c_lflag & ISIG, 0u);
-    EXPECT_EQ(raw.c_cc[VSUSP], 0x1A);
+    // No key is a signal: Ctrl+C, Ctrl+\\ and Ctrl+Z reach the program as bytes.
+    EXPECT_EQ(raw.c_lflag & ISIG, 0u);
+    EXPECT_EQ(raw.c_cc[VSUSP], _POSIX_VDISABLE);
     EXPECT_EQ(raw.c_cc[VINTR], _POSIX_VDISABLE);
     EXPECT_EQ(raw.c_cc[VQUIT], _POSIX_VDISABLE);
     EXPECT_EQ(raw.c_iflag & (IXON | ICRNL), 0u);  // Ctrl+S/Ctrl+Q reach the program
@@ -492,6 +492,70 @@ TEST_F(CursesDriver, StopAndContinueTakeTheTerminalAgainAndRepaintAtOnce) {
   EXPECT_TRUE(Has(out, "\x1b[?1049h")) << Show(out);
   EXPECT_TRUE(Has(out, "\x1b[2J")) << Show(out);
   EXPECT_TRUE(Has(out, "typed text")) << Show(out);
+}
+
+TEST_F(CursesDriver, CtrlZTypedStopsTheJobAndPastedIsText) {
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    setpgid(0, 0);  // a group of its own with a parent outside: a stop is not discarded
+    TCursesDriver d(Pty.Options());
+    d.StopCheck = [] { return true; };
+    TFrame f(80, 25);
+    f.Put(3, 3, "typed text", 0x1E);
+    d.Flush(f.Frame());
+    TEvent e;
+    // The paste first: its control bytes are text, dropped, and nothing stops.
+    if (!d.GetEvent(e, 20000) || e.What != evCommand || e.Message.Command != cmPasteText) _exit(3);
+    if (*static_cast<const std::string*>(e.Message.InfoPtr) != "a\nbcd") _exit(4);
+    // Then Ctrl+Z alone: no key comes out, a repaint follows the continue.
+    if (!d.GetEvent(e, 20000) || e.What != evCommand || e.Message.Command != cmDriverResized) _exit(5);
+    d.Flush(f.Frame());
+    // Ctrl+C and Ctrl+\\ typed are keys.
+    for (uint16_t key : {kbCtrlC, uint16_t(0x1C)})
+      if (!d.GetEvent(e, 20000) || e.What != evKeyDown || e.KeyDown.KeyCode != key) _exit(6);
+    _exit(0);
+  }
+  std::string out;
+  while (!Has(out, "typed text")) out += Pty.Read(20);
+  Pty.Type("\x1b[200~a\r\x1a\x03" "b\x1c\x1a" "cd\x1b[201~");
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, WUNTRACED | WNOHANG), 0);  // the paste stopped nothing
+  Pty.Type("\x1a");
+  ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
+  ASSERT_TRUE(WIFSTOPPED(status)) << status;
+  // Given back while stopped: normal screen and the shell's modes, signals and all.
+  EXPECT_TRUE(Has(Pty.Read(50), "\x1b[?1049l"));
+  EXPECT_EQ(Pty.Modes().c_lflag, Pty.Original.c_lflag);
+  EXPECT_EQ(Pty.Modes().c_cc[VSUSP], Pty.Original.c_cc[VSUSP]);
+  kill(pid, SIGCONT);
+  out.clear();
+  while (!Has(out, "typed text")) out += Pty.Read(20);
+  out += Pty.Read(50);
+  // Taken again once, not once more for the continue signal.
+  EXPECT_EQ(out.find("\x1b[?1049h"), out.rfind("\x1b[?1049h")) << Show(out);
+  EXPECT_TRUE(Has(out, "\x1b[?1049h")) << Show(out);
+  EXPECT_EQ(Pty.Modes().c_lflag & ISIG, 0u);  // ours again
+  Pty.Type("\x03\x1c");
+  while (waitpid(pid, &status, WNOHANG) == 0) Pty.Read(20);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST_F(CursesDriver, CtrlZWithoutAShellToComeBackToOnlyBeeps) {
+  TCursesDriver d(Pty.Options());
+  d.StopCheck = [] { return false; };
+  TFrame f(80, 25);
+  d.Flush(f.Frame());
+  Pty.Read();
+  Pty.Type("\x1a" "x");
+  TEvent e;
+  ASSERT_TRUE(d.GetEvent(e, 2000));
+  EXPECT_EQ(e.What, evKeyDown);
+  EXPECT_EQ(e.KeyDown.CharCode(), 'x');
+  std::string out = Pty.Read(50);
+  EXPECT_TRUE(Has(out, "\a")) << Show(out);
+  EXPECT_FALSE(Has(out, "\x1b[?1049l")) << Show(out);  // the terminal stayed ours
 }
 
 TEST_F(CursesDriver, WriteBeyondTheFileSizeLimitFailsInsteadOfEndingTheProgram) {

@@ -415,6 +415,24 @@ TEST(KeyDecoder, StalledPasteComesInParts) {
 
 }  // namespace
 
+TEST(KeyDecoder, DecomposedAccentsComposeInKeysAndPastes) {
+  // "e" and U+0301 in one read is code page 437's e acute; a mark that composes with nothing
+  // code page 437 has stays a lacking character.
+  auto keys = DecodeAll("e\xCC\x81\xC3\xA9u\xCC\x88x\xCC\x81");
+  ASSERT_EQ(keys.size(), 5u);
+  EXPECT_EQ(keys[0].KeyDown.KeyCode, 0x82);
+  EXPECT_EQ(keys[1].KeyDown.KeyCode, 0x82);
+  EXPECT_EQ(keys[2].KeyDown.KeyCode, 0x81);
+  EXPECT_EQ(keys[3].KeyDown.KeyCode, 'x');
+  EXPECT_EQ(keys[4].What, evCommand);
+  EXPECT_EQ(keys[4].Message.Command, cmCharLacking);
+  TKeyDecoder d;
+  auto pasted = DecodeAll(d, "\x1b[200~Cafe\xCC\x81 nai\xCC\x88ve \xC3\xBC\x1b[201~");
+  ASSERT_EQ(pasted.size(), 1u);
+  EXPECT_EQ(PasteOf(pasted[0]), "Caf\x82 na\x8Bve \x81");
+  EXPECT_EQ(pasted[0].Message.InfoLong, 0) << "nothing lacking";
+}
+
 namespace {
 
 TEST(KeyDecoder, ModeRepliesAreNoKeys) {

@@ -184,6 +184,19 @@ TEST(TextEncoding, LackingCharactersAreCountedWithThePlaceOfTheFirst) {
   EXPECT_EQ(lacking.First, 0x20ACu);
 }
 
+TEST(TextEncoding, DecomposedTextIsComposedBeforeTheMapping) {
+  TLackingChars lacking;
+  // e + U+0301, u + U+0308: code page 437 has their NFC forms.
+  EXPECT_EQ(Utf8ToCp437Text("Cafe\xCC\x81 Mu\xCC\x88ller", '?', lacking), "Caf\x82 M\x81ller");
+  EXPECT_EQ(lacking.Count, 0u);
+  // A mark on a letter code page 437 has no composed form for is lacking, at its place, and
+  // the letter stays (x with a dot above is a character, but not one of code page 437).
+  EXPECT_EQ(Utf8ToCp437Text("ab\nx\xCC\x87", '?', lacking), "ab\nx?");
+  EXPECT_EQ(lacking.Count, 1u);
+  EXPECT_EQ(lacking.Line, 2u);
+  EXPECT_EQ(lacking.Column, 2u);
+}
+
 TEST(TextEncoding, NamesAndOutputFollowTheLocale) {
   {
     TLocale utf8("C.UTF-8");

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include <unordered_map>
 
 #include "base/text_encoding.h"
+#include "tui/driver/job_control.h"
 #include "tui/driver/osc52.h"
 #include "tui/driver/signals.h"
 #include "tui/driver/terminfo.h"
@@ -194,14 +196,13 @@ termios RawModesOf(const termios& original) {
   raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
   // Output as written: the screen writer places the cursor itself.
   raw.c_oflag &= ~OPOST;
-  // No echo and no line editing; Ctrl+C, Ctrl+\ and Ctrl+V are keys, not signals. Ctrl+Z
-  // stops the program as in other full-screen programs: the terminal sends SIGTSTP to the
-  // process group, and the handler gives the terminal back and repaints on continue.
-  raw.c_lflag &= ~(ECHO | ECHONL | ICANON | IEXTEN);
-  raw.c_lflag |= ISIG;
+  // No echo, no line editing and no signals from the keyboard: Ctrl+C, Ctrl+\\, Ctrl+Z and
+  // Ctrl+V are bytes like any other, so that nothing pasted can stop or interrupt the
+  // program. Ctrl+Z typed as a key stops it (StopJob); inside a paste it is text.
+  raw.c_lflag &= ~(ECHO | ECHONL | ICANON | IEXTEN | ISIG);
   raw.c_cc[VINTR] = _POSIX_VDISABLE;
   raw.c_cc[VQUIT] = _POSIX_VDISABLE;
-  raw.c_cc[VSUSP] = 'Z' & 0x1F;
+  raw.c_cc[VSUSP] = _POSIX_VDISABLE;
   // Eight data bits without parity, so UTF-8 and code page bytes pass whole.
   raw.c_cflag &= ~(CSIZE | PARENB);
   raw.c_cflag |= CS8;
@@ -250,8 +251,11 @@ TCursesDriver::TCursesDriver(const TCursesOptions& options) : Options(options) {
 }
 
 TCursesDriver::~TCursesDriver() {
+  // In the terminal's own modes a Ctrl+C typed is not a hang-up of ours.
+  SetTerminalSuspended(true);
   Leave();
   RemoveSignalHandlers();
+  SetTerminalSuspended(false);
   gInstance = false;
 }
 
@@ -404,6 +408,7 @@ void TCursesDriver::HandleSignalBytes(bool& resized) {
         case sgContinued:  // after a stop: take the terminal again
           if (Active) {
             Enter();
+            SetTerminalSuspended(false);
             ReadSize();
             resized = true;
           }
@@ -439,6 +444,12 @@ bool TCursesDriver::GetEvent(TEvent& event, int timeoutMs) {
       return true;
     };
     while (next()) {
+      if (IsStopKey(event)) {
+        if (!StopJob()) continue;
+        // Back after the continue: everything is painted again.
+        event = TEvent::Command(cmDriverResized);
+        return true;
+      }
       if (event.What & evMouse) {
         if (!Mouse.Translate(event, now)) continue;
       } else {
@@ -505,16 +516,41 @@ bool TCursesDriver::InputPending() {
   return poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
 }
 
+bool TCursesDriver::IsStopKey(const TEvent& Event) {
+  return Event.What == evKeyDown && Event.KeyDown.KeyCode == kbCtrlZ &&
+         !(Event.KeyDown.ControlKeyState & (kbAltShift | kbShift));
+}
+
+bool TCursesDriver::StopJob() {
+  if (!Active || HungUp()) return false;
+  // Without a shell to continue it the stop would be discarded; the terminal stays ours.
+  if (!(StopCheck ? StopCheck() : CanStopJob())) {
+    Beep();
+    return false;
+  }
+  // From the terminal's own modes until ours are back, an interrupt or quit typed is the
+  // shell's, as while a shell runs.
+  SetTerminalSuspended(true);
+  Leave();
+  kill(0, SIGTSTP);  // the whole job, as the terminal's stop character would; back after fg
+  bool resized = false;
+  HandleSignalBytes(resized);  // the continue's byte, taken while the terminal is not ours
+  Enter();
+  SetTerminalSuspended(false);
+  ReadSize();
+  return true;
+}
+
 void TCursesDriver::Suspend() {
   if (!Active) return;
-  Leave();
   SetTerminalSuspended(true);
+  Leave();
 }
 
 void TCursesDriver::Resume() {
   if (Active) return;
-  SetTerminalSuspended(false);
   Enter();
+  SetTerminalSuspended(false);
   if (ReadSize()) ResizePending = true;
 }
 

@@ -1,12 +1,13 @@
 // The driver for real terminals: terminfo (ncursesw) for the terminal's strings, our
 // own key decoder and screen writer, poll() on the input and a self-pipe for signals.
 // The terminal is always given back as it was: on destruction, on exit(), on fatal
-// signals, on Ctrl+Z from outside (SIGTSTP) and around Suspend/Resume.
+// signals, on a stop (Ctrl+Z typed, or SIGTSTP from outside) and around Suspend/Resume.
 #pragma once
 
 #include <termios.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -54,6 +55,8 @@ class TCursesDriver : public TDriver {
 
   // Repaints everything on the next Flush (after something else wrote to the screen).
   void Redraw() { Writer->Invalidate(); }
+  // Whether Ctrl+Z can stop the job (job_control.h's CanStopJob when empty); a seam for tests.
+  std::function<bool()> StopCheck;
   // Bytes written to the terminal so far (for measurements).
   uint64_t BytesWritten() const { return Written; }
   bool Utf8() const { return IsUtf8; }
@@ -64,6 +67,11 @@ class TCursesDriver : public TDriver {
   void Write(const std::string& s);
   bool ReadSize();
   void HandleSignalBytes(bool& resized);
+  // Ctrl+Z typed (outside a paste, which delivers no keys): give the terminal back, stop the
+  // job until the shell's fg, then take the terminal again; true when it stopped (a repaint
+  // is due).
+  static bool IsStopKey(const TEvent& Event);
+  bool StopJob();
   int64_t NowMs() const;
   void BuildModeStrings();
   void BuildKeyTable();

@@ -5,6 +5,7 @@
 
 #include "base/commands.h"
 #include "base/cp437.h"
+#include "base/nfc.h"
 #include "base/text_encoding.h"
 
 namespace {
@@ -478,6 +479,21 @@ size_t Utf8Length(uint8_t B) {
 }
 }  // namespace
 
+namespace {
+// Combining marks that follow in the same input compose with the character (NFC): "e" and
+// U+0301 make U+00E9, which code page 437 has.
+void ComposeFollowing(std::string_view In, char32_t& Cp, size_t& Used) {
+  while (Used < In.size() && static_cast<uint8_t>(In[Used]) >= 0xCC) {
+    char32_t mark = 0;
+    const size_t len = DecodeUtf8(In, Used, mark);
+    const char32_t composed = len ? ComposePair(Cp, mark) : 0;
+    if (composed == 0) return;
+    Cp = composed;
+    Used += len;
+  }
+}
+}  // namespace
+
 TKeyDecoder::TResult TKeyDecoder::DecodeChar(std::string_view In, TEvent& Event, size_t& Used,
                                              bool TimedOut) {
   auto b = static_cast<uint8_t>(In[0]);
@@ -494,7 +510,14 @@ TKeyDecoder::TResult TKeyDecoder::DecodeChar(std::string_view In, TEvent& Event,
     return rEvent;
   }
   if (b < 0x80) {
-    Event = TEvent::Key(b);
+    char32_t composed = b;
+    if (Utf8) ComposeFollowing(In, composed, Used);
+    uint8_t ch = b;
+    if (composed != b && !UnicodeToCp437Char(composed, ch)) {
+      Used = 1;  // no code page 437 form: the letter goes alone
+      ch = b;
+    }
+    Event = TEvent::Key(ch);
     return rEvent;
   }
   char32_t cp = b;
@@ -508,6 +531,7 @@ TKeyDecoder::TResult TKeyDecoder::DecodeChar(std::string_view In, TEvent& Event,
     }
     if (DecodeUtf8(In, 0, cp) == 0) return rSkip;  // broken, overlong or a surrogate: dropped
     Used = len;
+    ComposeFollowing(In, cp, Used);
   }
   uint8_t ch = 0;
   Event = UnicodeToCp437Char(cp, ch) ? TEvent::Key(ch) : LackingChar(cp);
@@ -554,7 +578,18 @@ TKeyDecoder::TResult TKeyDecoder::DecodePaste(std::string_view In, TEvent& Event
   TResult r = DecodeChar(In, key, Used, TimedOut);
   if (r != rEvent) return r;
   if (key.What == evKeyDown && key.KeyDown.CharCode() >= 0x20) PasteText.push_back(static_cast<char>(key.KeyDown.CharCode()));
-  // A character code page 437 lacks is left out; the paste's command names the first.
+  // A combining mark composes with the character before it when code page 437 has the
+  // result; else a character code page 437 lacks is left out and the paste's command names
+  // the first.
+  if (key.What == evCommand && key.Message.Command == cmCharLacking && !PasteText.empty()) {
+    const char32_t mark = static_cast<char32_t>(key.Message.InfoLong);
+    uint8_t ch = 0;
+    if (UnicodeToCp437Char(ComposePair(Cp437CharToUnicode(static_cast<uint8_t>(PasteText.back())), mark), ch) &&
+        ch >= 0x20) {
+      PasteText.back() = static_cast<char>(ch);
+      return rSkip;
+    }
+  }
   if (key.What == evCommand && key.Message.Command == cmCharLacking && !PasteLacking)
     PasteLacking = static_cast<char32_t>(key.Message.InfoLong);
   return rSkip;

@@ -10,7 +10,9 @@
 #include <cstring>
 #include <iterator>
 
+#include "base/terminal_text.h"
 #include "base/termination.h"
+#include "base/text_encoding.h"
 
 namespace {
 
@@ -40,9 +42,11 @@ void SignalByte(char C) {
   errno = saved;
 }
 
-// The emergency saves to name on stderr.
+// The emergency saves to name on stderr, and the locale's encoding for cleaning the names
+// (nl_langinfo is not for a signal handler).
 char gSaved[16 * 1024];
 size_t gSavedLen = 0;
+bool gUtf8 = true;
 
 void WriteAll(int Fd, const char* Data, size_t Size) {
   size_t done = 0;
@@ -113,6 +117,9 @@ void OnFatal(int Sig) {
 void OnTstp(int) {
   int saved = errno;
   bool was = gActive;
+  // In the terminal's own modes an interrupt typed is the shell's, until the driver has
+  // taken the terminal again after the continue.
+  if (was) gSuspended = 1;
   RestoreTerminal();
   signal(SIGTSTP, SIG_DFL);
   Unblock(SIGTSTP);
@@ -136,6 +143,7 @@ bool InstallSignalHandlers(std::string& Why) {
     fcntl(fd, F_SETFD, FD_CLOEXEC);
   }
   gFatal = 0;
+  gUtf8 = LocaleIsUtf8();
   Install(SIGWINCH, OnWinch, SA_RESTART, &gOldWinch);
   Install(SIGCONT, OnCont, SA_RESTART, &gOldCont);
   Install(SIGTSTP, OnTstp, SA_RESTART, &gOldTstp);
@@ -184,8 +192,8 @@ void NoteEmergencySave(const char* Name) {
   if (gSavedLen + sizeof head - 1 + len + 1 > sizeof gSaved) return;
   std::memcpy(gSaved + gSavedLen, head, sizeof head - 1);
   gSavedLen += sizeof head - 1;
-  std::memcpy(gSaved + gSavedLen, Name, len);
-  gSavedLen += len;
+  // The name is the user's file's: whatever it holds must not act on the terminal.
+  gSavedLen += CleanTerminalBytes(Name, len, gSaved + gSavedLen, gUtf8, false);
   gSaved[gSavedLen++] = '\n';
 }
 

@@ -25,7 +25,8 @@ int SignalPipe();
 void SetTerminalRestore(int InFd, int OutFd, const termios& Original, const std::string& Leave);
 // The terminal is in our modes: a fatal signal, a stop or exit() gives it back.
 void SetTerminalActive(bool Active);
-// The terminal is handed to a shell: its Ctrl+C and Ctrl+\ are not ours.
+// The terminal is in its own modes (handed to a shell, or a stop until the driver takes it
+// again): its Ctrl+C and Ctrl+\ are not ours.
 void SetTerminalSuspended(bool Suspended);
 
 // Runs once, from the handler of SIGSEGV, SIGBUS, SIGFPE, SIGILL or SIGABRT, before the

@@ -1,0 +1,143 @@
+#include "core/queued_listings.h"
+
+#include <algorithm>
+
+#include "core/left_reply.h"
+#include "core/listing_body.h"
+#include "core/text_check.h"
+#include "qwk/file_names.h"
+#include "qwk/queue_search.h"
+#include "qwk/queue_view.h"
+
+std::string_view QwkLine(std::string_view Text, size_t& From) {
+  if (From >= Text.size()) {
+    From = Text.size();
+    return {};
+  }
+  const size_t end = Text.find(QwkLineEndByte, From);
+  std::string_view line = Text.substr(From, end == std::string_view::npos ? std::string_view::npos : end - From);
+  From = end == std::string_view::npos ? Text.size() : end + 1;
+  if (end != std::string_view::npos && !line.empty() && line.back() == ' ') line.remove_suffix(1);
+  return line;
+}
+
+std::string ListedConference(const TQueuedMessage& Message) {
+  std::string_view first = Message.FirstLine();
+  if (first.substr(0, std::string_view(UploadHeader).size()) != UploadHeader) return {};
+  const size_t at = first.find("#APC#");
+  if (at == std::string_view::npos) return {};
+  std::string_view conf = first.substr(at + 5);
+  while (!conf.empty() && conf.back() == ' ') conf.remove_suffix(1);
+  while (!conf.empty() && conf.front() == ' ') conf.remove_prefix(1);
+  return std::string(conf);
+}
+
+std::string_view LeadLine(const TQueuedMessage& Message) {
+  std::string_view body = Message.Body();
+  if (!ListedConference(Message).empty()) {
+    size_t from = 0;
+    while (from < body.size())
+      if (QwkLine(body, from) == "#TEXT#") return QwkLine(body, from);
+  }
+  return Message.FirstLine();
+}
+
+std::string_view TrimBlanks(std::string_view S) {
+  while (!S.empty() && S.front() == ' ') S.remove_prefix(1);
+  while (!S.empty() && S.back() == ' ') S.remove_suffix(1);
+  return S;
+}
+
+namespace {
+bool Digits(std::string_view S) {
+  return !S.empty() && S.find_first_not_of("0123456789") == std::string_view::npos;
+}
+}  // namespace
+
+bool SameListedConference(std::string_view A, std::string_view B) {
+  A = TrimBlanks(A);
+  B = TrimBlanks(B);
+  if (Digits(A) && Digits(B)) {
+    while (A.size() > 1 && A.front() == '0') A.remove_prefix(1);
+    while (B.size() > 1 && B.front() == '0') B.remove_prefix(1);
+  }
+  return A == B;
+}
+
+uint32_t LeftReplyMessages(std::string_view QwkName) {
+  if (PacketExists(QwkName)) return 0;
+  const auto left = FindLeftReply(QwkName);
+  if (!left) return 0;
+  return left->Known ? left->Packed : UINT32_MAX;
+}
+
+namespace {
+TQueuedListing ListingOf(const TQueuedMessage& M, const std::string& Source) {
+  return {M.Number, Source, M.Subject(), std::string(LeadLine(M)), M.Header + M.Text};
+}
+
+bool OfConference(const TQueuedMessage& M, std::string_view ConfNo) {
+  const std::string listed = ListedConference(M);
+  return !listed.empty() && SameListedConference(listed, ConfNo);
+}
+
+// Whether the text M begins with (all of it, or the part a search shows) is where Body begins.
+bool MayHaveBody(const TQueuedMessage& M, std::string_view Body) {
+  if (Body.empty()) return false;
+  const size_t n = std::min(M.Text.size(), Body.size());
+  return M.Text.compare(0, n, Body, 0, n) == 0;
+}
+}  // namespace
+
+TQueueSearch SearchQueued(std::string_view QwkName, std::string_view ConfNo, std::string_view Body) {
+  TQueueSearch found;
+  const bool conference = !TrimBlanks(ConfNo).empty();
+  std::vector<TQueuedMessage> kept;
+  if (PacketExists(QwkName)) {
+    // Read a message at a time, keeping only what is asked about.
+    const auto wanted = [&](const TQueuedMessage& Head) {
+      return (conference && OfConference(Head, ConfNo)) || MayHaveBody(Head, Body);
+    };
+    if (!SearchQueue(QwkName, wanted, &kept, &found.Source)) return {};
+  } else {
+    // Without a packet, what a packet took is the left reply question's.
+    TQueueView view;
+    if (!ReadQueueView(QwkName, view)) return {};
+    found.Source = view.Source;
+    const uint32_t settled = LeftReplyMessages(QwkName);
+    for (TQueueEntry& e : view.Entries)
+      if (e.Message.Number > settled) kept.push_back(std::move(e.Message));
+  }
+  for (const TQueuedMessage& m : kept) {
+    if (conference && OfConference(m, ConfNo)) found.SameConference.push_back(ListingOf(m, found.Source));
+    if (!Body.empty() && m.Body() == Body) found.SameBody.push_back(m.Number);
+  }
+  return found;
+}
+
+std::vector<TQueuedListing> FindQueuedListings(std::string_view QwkName, std::string_view ConfNo) {
+  return SearchQueued(QwkName, ConfNo, {}).SameConference;
+}
+
+std::optional<TQueuedListing> FindQueuedMessage(std::string_view QwkName, std::string_view Bytes) {
+  TQueueView view;
+  if (!FileExists(std::string(QwkName) + ".REP") || !ReadQueueView(QwkName, view)) return std::nullopt;
+  return FindQueuedMessageIn(view, Bytes);
+}
+
+std::optional<TQueuedListing> FindQueuedMessageIn(const TQueueView& view, std::string_view Bytes) {
+  for (const TQueueEntry& e : view.Entries) {
+    const TQueuedMessage& m = e.Message;
+    if (m.Header.size() + m.Text.size() == Bytes.size() && Bytes.substr(0, m.Header.size()) == m.Header &&
+        Bytes.substr(m.Header.size()) == m.Text)
+      return TQueuedListing{m.Number, view.Source, m.Subject(), std::string(LeadLine(m)), m.Header + m.Text};
+  }
+  return std::nullopt;
+}
+
+std::string PrintableText(std::string_view Bytes) {
+  std::string out(Bytes);
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  return out;
+}

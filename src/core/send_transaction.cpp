@@ -1,0 +1,133 @@
+#include "core/send_transaction.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "core/board_rules.h"
+#include "core/listing_body.h"
+#include "core/listing_scan.h"
+#include "core/question_texts.h"
+
+namespace {
+TListingSendResult Refused(TListingSendResult Result, std::string Reason) {
+  Result.Report.Step = TSendStep::Check;
+  Result.Report.Reason = std::move(Reason);
+  Result.Refused = true;
+  return Result;
+}
+
+TListingSendResult Cancelled(TListingSendResult Result) {
+  Result.Report.Step = TSendStep::Check;
+  Result.Cancelled = true;
+  return Result;
+}
+
+// Position just behind the line that starts at or contains At.
+size_t BehindLine(const TTextSpans& Text, size_t At) {
+  while (At < Text.Size() && Text.At(At) != '\n') ++At;
+  return At < Text.Size() ? At + 1 : At;
+}
+
+unsigned LineOf(const TTextSpans& Text, size_t At) {
+  unsigned line = 1;
+  for (size_t p = 0; p < At && p < Text.Size(); ++p)
+    if (Text.At(p) == '\n') ++line;
+  return line;
+}
+
+// The line of a second listing's header in [From, End), if the range holds one: a header
+// line with a body behind it.
+std::optional<unsigned> SecondListing(const TTextSpans& Text, size_t From, size_t End) {
+  if (From >= End) return std::nullopt;
+  const TListingScan next = ScanListing(Text, static_cast<TBufPos>(From), static_cast<TBufPos>(End));
+  if (next.BodyStart == From || next.BodyEnd <= next.BodyStart) return std::nullopt;
+  return LineOf(Text, next.BodyStart) - 1;
+}
+
+TTextSpans SpansOfRange(const TTextSpans& Text, size_t Start, size_t End) {
+  const size_t first = Text.First.size();
+  if (End <= first) return {Text.First.substr(Start, End - Start), {}};
+  if (Start >= first) return {Text.Second.substr(Start - first, End - Start), {}};
+  return {Text.First.substr(Start), Text.Second.substr(0, End - first)};
+}
+
+}  // namespace
+
+TListingSendResult SendListingRange(const TTextSpans& Text, size_t Start, size_t End, std::string_view To,
+                                    std::string_view Subject, TSendOptions& Options, TSendAnswers& Answers) {
+  TListingSendResult result;
+  End = std::min(End, Text.Size());
+  Start = std::min(Start, End);
+  // The scan: the details and the body, the selection narrowed to it.
+  const TListingScan scan = ScanListing(Text, static_cast<TBufPos>(Start), static_cast<TBufPos>(End));
+  result.Details = scan.Details;
+  result.BodyStart = std::min<size_t>(scan.BodyStart, scan.BodyEnd);
+  result.BodyEnd = std::max<size_t>(result.BodyStart, scan.BodyEnd);
+  const size_t bodyLength = result.BodyEnd - result.BodyStart;
+
+  // What the listing alone decides, before any question.
+  if (TResult body = CheckListingBody(Text, result.BodyStart, bodyLength); !body) return Refused(result, body.Reason());
+  if (scan.BodyEnd < End)
+    if (auto second = SecondListing(Text, BehindLine(Text, scan.BodyEnd), End))
+      return Refused(result, "The selection holds more than one listing: another begins at line " +
+                                 std::to_string(*second) +
+                                 ". Each listing goes to the board as a message of its own: select one listing "
+                                 "and send it, then the next (with --send, name its lines with --lines A-B).");
+  if (TResult fields = CheckListingFields(result.Details, bodyLength); !fields) return Refused(result, fields.Reason());
+
+  if (!Answers.ConfirmAddressing(result.Details, Options)) return Cancelled(result);
+  if (TResult fields = CheckMessageFields(result.Details, Options, To, Subject); !fields)
+    return Refused(result, fields.Reason());
+
+  const TTextSpans body = SpansOfRange(Text, result.BodyStart, result.BodyEnd);
+  auto message = MakeListingMessage(result.Details, Options, HandedOn(body));
+  if (!message) return Refused(result, message.Reason());
+  const std::string_view text(message->Block.get(), message->Length);
+
+  // The queue searched once for what the questions ask of it: an upload of the same listed
+  // conference, a message with the same body.
+  const std::string qwkName(TrimBlanks(Options.QwkName.View()));
+  const TQueueSearch search = SearchQueued(qwkName, result.Details.ConfNo.View(), text);
+  std::vector<TQueuedListing> queued;
+  bool standsFor = false;
+  if (const TQueuedListing* only = Answers.StandsFor()) {
+    if (auto still = FindQueuedMessage(qwkName, only->Bytes)) {
+      queued = {*still};
+      standsFor = true;
+    } else {
+      Answers.Tell("Message " + std::to_string(only->Number) + " of " + only->Source +
+                   ", which this window was opened from, is no longer queued.\x0D"
+                   "This listing is added as a new message.");
+    }
+  }
+  if (!standsFor && !search.SameConference.empty()) {
+    queued = search.SameConference;
+    const TQueuedChoice choice =
+        Answers.AskAboutQueued(ReplaceQuestionText(result.Details.ConfNo.View(), queued), queued);
+    if (choice == TQueuedChoice::Cancel) return Cancelled(result);
+    if (choice == TQueuedChoice::Add) queued.clear();
+  }
+  result.Replaced = !queued.empty();
+
+  // What a reader or the board would do with it.
+  if (auto wide = FindLongLine(body, LineOf(Text, result.BodyStart)))
+    if (!Answers.GoOnDespite(LongLineWarning(*wide))) return Cancelled(result);
+  for (uint32_t same : search.SameBody) {
+    if (std::any_of(queued.begin(), queued.end(), [&](const TQueuedListing& Q) { return Q.Number == same; }))
+      continue;  // it goes
+    if (!Answers.GoOnDespite(DuplicateWarning(same, search.Source))) return Cancelled(result);
+    break;
+  }
+
+  const TAddressing address{To, Subject};
+  result.Report = Answers.Write([&](const TLockWait& Wait, TLeftReplyQuestion& Question) {
+    return WriteMessage(address, Options, std::move(*message), Question, Wait, queued);
+  });
+  return result;
+}
+
+std::string ListingSendNotice(const TListingSendResult& Sent) {
+  const uint32_t n = Sent.Report.Queued;
+  return std::string(Sent.Replaced ? "Replaced in " : "Added to ") + Sent.Report.Packet + ": " + std::to_string(n) +
+         (n == 1 ? " message" : " messages") + " queued";
+}

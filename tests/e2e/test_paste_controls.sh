@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# What the terminal sends is text: a bracketed paste holding the stop, interrupt and quit
+# characters (Ctrl+Z, Ctrl+C, Ctrl+\) neither stops nor interrupts the program, and nothing
+# of it reaches the shell it was started from. The pasted lines arrive in the window.
+source "$(dirname "$0")/lib.sh"
+
+tmux -L "$E2E_SOCK" -f /dev/null new-session -d -x 80 -y 25 -s main \
+  "cd '$E2E_DIR' && env -u PROMPT_COMMAND PATH='$PATH' HOME='$E2E_DIR' PS1='shell> ' bash --norc --noprofile -i"
+tmux -L "$E2E_SOCK" set-option -g default-terminal tmux-256color >/dev/null
+e2e_wait "shell>"
+e2e_type "sh -c 'echo \$\$ > .pid; exec \"\$0\"' '$E2E_BIN'"
+e2e_keys Enter
+e2e_wait_file "$E2E_DIR/.pid"
+e2e_new_window
+
+n=0
+for byte in '\x1a' '\x03' '\x1c'; do
+  n=$((n + 1))
+  printf "line $n\r${byte}touch INJECTED$n\r" > "$E2E_DIR/.paste"
+  tmux -L "$E2E_SOCK" load-buffer "$E2E_DIR/.paste"
+  tmux -L "$E2E_SOCK" paste-buffer -p -t main
+  e2e_wait "touch INJECTED$n"
+  e2e_shows "line $n" || fail "paste $n: its first line is missing"
+  [ "$(ps -o stat= -p "$(e2e_pid)" | cut -c1)" != T ] || fail "paste $n stopped the program"
+done
+e2e_lacks "Stopped" || fail "the shell saw a stop"
+
+# Still the program's keyboard, and it ends as usual.
+e2e_type "end"
+e2e_wait "end"
+e2e_keys M-x
+e2e_wait "Save untitled file?"
+e2e_keys n
+e2e_wait_gone "F10 Menu"
+e2e_type 'echo rc=$?'
+e2e_keys Enter
+e2e_wait "rc=0"
+ls "$E2E_DIR"/INJECTED* >/dev/null 2>&1 && fail "the shell ran pasted text"
+echo "PASS"
