@@ -360,13 +360,14 @@ TEST(ScreenWriter, OutputShowsEveryFrameOnTheTerminal) {
   struct TCase {
     const char* Name;
     TTermCaps Caps;
+    bool PastEnd = false;  // the model keeps the cursor past the last column as tmux does
   };
   std::vector<TCase> cases;
   cases.push_back({"xterm", TTermCaps::Xterm()});
   TTermCaps tmux = TTermCaps::Xterm();  // tmux-256color: no bce, no repeat
   tmux.BackColorErase = false;
   tmux.Rep = false;
-  cases.push_back({"tmux", tmux});
+  cases.push_back({"tmux", tmux, true});
   TTermCaps sparse = TTermCaps::Xterm();  // no save/restore, line feed, CSI moves
   sparse.SaveRestore = false;
   sparse.Lf.clear();
@@ -384,12 +385,14 @@ TEST(ScreenWriter, OutputShowsEveryFrameOnTheTerminal) {
   for (const TCase& c : cases) {
     TScreenWriter w(c.Caps);
     TTermModel model(80, 25, c.Caps.BackColorErase);
+    model.PastEnd = c.PastEnd;
     int size = 80 * 25;
     for (size_t i = 0; i < scenes.Frames.size(); ++i) {
       TScreen& s = scenes.Frames[i];
       if (s.W * s.H != size) {
         size = s.W * s.H;
         model = TTermModel(s.W, s.H, c.Caps.BackColorErase);
+        model.PastEnd = c.PastEnd;
       }
       std::string out = Render(w, s);
       model.Feed(out);
@@ -507,6 +510,7 @@ struct TScrollCase {
   TTermCaps Caps;
   bool Margins;     // the terminal said it keeps left and right margins
   bool CanScroll;   // some way to move rows
+  bool PastEnd = false;  // the model keeps the cursor past the last column as tmux does
 };
 
 std::vector<TScrollCase> ScrollCases() {
@@ -516,7 +520,7 @@ std::vector<TScrollCase> ScrollCases() {
   TTermCaps tmux = TTermCaps::Xterm();  // tmux-256color: no bce, no repeat, no margins
   tmux.BackColorErase = tmux.Rep = false;
   tmux.Margins = nullptr;
-  cases.push_back({"tmux", tmux, false, true});
+  cases.push_back({"tmux", tmux, false, true, true});
   TTermCaps vt100 = tmux;  // a scroll region, index and reverse index only
   vt100.Indn = vt100.Rin = vt100.Il = vt100.Dl = nullptr;
   vt100.Hpa = vt100.Vpa = vt100.Ech = nullptr;
@@ -544,6 +548,7 @@ TEST(ScreenWriter, ScrolledFramesShowWhatARepaintShows) {
       TScreenWriter w(c.Caps);
       w.SetMarginsKnown(c.Margins);
       TTermModel model(80, 25, c.Caps.BackColorErase);
+      model.PastEnd = c.PastEnd;
       for (size_t i = 0; i < tops.size(); ++i) {
         TScreen s = win.Show(tops[i]);
         std::string out = Render(w, s);
@@ -565,6 +570,7 @@ TEST(ScreenWriter, AScrollRegionLeftSetStaysOutOfTheWay) {
       TScreenWriter w(c.Caps);
       w.SetMarginsKnown(c.Margins);
       TTermModel model(80, 25, c.Caps.BackColorErase);
+      model.PastEnd = c.PastEnd;
       std::vector<TScreen> frames = {win.Show(0), win.Show(1), win.Show(2), win.Show(3)};
       for (size_t i = 1; i < 8; ++i) frames.push_back(scenes.Frames[i * 7 % 40 + 20]);
       frames.push_back(win.Show(3));

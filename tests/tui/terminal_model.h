@@ -29,6 +29,9 @@ class TTermModel {
   std::vector<TCell> Grid;
   int X = 0, Y = 0;
   std::vector<std::string> Errors;
+  // As tmux: after the last column the cursor is past it, and a line feed, reverse index,
+  // vpa or cub leaves it there (cub counting from past it); cuu, cud and CR bring it back.
+  bool PastEnd = false;
 
   const TCell& At(int x, int y) const { return Grid[y * Cols + x]; }
 
@@ -76,7 +79,7 @@ class TTermModel {
   }
   bool InMargins() const { return Y >= Top && Y <= Bottom && X >= Left && X <= Right; }
   void Index() {
-    Wrap = false;
+    Wrap = Wrap && PastEnd;
     if (Y == Bottom && X >= Left && X <= Right) Scroll(Top, Bottom, 1);
     else if (Y < Rows - 1) ++Y;
     else Errors.push_back("scrolled");
@@ -134,7 +137,7 @@ class TTermModel {
     if (c == '(' && i + 1 < s.size()) { Acs = s[i + 1] == '0'; return i + 2; }
     if (c == 'D') { Index(); return i + 1; }
     if (c == 'M') {
-      Wrap = false;
+      Wrap = Wrap && PastEnd;
       if (Y == Top && X >= Left && X <= Right) Scroll(Top, Bottom, -1);
       else if (Y > 0) --Y;
       return i + 1;
@@ -175,12 +178,17 @@ class TTermModel {
     switch (final) {
       case 'H': clampY(n - 1); clampX((p.size() > 1 && p[1] > 0 ? p[1] : 1) - 1); break;
       case 'G': clampX(n - 1); break;
-      case 'd': clampY(n - 1); break;
+      case 'd': {
+        bool past = Wrap && PastEnd;
+        clampY(n - 1);
+        Wrap = past;
+        break;
+      }
       // As in xterm, a move up or down from within the scroll region stops at its margin.
       case 'A': clampY(Y >= Top ? std::max(Top, Y - n) : Y - n); break;
       case 'B': clampY(Y <= Bottom ? std::min(Bottom, Y + n) : Y + n); break;
       case 'C': clampX(X + n); break;
-      case 'D': clampX(X - n); break;
+      case 'D': clampX((Wrap && PastEnd ? Cols : X) - n); break;
       case 'J':
         if (p[0] != 2) Errors.push_back("ED " + params);
         for (auto& c : Grid) c = Blank();

@@ -311,13 +311,16 @@ void TScreenWriter::MoveTo(TState& st, int x, int y, std::string& out, bool writ
     else if (dy > 0 && c.Cud && !downPast) v = c.Cud(dy);
     // The same move along the row follows each way of changing rows.
     const std::string h = Horizontal(st, st.X, x, y, held);
+    // From a held wrap a line feed or vpa leaves some terminals (tmux) past the last column:
+    // only cuu and cud bring it back there, so those two alone may stay in that column.
+    const bool keepsColumn = !held || !h.empty();
     if (dy == 0 || !v.empty()) offer(v + h);
-    if (dy != 0 && c.Vpa) offer(c.Vpa(y) + h);
+    if (dy != 0 && c.Vpa && keepsColumn) offer(c.Vpa(y) + h);
     // Line feeds, from the same column or from the start of the row (CR LF).
     if (dy > 0 && dy <= 4 && !c.Lf.empty() && !downPast) {
       std::string lf;
       for (int i = 0; i < dy; ++i) lf += c.Lf;
-      offer(lf + h);
+      if (keepsColumn) offer(lf + h);
       if (!c.Cr.empty()) offer(c.Cr + lf + Horizontal(st, 0, x, y));
     }
   }
@@ -900,7 +903,7 @@ std::vector<TScreenWriter::TScrollWay> TScreenWriter::ScrollWays(const TScroll& 
     const std::string& step = sc.N > 0 ? c.Ind : c.Ri;
     const auto& many = sc.N > 0 ? c.Indn : c.Rin;
     std::string move;
-    if (!step.empty() && x >= 0 && y == margin) {
+    if (!step.empty() && x >= 0 && y == margin && !held) {
       for (int k = 0; k < n; ++k) move += step;
     } else if (many && !held) {
       move = many(n);  // the cursor stays

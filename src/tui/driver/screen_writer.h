@@ -21,8 +21,9 @@ struct TTermCaps {
   bool CursorShape = false;      // DECSCUSR (CSI n SP q)
   bool SaveRestore = false;      // DECSC / DECRC (ESC 7, ESC 8): position and rendition
   // With am and xenl, the cursor stays on the last column after writing it, the wrap held
-  // until the next character; a vertical move or CR from there starts at that column and
-  // drops the wrap (VT100, and xterm, VTE, tmux, screen, the Linux console after it).
+  // until the next character; cuu, cud or CR from there start at that column and drop the
+  // wrap (VT100, and xterm, VTE, tmux, screen, the Linux console after it). Not a line feed,
+  // vpa or cub: tmux keeps its cursor past the last column through those.
   bool HeldWrap = false;
   std::string Clear, Sgr0, Bold, Reverse, Underline;
   std::string CursorInvisible, CursorNormal;
