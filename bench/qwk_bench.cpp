@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <string>
 
-#include "qwk/reply_file.h"
-#include "qwk/reply_packet.h"
-#include "qwk/run_tool.h"
+#include "qwk/record/reply_file.h"
+#include "qwk/archive/reply_packet.h"
+#include "qwk/tools/run_tool.h"
 #include "support/files.h"
 #include "support/scratch_dir.h"
 

@@ -14,12 +14,13 @@
 #include "base/termination.h"
 #include "core/settings.h"
 #include "mailer/remembered_settings.h"
-#include "qwk/control_dat.h"
-#include "qwk/packet_dir.h"
-#include "qwk/queue_list.h"
+#include "qwk/archive/control_dat.h"
+#include "qwk/files/packet_dir.h"
+#include "qwk/queue/queue_list.h"
 #include "tui/editor/file_editor.h"
 #include "base/text_encoding.h"
 #include "tui/driver/curses_driver.h"
+#include "tui/driver/program_names.h"
 
 namespace {
 // Prints text to standard output; a failed write (a full disk, a closed pipe) is an error.
@@ -33,6 +34,7 @@ int Print(const std::string& Text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  SetProgramNames({"kormail", "KORMAIL_CLIPBOARD"});
   // A write beyond a file-size limit (ulimit -f) fails with EFBIG and is reported like any
   // other failed write, in every mode, instead of ending the program without a word.
   std::signal(SIGXFSZ, SIG_IGN);

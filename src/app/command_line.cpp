@@ -7,7 +7,7 @@
 #include "app/doc_window.h"
 #include "app/send_command.h"
 #include "mailer/addressing_checks.h"
-#include "qwk/file_names.h"
+#include "qwk/files/file_names.h"
 
 #ifndef KORMAIL_VERSION
 #define KORMAIL_VERSION "1.0"

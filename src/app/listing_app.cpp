@@ -14,8 +14,8 @@
 
 #include "app/commands.h"
 #include "app/conference_picker.h"
-#include "qwk/control_dat.h"
-#include "qwk/packet_dir.h"
+#include "qwk/archive/control_dat.h"
+#include "qwk/files/packet_dir.h"
 #include "app/doc_window.h"
 #include "app/info_dialogs.h"
 #include "app/listing_window.h"

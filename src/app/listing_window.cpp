@@ -5,7 +5,7 @@
 #include "app/preview_window.h"
 #include "app/requeue.h"
 #include "listing/write_qwk.h"
-#include "qwk/packet_dir.h"
+#include "qwk/files/packet_dir.h"
 #include "tui/controls/message_box.h"
 #include "tui/dialogs/chdir_dialog.h"
 #include "tui/dialogs/file_dialog.h"

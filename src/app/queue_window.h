@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "qwk/control_dat.h"
-#include "qwk/queue_view.h"
+#include "qwk/archive/control_dat.h"
+#include "qwk/queue/queue_view.h"
 #include "tui/window.h"
 
 class TQueueList;

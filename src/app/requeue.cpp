@@ -4,7 +4,7 @@
 #include "core/listing_from_message.h"
 #include "listing/write_qwk.h"
 #include "mailer/listing_mailer.h"
-#include "qwk/message_fields.h"
+#include "qwk/record/message_fields.h"
 #include "tui/controls/message_box.h"
 #include "tui/program.h"
 

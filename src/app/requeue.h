@@ -5,7 +5,7 @@
 #include <string>
 
 #include "mailer/queued_upload.h"
-#include "qwk/queue_view.h"
+#include "qwk/queue/queue_view.h"
 
 class TListingEditor;
 

@@ -23,10 +23,10 @@
 #include "mailer/remembered_settings.h"
 #include "base/terminal_text.h"
 #include "base/text_encoding.h"
-#include "qwk/control_dat.h"
-#include "qwk/packet_dir.h"
-#include "qwk/read_chunks.h"
-#include "qwk/reply_packet.h"
+#include "qwk/archive/control_dat.h"
+#include "qwk/files/packet_dir.h"
+#include "qwk/files/read_chunks.h"
+#include "qwk/archive/reply_packet.h"
 
 namespace {
 // A message box's text for a terminal: its line ends as line ends, the centring mark

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "qwk/file_names.h"
+#include "qwk/files/file_names.h"
 
 namespace {
 constexpr char NothingWritten[] = " Nothing was written; change it and send again.";

@@ -2,11 +2,11 @@
 
 #include <sys/stat.h>
 
-#include "qwk/file_names.h"
-#include "qwk/pack_record.h"
-#include "qwk/queue.h"
-#include "qwk/reply_backup.h"
-#include "qwk/torn_tail.h"
+#include "qwk/files/file_names.h"
+#include "qwk/archive/pack_record.h"
+#include "qwk/record/queue.h"
+#include "qwk/queue/reply_backup.h"
+#include "qwk/record/torn_tail.h"
 
 namespace {
 std::string Messages(uint32_t N) { return std::to_string(N) + (N == 1 ? " message" : " messages"); }

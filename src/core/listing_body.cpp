@@ -8,8 +8,8 @@
 #include "core/board_rules.h"
 #include "core/message_body.h"
 #include "core/text_check.h"
-#include "qwk/reply_file.h"
-#include "qwk/qwk_text.h"
+#include "qwk/record/reply_file.h"
+#include "qwk/record/qwk_text.h"
 
 const char UploadHeader[] = "#DBMAIL#KORMAIL# Upload to KORLA Conf List Database";
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "core/text_check.h"
-#include "qwk/reply_file.h"
+#include "qwk/record/reply_file.h"
 
 namespace {
 char* DefaultAllocate(size_t Size) { return new (std::nothrow) char[Size]; }

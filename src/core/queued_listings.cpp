@@ -5,9 +5,9 @@
 #include "core/left_reply.h"
 #include "core/listing_body.h"
 #include "core/text_check.h"
-#include "qwk/file_names.h"
-#include "qwk/queue_search.h"
-#include "qwk/queue_view.h"
+#include "qwk/files/file_names.h"
+#include "qwk/queue/queue_search.h"
+#include "qwk/queue/queue_view.h"
 
 std::string_view QwkLine(std::string_view Text, size_t& From) {
   if (From >= Text.size()) {

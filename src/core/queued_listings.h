@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "qwk/queue.h"
-#include "qwk/queue_view.h"
+#include "qwk/record/queue.h"
+#include "qwk/queue/queue_view.h"
 
 // The conference number of the listing, as the tag line carries it (trailing blanks
 // removed); empty when the message is no tagged upload.

@@ -1,8 +1,8 @@
 #include "core/send_tools.h"
 
-#include "qwk/file_names.h"
-#include "qwk/reply_packet.h"
-#include "qwk/tool_names.h"
+#include "qwk/files/file_names.h"
+#include "qwk/archive/reply_packet.h"
+#include "qwk/tools/tool_names.h"
 
 std::string MissingToolText(const std::vector<const char*>& Tools) {
   std::string text, names;

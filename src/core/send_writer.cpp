@@ -4,14 +4,14 @@
 #include <vector>
 
 #include "core/listing_body.h"
-#include "qwk/file_names.h"
-#include "qwk/pack_record.h"
-#include "qwk/queue.h"
-#include "qwk/reply_board.h"
-#include "qwk/reply_file.h"
-#include "qwk/reply_packet.h"
-#include "qwk/reply_rewrite.h"
-#include "qwk/stamps.h"
+#include "qwk/files/file_names.h"
+#include "qwk/archive/pack_record.h"
+#include "qwk/record/queue.h"
+#include "qwk/record/reply_board.h"
+#include "qwk/record/reply_file.h"
+#include "qwk/archive/reply_packet.h"
+#include "qwk/queue/reply_rewrite.h"
+#include "qwk/record/stamps.h"
 
 namespace {
 // Whether the reply file holds a message whose header is at Block.

@@ -14,8 +14,8 @@
 #include "core/queued_listings.h"
 #include "core/send_options.h"
 #include "core/text_spans.h"
-#include "qwk/reply_packet.h"
-#include "qwk/send_lock.h"
+#include "qwk/archive/reply_packet.h"
+#include "qwk/files/send_lock.h"
 
 // What a send did: wrote nothing, wrote the message into the reply file but could not pack
 // it (it goes into the packet at the next send), or wrote and packed it.

@@ -7,7 +7,7 @@
 #include "core/text_spans.h"
 #include "mailer/listing_mailer.h"
 #include "mailer/screen_answers.h"
-#include "qwk/queue_view.h"
+#include "qwk/queue/queue_view.h"
 #include "tui/controls/message_box.h"
 #include "tui/program.h"
 #include "tui/status_line.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "qwk/control_dat.h"
+#include "qwk/archive/control_dat.h"
 #include "tui/controls/input_line.h"
 #include "tui/dialog.h"
 

@@ -72,6 +72,9 @@ void TListingMailer::SetDetails(const PString<255>& ConfNo, const PString<255>& 
   Details = {ConfNo, ShortName, ConfName, Moderator, ModeratorBBS, EntryDate};
 }
 
-void TListingMailer::SetDetails(const TConferenceDetails& Scanned) { Details = Scanned; }
+void TListingMailer::SetDetails(const TConferenceDetails& Scanned) {
+  SetDetails(Scanned.ConfNo, Scanned.ShortName, Scanned.ConfName, Scanned.Moderator, Scanned.ModeratorBBS,
+             Scanned.EntryDate);
+}
 
 void SetListingDetails(const TConferenceDetails& Details) { ListingMailer.SetDetails(Details); }

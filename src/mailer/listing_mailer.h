@@ -57,10 +57,11 @@ class TListingMailer : public TPacketMailer {
   // The details and the home board's name and number go into the text too.
   std::string TextProblem(const char* Text1, uint16_t Len1, const char* Text2, uint16_t Len2) override;
 
+  // Stores each value in the field of that name, cut to the field's capacity.
   void SetDetails(const PString<255>& ConfNo, const PString<255>& ShortName,
                   const PString<255>& ConfName, const PString<255>& Moderator,
                   const PString<255>& ModeratorBBS, const PString<255>& EntryDate);
-  // The details as the listing scan picked them out.
+  // The details as the listing scan picked them out, through the six-value SetDetails.
   void SetDetails(const TConferenceDetails& Scanned);
 
   // Appends the field's characters (up to a zero byte) and CR LF to the zero-terminated

@@ -1,6 +1,6 @@
 #include "mailer/non_blank_validator.h"
 
-#include "qwk/file_names.h"
+#include "qwk/files/file_names.h"
 #include "tui/controls/message_box.h"
 #include "base/pstring.h"
 

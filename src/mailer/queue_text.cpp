@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "mailer/queued_upload.h"
-#include "qwk/message_fields.h"
+#include "qwk/record/message_fields.h"
 
 namespace {
 std::string Column(std::string S, size_t Width, bool Right = false) {

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "qwk/control_dat.h"
-#include "qwk/queue_view.h"
+#include "qwk/archive/control_dat.h"
+#include "qwk/queue/queue_view.h"
 
 // The width of the number column: three, or as many digits as Count has.
 size_t QueueNumberWidth(size_t Count);

@@ -1,6 +1,6 @@
 #include "mailer/queued_upload.h"
 
-#include "qwk/reply_rewrite.h"
+#include "qwk/queue/reply_rewrite.h"
 
 
 TResult RemoveQueuedListings(std::string_view QwkName, const std::vector<TQueuedListing>& Listings) {

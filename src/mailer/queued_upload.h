@@ -7,8 +7,8 @@
 
 #include "base/result.h"
 #include "core/queued_listings.h"
-#include "qwk/queue.h"
-#include "qwk/queue_view.h"
+#include "qwk/record/queue.h"
+#include "qwk/queue/queue_view.h"
 
 // Removes them (the last first, so the numbers of the others hold). Fails with the reason;
 // those removed before the failure stay removed.

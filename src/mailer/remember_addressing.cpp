@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "mailer/listing_mailer.h"
-#include "qwk/queue.h"
+#include "qwk/record/queue.h"
 #include "tui/controls/message_box.h"
 
 TSettingsLoad TListingMailer::UseSettingsFile(const std::string& Name, std::string& Why) {

@@ -8,9 +8,9 @@
 #include <cstring>
 
 #include "mailer/addressing_checks.h"
-#include "qwk/file_names.h"
-#include "qwk/read_chunks.h"
-#include "qwk/safe_write.h"
+#include "qwk/files/file_names.h"
+#include "qwk/files/read_chunks.h"
+#include "qwk/files/safe_write.h"
 #include "tui/driver/cp437.h"
 
 namespace {

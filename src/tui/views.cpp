@@ -132,12 +132,6 @@ void TView::WriteBuf(int x, int y, int w, int h, const TDrawBuffer& b) {
 
 void TView::WriteLine(int x, int y, int w, int h, const TDrawBuffer& b) { WriteBuf(x, y, w, h, b); }
 
-void TView::WriteStr(int x, int y, std::string_view s, TAttr attr) {
-  TDrawBuffer b;
-  int n = b.MoveStr(0, s.substr(0, MaxViewWidth), attr);
-  WriteBuf(x, y, n, 1, b);
-}
-
 TAttr TView::GetColor(TColorRole role) const { return MapColor(role); }
 
 TAttr TView::MapColor(TColorRole role) const {

@@ -78,7 +78,6 @@ class TView {
   bool Exposed() const;
   void WriteBuf(int x, int y, int w, int h, const TDrawBuffer& b);
   void WriteLine(int x, int y, int w, int h, const TDrawBuffer& b);
-  void WriteStr(int x, int y, std::string_view s, TAttr attr);
   TAttr GetColor(TColorRole role) const;
   virtual TAttr MapColor(TColorRole role) const;
 

@@ -12,8 +12,8 @@
 #include "core/board_rules.h"
 #include "core/send_transaction.h"
 #include "core_fixture.h"
-#include "qwk/reply_file.h"
-#include "qwk/file_names.h"
+#include "qwk/record/reply_file.h"
+#include "qwk/files/file_names.h"
 #include "support/files.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include "core/conference_details.h"
 #include "core/send_options.h"
 #include "core/settings.h"
-#include "qwk/reply_file.h"
-#include "qwk/reply_packet.h"
-#include "qwk/stamps.h"
+#include "qwk/record/reply_file.h"
+#include "qwk/archive/reply_packet.h"
+#include "qwk/record/stamps.h"
 #include "support/example_listing.h"
 #include "support/scratch_dir.h"
 

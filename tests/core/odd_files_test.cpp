@@ -11,8 +11,8 @@
 
 #include "core/send_writer.h"
 #include "core_fixture.h"
-#include "qwk/queue.h"
-#include "qwk/run_tool.h"
+#include "qwk/record/queue.h"
+#include "qwk/tools/run_tool.h"
 #include "support/files.h"
 
 namespace {

@@ -16,11 +16,11 @@
 
 #include "core/send_writer.h"
 #include "core_fixture.h"
-#include "qwk/fault_seam.h"
-#include "qwk/queue.h"
-#include "qwk/reply_rewrite.h"
-#include "qwk/reply_file.h"
-#include "qwk/run_tool.h"
+#include "qwk/files/fault_seam.h"
+#include "qwk/record/queue.h"
+#include "qwk/queue/reply_rewrite.h"
+#include "qwk/record/reply_file.h"
+#include "qwk/tools/run_tool.h"
 #include "support/files.h"
 
 namespace {

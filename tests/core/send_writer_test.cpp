@@ -10,8 +10,9 @@
 
 #include "core/listing_body.h"
 #include "core_fixture.h"
-#include "qwk/queue.h"
-#include "qwk/run_tool.h"
+#include "qwk/record/queue.h"
+#include "qwk/tools/run_tool.h"
+#include "support/reply_count.h"
 #include "support/files.h"
 
 namespace {
@@ -178,7 +179,7 @@ TEST_F(SendWriterTest, ALeftReplyFileIsAskedAboutAndTheAnswerFollowed) {
   report = Send();
   EXPECT_EQ(report.Result, TSendResult::Sent);
   EXPECT_EQ(report.Queued, 1);
-  EXPECT_EQ(CountReplyMessages("ZRK.MSG.1").ValueOr(0), 2u) << "the old file kept aside";
+  EXPECT_EQ(MessagesIn("ZRK.MSG.1"), 2u) << "the old file kept aside";
 
   // A backup that cannot be made stops the send with its reason.
   std::filesystem::remove("ZRK.REP");
@@ -212,7 +213,7 @@ TEST_F(SendWriterTest, OpenAndPackFailuresSayWhereTheMessageIs) {
   EXPECT_EQ(report.Reason.rfind("Unable to write the packet ZRK (.REP)\x0D" "zip could not be started", 0), 0u)
       << report.Reason;
   EXPECT_NE(report.Reason.find("the message is kept in ZRK.MSG"), std::string::npos) << report.Reason;
-  EXPECT_EQ(CountReplyMessages("ZRK.MSG").ValueOr(0), 1u);
+  EXPECT_EQ(MessagesIn("ZRK.MSG"), 1u);
 }
 
 }  // namespace

@@ -12,14 +12,14 @@
 
 #include "core/send_writer.h"
 #include "core_fixture.h"
-#include "qwk/member_record.h"
-#include "qwk/pack_record.h"
-#include "qwk/queue.h"
-#include "qwk/reply_board.h"
-#include "qwk/reply_rewrite.h"
-#include "qwk/run_tool.h"
-#include "qwk/scratch_dir.h"
-#include "qwk/send_lock.h"
+#include "qwk/archive/member_record.h"
+#include "qwk/archive/pack_record.h"
+#include "qwk/record/queue.h"
+#include "qwk/record/reply_board.h"
+#include "qwk/queue/reply_rewrite.h"
+#include "qwk/tools/run_tool.h"
+#include "qwk/archive/scratch_dir.h"
+#include "qwk/files/send_lock.h"
 #include "support/files.h"
 
 namespace {

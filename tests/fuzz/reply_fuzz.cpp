@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "qwk/reply_file.h"
+#include "qwk/record/reply_file.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "support/files.h"
 #include "support/locale.h"
 #include "support/screen.h"
-#include "qwk/run_tool.h"
+#include "qwk/tools/run_tool.h"
 #include "tui/status_line.h"
 
 namespace {

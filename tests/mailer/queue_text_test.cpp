@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "qwk/reply_file.h"
+#include "qwk/record/reply_file.h"
 
 namespace {
 TQueueEntry Entry(const std::string& Body, uint16_t Conf, const char* Status, uint32_t Number = 1) {

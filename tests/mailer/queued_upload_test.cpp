@@ -6,7 +6,7 @@
 #include <string>
 
 #include "mailer/queued_upload.h"
-#include "qwk/reply_packet.h"
+#include "qwk/archive/reply_packet.h"
 #include "support/files.h"
 #include "support/results.h"
 #include "support/scratch_dir.h"

@@ -11,8 +11,8 @@
 
 #include "mailer_fixture.h"
 #include "support/screen.h"
-#include "qwk/reply_file.h"
-#include "qwk/run_tool.h"
+#include "qwk/record/reply_file.h"
+#include "qwk/tools/run_tool.h"
 
 namespace {
 using namespace mailer_test;

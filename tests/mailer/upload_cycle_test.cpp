@@ -8,9 +8,10 @@
 
 #include "mailer/left_reply_dialog.h"
 #include "mailer_fixture.h"
-#include "qwk/queue.h"
-#include "qwk/reply_file.h"
-#include "qwk/run_tool.h"
+#include "qwk/record/queue.h"
+#include "qwk/record/reply_file.h"
+#include "qwk/tools/run_tool.h"
+#include "support/reply_count.h"
 #include "tui/status_line.h"
 
 namespace {
@@ -27,9 +28,10 @@ struct UploadCycleTest : TExampleSendTest {
   uint32_t PackedCount() {
     TToolOutput out;
     EXPECT_EQ(RunToolArgs(ArchiverSettings.PkunzipPath, {"-o", "ZRK.REP", "ZRK.MSG", "-d", "out"}, &out), 0);
-    auto n = CountReplyMessages("out/ZRK.MSG");
-    EXPECT_TRUE(n) << n.Reason();
-    return n.ValueOr(0);
+    std::vector<TQueuedMessage> messages;
+    const TResult read = ReadReplyFile("out/ZRK.MSG", &messages);
+    EXPECT_TRUE(read) << read.Reason();
+    return messages.size();
   }
   // Sends once and removes the packet, as an upload does; ZRK.MSG stays.
   void SendAndUpload() {
@@ -96,7 +98,7 @@ TEST_F(UploadCycleTest, BackupNameIsFreeInAnyCase) {
   Driver.PushAction([] {});
   Driver.PushKey(kbEnter);
   ASSERT_EQ(Send(), TSendResult::Sent);
-  EXPECT_EQ(CountReplyMessages("ZRK.MSG.3").ValueOr(0), 1u);
+  EXPECT_EQ(MessagesIn("ZRK.MSG.3"), 1u);
   EXPECT_EQ(ReadFile("ZRK.MSG.1"), "a");
   EXPECT_EQ(ReadFile("zrk.msg.2"), "b");
   EXPECT_FALSE(MoveAside("ZRK.MSG", "ZRK.MSG.1")) << "an existing name is never replaced";
@@ -208,7 +210,7 @@ TEST_F(UploadCycleTest, FailedWriteIsNotWrittenFailedPackIsKept) {
   EXPECT_EQ(box.find("Unable to write the packet"), std::string::npos) << "the packet was not the fault";
   EXPECT_EQ(ReadFile("ZRK.REP"), rep);
   EXPECT_EQ(StatusLine->Notice(), "");
-  EXPECT_EQ(CountReplyMessages("ZRK.MSG").ValueOr(0), 1u);
+  EXPECT_EQ(MessagesIn("ZRK.MSG"), 1u);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The board's conference list read from CONTROL.DAT, as the file and out of the board's packet.
-#include "qwk/control_dat.h"
+#include "qwk/archive/control_dat.h"
 
 #include <gtest/gtest.h>
 

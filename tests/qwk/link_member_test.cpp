@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <string>
 
-#include "qwk/queue_list.h"
-#include "qwk/reply_file.h"
-#include "qwk/reply_packet.h"
-#include "qwk/run_tool.h"
+#include "qwk/queue/queue_list.h"
+#include "qwk/record/reply_file.h"
+#include "qwk/archive/reply_packet.h"
+#include "qwk/tools/run_tool.h"
 #include "qwk_fixture.h"
 
 namespace {

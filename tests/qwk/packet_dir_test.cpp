@@ -1,5 +1,5 @@
 // The packet folder: entered for the work on the packet and left again.
-#include "qwk/packet_dir.h"
+#include "qwk/files/packet_dir.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,5 +1,5 @@
 // What a reply file holds, read as the send reads it, and the listing of a packet's queue.
-#include "qwk/queue.h"
+#include "qwk/record/queue.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -8,11 +8,11 @@
 
 
 #include "support/results.h"
-#include "qwk/message_fields.h"
-#include "qwk/pack_record.h"
-#include "qwk/queue_list.h"
-#include "qwk/queue_search.h"
-#include "qwk/run_tool.h"
+#include "qwk/record/message_fields.h"
+#include "qwk/archive/pack_record.h"
+#include "qwk/queue/queue_list.h"
+#include "qwk/queue/queue_search.h"
+#include "qwk/tools/run_tool.h"
 #include "qwk_fixture.h"
 
 namespace {
@@ -53,10 +53,7 @@ TEST_F(TQwkDirTest, WalkAgreesWithTheSend) {
     const TResult ok = ReadReplyFile("ZRK.MSG", &messages);
     const std::string why = ok.Reason();
     EXPECT_EQ(static_cast<bool>(ok), c.Count >= 0) << why;
-    const auto count = CountReplyMessages("ZRK.MSG");
-    EXPECT_EQ(count ? std::optional<uint32_t>(*count) : std::nullopt,
-              c.Count >= 0 ? std::optional<uint32_t>(c.Count) : std::nullopt);
-    EXPECT_EQ(count.Reason(), why);
+    if (ok) EXPECT_EQ(static_cast<long>(messages.size()), c.Count);
     // The walk that holds one message at a time agrees, and visits nothing in a damaged file.
     long visited = 0;
     const TResult walked = WalkReplyFile("ZRK.MSG", [&](const TMessageSummary&) { return ++visited > 0; });

@@ -8,9 +8,9 @@
 
 #include <string>
 
-#include "qwk/reply_file.h"
-#include "qwk/reply_packet.h"
-#include "qwk/stamps.h"
+#include "qwk/record/reply_file.h"
+#include "qwk/archive/reply_packet.h"
+#include "qwk/record/stamps.h"
 #include "support/files.h"
 #include "support/scratch_dir.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "support/results.h"
-#include "qwk/qwk_text.h"
-#include "qwk/reply_file.h"
+#include "qwk/record/qwk_text.h"
+#include "qwk/record/reply_file.h"
 #include "qwk_fixture.h"
 #include "support/example_listing.h"
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "support/results.h"
-#include "qwk/reply_file.h"
-#include "qwk/reply_messages.h"
+#include "qwk/record/reply_file.h"
+#include "qwk/record/reply_messages.h"
 #include "qwk_fixture.h"
 
 namespace {

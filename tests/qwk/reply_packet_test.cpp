@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "support/results.h"
-#include "qwk/reply_file.h"
-#include "qwk/reply_packet.h"
-#include "qwk/run_tool.h"
+#include "qwk/record/reply_file.h"
+#include "qwk/archive/reply_packet.h"
+#include "qwk/tools/run_tool.h"
 #include "qwk_fixture.h"
 
 namespace {

@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "support/results.h"
-#include "qwk/member_record.h"
-#include "qwk/pack_record.h"
-#include "qwk/queue_view.h"
-#include "qwk/reply_messages.h"
-#include "qwk/reply_rewrite.h"
-#include "qwk/send_lock.h"
-#include "qwk/run_tool.h"
-#include "qwk/queue.h"
+#include "qwk/archive/member_record.h"
+#include "qwk/archive/pack_record.h"
+#include "qwk/queue/queue_view.h"
+#include "qwk/record/reply_messages.h"
+#include "qwk/queue/reply_rewrite.h"
+#include "qwk/files/send_lock.h"
+#include "qwk/tools/run_tool.h"
+#include "qwk/record/queue.h"
 #include "qwk_fixture.h"
 
 namespace {

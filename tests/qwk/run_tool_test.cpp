@@ -12,8 +12,8 @@
 
 #include "base/termination.h"
 
-#include "qwk/program_lookup.h"
-#include "qwk/run_tool.h"
+#include "qwk/tools/program_lookup.h"
+#include "qwk/tools/run_tool.h"
 #include "qwk_fixture.h"
 
 namespace {

@@ -3,11 +3,11 @@
 #include <cstring>
 #include <string>
 
-#include "qwk/file_names.h"
-#include "qwk/format_str.h"
+#include "qwk/files/file_names.h"
+#include "qwk/record/format_str.h"
 #include "support/results.h"
-#include "qwk/qwk_text.h"
-#include "qwk/stamps.h"
+#include "qwk/record/qwk_text.h"
+#include "qwk/record/stamps.h"
 #include "qwk_fixture.h"
 
 namespace {

@@ -1,15 +1,15 @@
 // The central directory read by hand agrees with libzip's reading of the same archives, made
 // by Info-ZIP zip in its forms (ZIP64, a comment, stored and deflated members), and what is
 // no archive is refused, saying so.
-#include "qwk/zip_directory.h"
+#include "qwk/archive/zip_directory.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "qwk/run_tool.h"
-#include "qwk/zip_library.h"
+#include "qwk/tools/run_tool.h"
+#include "qwk/archive/zip_library.h"
 #include "qwk_fixture.h"
 
 namespace {

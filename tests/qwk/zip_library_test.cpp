@@ -3,7 +3,7 @@
 #include <string>
 
 #include "support/results.h"
-#include "qwk/zip_library.h"
+#include "qwk/archive/zip_library.h"
 
 namespace {
 

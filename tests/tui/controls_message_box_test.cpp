@@ -151,39 +151,6 @@ TEST_F(MessageBoxTest, FormatsItsArguments) {
   EXPECT_TRUE(Shows(shot, "Error reading file /tmp/a.kor."));
 }
 
-TEST_F(MessageBoxTest, InputBoxReturnsWhatWasTyped) {
-  std::string s = "old";
-  TScreenShot shot;
-  Driver.PushAction([&] { shot = Shot(Driver); });
-  Driver.PushText("new");
-  Driver.PushKey(kbEnter);
-  EXPECT_EQ(InputBox("Find", "~T~ext to find", s, 20), cmOK);
-  // The box centred on the desktop: the label lit while its line has the focus, the text
-  // selected, OK the default button.
-  ExpectScreen(shot, TRect(10, 8, 70, 16), R"(
-╔═[■]══════════════════════ Find ══════════════════════════╗
-║                                                          ║
-║ Text to find   old                                       ║
-║                                                          ║
-║                                       OK   ▄    Cancel ▄ ║
-║                                     ▀▀▀▀▀▀▀▀    ▀▀▀▀▀▀▀▀ ║
-║                                                          ║
-╚══════════════════════════════════════════════════════════╝)", Colours, R"(
-FFFiFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF
-F                                                          F
-F kLLLLLLLLLLL  pPPPppppppppppppppppppppppppppppppppppppp  F
-F                                                          F
-F                                   wDDDDhDDDw  wbbbbbbbbw F
-F                                   wwwwwwwwww  wwwwwwwwww F
-F                                                          F
-FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF)");
-  EXPECT_EQ(s, "new");
-  Driver.PushText("other");
-  Driver.PushKey(kbEsc);
-  EXPECT_EQ(InputBox("Find", "~T~ext to find", s, 20), cmCancel);
-  EXPECT_EQ(s, "new");
-}
-
 TEST(MessageBoxWithoutProgram, ReturnsCancel) {
   EXPECT_EQ(MessageBox("nobody sees this", mfError | mfOKButton), cmCancel);
 }

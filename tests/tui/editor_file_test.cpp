@@ -13,8 +13,10 @@
 #include <functional>
 #include <vector>
 
+#include "support/captured_stderr.h"
 #include "support/files.h"
 #include "support/scratch_dir.h"
+#include "tui/driver/program_names.h"
 #include "tui/driver/signals.h"
 #include "tui/editor/edit_window.h"
 #include "tui/editor/emergency_dirs.h"
@@ -589,20 +591,7 @@ TEST_F(FileEditorTest, EmergencySaveNeverFollowsLinksNorOverwrites) {
 }
 
 // What ReportEmergencySaves writes to stderr.
-std::string ReportedSaves() {
-  fflush(stderr);
-  char name[] = "/tmp/kormail-stderr-XXXXXX";
-  int fd = mkstemp(name);
-  int saved = dup(2);
-  dup2(fd, 2);
-  ReportEmergencySaves();
-  dup2(saved, 2);
-  close(saved);
-  close(fd);
-  std::string text = ReadFile(name);
-  unlink(name);
-  return text;
-}
+std::string ReportedSaves() { return CapturedStderr(ReportEmergencySaves); }
 
 TEST_F(FileEditorTest, EmergencySaveFallsBackInOrderAndSaysWhere) {
   // The candidates: a state directory (made with its parents), a home, a private directory
@@ -615,6 +604,7 @@ TEST_F(FileEditorTest, EmergencySaveFallsBackInOrderAndSaysWhere) {
   fs::create_directory(Dir / "tmp");
   fs::create_directory(Dir / "home");
   SetEmergencyDirs({(Dir / "state/kormail").string(), (Dir / "home").string()}, (Dir / "tmp").string());
+  SetProgramNames({"kormail"});
   ReportedSaves();
 
   const std::string inState = (Dir / "state/kormail/list.Kor.save").string();

@@ -228,7 +228,11 @@ TEST(TextEncoding, EncodingNames) {
   EXPECT_TRUE(ParseEncodingName("utf8", e));
   EXPECT_FALSE(ParseEncodingName("latin1", e));
   EXPECT_FALSE(ParseEncodingName("", e));
-  EXPECT_STREQ(EncodingName(TTextEncoding::Utf8), "UTF-8");
+  // The names written are the names read back.
+  for (TTextEncoding written : {TTextEncoding::Utf8, TTextEncoding::Cp437}) {
+    EXPECT_TRUE(ParseEncodingName(EncodingName(written), e));
+    EXPECT_EQ(e, written);
+  }
 }
 
 }  // namespace

@@ -7,8 +7,6 @@
 #include <vector>
 
 #include "tui/controls/button.h"
-#include "tui/controls/input_line.h"
-#include "tui/controls/label.h"
 #include "tui/controls/static_text.h"
 #include "tui/program.h"
 #include "tui/screen.h"
@@ -123,34 +121,4 @@ uint16_t MessageBox(uint16_t options, const char* fmt, ...) {
   std::string s = Format(fmt, ap);
   va_end(ap);
   return MessageBox(s, options);
-}
-
-uint16_t InputBoxRect(const TRect& r, std::string_view title, std::string_view label,
-                      std::string& s, int limit) {
-  auto* d = new TDialog(r, title);
-  int l = CStrLen(label);
-  auto* line = new TInputLine(TRect(4 + l, 2, d->Size.X - 3, 3), limit);
-  d->Insert(line);
-  d->Insert(new TLabel(TRect(2, 2, 3 + l, 3), label, line));
-  TRect b(d->Size.X - 24, d->Size.Y - 4, d->Size.X - 14, d->Size.Y - 2);
-  d->Insert(new TButton(b, "O~K~", cmOK, bfDefault));
-  b.Move(12, 0);
-  d->Insert(new TButton(b, "Cancel", cmCancel, bfNormal));
-  line->SetText(s);
-  line->Select();
-  if (!Application || !Desktop) {
-    delete d;
-    return cmCancel;
-  }
-  uint16_t c = Desktop->ExecView(d);
-  if (c != cmCancel) s = line->Data;
-  delete d;
-  return c;
-}
-
-uint16_t InputBox(std::string_view title, std::string_view label, std::string& s, int limit) {
-  TPoint room = Room();
-  TRect r(0, 0, 60, 8);
-  r.Move(std::max(0, (room.X - 60) / 2), std::max(0, (room.Y - 8) / 2));
-  return InputBoxRect(r, title, label, s, limit);
 }

@@ -25,12 +25,6 @@ uint16_t MessageBox(uint16_t options, const char* fmt, ...) __attribute__((forma
 // In the given rectangle (relative to the desktop).
 uint16_t MessageBoxRect(const TRect& r, std::string_view msg, uint16_t options);
 
-// A one-line question (60 by 8, centred): s is shown and, unless cancelled, replaced by
-// what the user typed (at most limit characters). Returns cmOK or cmCancel.
-uint16_t InputBox(std::string_view title, std::string_view label, std::string& s, int limit);
-uint16_t InputBoxRect(const TRect& r, std::string_view title, std::string_view label,
-                      std::string& s, int limit);
-
 // The parts, for callers that run the box themselves.
 // The size a box needs for the text and buttons, at most room (the desktop's size).
 TPoint MessageBoxSize(std::string_view msg, uint16_t options, TPoint room);

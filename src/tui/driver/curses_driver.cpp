@@ -19,6 +19,7 @@
 #include "base/text_encoding.h"
 #include "tui/driver/job_control.h"
 #include "tui/driver/osc52.h"
+#include "tui/driver/program_names.h"
 #include "tui/driver/signals.h"
 #include "tui/driver/terminfo.h"
 
@@ -587,8 +588,16 @@ void TCursesDriver::Beep() {
 
 int TCursesDriver::Colors() const { return Writer->Caps().Colors; }
 
+namespace {
+// The value of the program's clipboard variable, when it names one and it is set.
+const char* ClipboardChoice() {
+  const char* variable = ProgramNames().ClipboardVariable;
+  return variable ? std::getenv(variable) : nullptr;
+}
+}  // namespace
+
 bool TCursesDriver::SetClipboard(std::string_view text) {
-  if (!Active || HungUp() || !Osc52Wanted(std::getenv("KORMAIL_CLIPBOARD"), ClipboardSetting, !ClipboardCap.empty()))
+  if (!Active || HungUp() || !Osc52Wanted(ClipboardChoice(), ClipboardSetting, !ClipboardCap.empty()))
     return false;
   const std::string seq = Osc52Sequence(ClipboardCap, ClipboardUtf8(text));
   if (seq.empty()) return false;
@@ -597,8 +606,7 @@ bool TCursesDriver::SetClipboard(std::string_view text) {
 }
 
 std::string TCursesDriver::ClipboardNotice() const {
-  const char* env = std::getenv("KORMAIL_CLIPBOARD");
-  if (!Active || !ClipboardCap.empty() || !Osc52Wanted(env, ClipboardSetting, true)) return {};
+  if (!Active || !ClipboardCap.empty() || !Osc52Wanted(ClipboardChoice(), ClipboardSetting, true)) return {};
   const char* term = std::getenv("TERM");
   return std::string("Copied here only: TERM=") + (term ? term : "") +
          " lacks Ms; the setting clipboard=osc52 sends it";

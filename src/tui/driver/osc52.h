@@ -1,7 +1,8 @@
 // Handing copied text to the terminal's clipboard with the OSC 52 control sequence
 // (ESC ] 52 ; c ; <base64> BEL), which xterm, tmux, kitty, foot, WezTerm and others take,
 // also over ssh. Whether it is sent:
-//   - $KORMAIL_CLIPBOARD = osc52 (always), off (never) or auto, when set;
+//   - the program's clipboard variable (program_names.h) = osc52 (always), off (never) or
+//     auto, when set;
 //   - else ClipboardSetting (the settings file's "clipboard" key);
 //   - auto: when the terminal's terminfo entry has the Ms capability.
 #pragma once

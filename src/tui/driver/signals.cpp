@@ -13,6 +13,7 @@
 #include "base/terminal_text.h"
 #include "base/termination.h"
 #include "base/text_encoding.h"
+#include "tui/driver/program_names.h"
 
 namespace {
 
@@ -186,10 +187,12 @@ void SetTerminalSuspended(bool Suspended) { gSuspended = Suspended ? 1 : 0; }
 void SetFatalSignalHook(TFatalSignalHook Hook) { gHook = Hook; }
 
 void NoteEmergencySave(const char* Name) {
-  static const char head[] = "kormail: unsaved text written to ";
-  size_t len = 0;
-  while (Name[len]) ++len;
-  if (gSavedLen + sizeof head - 1 + len + 1 > sizeof gSaved) return;
+  static const char head[] = ": unsaved text written to ";
+  const char* program = ProgramNames().Name;
+  size_t len = std::strlen(Name), programLen = std::strlen(program);
+  if (gSavedLen + programLen + sizeof head - 1 + len + 1 > sizeof gSaved) return;
+  // The name it was started by, unless the program gave its own, is from outside too.
+  gSavedLen += CleanTerminalBytes(program, programLen, gSaved + gSavedLen, gUtf8, false);
   std::memcpy(gSaved + gSavedLen, head, sizeof head - 1);
   gSavedLen += sizeof head - 1;
   // The name is the user's file's: whatever it holds must not act on the terminal.

@@ -37,7 +37,7 @@ void SetFatalSignalHook(TFatalSignalHook Hook);
 
 // Emergency saves to be named on stderr once the terminal is given back: NoteEmergencySave
 // keeps the name (async-signal-safe, up to 16 KB of names in all), ReportEmergencySaves
-// writes "kormail: unsaved text written to <name>" for each and forgets them. A fatal
+// writes "<program>: unsaved text written to <name>" for each and forgets them. A fatal
 // signal reports them itself after giving the terminal back.
 void NoteEmergencySave(const char* Name);
 void ReportEmergencySaves();

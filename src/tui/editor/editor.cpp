@@ -103,7 +103,6 @@ TBufPos TEditor::PrevWord(TBufPos p) const {
   return p;
 }
 
-int TEditor::CharPos(TBufPos lineStart, TBufPos p) const { return Advance(lineStart, p, 0); }
 
 TBufPos TEditor::CharPtr(TBufPos lineStart, int col) const {
   int c = 0;

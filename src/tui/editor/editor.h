@@ -122,8 +122,7 @@ class TEditor : public TView, public TGapBuffer {
   TBufPos PrevWord(TBufPos p) const;
   // The position count lines away from the cursor (negative: up) in its column.
   TBufPos LineMove(int count) const;
-  // Column of p in the line that starts at lineStart, and the inverse.
-  int CharPos(TBufPos lineStart, TBufPos p) const;
+  // The position of column col in the line that starts at lineStart.
   TBufPos CharPtr(TBufPos lineStart, int col) const;
   // Start of the line with the given number (clamped to the text). Walks from the nearest
   // known line start: the text's start or end, the cursor's line, the last one found.

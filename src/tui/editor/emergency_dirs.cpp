@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "tui/driver/program_names.h"
+
 namespace {
 constexpr size_t PathMax = 4096;
 constexpr size_t MaxDirs = 4;
@@ -54,12 +56,16 @@ void AppendNumber(char* S, unsigned long N) {
   S[at] = 0;
 }
 
-// "<parent>/kormail-<uid>-<pid>-<n>", made with mode 0700 by this call: mkdir fails on any
+// "<parent>/<program>-<uid>-<pid>-<n>", made with mode 0700 by this call: mkdir fails on any
 // entry that is there, a link included, so nobody else's directory is ever taken.
 const char* MakePrivate(const char* Parent) {
+  const char* program = ProgramNames().Name;
+  if (std::strlen(Parent) + std::strlen(program) + 64 > PathMax) return nullptr;
   for (unsigned n = 0; n < 100; ++n) {
     std::strcpy(PrivatePath, Parent);
-    std::strcat(PrivatePath, "/kormail-");
+    std::strcat(PrivatePath, "/");
+    std::strcat(PrivatePath, program);
+    std::strcat(PrivatePath, "-");
     AppendNumber(PrivatePath, getuid());
     std::strcat(PrivatePath, "-");
     AppendNumber(PrivatePath, static_cast<unsigned long>(getpid()));
@@ -79,8 +85,9 @@ void PrepareEmergencyDirs(bool Again) {
   std::string homeDir = home && home[0] == '/' ? home : "";
   while (homeDir.size() > 1 && homeDir.back() == '/') homeDir.pop_back();
   const char* state = std::getenv("XDG_STATE_HOME");
-  if (state && state[0] == '/') dirs.push_back(std::string(state) + "/kormail");
-  else if (!homeDir.empty()) dirs.push_back(homeDir + "/.local/state/kormail");
+  const std::string program = ProgramNames().Name;
+  if (state && state[0] == '/') dirs.push_back(std::string(state) + "/" + program);
+  else if (!homeDir.empty()) dirs.push_back(homeDir + "/.local/state/" + program);
   if (!homeDir.empty()) dirs.push_back(homeDir);
   SetEmergencyDirs(dirs, "/tmp");
 }

@@ -1,7 +1,7 @@
 // Where emergency saves go when a file's own directory (for an untitled text, the start
-// directory) takes none, in this order: $XDG_STATE_HOME/kormail/ (an absolute
-// XDG_STATE_HOME; else ~/.local/state/kormail/), then $HOME/, then a private directory
-// (mode 0700) that is made under /tmp when first needed. The names are prepared beforehand;
+// directory) takes none, in this order: $XDG_STATE_HOME/<program>/ (an absolute
+// XDG_STATE_HOME; else ~/.local/state/<program>/; the name from program_names.h), then
+// $HOME/, then a private directory (mode 0700) that is made under /tmp when first needed. The names are prepared beforehand;
 // what runs at save time only makes directories and copies bytes, so that a signal
 // handler may call it.
 #pragma once
