@@ -7,6 +7,8 @@ into ZRK.REP, runs in a scratch directory:
             packet as the last send left it);
   cold      the same with ZRK.MSG removed first (the send has to unzip the packet's copy);
   replace   kormail --send --replace of a listing for a conference already queued;
+  kept      the send with the pack failing (a zip on PATH that refuses ZRK.MSG): the
+            message is kept in ZRK.MSG, and the send's failure path tells so;
   bare      unzip -oC ZRK.REP ZRK.MSG, the message appended, zip ZRK.REP ZRK.MSG, then
             fsync of ZRK.MSG, ZRK.REP and the directory: the same work and flushes with
             no checks.
@@ -77,7 +79,7 @@ def varied_reply(messages, big_mb=0):
     return b"".join(out), i
 
 
-def timed(cmd, work, timer, env, local):
+def timed(cmd, work, timer, env, local, status=0):
     """Wall milliseconds of one run, and the peak RSS in KB of a second run under GNU time
     (a process forked from this interpreter would carry its size into the figure)."""
     run = os.path.join(work, "run")
@@ -93,7 +95,7 @@ def timed(cmd, work, timer, env, local):
             bare(run, wrap)
         else:
             p = subprocess.run(wrap + cmd, cwd=run, env=env, capture_output=True)
-            if p.returncode != 0:
+            if p.returncode != status:
                 raise RuntimeError("%s failed (%d): %s" % (cmd, p.returncode, p.stderr.decode(errors="replace")))
         walls.append((time.perf_counter() - t0) * 1000)
     with open(report) as f:
@@ -140,6 +142,13 @@ def main():
         sys.exit("needs zip, unzip and GNU time (Debian package time)")
     work = tempfile.mkdtemp(prefix="kormail-sendcost-", dir=args.dir)
     env = dict(os.environ, HOME=work)
+    # A zip that packs anything but the reply file, for the failed pack.
+    failing = os.path.join(work, "failing-zip")
+    os.makedirs(failing)
+    with open(os.path.join(failing, "zip"), "w") as f:
+        f.write('#!/bin/sh\ncase " $* " in *ZRK.MSG*) exit 12;; esac\nexec %s "$@"\n' % shutil.which("zip"))
+    os.chmod(os.path.join(failing, "zip"), 0o755)
+    failing_env = dict(env, PATH=failing + os.pathsep + env.get("PATH", ""))
     try:
         print("%-12s %-15s %9s %10s %8s %12s" % ("reply file", "case", "messages", "median ms", "× bare", "peak RSS KB"))
         for label, messages, mb in (("1 message", 1, 0), ("5,000", 5000, 0), ("%d MB" % args.big_mb, 0, args.big_mb)):
@@ -156,16 +165,17 @@ def main():
                 f.write(LISTING.format(conf=123))
             with open(os.path.join(seed, "message"), "wb") as f:
                 f.write(header(count + 1, 3) + b"x" * (2 * BLOCK))
-            cases = {"bare": ("bare", True)}
+            cases = {"bare": ("bare", True, env, 0)}
             for mark, binary in binaries:
-                cases[mark + "send"] = ([binary, "--send", "new.Kor"], True)
-                cases[mark + "cold"] = ([binary, "--send", "new.Kor"], False)
-                cases[mark + "replace"] = ([binary, "--send", "old.Kor", "--replace"], True)
+                cases[mark + "send"] = ([binary, "--send", "new.Kor"], True, env, 0)
+                cases[mark + "cold"] = ([binary, "--send", "new.Kor"], False, env, 0)
+                cases[mark + "replace"] = ([binary, "--send", "old.Kor", "--replace"], True, env, 0)
+                cases[mark + "kept"] = ([binary, "--send", "new.Kor"], True, failing_env, 1)
             results = {}
-            for case, (cmd, local) in cases.items():
+            for case, (cmd, local, case_env, status) in cases.items():
                 walls, peak = [], 0
                 for _ in range(args.runs):
-                    wall, rss = timed(cmd, work, timer, env, local)
+                    wall, rss = timed(cmd, work, timer, case_env, local, status)
                     walls.append(wall)
                     peak = max(peak, rss)
                 results[case] = (statistics.median(walls), peak)

@@ -4,6 +4,7 @@
 #include "app/listing_app.h"
 #include "app/preview_window.h"
 #include "app/requeue.h"
+#include "base/text_encoding.h"
 #include "listing/write_qwk.h"
 #include "qwk/files/packet_dir.h"
 #include "tui/controls/message_box.h"
@@ -17,7 +18,7 @@ void TListingEditor::HandleEvent(TEvent& Event) {
     case cmWriteQwk: {
       // The packet's files are named from its folder.
       TInPacketDir inPacketDir;
-      if (!inPacketDir) MessageBox("Unable to reach the packet\x0D" + inPacketDir.Reason(), mfError | mfOKButton);
+      if (!inPacketDir) MessageBox("Unable to reach the packet\x0D" + LocaleToCp437(inPacketDir.Reason()), mfError | mfOKButton);
       else if (Requeue) WriteQwkReplacing(*this);
       else WriteQwk(*this);
       break;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/doc_window.h"
+#include "base/text_encoding.h"
 #include "app/requeue.h"
 #include "mailer/listing_mailer.h"
 #include "mailer/queue_text.h"
@@ -106,24 +107,24 @@ void TQueueWindow::Reload(bool Box) {
   std::string unconfirmed;
   if (!inPacketDir) {
     Queue = {};
-    Summary->Text = "Unable to reach the packet: " + inPacketDir.Reason();
-    if (Box) MessageBox("Unable to read the queue\x0D" + inPacketDir.Reason(), mfError | mfOKButton);
+    Summary->Text = "Unable to reach the packet: " + LocaleToCp437(inPacketDir.Reason());
+    if (Box) MessageBox("Unable to read the queue\x0D" + LocaleToCp437(inPacketDir.Reason()), mfError | mfOKButton);
     List->SetRange(0);
     DrawView();
     return;
   }
   Stamp = FilesStamp(QwkName);  // in the packet folder
   const TResult read = ReadQueueView(QwkName, Queue);
-  if (!read && Box) MessageBox("Unable to read the queue\x0D" + read.Reason(), mfError | mfOKButton);
+  if (!read && Box) MessageBox("Unable to read the queue\x0D" + LocaleToCp437(read.Reason()), mfError | mfOKButton);
   const size_t n = Queue.Entries.size();
   // The board's names for its conferences; without them the numbers stand alone.
   auto board = ReadBoardControl("", QwkName);
   Board = board ? *board : TBoardControl{};
-  BoardProblem = board ? std::string() : board.Reason();
-  Title = "Queue: " + (Queue.Source.empty() ? UpperAscii(QwkName) + ".REP" : Queue.Source);
-  if (!PacketDir().empty()) Title += " in " + PacketDir();
+  BoardProblem = board ? std::string() : LocaleToCp437(board.Reason());
+  Title = "Queue: " + (Queue.Source.empty() ? UpperAscii(QwkName) + ".REP" : SystemNameToCp437(Queue.Source));
+  if (!PacketDir().empty()) Title += " in " + SystemNameToCp437(PacketDir());
   if (!read)
-    Summary->Text = "Unable to read the queue: " + read.Reason();
+    Summary->Text = "Unable to read the queue: " + LocaleToCp437(read.Reason());
   else if (Queue.Source.empty())
     Summary->Text = "Nothing is queued: there is no " + UpperAscii(QwkName) + ".REP or .MSG.";
   else
@@ -173,9 +174,9 @@ void TQueueWindow::RemoveFocused() {
   TInPacketDir inPacketDir;
   std::string unconfirmed;
   if (!inPacketDir)
-    MessageBox("Unable to remove the message\x0D" + inPacketDir.Reason(), mfError | mfOKButton);
+    MessageBox("Unable to remove the message\x0D" + LocaleToCp437(inPacketDir.Reason()), mfError | mfOKButton);
   else if (TResult removed = RemoveQueuedMessage(QwkName, m.Number, m.Header + m.Text, &unconfirmed); !removed)
-    MessageBox("Unable to remove the message\x0D" + removed.Reason(), mfError | mfOKButton);
+    MessageBox("Unable to remove the message\x0D" + LocaleToCp437(removed.Reason()), mfError | mfOKButton);
   else if (!unconfirmed.empty())
     MessageBox("Message " + std::to_string(m.Number) + " was removed, but the system could not confirm that the " +
                    "change reached the disk: " + unconfirmed,

@@ -87,7 +87,10 @@ class TOptionAnswers : public TSendAnswers, public TLeftReplyQuestion {
     std::fprintf(stderr, "kormail: warning: %s\n", ForStderr(Warning).c_str());
     return true;
   }
-  TSendReport Write(const TWriteStep& Step) override { return Step({}, *this); }
+  TSendReport Write(const TWriteStep& Step) override {
+    TPacketSteps steps(*this);
+    return Step({}, steps);
+  }
   void Tell(const std::string& Text) override { std::fprintf(stderr, "kormail: %s\n", ForStderr(Text).c_str()); }
   TLeftReplyAnswer Ask(const TLeftReply& Left) override {
     switch (Request.Left) {
@@ -110,11 +113,11 @@ namespace {
 bool ReadFileBytes(const std::string& Name, std::string& Bytes, std::string& Why) {
   struct stat st;
   if (stat(Name.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-    Why = Name + " is not a regular file";
+    Why = SystemNameToCp437(Name) + " is not a regular file";
     return false;
   }
   if (ReadWholeFile(Name, &Bytes)) return true;
-  Why = "cannot read " + Name + ": " + std::strerror(errno);
+  Why = "cannot read " + SystemNameToCp437(Name) + ": " + LocaleToCp437(std::strerror(errno));
   return false;
 }
 
@@ -191,11 +194,11 @@ int RunSendCommand(const TSendRequest& request) {
   const std::string settings = SettingsFileName();
   if (ListingMailer.UseSettingsFile(settings, why) == TSettingsLoad::Damaged) {
     std::fprintf(stderr, "kormail: warning: the settings file %s is damaged and is ignored: %s\n",
-                 ForStderr(settings).c_str(), ForStderr(why).c_str());
+                 CleanForTerminal(settings).c_str(), ForStderr(why).c_str());
   } else if (!why.empty()) {
     for (size_t at = 0; at < why.size();) {
       const size_t end = std::min(why.find('\n', at), why.size());
-      std::fprintf(stderr, "kormail: warning: %s: %s\n", ForStderr(settings).c_str(),
+      std::fprintf(stderr, "kormail: warning: %s: %s\n", CleanForTerminal(settings).c_str(),
                    ForStderr(why.substr(at, end - at)).c_str());
       at = end + 1;
     }
@@ -207,14 +210,14 @@ int RunSendCommand(const TSendRequest& request) {
   const std::string text = AsCp437(bytes, request.File, request.Encoding);
   size_t start = 0, end = text.size();
   if (!LineRange(text, request.FirstLine, request.LastLine, start, end))
-    return Refuse(request.File + " has " + std::to_string(CountLines(text)) + " lines; --lines " +
+    return Refuse(SystemNameToCp437(request.File) + " has " + std::to_string(CountLines(text)) + " lines; --lines " +
                   std::to_string(request.FirstLine) + "-" + std::to_string(request.LastLine) + " lies beyond them");
   if (start == end) return Refuse("You must SELECT text first.");
 
   // From here on in the packet's folder.
   SetPacketDir(request.PacketDir ? AbsoluteDir(*request.PacketDir) : PacketDirSetting(ListingMailer.SettingsFile()));
   TInPacketDir inPacketDir;
-  if (!inPacketDir) return Refuse(inPacketDir.Reason());
+  if (!inPacketDir) return Refuse(LocaleToCp437(inPacketDir.Reason()));
   SetBoardPacket(PathSetting(ListingMailer.SettingsFile(), "board-packet"));
 
   // The addressing as a run of the program starts with it: built in, then remembered, then
@@ -233,11 +236,14 @@ int RunSendCommand(const TSendRequest& request) {
   if (!report.Reason.empty()) std::fprintf(stderr, "kormail: warning: %s\n", ForStderr(report.Reason).c_str());
 
   const uint32_t count = report.Queued;
-  const bool replace = sent.Replaced;
+  const size_t replaced = sent.Replaced ? sent.ReplacedCount : 0;
   const std::string line = "Queued in " + report.Packet + ": conference " +
                            std::string(TrimBlanks(sent.Details.ConfNo.View())) + " as message " +
                            std::to_string(count) + " of " + std::to_string(count) +
-                           (replace ? ", replacing the queued one" : "") + "\n";
+                           (replaced == 1   ? ", replacing the queued one"
+                            : replaced > 1 ? ", replacing the " + std::to_string(replaced) + " queued ones"
+                                           : "") +
+                           "\n";
   if (std::fputs(CleanForTerminal(Cp437ToLocale(line), true).c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
     std::perror("kormail: write error");
     return 1;

@@ -37,6 +37,21 @@ void Append(char* Body, const char* S, size_t Max) {
   std::memcpy(end, S, n);
   end[n] = '\0';
 }
+// Appends the text, fewer bytes at a zero byte, to the zero-terminated Body with every LF
+// that no CR precedes written as CR LF, so each line ends in a blank and 0xE3 after the QWK
+// conversion whatever line ends the text has. Body's last byte is the one before the text.
+void AppendCrLf(char* Body, const TTextSpans& Text) {
+  char* end = Body + std::strlen(Body);
+  char before = end == Body ? '\0' : end[-1];
+  for (std::string_view part : {Text.First, Text.Second}) {
+    for (char c : part) {
+      if (c == '\0') break;
+      if (c == '\n' && before != '\r') *end++ = '\r';
+      *end++ = before = c;
+    }
+  }
+  *end = '\0';
+}
 void Append(char* Body, const char* S) { Append(Body, S, std::strlen(S)); }
 template <unsigned N>
 void Append(char* Body, const PString<N>& S) { Append(Body, S.Chars, S.Len); }
@@ -61,8 +76,7 @@ uint16_t BuildListingBody(const TConferenceDetails& Details, const TSendOptions&
   AppendField(Body, Details.EntryDate.View());
   Append(Body, "#TEXT#");
   Append(Body, LineEnd);
-  if (!Text.First.empty()) Append(Body, Text.First.data(), Text.First.size());
-  if (!Text.Second.empty()) Append(Body, Text.Second.data(), Text.Second.size());
+  AppendCrLf(Body, Text);
   Append(Body, "#DBEND#");
   Append(Body, LineEnd);
   Append(Body, "Posted ");

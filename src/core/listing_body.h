@@ -19,7 +19,8 @@ void AppendField(char* Body, std::string_view Field);
 
 // Writes the upload message into Body, a block of BodyBlockSize(Text) bytes: Header (none
 // when null), the tags and the six details, the text, the closing tags with the home board and
-// its telephone number, as QWK text; then 127 pad blanks and a zero. Returns the text's length
+// its telephone number, as QWK text (a lone LF in the text counts as CR LF, so every line
+// ends in a blank and 0xE3); then 127 pad blanks and a zero. Returns the text's length
 // (0xFFFF when longer).
 uint16_t BuildListingBody(const TConferenceDetails& Details, const TSendOptions& Options, const char* Header,
                           const TTextSpans& Text, char* Body);
@@ -31,7 +32,7 @@ TResult CheckListingBody(const TTextSpans& Text, size_t Start, size_t Length);
 
 // The refusals that the listing alone decides, before anything is asked: the QWK line-end
 // byte, a control byte or a tag marker in a detail the parse found (named as the dialog labels it), and a text of TextLength
-// bytes that no message holds even with every field empty.
+// bytes (its CrLfSize) that no message holds even with every field empty.
 TResult CheckListingFields(const TConferenceDetails& Details, size_t TextLength);
 
 // The QWK line-end byte, a control byte or a tag marker in a detail, the home board's name or

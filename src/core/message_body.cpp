@@ -13,6 +13,18 @@ char* DefaultAllocate(size_t Size) { return new (std::nothrow) char[Size]; }
 TBodyAllocator BodyAllocator = DefaultAllocate;
 }  // namespace
 
+size_t CrLfSize(const TTextSpans& Text) {
+  size_t size = Text.Size();
+  char before = '\0';
+  for (std::string_view part : {Text.First, Text.Second}) {
+    for (char c : part) {
+      if (c == '\n' && before != '\r') ++size;
+      before = c;
+    }
+  }
+  return size;
+}
+
 void SetBodyAllocator(TBodyAllocator Allocate) { BodyAllocator = Allocate ? Allocate : DefaultAllocate; }
 
 TResultOf<TMessageBody> MakeMessageBody(const TTextSpans& Text, const TBodyBuilder& Build) {

@@ -9,13 +9,14 @@
 #include "base/result.h"
 #include "core/text_spans.h"
 
-// Room a body builder may use beyond the two text blocks: the tags, the largest fields, the
-// line ends, the pad and the terminator (379 bytes for the upload), and a little slack.
+// Room a body builder may use beyond the text: the tags, the largest fields, the line ends,
+// the pad and the terminator (379 bytes for the upload), and a little slack.
 inline constexpr size_t BodyBlockOverhead = 379 + 16;
-inline size_t BodyBlockSize(uint16_t Len1, uint16_t Len2) {
-  return size_t{Len1} + size_t{Len2} + BodyBlockOverhead;
-}
-inline size_t BodyBlockSize(const TTextSpans& Text) { return Text.Size() + BodyBlockOverhead; }
+
+// The text's length with every lone LF written as CR LF (a CR LF stays one line end): what
+// a message body holds of it, whichever line ends the editor gave the text.
+size_t CrLfSize(const TTextSpans& Text);
+inline size_t BodyBlockSize(const TTextSpans& Text) { return CrLfSize(Text) + BodyBlockOverhead; }
 
 // Test seam: where a body block comes from (a block from new[], or null when there is no
 // memory). Null restores the default.

@@ -5,8 +5,11 @@ std::string ReplaceQuestionText(std::string_view ConfNo, const std::vector<TQueu
   std::string text = "Conference " + std::string(TrimBlanks(ConfNo)) + " is already queued as message " +
                      std::to_string(last.Number) + " of " + last.Source;
   if (Queued.size() > 1) text += "\x0D(and " + std::to_string(Queued.size() - 1) + " more before it)";
+  const size_t n = Queued.size();
+  const std::string goes = n == 1 ? "the queued one goes" : "the " + std::to_string(n) + " queued ones go";
+  const std::string sent = n == 1 ? "both are sent" : "all " + std::to_string(n + 1) + " are sent";
   return text + ":\x0D\x0D" + PrintableText(last.Subject) + "\x0D" + PrintableText(last.Lead) + "\x0D\x0D" +
-         "Replace it: the queued one goes and this one is added.\x0D" + "Add another: both are sent.";
+         "Replace it: " + goes + " and this one is added.\x0D" + "Add another: " + sent + ".";
 }
 
 std::string LeftReplyText(std::string_view Reply, uint32_t Count, std::string_view Packet, std::string_view Backup,

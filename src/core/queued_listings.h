@@ -28,6 +28,7 @@ struct TQueuedListing {
   std::string Subject;
   std::string Lead;      // the listing's first line
   std::string Bytes;     // header and text blocks, to check it is still the one at removal
+  bool InPlace = false;  // replaced by a send, the new message takes its place in the file
 };
 
 // A field without the blanks around it.

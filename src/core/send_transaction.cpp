@@ -6,6 +6,7 @@
 #include "core/board_rules.h"
 #include "core/listing_body.h"
 #include "core/listing_scan.h"
+#include "core/message_body.h"
 #include "core/question_texts.h"
 
 namespace {
@@ -55,31 +56,45 @@ TTextSpans SpansOfRange(const TTextSpans& Text, size_t Start, size_t End) {
 
 TListingSendResult SendListingRange(const TTextSpans& Text, size_t Start, size_t End, std::string_view To,
                                     std::string_view Subject, TSendOptions& Options, TSendAnswers& Answers) {
-  TListingSendResult result;
   End = std::min(End, Text.Size());
   Start = std::min(Start, End);
   // The scan: the details and the body, the selection narrowed to it.
   const TListingScan scan = ScanListing(Text, static_cast<TBufPos>(Start), static_cast<TBufPos>(End));
-  result.Details = scan.Details;
-  result.BodyStart = std::min<size_t>(scan.BodyStart, scan.BodyEnd);
-  result.BodyEnd = std::max<size_t>(result.BodyStart, scan.BodyEnd);
-  const size_t bodyLength = result.BodyEnd - result.BodyStart;
-
-  // What the listing alone decides, before any question.
-  if (TResult body = CheckListingBody(Text, result.BodyStart, bodyLength); !body) return Refused(result, body.Reason());
-  if (scan.BodyEnd < End)
-    if (auto second = SecondListing(Text, BehindLine(Text, scan.BodyEnd), End))
+  const size_t bodyStart = std::min<size_t>(scan.BodyStart, scan.BodyEnd);
+  const size_t bodyEnd = std::max<size_t>(bodyStart, scan.BodyEnd);
+  if (TResult body = CheckListingBody(Text, bodyStart, bodyEnd - bodyStart); body && scan.BodyEnd < End)
+    if (auto second = SecondListing(Text, BehindLine(Text, scan.BodyEnd), End)) {
+      TListingSendResult result;
+      result.Details = scan.Details;
+      result.BodyStart = bodyStart;
+      result.BodyEnd = bodyEnd;
       return Refused(result, "The selection holds more than one listing: another begins at line " +
                                  std::to_string(*second) +
                                  ". Each listing goes to the board as a message of its own: select one listing "
                                  "and send it, then the next (with --send, name its lines with --lines A-B).");
-  if (TResult fields = CheckListingFields(result.Details, bodyLength); !fields) return Refused(result, fields.Reason());
+    }
+  return SendListingBody(Text, bodyStart, bodyEnd, scan.Details, To, Subject, Options, Answers);
+}
+
+TListingSendResult SendListingBody(const TTextSpans& Text, size_t BodyStart, size_t BodyEnd,
+                                   const TConferenceDetails& Details, std::string_view To, std::string_view Subject,
+                                   TSendOptions& Options, TSendAnswers& Answers) {
+  TListingSendResult result;
+  result.Details = Details;
+  result.BodyEnd = std::min(BodyEnd, Text.Size());
+  result.BodyStart = std::min(BodyStart, result.BodyEnd);
+
+  // What the listing alone decides, before any question.
+  if (TResult body = CheckListingBody(Text, result.BodyStart, result.BodyEnd - result.BodyStart); !body)
+    return Refused(result, body.Reason());
+  const TTextSpans body = SpansOfRange(Text, result.BodyStart, result.BodyEnd);
+  if (TResult fields = CheckListingFields(result.Details, CrLfSize(body)); !fields)
+    return Refused(result, fields.Reason());
 
   if (!Answers.ConfirmAddressing(result.Details, Options)) return Cancelled(result);
   if (TResult fields = CheckMessageFields(result.Details, Options, To, Subject); !fields)
     return Refused(result, fields.Reason());
 
-  const TTextSpans body = SpansOfRange(Text, result.BodyStart, result.BodyEnd);
   auto message = MakeListingMessage(result.Details, Options, HandedOn(body));
   if (!message) return Refused(result, message.Reason());
   const std::string_view text(message->Block.get(), message->Length);
@@ -93,6 +108,7 @@ TListingSendResult SendListingRange(const TTextSpans& Text, size_t Start, size_t
   if (const TQueuedListing* only = Answers.StandsFor()) {
     if (auto still = FindQueuedMessage(qwkName, only->Bytes)) {
       queued = {*still};
+      queued[0].InPlace = true;
       standsFor = true;
     } else {
       Answers.Tell("Message " + std::to_string(only->Number) + " of " + only->Source +
@@ -108,6 +124,7 @@ TListingSendResult SendListingRange(const TTextSpans& Text, size_t Start, size_t
     if (choice == TQueuedChoice::Add) queued.clear();
   }
   result.Replaced = !queued.empty();
+  result.ReplacedCount = queued.size();
 
   // What a reader or the board would do with it.
   if (auto wide = FindLongLine(body, LineOf(Text, result.BodyStart)))
@@ -119,9 +136,10 @@ TListingSendResult SendListingRange(const TTextSpans& Text, size_t Start, size_t
     break;
   }
 
+  if (standsFor) result.InPlaceOf = queued[0].Number;
   const TAddressing address{To, Subject};
-  result.Report = Answers.Write([&](const TLockWait& Wait, TLeftReplyQuestion& Question) {
-    return WriteMessage(address, Options, std::move(*message), Question, Wait, queued);
+  result.Report = Answers.Write([&](const TLockWait& Wait, TPacketSteps& Steps) {
+    return WriteMessage(address, Options, std::move(*message), Steps, Wait, queued);
   });
   return result;
 }

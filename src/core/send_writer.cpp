@@ -1,26 +1,43 @@
 #include "core/send_writer.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <optional>
 #include <vector>
 
+#include "base/text_encoding.h"
 #include "core/listing_body.h"
 #include "qwk/files/file_names.h"
+#include "qwk/files/read_chunks.h"
 #include "qwk/archive/pack_record.h"
 #include "qwk/record/queue.h"
 #include "qwk/record/reply_board.h"
 #include "qwk/record/reply_file.h"
+#include "qwk/record/reply_messages.h"
 #include "qwk/archive/reply_packet.h"
 #include "qwk/queue/reply_rewrite.h"
 #include "qwk/record/stamps.h"
 
 namespace {
-// Whether the reply file holds a message whose header is at Block.
+// Whether the reply file holds a message whose header is at Block, where this send wrote
+// it: a header whose blocks the file holds. Only that block is read; the messages before it
+// were checked at the opening, and the send lock keeps other copies out.
 bool HoldsMessageAt(const std::string& Reply, off_t Block) {
-  std::vector<TQueuedMessage> messages;
-  if (!ReadReplyFile(Reply, &messages)) return false;
-  for (const TQueuedMessage& m : messages)
-    if (m.Block == Block) return true;
-  return false;
+  auto opened = OpenReplyForReading(Reply);
+  if (!opened) return false;
+  char header[QwkBlockSize];
+  size_t got = 0;
+  struct stat st{};
+  const bool read = fstat(*opened, &st) == 0 &&
+                    ReadFullAt(*opened, header, sizeof header, Block * static_cast<off_t>(QwkBlockSize), &got) == 0 &&
+                    got == sizeof header;
+  close(*opened);
+  if (!read) return false;
+  const long count = ReadBlockCount(header);
+  return count > 0 && (static_cast<uint64_t>(Block) + static_cast<uint64_t>(count)) * QwkBlockSize <=
+                          static_cast<uint64_t>(st.st_size);
 }
 
 TSendReport Stopped(TSendStep Step, std::string Reason) {
@@ -28,6 +45,15 @@ TSendReport Stopped(TSendStep Step, std::string Reason) {
   report.Step = Step;
   report.Reason = std::move(Reason);
   return report;
+}
+
+// What the packet's steps say quotes the system's names and words (file names, strerror):
+// the report is told in the screen's code page 437, as the listing's own refusals are.
+TSendReport Shown(TSendReport Report) {
+  Report.Reason = LocaleToCp437(Report.Reason);
+  Report.Note = LocaleToCp437(Report.Note);
+  Report.Packet = SystemNameToCp437(Report.Packet);
+  return Report;
 }
 
 // Header and body; a failure is kept by the reply file and reported when it is closed.
@@ -77,7 +103,7 @@ TResult CloseMessagePacketWithout(std::string_view QwkName, const std::vector<TQ
   TCloseNotes notes;
   if (!Notes) Notes = &notes;
   std::vector<TRemoval> removals;
-  for (const TQueuedListing& q : Replace) removals.push_back({q.Number, q.Bytes});
+  for (const TQueuedListing& q : Replace) removals.push_back({q.Number, q.Bytes, q.InPlace});
   const std::string reply = ReplyFile.Name;
   TResult packed = CloseReplyPacketWithout(QwkName, removals, Notes);
   return packed ? packed : CloseFailed(QwkName, reply, *Notes, packed);
@@ -91,9 +117,19 @@ TResult CloseMessagePacket(std::string_view QwkName, TCloseNotes* Notes) {
   return packed ? packed : CloseFailed(QwkName, reply, *Notes, packed);
 }
 
-TSendReport WriteMessage(const TAddressing& Address, const TSendOptions& Options, TMessageBody Body,
-                         TLeftReplyQuestion& Question, const TLockWait& Wait,
-                         const std::vector<TQueuedListing>& Replace) {
+TResultOf<bool> TPacketSteps::SettleLeft(std::string_view QwkName, std::string* Note) {
+  return SettleLeftReply(QwkName, Question, Note);
+}
+
+TResult TPacketSteps::Open(std::string_view QwkName, std::string* Note) { return OpenMessagePacket(QwkName, Note); }
+
+TResult TPacketSteps::Close(std::string_view QwkName, const std::vector<TQueuedListing>& Replace, TCloseNotes* Notes) {
+  return Replace.empty() ? CloseMessagePacket(QwkName, Notes) : CloseMessagePacketWithout(QwkName, Replace, Notes);
+}
+
+namespace {
+TSendReport WriteInPacket(const TAddressing& Address, const TSendOptions& Options, TMessageBody Body,
+                          TPacketSteps& Steps, const TLockWait& Wait, const std::vector<TQueuedListing>& Replace) {
   const std::string_view qwkName = Options.QwkName.View();
   if (TResult twins = CheckNoCaseTwins(qwkName); !twins) return Stopped(TSendStep::Check, twins.Reason());
   auto lock = TakeSendLock(Wait);
@@ -105,13 +141,18 @@ TSendReport WriteMessage(const TAddressing& Address, const TSendOptions& Options
       if (TResult board = CheckReplyBoard(qwkName, *local); !board) return Stopped(TSendStep::Check, board.Reason());
 
   std::string note;
-  const auto settled = SettleLeftReply(qwkName, Question, &note);
-  if (!settled) return Stopped(TSendStep::LeftReply, settled.Reason());
+  const auto settled = Steps.SettleLeft(qwkName, &note);
+  if (!settled) {
+    TSendReport report = Stopped(TSendStep::LeftReply, settled.Reason());
+    report.Told = Steps.Told();
+    return report;
+  }
   if (!*settled) return Stopped(TSendStep::LeftReply, {});
   std::string opened;
-  if (TResult open = OpenMessagePacket(qwkName, &opened); !open) {
+  if (TResult open = Steps.Open(qwkName, &opened); !open) {
     TSendReport report = Stopped(TSendStep::Open, open.Reason());
     report.Note = note;
+    report.Told = Steps.Told();
     return report;
   }
   if (!opened.empty()) note += (note.empty() ? "" : "\x0D") + opened;
@@ -122,7 +163,14 @@ TSendReport WriteMessage(const TAddressing& Address, const TSendOptions& Options
     report.Note = note;
     return report;
   }
-  if (MessageCounter == 0) RecordUnpackedReply(qwkName, reply);
+  // A reply file without messages (made now) is recorded as never packed; a send that adds
+  // nothing puts back the record it found.
+  std::optional<TMemberRecord> recordBefore;
+  const bool recordedUnpacked = MessageCounter == 0;
+  if (recordedUnpacked) {
+    recordBefore = ReadPackRecord(qwkName);
+    RecordUnpackedReply(qwkName, reply);
+  }
 
   TSendReport report;
   report.Note = note;
@@ -135,7 +183,7 @@ TSendReport WriteMessage(const TAddressing& Address, const TSendOptions& Options
   report.Step = TSendStep::Close;
   const std::string packet = FindEntry(std::string(qwkName) + ".REP").value_or(UpperAscii(qwkName) + ".REP");
   TCloseNotes notes;
-  TResult packed = Replace.empty() ? CloseMessagePacket(qwkName, &notes) : CloseMessagePacketWithout(qwkName, Replace, &notes);
+  TResult packed = Steps.Close(qwkName, Replace, &notes);
   RecordPackedReply(qwkName, reply);
   if (!packed) {
     // Before the reply file's close confirmed it, a failure puts the file back, so the
@@ -143,6 +191,7 @@ TSendReport WriteMessage(const TAddressing& Address, const TSendOptions& Options
     // reply file that could not be put back holds an unconfirmed message: it is kept too,
     // for a second send of it would double it.
     report.Result = HoldsMessageAt(reply, headerBlock) ? TSendResult::Kept : TSendResult::NotWritten;
+    if (report.Result == TSendResult::NotWritten && recordedUnpacked) PutBackPackRecord(qwkName, recordBefore);
     std::string reason = packed.Reason();
     if (report.Result == TSendResult::NotWritten)
       reason += "\x0DThe message was not added: neither " + reply + " nor " + packet +
@@ -161,6 +210,19 @@ TSendReport WriteMessage(const TAddressing& Address, const TSendOptions& Options
                     "disk: " + notes.Unconfirmed + ". Do not send it again.";
   return report;
 }
+}  // namespace
+
+TSendReport WriteMessage(const TAddressing& Address, const TSendOptions& Options, TMessageBody Body,
+                         TPacketSteps& Steps, const TLockWait& Wait, const std::vector<TQueuedListing>& Replace) {
+  return Shown(WriteInPacket(Address, Options, std::move(Body), Steps, Wait, Replace));
+}
+
+TSendReport WriteMessage(const TAddressing& Address, const TSendOptions& Options, TMessageBody Body,
+                         TLeftReplyQuestion& Question, const TLockWait& Wait,
+                         const std::vector<TQueuedListing>& Replace) {
+  TPacketSteps steps(Question);
+  return WriteMessage(Address, Options, std::move(Body), steps, Wait, Replace);
+}
 
 TTextSpans HandedOn(const TTextSpans& Text) {
   constexpr size_t Most = UINT16_MAX;
@@ -172,16 +234,6 @@ TTextSpans HandedOn(const TTextSpans& Text) {
 TResultOf<TMessageBody> MakeListingMessage(const TConferenceDetails& Details, const TSendOptions& Options,
                                            const TTextSpans& Text) {
   return MakeMessageBody(Text, [&](char* Block) { return BuildListingBody(Details, Options, UploadHeader, Text, Block); });
-}
-
-TSendReport SendListing(const TTextSpans& Text, const TConferenceDetails& Details, const TSendOptions& Options,
-                        const TAddressing& Address, TLeftReplyQuestion& Question, const TLockWait& Wait) {
-  const TTextSpans blocks = HandedOn(Text);
-  if (TResult checked = CheckListingText(Details, Options, blocks); !checked)
-    return Stopped(TSendStep::Check, checked.Reason());
-  auto body = MakeListingMessage(Details, Options, blocks);
-  if (!body) return Stopped(TSendStep::Check, body.Reason());
-  return WriteMessage(Address, Options, std::move(*body), Question, Wait);
 }
 
 std::string SendNotice(const TSendReport& Report) {

@@ -39,6 +39,7 @@ struct TSendReport {
   uint32_t Queued = 0;    // messages in the reply file with this one (from Write on)
   std::string Packet;     // the packet as named on disk (Sent)
   std::string Note;       // what the send did on its own besides (a file or torn end kept aside), for the user
+  bool Told = false;      // Reason was shown already, by the step that failed
 };
 
 // The header's addressing besides the send options.
@@ -61,6 +62,24 @@ TResult CloseMessagePacket(std::string_view QwkName, TCloseNotes* Notes = nullpt
 TResult CloseMessagePacketWithout(std::string_view QwkName, const std::vector<TQueuedListing>& Replace,
                                   TCloseNotes* Notes);
 
+// The packet's steps of a write, in order: the left reply file settled (false: cancelled),
+// the packet opened, then closed and packed (with the queued messages Replace takes out).
+// By default the core's own: SettleLeftReply with Question, OpenMessagePacket,
+// CloseMessagePacket or CloseMessagePacketWithout. The screen takes them through its
+// mailer's operations, which may tell a failure themselves (Told).
+class TPacketSteps {
+ public:
+  explicit TPacketSteps(TLeftReplyQuestion& Question) : Question(Question) {}
+  virtual ~TPacketSteps() = default;
+  virtual TResultOf<bool> SettleLeft(std::string_view QwkName, std::string* Note);
+  virtual TResult Open(std::string_view QwkName, std::string* Note);
+  virtual TResult Close(std::string_view QwkName, const std::vector<TQueuedListing>& Replace, TCloseNotes* Notes);
+  // Whether the user was shown the last failure of these steps already.
+  virtual bool Told() const { return false; }
+
+  TLeftReplyQuestion& Question;
+};
+
 // The steps from the left reply question on, for a body already built and checked. The
 // whole send holds the directory's send lock (qwk/send_lock.h); while another copy holds
 // it, Wait is asked whether to go on waiting (empty: the send is refused at once). Before
@@ -70,6 +89,12 @@ TResult CloseMessagePacketWithout(std::string_view QwkName, const std::vector<TQ
 // Replace: queued messages that go as this one is added, in the same pack. When one is no
 // longer there as it was read, or the pack fails, the new message is kept in the reply file
 // for the next send and the old ones stay queued (Kept, the reason says so).
+// The report's texts are code page 437, as the screen shows them: the names they quote
+// through the file-name conversion (base/text_encoding.h).
+TSendReport WriteMessage(const TAddressing& Address, const TSendOptions& Options, TMessageBody Body,
+                         TPacketSteps& Steps, const TLockWait& Wait = {},
+                         const std::vector<TQueuedListing>& Replace = {});
+// The same with the core's own steps.
 TSendReport WriteMessage(const TAddressing& Address, const TSendOptions& Options, TMessageBody Body,
                          TLeftReplyQuestion& Question, const TLockWait& Wait = {},
                          const std::vector<TQueuedListing>& Replace = {});
@@ -82,11 +107,6 @@ TTextSpans HandedOn(const TTextSpans& Text);
 // memory for it or it is too long for one message.
 TResultOf<TMessageBody> MakeListingMessage(const TConferenceDetails& Details, const TSendOptions& Options,
                                            const TTextSpans& Text);
-
-// A whole upload of a listing whose body is Text: the details, the fields and the text
-// checked, the body built (with the upload header), then WriteMessage.
-TSendReport SendListing(const TTextSpans& Text, const TConferenceDetails& Details, const TSendOptions& Options,
-                        const TAddressing& Address, TLeftReplyQuestion& Question, const TLockWait& Wait = {});
 
 // "Added to ZRK.REP: 2 messages queued", for a report of a message that was sent.
 std::string SendNotice(const TSendReport& Report);

@@ -23,11 +23,17 @@ bool ParseAndSend(TGapBuffer& Editor) {
   ListingMailer.SetDetails(sent.Details);
   if (sent.Refused) MessageBox(sent.Report.Reason, mfError | mfOKButton);
   if (sent.Report.Result == TSendResult::NotWritten) return false;
-  // A window opened from a queued message now stands for the message just added, the last.
+  // A window opened from a queued message now stands for the message just added: in the old
+  // one's place once sent, else the last.
   if (TQueuedListing* only = ListingMailer.ReplaceOnly) {
     TQueueView view;
     if (ReadQueueView(ListingMailer.SendOptions.QwkName.View(), view) && !view.Entries.empty()) {
-      const TQueuedMessage& added = view.Entries.back().Message;
+      auto entry = view.Entries.end() - 1;
+      if (sent.Report.Result == TSendResult::Sent && sent.InPlaceOf != 0)
+        entry = std::find_if(view.Entries.begin(), view.Entries.end(),
+                             [&](const auto& E) { return E.Message.Number == sent.InPlaceOf; });
+      if (entry == view.Entries.end()) --entry;
+      const TQueuedMessage& added = entry->Message;
       *only = {added.Number, view.Source, added.Subject(), std::string(LeadLine(added)), added.Header + added.Text};
     }
   }

@@ -1,6 +1,7 @@
 #include "mailer/non_blank_validator.h"
 
-#include "qwk/files/file_names.h"
+#include "core/board_rules.h"
+#include "core/queued_listings.h"
 #include "tui/controls/message_box.h"
 #include "base/pstring.h"
 
@@ -13,15 +14,13 @@ void TQwkNameValidator::Error() {
     TNonBlankValidator::Error();
     return;
   }
-  std::string reason = NameProblem;
-  if (!reason.empty() && reason[0] >= 'a' && reason[0] <= 'z') reason[0] = static_cast<char>(reason[0] - 'a' + 'A');
-  MessageBox(reason + ".", mfError | mfOKButton);
+  MessageBox(NameProblem, mfError | mfOKButton);
 }
 
 bool TQwkNameValidator::IsValid(const std::string& S) {
   Blank = !TNonBlankValidator::IsValid(S);
   if (Blank) return false;
-  TResult name = CheckQwkName(S);
+  TResult name = CheckBoardId(TrimBlanks(S));
   NameProblem = name.Reason();
   return static_cast<bool>(name);
 }

@@ -15,8 +15,9 @@ class TNonBlankValidator : public TPXPictureValidator {
   bool IsValid(const std::string& S) override;
 };
 
-// The QWK packet name becomes part of file names and of the archivers' arguments: besides
-// not being blank it must be a safe name (the check of the QWK layer).
+// The QWK packet name is the board's id and becomes part of file names and of the archivers'
+// arguments: besides not being blank it must be a board id, as the send checks it
+// (core/board_rules.h CheckBoardId), so the dialog refuses what the send would.
 class TQwkNameValidator : public TNonBlankValidator {
  public:
   void Error() override;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/termination.h"
+#include "base/text_encoding.h"
 #include "core/left_reply.h"
 #include "core/send_tools.h"
 #include "mailer/busy_box.h"
@@ -68,29 +69,60 @@ bool TPacketMailer::Ask(const char*, uint16_t, const char*, uint16_t) {
   return Application->ExecuteDialog(MakeSendDialog(), &SendOptions) == cmOK;
 }
 
-bool TPacketMailer::OpenPacket() {
-  TResult opened = OpenMessagePacket(SendOptions.QwkName.View());
-  if (!opened) ShowPacketError(opened.Reason());
-  return static_cast<bool>(opened);
+TResult TPacketMailer::OpenPacket(std::string* Note) {
+  TResult opened = OpenMessagePacket(SendOptions.QwkName.View(), Note);
+  if (!opened) ShowPacketError(LocaleToCp437(opened.Reason()));  // it quotes the system's names
+  return opened;
 }
 
-bool TPacketMailer::ClosePacket() {
-  TResult packed = CloseMessagePacket(SendOptions.QwkName.View());
-  if (!packed) ShowPacketError(packed.Reason());
+TResult TPacketMailer::ClosePacket(const std::vector<TQueuedListing>& Replace, TCloseNotes* Notes) {
+  const std::string_view qwkName = SendOptions.QwkName.View();
+  TResult packed = Replace.empty() ? CloseMessagePacket(qwkName, Notes) : CloseMessagePacketWithout(qwkName, Replace, Notes);
   Repaint();
-  return static_cast<bool>(packed);
+  return packed;
 }
 
 std::string TPacketMailer::TextProblem(const char* Text1, uint16_t Len1, const char* Text2, uint16_t Len2) {
   return CheckMessageText(SpansOf(Text1, Len1, Text2, Len2)).Reason();
 }
 
-bool TPacketMailer::AskAboutLeftReply() {
-  TLeftReplyDialog question;
-  auto settled = SettleLeftReply(SendOptions.QwkName.View(), question);
-  if (!settled) ShowError(settled.Reason());
-  return settled && *settled;
+TResultOf<bool> TPacketMailer::AskAboutLeftReply(TLeftReplyQuestion& Question, std::string* Note) {
+  auto settled = SettleLeftReply(SendOptions.QwkName.View(), Question, Note);
+  if (!settled) ShowError(LocaleToCp437(settled.Reason()));
+  return settled;
 }
+
+namespace {
+// A write's packet steps through the mailer's operations. The lock is held by the time the
+// first runs: the busy box goes.
+class TMailerSteps : public TPacketSteps {
+ public:
+  TMailerSteps(TPacketMailer& Mailer, TLeftReplyQuestion& Question, TBusyBox& Busy)
+      : TPacketSteps(Question), Mailer(Mailer), Busy(Busy) {}
+  TResultOf<bool> SettleLeft(std::string_view, std::string* Note) override {
+    Busy.Close();
+    auto settled = Mailer.AskAboutLeftReply(Question, Note);
+    Shown = !settled;
+    return settled;
+  }
+  TResult Open(std::string_view, std::string* Note) override {
+    Busy.Close();
+    TResult opened = Mailer.OpenPacket(Note);
+    Shown = !opened;
+    return opened;
+  }
+  TResult Close(std::string_view, const std::vector<TQueuedListing>& Replace, TCloseNotes* Notes) override {
+    Shown = false;
+    return Mailer.ClosePacket(Replace, Notes);
+  }
+  bool Told() const override { return Shown; }
+
+ private:
+  TPacketMailer& Mailer;
+  TBusyBox& Busy;
+  bool Shown = false;
+};
+}  // namespace
 
 TSendResult TPacketMailer::Send(const char* Text1, uint16_t Len1, const char* Text2, uint16_t Len2) {
   // Every refusal comes before the reply file is touched.
@@ -104,20 +136,20 @@ TSendResult TPacketMailer::Send(const char* Text1, uint16_t Len1, const char* Te
     ShowError(body.Reason());
     return TSendResult::NotWritten;
   }
-  const TSendReport report = WriteShown([&](const TLockWait& Wait, TLeftReplyQuestion& Question) {
-    return WriteMessage({To.View(), Subject.View()}, SendOptions, std::move(*body), Question, Wait);
+  const TSendReport report = WriteShown([&](const TLockWait& Wait, TPacketSteps& Steps) {
+    return WriteMessage({To.View(), Subject.View()}, SendOptions, std::move(*body), Steps, Wait);
   });
   if (report.Result == TSendResult::Sent && StatusLine) StatusLine->SetNotice(SendNotice(report));
   return report.Result;
 }
 
-TSendReport TPacketMailer::WriteShown(
-    const std::function<TSendReport(const TLockWait&, TLeftReplyQuestion&)>& Step) {
+TSendReport TPacketMailer::WriteShown(const std::function<TSendReport(const TLockWait&, TPacketSteps&)>& Step) {
   TSendReport report;
   {
     TBusyBox busy;
     TLeftReplyDialog question(&busy);
-    report = Step([&busy] { return busy.KeepWaiting(); }, question);
+    TMailerSteps steps(*this, question, busy);
+    report = Step([&busy] { return busy.KeepWaiting(); }, steps);
     if (report.Step == TSendStep::Lock && busy.Cancelled()) report.Reason.clear();  // the user's choice
   }
   ShowReport(report);
@@ -126,9 +158,8 @@ TSendReport TPacketMailer::WriteShown(
 
 void TPacketMailer::ShowReport(const TSendReport& report) {
   if (!report.Note.empty() && !TerminationSignal) MessageBox(report.Note, mfInformation | mfOKButton);
-  if (!report.Reason.empty()) {
+  if (!report.Reason.empty() && !report.Told) {
     if (report.Step == TSendStep::Open || report.Step == TSendStep::Close) ShowPacketError(report.Reason);
     else ShowError(report.Reason);
   }
-  if (report.Step == TSendStep::Close) Repaint();
 }

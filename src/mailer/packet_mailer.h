@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "base/pstring.h"
 #include "core/message_body.h"
@@ -47,28 +48,30 @@ class TPacketMailer : public TGroup {
   virtual bool Ask(const char* Text1, uint16_t Len1, const char* Text2, uint16_t Len2);
   // Why the text or the fields cannot be sent (the QWK line-end byte in them), or empty.
   virtual std::string TextProblem(const char* Text1, uint16_t Len1, const char* Text2, uint16_t Len2);
-  // When the reply file holds messages but its packet is missing, asks whether to start a
-  // new packet (the old file kept under a free backup name) or add to them. False: cancelled
-  // or the file could not be moved aside (told); nothing is written.
-  virtual bool AskAboutLeftReply();
-  // Opens the reply packet named by QwkName; tells the user why when it cannot.
-  virtual bool OpenPacket();
-  // Closes and packs the reply packet (telling the user when that failed), then repaints.
-  // True when the message is in the packet.
-  virtual bool ClosePacket();
+  // When the reply file holds messages but its packet is missing, Question asks whether to
+  // start a new packet (the old file kept under a free backup name) or add to them
+  // (core/left_reply.h). False: cancelled; a failure (the file could not be moved aside) is
+  // told. Note receives what was done without a question. Nothing is written either way.
+  virtual TResultOf<bool> AskAboutLeftReply(TLeftReplyQuestion& Question, std::string* Note = nullptr);
+  // Opens the reply packet named by QwkName; tells the user why when it cannot. Note: what
+  // the open did on its own (a torn end put aside).
+  virtual TResult OpenPacket(std::string* Note = nullptr);
+  // Closes and packs the reply packet, the queued messages Replace names taken out in the same
+  // pack, then repaints. The failure is the caller's to tell, with what it means for the
+  // message (Notes says how far the close got).
+  virtual TResult ClosePacket(const std::vector<TQueuedListing>& Replace = {}, TCloseNotes* Notes = nullptr);
   // Writes one message: the text is block 1 followed by block 2. Checks it (TextProblem),
-  // builds the body (BuildBody), then runs the core's WriteMessage, whose steps are those of
-  // AskAboutLeftReply, OpenPacket and ClosePacket, and shows what the report says. Nothing is
-  // written when the text is refused or the user cancels; a message that was packed is
-  // confirmed on the status line.
+  // builds the body (BuildBody), then runs the core's WriteMessage through WriteShown and
+  // shows what the report says. Nothing is written when the text is refused or the user
+  // cancels; a message that was packed is confirmed on the status line.
   virtual TSendResult Send(const char* Text1, uint16_t Len1, const char* Text2, uint16_t Len2);
-  // The core's write step with a busy box while another copy's send holds the directory and
-  // the left reply question as a dialog; then ShowReport.
-  TSendReport WriteShown(const std::function<TSendReport(const TLockWait&, TLeftReplyQuestion&)>& Step);
-  // What a write's report says, in boxes (nothing while the program is ending), and the
-  // repaint after a pack.
+  // The core's write step, its packet steps taken through AskAboutLeftReply (the question as
+  // a dialog), OpenPacket and ClosePacket, with a busy box while another copy's send holds
+  // the directory; then ShowReport.
+  TSendReport WriteShown(const std::function<TSendReport(const TLockWait&, TPacketSteps&)>& Step);
+  // What a write's report says, in boxes (nothing while the program is ending), each once.
   void ShowReport(const TSendReport& Report);
-  // Writes the message text into Body, a block of BodyBlockSize(Len1, Len2) bytes, followed
+  // Writes the message text into Body, a block of BodyBlockSize of the text bytes, followed
   // by 127 pad blanks and a zero; returns the text's length (0xFFFF when longer).
   virtual uint16_t BuildBody(const char* Text1, uint16_t Len1, const char* Text2, uint16_t Len2,
                              char* Body) = 0;

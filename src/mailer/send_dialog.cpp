@@ -1,4 +1,5 @@
 // "Where to send Message": the addressing of a message (TSendOptions, field by field).
+#include "base/text_encoding.h"
 #include "mailer/board_conferences.h"
 #include "mailer/labelled_field.h"
 #include "mailer/non_blank_validator.h"
@@ -32,7 +33,7 @@ TDialog* TPacketMailer::MakeSendDialog() {
   userId->Options |= ofValidate;
   InsertLabelledField(d, "Your ~U~ser ID: ", userId, 27, 8, 2);
   InsertLabelledField(d, "BBS ~Q~WK Name: ", new TInputLine(TRect(), 8, new TQwkNameValidator), 10, 10, 2);
-  auto* name = new TStaticText(TRect(30, 11, 68, 12), board ? "" : "Conference names: " + board.Reason());
+  auto* name = new TStaticText(TRect(30, 11, 68, 12), board ? "" : "Conference names: " + LocaleToCp437(board.Reason()));
   d->Conference = new TConferenceField(TRect(), 4, new TRangeValidator(1, 9000), &d->Board, name);
   InsertLabelledField(d, "BBS Co~N~ference #: ", d->Conference, 6, 10, 30);
   if (ConferencePickerMaker && d->Board.Known()) {

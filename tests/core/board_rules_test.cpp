@@ -42,7 +42,10 @@ class TScriptAnswers : public TSendAnswers, public TLeftReplyQuestion {
     Warnings.push_back(Warning);
     return true;
   }
-  TSendReport Write(const TWriteStep& Step) override { return Step({}, *this); }
+  TSendReport Write(const TWriteStep& Step) override {
+    TPacketSteps steps(*this);
+    return Step({}, steps);
+  }
   void Tell(const std::string&) override {}
   TLeftReplyAnswer Ask(const TLeftReply&) override { return TLeftReplyAnswer::AddToThem; }
 };
@@ -273,9 +276,11 @@ TEST_F(BoardRulesTest, GeneratedListingsAreRefusedWithAReasonOrReadBackWhole) {
     EXPECT_EQ(Occurrences(got, "#DBEND#"), 1u) << i;
     EXPECT_EQ(Occurrences(got, "#DBPOST#"), 1u) << i;
     std::string expected = "MODERATOR: Ann\nTips on growing.\n" + cp437;
-    std::string qwk;
-    for (size_t k = 0; k < expected.size(); ++k)
+    std::string qwk;  // every line ends in a blank and 0xE3, CR LF or LF alike
+    for (size_t k = 0; k < expected.size(); ++k) {
+      if (expected[k] == '\n' && (k == 0 || expected[k - 1] != '\r')) qwk += ' ';
       qwk += expected[k] == '\n' ? '\xE3' : expected[k] == '\r' ? ' ' : expected[k];
+    }
     const size_t from = got.find("#TEXT# \xE3"), to = got.find("#DBEND#");
     ASSERT_NE(from, std::string::npos) << i;
     ASSERT_NE(to, std::string::npos) << i;

@@ -2,6 +2,8 @@
 // directory in which zip and unzip are found along PATH. Nothing of the screen.
 #pragma once
 
+#include "core/send_transaction.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -71,5 +73,34 @@ class TCoreSendTest : public ::testing::Test {
   TScratchDir Scratch;
   TArchiverSettings OldSettings;
 };
+
+// The transaction from the body on (SendListingBody) with the details and the addressing as
+// given: nothing else is asked (a queued upload of the conference stays, every warning is
+// passed on), the left reply question is Question's, a busy directory Wait's.
+class TGivenAnswers : public TSendAnswers {
+ public:
+  TGivenAnswers(TLeftReplyQuestion& Question, TLockWait Wait) : Question(Question), Wait(std::move(Wait)) {}
+  bool ConfirmAddressing(TConferenceDetails&, TSendOptions&) override { return true; }
+  TQueuedChoice AskAboutQueued(const std::string&, const std::vector<TQueuedListing>&) override {
+    return TQueuedChoice::Add;
+  }
+  bool GoOnDespite(const std::string&) override { return true; }
+  TSendReport Write(const TWriteStep& Step) override {
+    TPacketSteps steps(Question);
+    return Step(Wait, steps);
+  }
+  void Tell(const std::string&) override {}
+
+ private:
+  TLeftReplyQuestion& Question;
+  TLockWait Wait;
+};
+
+// One upload of the listing body Text with Details and Options.
+inline TSendReport SendBody(const TTextSpans& Text, const TConferenceDetails& Details, TSendOptions Options,
+                            const TAddressing& Address, TLeftReplyQuestion& Question, const TLockWait& Wait = {}) {
+  TGivenAnswers answers(Question, Wait);
+  return SendListingBody(Text, 0, Text.Size(), Details, Address.To, Address.Subject, Options, answers).Report;
+}
 
 }  // namespace core_test

@@ -20,9 +20,9 @@ struct ListingBodyTest : ::testing::Test {
   // the pad and terminator behind the returned length.
   std::string Build(const std::string& Text1, const std::string& Text2, uint16_t* Length = nullptr) {
     const uint16_t len1 = static_cast<uint16_t>(Text1.size()), len2 = static_cast<uint16_t>(Text2.size());
-    std::vector<char> block(BodyBlockSize(len1, len2), '\x55');
-    uint16_t n = BuildListingBody(Details, Options, UploadHeader, SpansOf(Text1.data(), len1, Text2.data(), len2),
-                                  block.data());
+    const TTextSpans spans = SpansOf(Text1.data(), len1, Text2.data(), len2);
+    std::vector<char> block(BodyBlockSize(spans), '\x55');
+    uint16_t n = BuildListingBody(Details, Options, UploadHeader, spans, block.data());
     if (Length) *Length = n;
     EXPECT_LE(n + 128u, block.size());
     EXPECT_EQ(std::string(block.data() + n, 127), std::string(127, ' ')) << "pad behind the body";
@@ -50,8 +50,33 @@ TEST_F(ListingBodyTest, ExampleGivesThirteenLinesOf276Bytes) {
   EXPECT_EQ(body.find_first_of("\r\n"), std::string::npos);
 }
 
+TEST_F(ListingBodyTest, TheTextsLineEndsDoNotChangeTheBody) {
+  // Every line of the message ends in a blank and 0xE3 whatever the editor's line ends:
+  // a lone LF counts as CR LF, a CR LF stays one line end, also split between the blocks.
+  std::string mixed = example::Body;  // LF alone
+  mixed.replace(mixed.find('\n'), 1, "\r\n");
+  mixed.replace(mixed.rfind('\n'), 1, "\r\n");
+  const struct {
+    const char* Name;
+    std::string Text;
+  } cases[] = {{"CR LF", ExampleBody}, {"LF", example::Body}, {"mixed", mixed}};
+  for (const auto& c : cases) {
+    for (size_t split = 0; split <= c.Text.size(); ++split) {
+      uint16_t n = 0;
+      const std::string body = Build(c.Text, split, &n);
+      ASSERT_EQ(n, 276) << c.Name << ", split " << split;
+      ASSERT_EQ(body, ExampleMessage()) << c.Name << ", split " << split;
+    }
+    const TTextSpans spans{c.Text, {}};
+    EXPECT_EQ(CrLfSize(spans), ExampleBody.size()) << c.Name;
+  }
+  // A leading LF is an empty line; a lone CR is no line end and becomes a blank.
+  EXPECT_NE(Build("\nx\r\n", "").find("#TEXT# \xE3 \xE3x \xE3#DBEND#"), std::string::npos);
+  EXPECT_NE(Build("a\rb\n", "").find("#TEXT# \xE3" "a b \xE3#DBEND#"), std::string::npos);
+}
+
 TEST_F(ListingBodyTest, WithoutAHeaderTheTagsOpenTheMessage) {
-  std::vector<char> block(BodyBlockSize(98, 0));
+  std::vector<char> block(BodyBlockSize({std::string_view(ExampleBody).substr(0, 98), {}}));
   uint16_t n = BuildListingBody(Details, Options, nullptr, {std::string_view(ExampleBody).substr(0, 98), {}},
                                 block.data());
   const std::string header = UploadHeader;
@@ -103,12 +128,13 @@ TEST_F(ListingBodyTest, LargestFieldsAndSelectionStayInsideTheBlock) {
   // The largest text the editor holds, split at the gap.
   std::string text(65520, 'x');
   for (size_t i = 79; i < text.size(); i += 80) text[i] = '\n';
-  std::vector<char> block(BodyBlockSize(30000, 35520), '\x55');
-  uint16_t n = BuildListingBody(Details, Options, UploadHeader, SpansOf(text.data(), 30000, text.data() + 30000, 35520),
-                                block.data());
+  const TTextSpans spans = SpansOf(text.data(), 30000, text.data() + 30000, 35520);
+  std::vector<char> block(BodyBlockSize(spans), '\x55');
+  uint16_t n = BuildListingBody(Details, Options, UploadHeader, spans, block.data());
   EXPECT_EQ(n, 0xFFFF) << "longer than 16 bits: reported as the largest length";
-  // The text, 379 bytes around it less pad and terminator, then the pad.
-  const size_t length = 65520 + 379 - 128;
+  // The text with a CR before each of its 819 LFs, 379 bytes around it less pad and
+  // terminator, then the pad.
+  const size_t length = 65520 + 819 + 379 - 128;
   EXPECT_EQ(std::strlen(block.data()), length + 127);
   EXPECT_EQ(block[length - 1], '\xE3');
   EXPECT_LE(length + 128, block.size());

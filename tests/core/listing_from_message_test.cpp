@@ -24,7 +24,7 @@ std::string Send(const std::string& Text, void (*Edit)(TConferenceDetails&) = nu
   TConferenceDetails details = scan.Details;
   if (Edit) Edit(details);
   const std::string body = Text.substr(scan.BodyStart, scan.BodyEnd - scan.BodyStart);
-  std::vector<char> block(BodyBlockSize(0, static_cast<uint16_t>(body.size())));
+  std::vector<char> block(BodyBlockSize({{}, body}));
   const uint16_t n = BuildListingBody(details, ExampleOptions(), UploadHeader, {{}, body}, block.data());
   return std::string(block.data(), n);
 }

@@ -27,8 +27,8 @@ struct OddFilesTest : TCoreSendTest {
   TSendReport Send() {
     TNoQuestion question;
     const std::string_view t(ExampleBody);
-    return SendListing({t, {}}, ExampleDetails(), ExampleOptions(), {"QUENDRAVIK", "##Korla Conf List Update"},
-                       question);
+    return SendBody({t, {}}, ExampleDetails(), ExampleOptions(), {"QUENDRAVIK", "##Korla Conf List Update"},
+                    question);
   }
   static size_t MessagesIn(const std::string& Bytes) {
     uint32_t n = 0;

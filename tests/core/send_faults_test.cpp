@@ -76,7 +76,7 @@ struct SendFaultsTest : TCoreSendTest {
     TSendOptions options = ExampleOptions();
     options.Conference = Conference;
     const std::string_view t(ExampleBody);
-    return SendListing({t, {}}, ExampleDetails(), options, {"QUENDRAVIK", "##Korla Conf List Update"}, Question);
+    return SendBody({t, {}}, ExampleDetails(), options, {"QUENDRAVIK", "##Korla Conf List Update"}, Question);
   }
   // The reply file inside ZRK.REP, or "" when there is no packet.
   std::string Packed() {
@@ -86,6 +86,8 @@ struct SendFaultsTest : TCoreSendTest {
     return out.Stdout;
   }
   static std::string Local() { return std::filesystem::exists("ZRK.MSG") ? ReadFile("ZRK.MSG") : ""; }
+  // The pack record, "none" when there is none.
+  static std::string Record() { return std::filesystem::exists("ZRK.PKD") ? ReadFile("ZRK.PKD") : "none"; }
   static std::string PacketBytes() { return std::filesystem::exists("ZRK.REP") ? ReadFile("ZRK.REP") : ""; }
 
   // Adds to a left reply file, and keeps what it was asked.
@@ -164,12 +166,13 @@ TEST_F(SendFaultsTest, EachFailureOfTheRoadIsToldAsWhatItLeft) {
   for (const TCase& c : cases) {
     std::filesystem::remove("ZRK.MSG");
     std::filesystem::remove("ZRK.REP");
+    std::filesystem::remove("ZRK.PKD");
     std::vector<uint16_t> before;
     if (!c.FirstSend) {
       ASSERT_EQ(Send("90").Result, TSendResult::Sent) << c.Name;
       before = {90};
     }
-    const std::string local = Local(), packet = PacketBytes();
+    const std::string local = Local(), packet = PacketBytes(), record = Record();
     ResetFaults();
     for (const auto& [kind, at] : c.Fail) FailAt[static_cast<int>(kind)].push_back(at);
     SetFaultFunction(&Fault);
@@ -182,6 +185,7 @@ TEST_F(SendFaultsTest, EachFailureOfTheRoadIsToldAsWhatItLeft) {
     if (c.Result == TSendResult::NotWritten) {
       EXPECT_EQ(std::filesystem::exists("ZRK.MSG"), !c.FirstSend) << c.Name;
       EXPECT_EQ(Local(), local) << c.Name;
+      EXPECT_EQ(Record(), record) << c.Name << ": the pack record is not as it was";
       EXPECT_TRUE(Contains(report.Reason,
                            "The message was not added: neither ZRK.MSG nor ZRK.REP holds it, and it can be sent again."))
           << c.Name << ": " << report.Reason;
@@ -414,19 +418,21 @@ TEST_F(RemovalFaultsTest, AKillAtAnyCallOfARemovalLeavesFilesTheNextSendMends) {
 // by 95, or 91 kept beside 95 (the new one kept for the next send, the old one not removed),
 // or 91 alone when the new one was not added; never a refusal.
 struct ReplaceFaultsTest : RemovalFaultsTest {
+  bool InPlace = false;  // the new message takes the old one's place (a window opened from it)
   TResult Replace() {
     if (TResult opened = OpenReplyPacket("ZRK"); !opened) return opened;
     const std::string body = "replacing" + std::string(128, ' ');
     (void)WriteMsgHeader("T", "F", "S", " ", 10, 95, "03-05-24", "09:07", std::string(12, ' '), 0, false, false);
     (void)WriteMsgBody(body.data(), 10);
-    return CloseReplyPacketWithout("ZRK", {{2, Second}}, nullptr);
+    return CloseReplyPacketWithout("ZRK", {{2, Second, InPlace}}, nullptr);
   }
   void NextSendHoldsEachOnce(const std::string& Where) {
     const TSendReport next = Send("94");
     EXPECT_EQ(next.Result, TSendResult::Sent) << Where << ": " << next.Reason;
     const std::vector<uint16_t> packed = Conferences(Packed());
     const std::vector<std::vector<uint16_t>> allowed{
-        {90, 92, 93, 95, 94}, {90, 91, 92, 93, 95, 94}, {90, 91, 92, 93, 94}};
+        InPlace ? std::vector<uint16_t>{90, 95, 92, 93, 94} : std::vector<uint16_t>{90, 92, 93, 95, 94},
+        {90, 91, 92, 93, 95, 94}, {90, 91, 92, 93, 94}};
     EXPECT_NE(std::find(allowed.begin(), allowed.end(), packed), allowed.end())
         << Where << ": " << ::testing::PrintToString(packed);
     EXPECT_EQ(Packed(), Local()) << Where;
@@ -435,38 +441,43 @@ struct ReplaceFaultsTest : RemovalFaultsTest {
 
 TEST_F(ReplaceFaultsTest, EachFailureOrKillOfAReplaceLeavesFilesTheNextSendGoesOnFrom) {
   int replaced = 0;
-  for (const bool kill : {false, true})
-    for (int kind = 0; kind < KindCount; ++kind)
-      for (int at = 1; at <= 3; ++at) {
-        Queue();
-        const std::string where = std::string(kill ? "kill at " : "failure of ") + KindNames[kind] + " #" +
-                                  std::to_string(at);
-        ResetFaults();
-        if (kill) {
-          KillAtKind = kind;
-          KillAtCall = at;
-          const pid_t child = fork();
-          ASSERT_GE(child, 0);
-          if (child == 0) {
+  for (const bool inPlace : {false, true}) {
+    for (const bool kill : {false, true})
+      for (int kind = 0; kind < KindCount; ++kind)
+        for (int at = 1; at <= 3; ++at) {
+          InPlace = inPlace;
+          Queue();
+          const std::string where = std::string(inPlace ? "in place, " : "") + (kill ? "kill at " : "failure of ") +
+                                    KindNames[kind] + " #" + std::to_string(at);
+          ResetFaults();
+          if (kill) {
+            KillAtKind = kind;
+            KillAtCall = at;
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+              SetFaultFunction(&Fault);
+              (void)Replace();
+              _exit(0);
+            }
+            ASSERT_EQ(waitpid(child, nullptr, 0), child);
+          } else {
+            FailAt[kind].push_back(at);
             SetFaultFunction(&Fault);
-            (void)Replace();
-            _exit(0);
+            const TResult done = Replace();
+            SetFaultFunction(nullptr);
+            if (done) {
+              ++replaced;
+              EXPECT_EQ(Conferences(Packed()), inPlace ? (std::vector<uint16_t>{90, 95, 92, 93})
+                                                       : (std::vector<uint16_t>{90, 92, 93, 95}))
+                  << where;
+            }
           }
-          ASSERT_EQ(waitpid(child, nullptr, 0), child);
-        } else {
-          FailAt[kind].push_back(at);
-          SetFaultFunction(&Fault);
-          const TResult done = Replace();
-          SetFaultFunction(nullptr);
-          if (done) {
-            ++replaced;
-            EXPECT_EQ(Conferences(Packed()), (std::vector<uint16_t>{90, 92, 93, 95})) << where;
-          }
+          ResetFaults();
+          if (ReplyFile.IsOpen()) (void)CloseReplyFile();
+          NextSendHoldsEachOnce(where);
         }
-        ResetFaults();
-        if (ReplyFile.IsOpen()) (void)CloseReplyFile();
-        NextSendHoldsEachOnce(where);
-      }
+  }
   EXPECT_GT(replaced, 0);
 }
 

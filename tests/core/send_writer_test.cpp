@@ -41,7 +41,7 @@ struct SendWriterTest : TCoreSendTest {
   TSendReport Send(const std::string& Text = ExampleBody, size_t Split = 40) {
     const std::string_view t(Text);
     const TTextSpans spans{t.substr(0, std::min(Split, t.size())), t.substr(std::min(Split, t.size()))};
-    return SendListing(spans, Details, Options, {To, Subject}, Question);
+    return SendBody(spans, Details, Options, {To, Subject}, Question);
   }
   // The reply file inside ZRK.REP, as unzip gives it.
   std::string Packed() {
@@ -83,7 +83,7 @@ TEST_F(SendWriterTest, HeaderFieldsFollowTheSendOptions) {
     const char* Conference;
     const char* Status;
     uint16_t Number;
-  } cases[] = {{1, "90", " ", 90}, {0, "90", "*", 90}, {3, " +12", " ", 12}, {2, "12a", "*", 0}};
+  } cases[] = {{1, "90", " ", 90}, {0, "90", "*", 90}, {3, "12", " ", 12}, {2, "12", "*", 12}};
   uint16_t message = 0;
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Conference);
@@ -95,6 +95,9 @@ TEST_F(SendWriterTest, HeaderFieldsFollowTheSendOptions) {
     ASSERT_EQ(packed.size(), 128u * (1 + 4 * message));
     EXPECT_EQ(packed.substr(128 * (1 + 4 * (message - 1)), 128), Header(message, c.Status, c.Number));
   }
+  // What the board's rules would refuse still reads as a number, or 0.
+  EXPECT_EQ(ConferenceNumber(PString<4>(" +12")), 12);
+  EXPECT_EQ(ConferenceNumber(PString<4>("12a")), 0);
   EXPECT_EQ(ConferenceNumber(PString<4>("-3")), 0);
   EXPECT_EQ(ConferenceNumber(PString<4>("")), 0);
   EXPECT_EQ(ConferenceNumber(PString<4>("9000")), 9000);
@@ -123,7 +126,7 @@ TEST_F(SendWriterTest, RefusalsBeforeTheFileIsTouchedSayWhy) {
       {"home board", [](TConferenceDetails&, TSendOptions& o) { o.Telephone = "555 \xE3"; }, ExampleBody,
        "The field \"BBS Telephone\" holds"},
       {"text", [](TConferenceDetails&, TSendOptions&) {}, "one\r\nab" + pi + "c\r\n",
-       "Line 2, column 3 of the message text holds"},
+       "Line 2, column 3 of the listing holds"},
       {"too long", [](TConferenceDetails&, TSendOptions&) {}, std::string(QwkMaxBodyLength, 'x'),
        "The message is too long: at most 65408 bytes fit one QWK message. Select less text."},
       {"longer than 16 bits", [](TConferenceDetails&, TSendOptions&) {}, std::string(70000, 'x'),

@@ -44,7 +44,7 @@ struct UploadStateTest : TCoreSendTest {
   // One send; To tells the messages apart.
   TSendReport Send(const std::string& To = "QUENDRAVIK", const TLockWait& Wait = {}) {
     const std::string_view t(ExampleBody);
-    return SendListing({t, {}}, Details, Options, {To, "##Korla Conf List Update"}, Question, Wait);
+    return SendBody({t, {}}, Details, Options, {To, "##Korla Conf List Update"}, Question, Wait);
   }
   std::string Packed(const std::string& Packet = "ZRK.REP") {
     TToolOutput out;

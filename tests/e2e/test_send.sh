@@ -13,11 +13,8 @@ home_phone=$(sed -n 's/.*HomeBoardPhone\[\] = "\(.*\)";.*/\1/p' "$settings")
 type_text() { tmux -L "$E2E_SOCK" send-keys -t main -l -- "$1"; }
 # field TEXT WIDTH: TEXT cut or padded with blanks to WIDTH bytes
 field() { printf '%-*.*s' "$2" "$2" "$1"; }
-# qwk_lines LINE...: each line followed by a blank and 0xE3, as the fields' CR LF gives it
+# qwk_lines LINE...: each line followed by a blank and 0xE3 (the typed listing's LF too)
 qwk_lines() { for l in "$@"; do printf '%s \343' "$l"; done; }
-# text_lines LINE...: each line followed by 0xE3, as the typed listing's LF gives it (a new
-# text's line ends are LF)
-text_lines() { for l in "$@"; do printf '%s\343' "$l"; done; }
 # header COUNT LOGICAL: a message header with "DD" for the 13 date and time bytes
 header() {
   printf ' '; field 90 7; printf 'MM-DD-YYhh:mm'
@@ -67,12 +64,12 @@ wait_packed $((128 * 5))
 [ "$(unzip -Z1 "$E2E_DIR/ZRK.REP")" = "ZRK.MSG" ] || fail "ZRK.REP does not hold just ZRK.MSG"
 grep -q "ZRK.MSG" <<< "$(unzip -l "$E2E_DIR/ZRK.REP")" || fail "unzip -l does not list ZRK.MSG"
 
-{ qwk_lines "#DBMAIL#KORMAIL# Upload to KORLA Conf List Database#DBC#1.0#APC#123" \
-    "GARDEN" "Garden Talk" "Ann Example" "Example Board" "03-15-95" "#TEXT#"
-  text_lines "MODERATOR: Ann Example" "AT BBS: Example Board" "Entry Date: 03-15-95" "Tips on growing vegetables."
-  qwk_lines "#DBEND#" "Posted ZRK@${home_phone}#DBPOST#"; } > "$E2E_DIR/body1"
-[ "$(wc -c < "$E2E_DIR/body1")" = 272 ] || fail "the expected body is not 272 bytes"
-{ field ZRK 128; header 4 1; cat "$E2E_DIR/body1"; field "" 112; } > "$E2E_DIR/want1"
+qwk_lines "#DBMAIL#KORMAIL# Upload to KORLA Conf List Database#DBC#1.0#APC#123" \
+  "GARDEN" "Garden Talk" "Ann Example" "Example Board" "03-15-95" "#TEXT#" \
+  "MODERATOR: Ann Example" "AT BBS: Example Board" "Entry Date: 03-15-95" "Tips on growing vegetables." \
+  "#DBEND#" "Posted ZRK@${home_phone}#DBPOST#" > "$E2E_DIR/body1"
+[ "$(wc -c < "$E2E_DIR/body1")" = 276 ] || fail "the expected body is not 276 bytes"
+{ field ZRK 128; header 4 1; cat "$E2E_DIR/body1"; field "" 108; } > "$E2E_DIR/want1"
 packed > "$E2E_DIR/got1"
 same_but_stamps "$E2E_DIR/want1" "$E2E_DIR/got1" 128
 
@@ -99,12 +96,12 @@ e2e_add_another "Added to"
 e2e_wait_gone "Where to send Message"
 wait_packed $((128 * 8))
 
-{ qwk_lines "#DBMAIL#KORMAIL# Upload to KORLA Conf List Database#DBC#1.0#APC#123" \
-    "Ann" "Example" "Ann Example" "Example Board" "03-15-95" "#TEXT#"
-  text_lines "AT BBS: Example Board" "Entry Date: 03-15-95" "Tips on growing vegetables."
-  qwk_lines "#DBEND#" "Posted ZRK@${home_phone}#DBPOST#"; } > "$E2E_DIR/body2"
-[ "$(wc -c < "$E2E_DIR/body2")" = 242 ] || fail "the expected second body is not 242 bytes"
-{ cat "$E2E_DIR/got1"; header 3 2; cat "$E2E_DIR/body2"; field "" 14; } > "$E2E_DIR/want2"
+qwk_lines "#DBMAIL#KORMAIL# Upload to KORLA Conf List Database#DBC#1.0#APC#123" \
+  "Ann" "Example" "Ann Example" "Example Board" "03-15-95" "#TEXT#" \
+  "AT BBS: Example Board" "Entry Date: 03-15-95" "Tips on growing vegetables." \
+  "#DBEND#" "Posted ZRK@${home_phone}#DBPOST#" > "$E2E_DIR/body2"
+[ "$(wc -c < "$E2E_DIR/body2")" = 245 ] || fail "the expected second body is not 245 bytes"
+{ cat "$E2E_DIR/got1"; header 3 2; cat "$E2E_DIR/body2"; field "" 11; } > "$E2E_DIR/want2"
 packed > "$E2E_DIR/got2"
 same_but_stamps "$E2E_DIR/want2" "$E2E_DIR/got2" $((128 * 5))
 

@@ -58,7 +58,7 @@ e2e_keys Left
 e2e_wait_gone "Added to ZRK.REP"
 e2e_wait "F9 QWK"
 listed=$(cd "$E2E_DIR" && "$E2E_BIN" --list) || fail "kormail --list failed"
-grep -qF "#1  conference 90  body 272 bytes" <<<"$listed" || fail "--list: $listed"
+grep -qF "#1  conference 90  body 276 bytes" <<<"$listed" || fail "--list: $listed"
 grep -qF "    Text:    #DBMAIL#KORMAIL# Upload to KORLA Conf List Database#DBC#1.0#APC#123" <<<"$listed" ||
   fail "--list first line: $listed"
 grep -qxF "1 message in ZRK.REP" <<<"$listed" || fail "--list count: $listed"

@@ -23,7 +23,7 @@ struct BuildBodyTest : TScratchTest {
   }
   // BuildBody on the example split after 40 bytes.
   std::string Build() {
-    std::vector<char> block(BodyBlockSize(40, 58));
+    std::vector<char> block(BodyBlockSize(SpansOf(ExampleBody.data(), 40, ExampleBody.data() + 40, 58)));
     uint16_t n = M.BuildBody(ExampleBody.data(), 40, ExampleBody.data() + 40, 58, block.data());
     return std::string(block.data(), n);
   }

@@ -210,8 +210,8 @@ TEST_F(DialogTest, OkValidatesFromTheLastFieldBackwards) {
   EXPECT_EQ(Mailer.SendOptions.UserID.Str(), "  Ann");
 }
 
-TEST_F(DialogTest, UnsafeQwkNameIsRefusedAndKeepsTheFocus) {
-  for (const char* bad : {"../X", "-o", "A B", "ZRK*"}) {
+TEST_F(DialogTest, NoBoardsQwkNameIsRefusedAndKeepsTheFocus) {
+  for (const char* bad : {"../X", "-o", "A B", "ZRK*", "1ZRK", "SYSOP"}) {
     Mailer.SendOptions.QwkName = bad;
     TScreenShot box;
     std::string focus;
@@ -221,7 +221,7 @@ TEST_F(DialogTest, UnsafeQwkNameIsRefusedAndKeepsTheFocus) {
     Driver.PushAction([&] { focus = Describe(Focused()); });
     Driver.PushKey(kbEsc);
     EXPECT_EQ(RunSend(), cmCancel) << bad;
-    EXPECT_TRUE(Shows(box, "is not allowed")) << bad;
+    EXPECT_TRUE(Shows(box, "The BBS QWK name \"" + std::string(bad) + "\" is no")) << bad;
     EXPECT_TRUE(Shows(box, "Error")) << bad;
     EXPECT_EQ(focus, "input 8") << bad;
     EXPECT_EQ(Mailer.SendOptions.QwkName.Str(), bad) << "record unchanged";

@@ -7,6 +7,7 @@
 
 #include "mailer/queued_upload.h"
 #include "qwk/archive/reply_packet.h"
+#include "qwk/queue/reply_rewrite.h"
 #include "support/files.h"
 #include "support/results.h"
 #include "support/scratch_dir.h"
@@ -74,7 +75,9 @@ TEST(QueuedUpload, FindsEveryUploadOfTheConferenceInTheReplyFile) {
   EXPECT_EQ(found[1].Source, "ZRK.REP");
   EXPECT_TRUE(FindQueuedListings("ZRK", "   ").empty());
   EXPECT_TRUE(FindQueuedListings("ZRK", "8").empty());
-  ASSERT_TRUE(Ok(RemoveQueuedListings("ZRK", found)));
+  // Removed as a Del in the queue window removes them, the last first.
+  ASSERT_TRUE(Ok(RemoveQueuedMessage("ZRK", found[1].Number, found[1].Bytes)));
+  ASSERT_TRUE(Ok(RemoveQueuedMessage("ZRK", found[0].Number, found[0].Bytes)));
   const auto left = FindQueuedListings("ZRK", "7");
   ASSERT_EQ(left.size(), 1u);
   EXPECT_EQ(left[0].Number, 1u);

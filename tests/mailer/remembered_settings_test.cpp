@@ -247,7 +247,9 @@ TEST_F(SettingsFileTest, ASettingsFileOfAnotherKindIsNamedForWhatItIs) {
   std::filesystem::create_directories(Scratch.Str() + "/config/kormail");
   for (const auto& c : cases) {
     std::filesystem::remove_all(Name);
-    if (std::string(c.Kind) == "fifo") ASSERT_EQ(mkfifo(Name.c_str(), 0600), 0);
+    if (std::string(c.Kind) == "fifo") {
+      ASSERT_EQ(mkfifo(Name.c_str(), 0600), 0);
+    }
     if (std::string(c.Kind) == "device") std::filesystem::create_symlink("/dev/zero", Name);
     if (std::string(c.Kind) == "dir") std::filesystem::create_directory(Name);
     TSettingsFile file;

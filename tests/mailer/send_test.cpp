@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "base/termination.h"
+#include "core/send_transaction.h"
+#include "mailer/screen_answers.h"
 
 #include "mailer_fixture.h"
 #include "support/screen.h"
@@ -222,6 +224,55 @@ TEST_F(SendTest, BothToolsMissingGiveTwoBoxesZipFirst) {
   m.Send(ExampleBody.data(), 98, nullptr, 0);
   EXPECT_TRUE(Shows(box, "Unable to open ZRK (.MSG)"));
   EXPECT_FALSE(std::filesystem::exists("ZRK.MSG"));
+}
+
+// F9's road takes the packet through the mailer's operations, and a failure among them is
+// shown once.
+struct TCountingMailer : TListingMailer {
+  std::string Calls;
+  TResultOf<bool> AskAboutLeftReply(TLeftReplyQuestion& Question, std::string* Note) override {
+    Calls += "left ";
+    return TListingMailer::AskAboutLeftReply(Question, Note);
+  }
+  TResult OpenPacket(std::string* Note) override {
+    Calls += "open ";
+    return TListingMailer::OpenPacket(Note);
+  }
+  TResult ClosePacket(const std::vector<TQueuedListing>& Replace, TCloseNotes* Notes) override {
+    Calls += "close";
+    return TListingMailer::ClosePacket(Replace, Notes);
+  }
+};
+
+TEST_F(SendTest, TheScreenRoadGoesThroughTheMailersPacketOperations) {
+  for (const bool broken : {false, true}) {
+    std::filesystem::remove("ZRK.REP");
+    std::filesystem::remove("ZRK.MSG");
+    std::filesystem::remove("ZRK.PKD");
+    if (broken) WriteFile("ZRK.REP", "this is not a zip archive");
+    TCountingMailer mailer;
+    mailer.Init();
+    TScreenAnswers answers(mailer);
+    TSendOptions options = mailer.SendOptions;
+    Driver.PushKey(kbEnter);  // Conference Details
+    Driver.PushKey(kbEnter);  // Where to send Message
+    TScreenShot box;
+    if (broken) ShotThenEnter(box);
+    Driver.PushAction([] {});  // a second box would take it
+    const TTextSpans text{example::Listing, {}};
+    const TListingSendResult sent = SendListingRange(text, 0, text.Size(), mailer.To.View(), mailer.Subject.View(),
+                                                     options, answers);
+    EXPECT_EQ(Driver.QueueSize(), 1u) << "broken " << broken << ": " << Screen();
+    if (!broken) {
+      EXPECT_EQ(mailer.Calls, "left open close");
+      EXPECT_EQ(sent.Report.Result, TSendResult::Sent) << sent.Report.Reason;
+    } else {
+      EXPECT_EQ(mailer.Calls, "left open ");
+      EXPECT_TRUE(Shows(box, "Unable to open ZRK (.MSG)"));
+      EXPECT_EQ(sent.Report.Result, TSendResult::NotWritten);
+      EXPECT_TRUE(sent.Report.Told);
+    }
+  }
 }
 
 }  // namespace

@@ -53,7 +53,9 @@ TEST_F(TQwkDirTest, WalkAgreesWithTheSend) {
     const TResult ok = ReadReplyFile("ZRK.MSG", &messages);
     const std::string why = ok.Reason();
     EXPECT_EQ(static_cast<bool>(ok), c.Count >= 0) << why;
-    if (ok) EXPECT_EQ(static_cast<long>(messages.size()), c.Count);
+    if (ok) {
+      EXPECT_EQ(static_cast<long>(messages.size()), c.Count);
+    }
     // The walk that holds one message at a time agrees, and visits nothing in a damaged file.
     long visited = 0;
     const TResult walked = WalkReplyFile("ZRK.MSG", [&](const TMessageSummary&) { return ++visited > 0; });

@@ -255,3 +255,29 @@ TEST_F(RemoveQueuedTest, ASendThatReplacesPacksOnce) {
   EXPECT_EQ(left[2].Header[125], 3);
   EXPECT_EQ(PacketCopy(), ReadFile("ZRK.MSG"));
 }
+
+// A one-for-one replacement (a window opened from the queued message): the new message
+// takes the old one's place, with one pack, and HEADERS.DAT follows the messages.
+TEST_F(RemoveQueuedTest, AReplacementInPlaceTakesTheOldMessagesPlace) {
+  WriteFile("HEADERS.DAT",
+            "[80]\r\nSubject: the first\r\n\r\n[180]\r\nSubject: the second, replaced\r\n\r\n"
+            "[300]\r\nSubject: the third\r\n");
+  ASSERT_EQ(std::system("zip -q ZRK.REP ZRK.MSG HEADERS.DAT"), 0);
+  std::filesystem::remove("HEADERS.DAT");
+  ASSERT_TRUE(Ok(OpenReplyPacket("ZRK")));
+  ASSERT_TRUE(WriteMsgHeader("T", "F", "S", " ", 10, 7, "03-05-24", "09:07", std::string(12, ' '), 0, false, false));
+  const std::string body = "new text" + std::string(120, ' ');
+  ASSERT_TRUE(WriteMsgBody(body.data(), 10));
+  TCloseNotes notes;
+  ASSERT_TRUE(Ok(CloseReplyPacketWithout("ZRK", {{2, Messages[1], true}}, &notes)));
+  std::vector<TQueuedMessage> left;
+  ASSERT_TRUE(Ok(ReadReplyMessages(ReadFile("ZRK.MSG"), "ZRK.MSG", &left)));
+  ASSERT_EQ(left.size(), 3u);
+  EXPECT_EQ(left[0].Header + left[0].Text, Messages[0]);
+  EXPECT_EQ(left[1].Conference(), 7) << "the new message in the second place";
+  EXPECT_EQ(left[1].Header[125], 2);
+  EXPECT_EQ(left[2].Header + left[2].Text, Numbered(2, 'c', 3));
+  EXPECT_EQ(PacketCopy(), ReadFile("ZRK.MSG"));
+  // The first at 80, the new one at 180 (no section), the third moved to 280.
+  EXPECT_EQ(Member("HEADERS.DAT"), "[80]\r\nSubject: the first\r\n\r\n[280]\r\nSubject: the third\r\n");
+}

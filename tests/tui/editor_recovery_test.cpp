@@ -57,16 +57,32 @@ struct RecoveryTest : ::testing::Test {
                                          p.empty() ? std::string() : p.string());
   }
   void Pass(int ms) { Now += std::chrono::milliseconds(ms); }
+  // One idle step; when it asks to be called again in 1 ms because the writer is a part
+  // behind, the writer's work first, so that what the steps take does not race its thread.
+  // 0: call again now (a slice was taken, or the writer has caught up).
+  int Step() {
+    const int wait = RecoveryIdle();
+    return wait == 1 && RecoveryWaitForWriter() ? 0 : wait;
+  }
   // Keys as the event loop hands them on: the idle step runs after each.
   void Type(TFileEditor& e, const std::string& s) {
     for (char c : s) {
       Feed(e, Typed(std::string(1, c)));
-      RecoveryIdle();
+      Step();
+    }
+  }
+  // N idle steps, each taking a slice: the writer is never behind at a step.
+  void TakeSlices(int n) {
+    RecoveryWaitForWriter();
+    for (int i = 0; i < n; ++i) {
+      if (RecoveryIdle() != 0) return ADD_FAILURE() << "no slice taken at step " << i + 1;
+      RecoveryWaitForWriter();
     }
   }
   // Idle steps until nothing is left to do now, then the writer's work.
   void Idle() {
-    for (int i = 0, wait = 0; i < 100000 && (wait == 0 || wait == 1); ++i) wait = RecoveryIdle();
+    for (int i = 0; Step() == 0; ++i)
+      if (i == 1000000) return ADD_FAILURE() << "the idle steps do not end";
     RecoveryFlush(false);
     RecoveryIdle();
   }
@@ -151,7 +167,7 @@ TEST_F(RecoveryTest, ABigTextIsTakenInSlicesAndAnEditInBetweenStartsAgain) {
   RecoveryIdle();
   Pass(RecoverySettings.IdleMs);
   // A few slices, then a key: what was taken is dropped; the next pause takes the new text.
-  for (int i = 0; i < 3; ++i) EXPECT_GE(RecoveryIdle(), 0);
+  TakeSlices(3);
   Type(*e, "b");
   for (int i = 0; i < 20; ++i) RecoveryIdle();
   RecoveryFlush(false);
@@ -164,7 +180,7 @@ TEST_F(RecoveryTest, ABigTextIsTakenInSlicesAndAnEditInBetweenStartsAgain) {
   e->SetCurPtr(e->BufLen, false);
   Type(*e, "c");
   Pass(RecoverySettings.IdleMs);
-  for (int i = 0; i < 3; ++i) RecoveryIdle();
+  TakeSlices(3);
   Type(*e, "de");
   Idle();
   ASSERT_EQ(CopyFiles().size(), 1u);
@@ -193,7 +209,7 @@ TEST_F(RecoveryTest, OpeningAFileOffersACopyNewerThanIt) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    RecoveryFlush(false);  // the writer is done with the last case's copy before it goes
+    RecoveryWaitForWriter();  // the last case's window took its copy with it
     fs::remove_all(Copies);
     Asked.clear();
     WriteFile(Dir / "list.Kor", "on disk\n");

@@ -149,3 +149,7 @@ void RecordUnpackedReply(std::string_view QwkName, const std::string& Reply) {
   if (!WritePackRecord(QwkName, RecordOf(std::string_view(block, QwkBlockSize))))
     unlink(PackRecordName(QwkName).c_str());
 }
+
+void PutBackPackRecord(std::string_view QwkName, const std::optional<TMemberRecord>& Before) {
+  if (!Before || !WritePackRecord(QwkName, *Before)) unlink(PackRecordName(QwkName).c_str());
+}

@@ -45,3 +45,6 @@ std::optional<uint32_t> PackedMessageCount(std::string_view QwkName);
 void RecordPackedReply(std::string_view QwkName, const std::string& Reply);
 // For a reply file that holds no message yet: its block 0 is recorded, nothing packed.
 void RecordUnpackedReply(std::string_view QwkName, const std::string& Reply);
+// Puts back the record a send found (ReadPackRecord before it), none removing it: a send
+// that added nothing leaves no record of a reply file it made and took away again.
+void PutBackPackRecord(std::string_view QwkName, const std::optional<TMemberRecord>& Before);

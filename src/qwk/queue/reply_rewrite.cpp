@@ -61,9 +61,11 @@ TResultOf<bool> MessageIs(int Fd, const std::string& Name, const TMessagePlace& 
 }
 
 // Writes block 0 and the kept messages of In into the new file Out, each with its new
-// ordinal, and flushes it; Moves receives where each header went.
+// ordinal, and flushes it; Moves receives where each header went. Into: the removed message
+// whose place the last one takes (none: Places.size()).
 TResult CopyKept(int In, const std::string& Name, const std::vector<TMessagePlace>& Places,
-                 const std::vector<bool>& Removed, int Out, const std::string& OutName, TOffsetMoves* Moves) {
+                 const std::vector<bool>& Removed, size_t Into, int Out, const std::string& OutName,
+                 TOffsetMoves* Moves) {
   std::unique_ptr<char[]> buf(new char[CopyPiece]);
   uint64_t to = 0;
   auto copy = [&](uint64_t From, uint64_t Size, int Ordinal) -> TResult {
@@ -91,13 +93,20 @@ TResult CopyKept(int In, const std::string& Name, const std::vector<TMessagePlac
   };
   if (TResult first = copy(0, QwkBlockSize, 0); !first) return first;
   int ordinal = 0;
+  const size_t last = Places.size() - 1;
+  auto keep = [&](size_t I) {
+    (*Moves)[Places[I].Offset()] = to;
+    return copy(Places[I].Offset(), Places[I].Size(), ++ordinal);
+  };
   for (size_t i = 0; i < Places.size(); ++i) {
+    if (i == last && Into < Places.size()) continue;  // it went into its place
     if (Removed[i]) {
       (*Moves)[Places[i].Offset()] = RemovedOffset;
+      if (i == Into)
+        if (TResult copied = keep(last); !copied) return copied;
       continue;
     }
-    (*Moves)[Places[i].Offset()] = to;
-    if (TResult copied = copy(Places[i].Offset(), Places[i].Size(), ++ordinal); !copied) return copied;
+    if (TResult copied = keep(i); !copied) return copied;
   }
   if (FaultyFsync(Out) != 0) return TResult::Errno("cannot flush " + OutName + " to disk", errno);
   return TResult::Ok();
@@ -163,6 +172,8 @@ TResult RewriteQueue(std::string_view QwkName, const std::vector<TRemoval>& Remo
   if (TResult walked = ReadMessagePlaces(in.Fd, reply, &places); !walked) return walked;
   auto removed = CheckRemovals(in.Fd, reply, places, Remove);
   if (!removed) return removed.Status();
+  size_t into = places.size();
+  if (Remove.size() == 1 && Remove[0].TakenByLast && Remove[0].Number < places.size()) into = Remove[0].Number - 1;
 
   // The new reply file is made where the packet is (its scratch directory serves zip too),
   // or beside the reply file without a packet.
@@ -183,7 +194,7 @@ TResult RewriteQueue(std::string_view QwkName, const std::vector<TRemoval>& Remo
     TFd out{open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 0777)};
     if (out.Fd < 0)
       return TResult::Fail(TResult::Errno("cannot write a new " + reply, errno).Reason() + "; nothing was removed");
-    if (TResult copied = CopyKept(in.Fd, reply, places, *removed, out.Fd, reply, &moves); !copied)
+    if (TResult copied = CopyKept(in.Fd, reply, places, *removed, into, out.Fd, reply, &moves); !copied)
       return TResult::Fail(HideScratchPath(copied.Reason(), *scratch) + "; nothing was removed");
     if (FaultyClose(out.Fd) != 0) {
       out.Fd = -1;

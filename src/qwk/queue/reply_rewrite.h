@@ -8,7 +8,9 @@
 // The rewrite rule: block 0 stays as it is; the messages behind a removed one move up by
 // its blocks, each with its header and text blocks unchanged (the block count in bytes
 // 116-121 still counts the same blocks) except for the logical number in bytes 125-126,
-// which becomes the message's new ordinal in the file (1, 2, ...). Bytes behind the last
+// which becomes the message's new ordinal in the file (1, 2, ...); a one-for-one
+// replacement (TRemoval::TakenByLast) moves the last message into the removed one's place.
+// Bytes behind the last
 // whole block belong to no message and are dropped. A HEADERS.DAT of another reader in the
 // packet has its sections moved with their messages (qwk/headers_dat.h).
 #pragma once
@@ -29,6 +31,9 @@ std::string ReplyWithout(std::string_view Bytes, const std::vector<std::string_v
 struct TRemoval {
   uint32_t Number = 0;
   std::string Expected;
+  // The reply file's last message (the one a send just added) takes its place rather than
+  // staying last; heeded when it is the only removal.
+  bool TakenByLast = false;
 };
 
 // Under the send lock, which the caller holds: rewrites the reply file of record without the

@@ -396,6 +396,13 @@ void RecoveryFlush(bool force) {
   } while (Writer().Busy());
 }
 
+bool RecoveryWaitForWriter() {
+  if (!Writer().Busy()) return false;
+  Writer().WaitIdle();
+  CollectDone();
+  return true;
+}
+
 std::string RecoveryCopyName(const TFileEditor* editor) {
   CollectDone();
   auto it = States.find(const_cast<TFileEditor*>(editor));

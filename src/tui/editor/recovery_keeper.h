@@ -41,6 +41,10 @@ int RecoveryIdle();
 // Writes every copy that is due (all modified editors' with force) whole, now, and waits
 // until the writer has done everything asked of it.
 void RecoveryFlush(bool force);
+// Waits until the writer has done everything asked of it so far; unlike RecoveryFlush the
+// copy being taken goes on, a slice at each idle step (tests take the slices by hand).
+// False when the writer had nothing to do.
+bool RecoveryWaitForWriter();
 // The name of the editor's copy, empty when it has none on disk.
 std::string RecoveryCopyName(const TFileEditor* editor);
 
