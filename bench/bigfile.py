@@ -33,7 +33,7 @@ nano as "nano --ignorercfiles"; mcedit (its save confirmed with Enter, which is 
 micro ("-savecursor false -autosave 0") run when named with --mcedit and --micro. Runs alternate between the programs; the table shows
 medians. This is a measurement, not a test: it checks no figure.
 
-    bench/bigfile.py [build/kormail] [--sizes 1,10,50] [--runs 3]
+    bench/bigfile.py [build/kormail] [--sizes 1,10,50] [--runs 3] [--dump-scroll]
 """
 
 import argparse
@@ -219,6 +219,13 @@ def measure(ed, path, lines, args):
             s.key(ed.down, args.quiet)
         scrolled = [s.key(ed.down, args.quiet)[0] for _ in range(20)]
         r["scroll_bytes"] = statistics.median(scrolled)
+        if args.dump_scroll:  # the bytes of two more scrolls, as they were written
+            feed, frames = s.feed, []
+            s.feed = lambda chunks: (frames.append(b"".join(d for _, d in chunks)), feed(chunks))
+            for _ in range(2):
+                s.key(ed.down, args.quiet)
+            s.feed = feed
+            r["scroll_dump"] = frames
 
         for k in ed.top:
             s.key(k, args.quiet)
@@ -312,6 +319,8 @@ def main():
     ap.add_argument("kormail_path", nargs="?", default="build/kormail")
     ap.add_argument("--sizes", default="1,10,50", help="file sizes in MB (default 1,10,50)")
     ap.add_argument("--utf8", action="store_true", help="word text with umlauts (UTF-8)")
+    ap.add_argument("--dump-scroll", action="store_true",
+                    help="print the bytes of two one-line scrolls of each program's first run")
     add_editor_args(ap, quiet=0.025, timeout=60.0)
     args = ap.parse_args()
 
@@ -340,6 +349,10 @@ def main():
             vals = [r[key] for r in results[name] if r.get(key) is not None]
             return statistics.median(vals) if vals else None
 
+        if args.dump_scroll:
+            for n in names:
+                for frame in (results[n][0].get("scroll_dump", []) if results[n] else []):
+                    print(f"{n}, one-line scroll, {len(frame)} bytes: {frame!r}")
         kind = "UTF-8 text, 16 % beyond ASCII" if args.utf8 else "ASCII"
         print(f"\n{size} MB of {kind} ({lines} lines of 80 columns), medians of {args.runs} runs")
         print_table(names, [(text, [med(n, key) for n in names]) for key, text in ROWS], 34, fmt)

@@ -23,7 +23,7 @@ TDriver* TProgram::Driver = nullptr;
 namespace {
 constexpr int FontRows = 50, NormalRows = 25;
 constexpr int PendingWaitMs = 10;
-bool RunIdleTask();
+int RunIdleTasks();
 
 void FollowScreen(int rows) {
   if (rows >= FontRows) ScreenMode |= smFont8x8;
@@ -240,16 +240,10 @@ void TProgram::GetEvent(TEvent& event) {
         Repaint();
       }
       if (!Driver) { event = TEvent(); return; }
-      // Idle work goes a slice at a time while no input waits; the wait for input begins
-      // once none is left.
-      if (!owed && RunIdleTask()) {
-        if (Driver->GetEvent(event, 0)) break;
-        continue;
-      }
-      // While a paint is owed, waiting input that turns out to hold no event (the end of a
-      // paste) must not block: a short wait, then round again to paint.
-      int wait = IdleTask ? IdleTask() : -1;
-      if (owed && (wait < 0 || wait > PendingWaitMs)) wait = PendingWaitMs;
+      // Idle work goes a slice at a time while no input waits. While a paint is owed,
+      // waiting input that turns out to hold no event (the end of a paste) must not block:
+      // a short wait, then round again to paint.
+      int wait = owed ? PendingWaitMs : RunIdleTasks();
       if (Driver->GetEvent(event, wait)) break;
     }
     if (event.What == evCommand) {
@@ -313,23 +307,35 @@ void TProgram::HandleEvent(TEvent& event) {
 namespace {
 struct TIdleTask {
   const void* Owner;
-  std::function<bool()> Step;
+  std::function<int()> Step;
 };
 std::vector<TIdleTask> IdleTasks;
 
-// One slice of the first task; false when there was none.
-bool RunIdleTask() {
-  if (IdleTasks.empty()) return false;
-  const void* owner = IdleTasks.front().Owner;
-  // A copy: the step may set or drop tasks, which moves the list.
-  std::function<bool()> step = IdleTasks.front().Step;
-  bool more = step();
-  if (!more) TProgram::DropIdleTask(owner);
-  return true;
+// A step of each task, in order, up to one with more at once; returns how long the wait
+// for input may last (-1: no limit).
+int RunIdleTasks() {
+  int wait = -1;
+  // By owner, as a step may set or drop tasks, which moves the list.
+  std::vector<const void*> owners;
+  owners.reserve(IdleTasks.size());
+  for (const TIdleTask& t : IdleTasks) owners.push_back(t.Owner);
+  for (const void* owner : owners) {
+    auto it = std::find_if(IdleTasks.begin(), IdleTasks.end(), [owner](const TIdleTask& t) { return t.Owner == owner; });
+    if (it == IdleTasks.end()) continue;
+    std::function<int()> step = it->Step;  // a copy: the step may replace itself
+    int next = step();
+    if (next == TProgram::IdleDone) {
+      TProgram::DropIdleTask(owner);
+    } else if (next >= 0) {
+      if (wait < 0 || next < wait) wait = next;
+      if (next == TProgram::IdleAgain) break;
+    }
+  }
+  return wait;
 }
 }  // namespace
 
-void TProgram::SetIdleTask(const void* Owner, std::function<bool()> Step) {
+void TProgram::SetIdleTask(const void* Owner, std::function<int()> Step) {
   for (TIdleTask& t : IdleTasks)
     if (t.Owner == Owner) {
       t.Step = std::move(Step);

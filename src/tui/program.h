@@ -29,9 +29,6 @@ class TProgram : public TGroup {
 
   // The terminal; set before Init (the program does not own it).
   static TDriver* Driver;
-  // Work for the time the program waits for input, run before each wait: returns how long
-  // the wait may last (milliseconds; -1 for as long as it takes).
-  static inline int (*IdleTask)() = nullptr;
 
   // Builds the desktop, status line and menu bar for the driver's screen.
   virtual void Init();
@@ -51,10 +48,16 @@ class TProgram : public TGroup {
   void HandleEvent(TEvent& event) override;
   void EventError(TEvent&) override {}
   virtual void Idle();
-  // Work done in slices while no input waits (an editor's gap moved to where a jump put
-  // its cursor): Step does one slice of well under a millisecond and says whether more is
-  // left. One task per owner, which drops it before it goes.
-  static void SetIdleTask(const void* Owner, std::function<bool()> Step);
+  // Work done while the program waits for input, one task per owner (an editor's gap moved
+  // to where a jump put its cursor, recovery copies after a pause); an owner drops its task
+  // before it goes. Before each wait the tasks run in the order they were set; Step does at
+  // most a slice of well under a millisecond and says when it wants to run again:
+  // IdleAgain (more at once: waiting input comes first, and the tasks after this one wait
+  // until it has no more), n > 0 (within n milliseconds), IdleNoLimit (before the next
+  // wait, however long that lasts) or IdleDone (the task goes). The wait for input lasts
+  // until the earliest; with nothing due, until input comes.
+  static constexpr int IdleAgain = 0, IdleNoLimit = -1, IdleDone = -2;
+  static void SetIdleTask(const void* Owner, std::function<int()> Step);
   static void DropIdleTask(const void* Owner);
   virtual void OutOfMemory() {}
   // The terminal went away or termination was asked: save what can be saved, then end.

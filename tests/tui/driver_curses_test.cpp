@@ -116,7 +116,7 @@ TEST_F(CursesDriver, EntersAndRestoresTheTerminalModes) {
     d.Flush(f.Frame());
   }
   std::string out = Pty.Read();
-  for (const char* seq : {"\x1b[?2004l", "\x1b[?1006l", "\x1b[?1002l", "\x1b[?1000l", "\x1b[0 q",
+  for (const char* seq : {"\x1b[?2026l", "\x1b[r", "\x1b[?2004l", "\x1b[?1006l", "\x1b[?1002l", "\x1b[?1000l", "\x1b[0 q",
                           "\x1b[?25h", "\x1b[?1l", "\x1b[?1049l"})
     EXPECT_TRUE(Has(out, seq)) << Show(seq) << " missing in " << Show(out);
   termios back = Pty.Modes();
@@ -326,7 +326,9 @@ TEST_F(CursesDriver, SuspendGivesTheTerminalBackAndResumeRepaints) {
   d.Flush(f.Frame());
   Pty.Read();
   d.Suspend();
-  EXPECT_TRUE(Has(Pty.Read(), "\x1b[?1049l"));
+  std::string left = Pty.Read();
+  EXPECT_TRUE(Has(left, "\x1b[?1049l"));
+  EXPECT_TRUE(Has(left, "\x1b[?2026l") && Has(left, "\x1b[r")) << Show(left);  // a frame held back ends
   EXPECT_EQ(Pty.Modes().c_lflag, Pty.Original.c_lflag);
   d.Flush(f.Frame());  // while suspended nothing is drawn
   EXPECT_EQ(Pty.Read(), "");
@@ -446,6 +448,7 @@ TEST_F(CursesDriver, FatalSignalRunsTheHookRestoresTheTerminalAndDies) {
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
     EXPECT_EQ(WTERMSIG(status), c.Signal);
     EXPECT_TRUE(Has(out, "\x1b[?1000l")) << Show(out);
+    EXPECT_TRUE(Has(out, "\x1b[?2026l") && Has(out, "\x1b[r")) << Show(out);
     ASSERT_GE(out.size(), 20u);
     EXPECT_TRUE(Has(out.substr(out.size() - 20), "\x1b[?1049l")) << Show(out);
     termios back = Pty.Modes();

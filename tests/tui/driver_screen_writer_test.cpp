@@ -143,11 +143,26 @@ TEST(ScreenWriter, LastColumnWrapsToTheNextRow) {
   s.Cursor = {1, 3};
   // The next character after the last column lands at the start of the next row.
   EXPECT_EQ(Show(Render(w, s)), Show("\x1b[3;80Hxy"));
-  // Anything else after the last column starts from an absolute move.
+  // Anything else after the last column: from there where the terminal holds the wrap
+  // (a line feed keeps the column, a move back does not count), else an absolute move.
   s.Put(79, 5, "x", 0x1E);
   s.Put(3, 6, "y", 0x1E);
   s.Cursor = {4, 6};
-  EXPECT_EQ(Show(Render(w, s)), Show("\x1b[6;80Hx\x1b[7;4Hy"));
+  EXPECT_EQ(Show(Render(w, s)), Show("\x1b[6;80Hx\n\x1b[4Gy"));
+  s.Put(79, 8, "x", 0x1E);
+  s.Put(77, 8, "y", 0x1E);
+  s.Cursor = {78, 8};
+  EXPECT_EQ(Show(Render(w, s)), Show("\x1b[9;80Hx\x1b[78Gy"));
+  TTermCaps unheld = TTermCaps::Xterm();
+  unheld.HeldWrap = false;
+  TScreenWriter u(unheld);
+  TScreen v;
+  v.Cursor = {0, 0};
+  Render(u, v);
+  v.Put(79, 5, "x", 0x1E);
+  v.Put(3, 6, "y", 0x1E);
+  v.Cursor = {4, 6};
+  EXPECT_EQ(Show(Render(u, v)), Show("\x1b[6;80Hx\x1b[7;4Hy"));
   // Without automatic margins the cursor stays in the last column.
   TTermCaps caps = TTermCaps::Xterm();
   caps.AutoMargin = false;
@@ -345,13 +360,14 @@ TEST(ScreenWriter, OutputShowsEveryFrameOnTheTerminal) {
   struct TCase {
     const char* Name;
     TTermCaps Caps;
+    bool PastEnd = false;  // the model keeps the cursor past the last column as tmux does
   };
   std::vector<TCase> cases;
   cases.push_back({"xterm", TTermCaps::Xterm()});
   TTermCaps tmux = TTermCaps::Xterm();  // tmux-256color: no bce, no repeat
   tmux.BackColorErase = false;
   tmux.Rep = false;
-  cases.push_back({"tmux", tmux});
+  cases.push_back({"tmux", tmux, true});
   TTermCaps sparse = TTermCaps::Xterm();  // no save/restore, line feed, CSI moves
   sparse.SaveRestore = false;
   sparse.Lf.clear();
@@ -369,12 +385,14 @@ TEST(ScreenWriter, OutputShowsEveryFrameOnTheTerminal) {
   for (const TCase& c : cases) {
     TScreenWriter w(c.Caps);
     TTermModel model(80, 25, c.Caps.BackColorErase);
+    model.PastEnd = c.PastEnd;
     int size = 80 * 25;
     for (size_t i = 0; i < scenes.Frames.size(); ++i) {
       TScreen& s = scenes.Frames[i];
       if (s.W * s.H != size) {
         size = s.W * s.H;
         model = TTermModel(s.W, s.H, c.Caps.BackColorErase);
+        model.PastEnd = c.PastEnd;
       }
       std::string out = Render(w, s);
       model.Feed(out);
@@ -492,6 +510,7 @@ struct TScrollCase {
   TTermCaps Caps;
   bool Margins;     // the terminal said it keeps left and right margins
   bool CanScroll;   // some way to move rows
+  bool PastEnd = false;  // the model keeps the cursor past the last column as tmux does
 };
 
 std::vector<TScrollCase> ScrollCases() {
@@ -501,7 +520,7 @@ std::vector<TScrollCase> ScrollCases() {
   TTermCaps tmux = TTermCaps::Xterm();  // tmux-256color: no bce, no repeat, no margins
   tmux.BackColorErase = tmux.Rep = false;
   tmux.Margins = nullptr;
-  cases.push_back({"tmux", tmux, false, true});
+  cases.push_back({"tmux", tmux, false, true, true});
   TTermCaps vt100 = tmux;  // a scroll region, index and reverse index only
   vt100.Indn = vt100.Rin = vt100.Il = vt100.Dl = nullptr;
   vt100.Hpa = vt100.Vpa = vt100.Ech = nullptr;
@@ -509,6 +528,9 @@ std::vector<TScrollCase> ScrollCases() {
   TTermCaps ansi = TTermCaps::Xterm();  // insert and delete line, no scroll region
   ansi.Csr = nullptr;
   cases.push_back({"ansi", ansi, false, true});
+  TTermCaps unheld = TTermCaps::Xterm();  // the cursor's place after the last column unknown
+  unheld.HeldWrap = false;
+  cases.push_back({"xterm, wrap not held", unheld, false, true});
   TTermCaps none = vt100;  // nothing that moves rows
   none.Csr = nullptr;
   none.Ind.clear();
@@ -526,12 +548,58 @@ TEST(ScreenWriter, ScrolledFramesShowWhatARepaintShows) {
       TScreenWriter w(c.Caps);
       w.SetMarginsKnown(c.Margins);
       TTermModel model(80, 25, c.Caps.BackColorErase);
+      model.PastEnd = c.PastEnd;
       for (size_t i = 0; i < tops.size(); ++i) {
         TScreen s = win.Show(tops[i]);
         std::string out = Render(w, s);
         model.Feed(out);
         ASSERT_EQ(Mismatch(model, s.Frame(), c.Caps), "")
             << c.Name << ", window " << win.X0 << ".." << win.X1 << ", frame " << i << ": " << Show(out);
+      }
+    }
+}
+
+TEST(ScreenWriter, AScrollRegionLeftSetStaysOutOfTheWay) {
+  // After one-line scrolls (which may leave the region set), frames that write all over the
+  // screen: moves up and down and wraps across the region's margins show what they should
+  // (the model stops moves at the margins and flags a wrap that scrolls), and so does a
+  // repaint after Invalidate (the region ends first) and a scroll by other rows.
+  TScenes scenes;
+  for (const TScrollCase& c : ScrollCases())
+    for (TTextWindow win : {TTextWindow(), TTextWindow(12, 60)}) {
+      TScreenWriter w(c.Caps);
+      w.SetMarginsKnown(c.Margins);
+      TTermModel model(80, 25, c.Caps.BackColorErase);
+      model.PastEnd = c.PastEnd;
+      std::vector<TScreen> frames = {win.Show(0), win.Show(1), win.Show(2), win.Show(3)};
+      for (size_t i = 1; i < 8; ++i) frames.push_back(scenes.Frames[i * 7 % 40 + 20]);
+      frames.push_back(win.Show(3));
+      frames.push_back(win.Show(4));
+      frames.push_back(scenes.Frames[3]);
+      frames.push_back(win.Show(5));
+      frames.push_back(win.Show(6));
+      for (size_t i = 0; i < frames.size(); ++i) {
+        if (i == frames.size() - 2) w.Invalidate();  // a redraw asked, the region still set
+        std::string out = Render(w, frames[i]);
+        model.Feed(out);
+        ASSERT_EQ(Mismatch(model, frames[i].Frame(), c.Caps), "")
+            << c.Name << ", window " << win.X0 << ", frame " << i << ": " << Show(out);
+      }
+      // Scrolls of the same rows, one after the other, set the region once at most.
+      TScreen s = win.Show(10);
+      model.Feed(Render(w, s));
+      ASSERT_EQ(Mismatch(model, s.Frame(), c.Caps), "") << c.Name;
+      size_t set = 0;
+      static const std::regex decstbm("\x1b\\[[0-9]*;[0-9]*r");
+      for (int top = 11; top < 15; ++top) {
+        s = win.Show(top);
+        std::string out = Render(w, s);
+        model.Feed(out);
+        ASSERT_EQ(Mismatch(model, s.Frame(), c.Caps), "") << c.Name << ": " << Show(out);
+        if (std::regex_search(out, decstbm)) ++set;
+      }
+      if (c.Caps.Csr && !c.Margins && win.X1 - win.X0 == 80) {
+        EXPECT_LE(set, 1u) << c.Name;
       }
     }
 }

@@ -155,7 +155,7 @@ TEST_F(IdleTest, IdleWorkGoesInSlicesAndInputComesBetweenThem) {
   TProgram::SetIdleTask(this, [&] {
     ++slices;
     if (slices == 2 || slices == 5) Driver.PushKey('a' + slices);
-    return slices < 5;
+    return slices < 5 ? TProgram::IdleAgain : TProgram::IdleDone;
   });
   TEvent e;
   App.GetEvent(e);  // the key typed during the second slice waits for no more
@@ -167,6 +167,32 @@ TEST_F(IdleTest, IdleWorkGoesInSlicesAndInputComesBetweenThem) {
   Driver.PushKey('g');
   App.GetEvent(e);
   EXPECT_EQ(slices, 5);
+}
+
+TEST_F(IdleTest, TheWaitForInputLastsUntilTheEarliestTaskIsDue) {
+  // Two tasks with deadlines and one without: the wait is the shortest deadline; once the
+  // timed ones are done, the program waits for input with no limit, and a task that went
+  // runs no more.
+  int a = 0, b = 0, c = 0;
+  TProgram::SetIdleTask(&a, [&] { return ++a < 3 ? 40 : TProgram::IdleDone; });
+  TProgram::SetIdleTask(&b, [&] {
+    if (++b == 3) Driver.PushKey('k');
+    return TProgram::IdleNoLimit;
+  });
+  TProgram::SetIdleTask(&c, [&] { return ++c < 2 ? 25 : TProgram::IdleDone; });
+  Driver.Waits.clear();
+  TEvent e;
+  App.GetEvent(e);
+  EXPECT_EQ(e.KeyDown.KeyCode, 'k');
+  EXPECT_EQ(Driver.Waits, (std::vector<int>{25, 40, -1}));
+  EXPECT_EQ(a, 3);
+  EXPECT_EQ(c, 2);
+  EXPECT_EQ(b, 3);
+  TProgram::DropIdleTask(&b);
+  Driver.PushKey('l');
+  App.GetEvent(e);
+  EXPECT_EQ(b, 3);
+  EXPECT_EQ(Driver.Waits.back(), -1);
 }
 
 TEST_F(IdleTest, AnEditorsGapFollowsAJumpWhileNoKeyComes) {
@@ -181,7 +207,7 @@ TEST_F(IdleTest, AnEditorsGapFollowsAJumpWhileNoKeyComes) {
   TProgram::SetIdleTask(this, [&] {
     gapThen = editor->GapPos();
     Driver.PushKey('!');
-    return false;
+    return TProgram::IdleDone;
   });
   TEvent e;
   App.GetEvent(e);

@@ -2,7 +2,8 @@
 // a pending wrap at the last column, the cursor moves, SGR colours, erasing in the
 // background colour (when bce), save and restore, the line-drawing set, and moving rows:
 // the scroll region, left and right margins (mode 69), index and reverse index, scroll up
-// and down, insert and delete line, each within the margins. The repeat
+// and down, insert and delete line, each within the margins, and moves up and down that
+// stop at the region's margins. The repeat
 // (CSI n b) repeats only a single-byte character, as tmux does; anything it does not
 // know is recorded as an error.
 #pragma once
@@ -28,6 +29,9 @@ class TTermModel {
   std::vector<TCell> Grid;
   int X = 0, Y = 0;
   std::vector<std::string> Errors;
+  // As tmux: after the last column the cursor is past it, and a line feed, reverse index,
+  // vpa or cub leaves it there (cub counting from past it); cuu, cud and CR bring it back.
+  bool PastEnd = false;
 
   const TCell& At(int x, int y) const { return Grid[y * Cols + x]; }
 
@@ -75,7 +79,7 @@ class TTermModel {
   }
   bool InMargins() const { return Y >= Top && Y <= Bottom && X >= Left && X <= Right; }
   void Index() {
-    Wrap = false;
+    Wrap = Wrap && PastEnd;
     if (Y == Bottom && X >= Left && X <= Right) Scroll(Top, Bottom, 1);
     else if (Y < Rows - 1) ++Y;
     else Errors.push_back("scrolled");
@@ -99,7 +103,10 @@ class TTermModel {
     if (Wrap) {
       Wrap = false;
       X = 0;
-      if (++Y >= Rows) {
+      if (Y == Bottom) {  // a wrap at the region's bottom scrolls it: never meant
+        Errors.push_back("scrolled");
+        Scroll(Top, Bottom, 1);
+      } else if (++Y >= Rows) {
         Errors.push_back("scrolled");
         Y = Rows - 1;
       }
@@ -130,7 +137,7 @@ class TTermModel {
     if (c == '(' && i + 1 < s.size()) { Acs = s[i + 1] == '0'; return i + 2; }
     if (c == 'D') { Index(); return i + 1; }
     if (c == 'M') {
-      Wrap = false;
+      Wrap = Wrap && PastEnd;
       if (Y == Top && X >= Left && X <= Right) Scroll(Top, Bottom, -1);
       else if (Y > 0) --Y;
       return i + 1;
@@ -171,11 +178,17 @@ class TTermModel {
     switch (final) {
       case 'H': clampY(n - 1); clampX((p.size() > 1 && p[1] > 0 ? p[1] : 1) - 1); break;
       case 'G': clampX(n - 1); break;
-      case 'd': clampY(n - 1); break;
-      case 'A': clampY(Y - n); break;
-      case 'B': clampY(Y + n); break;
+      case 'd': {
+        bool past = Wrap && PastEnd;
+        clampY(n - 1);
+        Wrap = past;
+        break;
+      }
+      // As in xterm, a move up or down from within the scroll region stops at its margin.
+      case 'A': clampY(Y >= Top ? std::max(Top, Y - n) : Y - n); break;
+      case 'B': clampY(Y <= Bottom ? std::min(Bottom, Y + n) : Y + n); break;
       case 'C': clampX(X + n); break;
-      case 'D': clampX(X - n); break;
+      case 'D': clampX((Wrap && PastEnd ? Cols : X) - n); break;
       case 'J':
         if (p[0] != 2) Errors.push_back("ED " + params);
         for (auto& c : Grid) c = Blank();

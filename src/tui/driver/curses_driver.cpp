@@ -123,6 +123,7 @@ TTermCaps LoadCaps(bool utf8, int wantedColors) {
   c.Colors = ColorCount(wantedColors, !setaf.empty() && !setab.empty());
   c.Utf8 = utf8;
   for (const auto& f : kFlagCaps) c.*f.Field = TerminfoFlag(f.Name);
+  c.HeldWrap = c.AutoMargin && c.EatNewline;
   for (const auto& s : kStringCaps) c.*s.Field = TerminfoString(s.Name);
   std::string rep = TerminfoString("rep");
   c.Rep = Contains(rep, "\x1b[") && rep.back() == 'b';
@@ -271,7 +272,10 @@ void TCursesDriver::BuildModeStrings() {
   // Without an alternate screen (linux, vt100, vt220) the program's last screen would stay,
   // the shell's prompt in the middle of it: leave a clear screen instead.
   const std::string rmcup = TerminfoString("rmcup");
-  LeaveSeq = "\x1b[?2004l\x1b[?1006l\x1b[?1002l\x1b[?1000l" + caps.Sgr0 +
+  // Ended in the middle of a frame (a fatal signal, a stop), the terminal may still hold
+  // the frame back (mode 2026) and have a scroll region or margins set: all three end.
+  LeaveSeq = std::string("\x1b[?2026l") + (caps.Margins ? caps.MarginsOff : "") + (caps.Csr ? "\x1b[r" : "") +
+             "\x1b[?2004l\x1b[?1006l\x1b[?1002l\x1b[?1000l" + caps.Sgr0 +
              (rmcup.empty() ? caps.Clear : "") + (IsUtf8 ? "" : caps.Rmacs) +
              (caps.CursorShape ? "\x1b[0 q" : "") + caps.CursorNormal +
              (xterm ? "\x1b[?1036r" : "") + TerminfoString("rmkx") + rmcup;

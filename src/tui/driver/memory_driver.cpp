@@ -21,7 +21,8 @@ void TMemoryDriver::Flush(const TScreenFrame& frame) {
   IsCursorBlock = frame.CursorBlock;
 }
 
-bool TMemoryDriver::GetEvent(TEvent& event, int /*timeoutMs*/) {
+bool TMemoryDriver::GetEvent(TEvent& event, int timeoutMs) {
+  Waits.push_back(timeoutMs);
   while (!Queue.empty()) {
     TItem item = std::move(Queue.front());
     Queue.pop_front();

@@ -73,6 +73,7 @@ class TMemoryDriver : public TDriver {
   int MaxRows = 0;  // more than 0: a request for more rows gets this many (a screen that fits no more)
   int ColorCount = 16;
   int MaxEmptyPolls = 10000;
+  std::vector<int> Waits;  // the timeout of each GetEvent, in order
   int BeepCount = 0;
   int ResumeCount = 0;
   std::vector<TPoint> SizeRequests;  // every RequestSize, obeyed or not

@@ -55,6 +55,7 @@ TTermCaps TTermCaps::Xterm(int colors) {
   c.Rep = true;
   c.CursorShape = true;
   c.SaveRestore = true;
+  c.HeldWrap = true;
   c.Clear = "\x1b[H\x1b[2J";
   c.Sgr0 = "\x1b(B\x1b[m";
   c.Bold = "\x1b[1m";
@@ -236,7 +237,7 @@ void TScreenWriter::Remember(int x, int y, TScreenCell cell, int count) {
   }
 }
 
-std::string TScreenWriter::Horizontal(const TState& st, int fromX, int toX, int y) const {
+std::string TScreenWriter::Horizontal(const TState& st, int fromX, int toX, int y, bool held) const {
   const TTermCaps& c = TheCaps;
   if (fromX == toX) return "";
   std::string best;
@@ -263,8 +264,8 @@ std::string TScreenWriter::Horizontal(const TState& st, int fromX, int toX, int 
     rewrite(fromX, "");
   } else {
     int n = fromX - toX;
-    if (c.Cub) offer(c.Cub(n));
-    if (!c.Cub1.empty() && n <= 4) {
+    if (c.Cub && !held) offer(c.Cub(n));
+    if (!c.Cub1.empty() && n <= 4 && !held) {
       std::string s;
       for (int i = 0; i < n; ++i) s += c.Cub1;
       offer(s);
@@ -282,10 +283,13 @@ std::string TScreenWriter::Horizontal(const TState& st, int fromX, int toX, int 
 }
 
 void TScreenWriter::MoveTo(TState& st, int x, int y, std::string& out, bool writing) const {
-  if (st.X == x && st.Y == y) return;
+  // At the last column with the wrap held, a character would go to the row below.
+  const bool held = st.WrapRow >= 0 && st.X >= 0;
+  if (st.X == x && st.Y == y && !(held && writing)) return;
   // After the last column of the row above, the next character lands at the start of
   // this row on every terminal with automatic margins, wrapped or not yet.
-  if (writing && x == 0 && st.WrapRow >= 0 && y == st.WrapRow + 1 && TheCaps.AutoMargin) {
+  if (writing && x == 0 && st.WrapRow >= 0 && y == st.WrapRow + 1 && TheCaps.AutoMargin &&
+      st.WrapRow != RegionBottom) {
     st.X = 0;
     st.Y = y;
     st.WrapRow = -1;
@@ -293,21 +297,30 @@ void TScreenWriter::MoveTo(TState& st, int x, int y, std::string& out, bool writ
   }
   const TTermCaps& c = TheCaps;
   std::string best = c.Cup(y, x);
-  auto offer = [&](std::string s) { if (s.size() < best.size()) best = std::move(s); };
+  auto offer = [&](std::string s) {
+    if (s.size() < best.size() && !(held && s.empty())) best = std::move(s);
+  };
   if (st.X >= 0 && st.Y >= 0) {
     int dy = y - st.Y;
+    // Relative moves that would meet a margin of the scroll region: it stops them, or a
+    // line feed at its bottom scrolls it.
+    const bool downPast = RegionBottom >= 0 && st.Y <= RegionBottom && y > RegionBottom;
+    const bool upPast = RegionBottom >= 0 && st.Y >= RegionTop && y < RegionTop;
     std::string v;
-    if (dy < 0 && c.Cuu) v = c.Cuu(-dy);
-    else if (dy > 0 && c.Cud) v = c.Cud(dy);
+    if (dy < 0 && c.Cuu && !upPast) v = c.Cuu(-dy);
+    else if (dy > 0 && c.Cud && !downPast) v = c.Cud(dy);
     // The same move along the row follows each way of changing rows.
-    const std::string h = Horizontal(st, st.X, x, y);
+    const std::string h = Horizontal(st, st.X, x, y, held);
+    // From a held wrap a line feed or vpa leaves some terminals (tmux) past the last column:
+    // only cuu and cud bring it back there, so those two alone may stay in that column.
+    const bool keepsColumn = !held || !h.empty();
     if (dy == 0 || !v.empty()) offer(v + h);
-    if (dy != 0 && c.Vpa) offer(c.Vpa(y) + h);
+    if (dy != 0 && c.Vpa && keepsColumn) offer(c.Vpa(y) + h);
     // Line feeds, from the same column or from the start of the row (CR LF).
-    if (dy > 0 && dy <= 4 && !c.Lf.empty()) {
+    if (dy > 0 && dy <= 4 && !c.Lf.empty() && !downPast) {
       std::string lf;
       for (int i = 0; i < dy; ++i) lf += c.Lf;
-      offer(lf + h);
+      if (keepsColumn) offer(lf + h);
       if (!c.Cr.empty()) offer(c.Cr + lf + Horizontal(st, 0, x, y));
     }
   }
@@ -362,9 +375,15 @@ void TScreenWriter::WriteCell(TState& st, int x, int y, TVideo video, std::strin
 void TScreenWriter::Advance(TState& st, int y, int n) const {
   st.X += n;
   if (st.X >= Cols) {
-    // Pending wrap: where the cursor is depends on the terminal.
+    // Pending wrap: where the cursor is depends on the terminal, unless it holds the wrap.
     st.WrapRow = y;
-    st.X = st.Y = -1;
+    const TTermCaps& c = TheCaps;
+    if (c.HeldWrap && c.AutoMargin && c.EatNewline) {
+      st.X = Cols - 1;
+      st.Y = y;
+    } else {
+      st.X = st.Y = -1;
+    }
   }
 }
 
@@ -442,6 +461,10 @@ void TScreenWriter::Repaint(std::string& out) {
   Shadow.assign(static_cast<size_t>(Cols) * Rows, TScreenCell{});
   Known.assign(Shadow.size(), 0);
   State = TState{};
+  // A region left set (Invalidate keeps it) ends: the terminal may still have it.
+  if (RegionBottom >= 0) out += RegionOff();
+  RegionTop = 0;
+  RegionBottom = -1;
   SetVideo(State, TVideo{}, out);  // a raw sgr0: the rendition is unknown
   int blank = -1;  // the attribute the clear leaves, when the terminal clears in colour
   if (TheCaps.BackColorErase && frame.Cells) {
@@ -537,10 +560,12 @@ void TScreenWriter::WriteOrder(const std::vector<TRun>& runs, int order, int las
     writeAll({});
     out += "\x1b" "8";
     State = saved;
+    // Whether a held wrap comes back with the position differs between terminals.
+    if (State.WrapRow >= 0) State.X = State.Y = State.WrapRow = -1;
   }
 }
 
-std::vector<TScreenWriter::TRun> TScreenWriter::ByColour(const std::vector<TRun>& runs) const {
+std::vector<TScreenWriter::TRun> TScreenWriter::ByColour(const std::vector<TRun>& runs, bool cheapest) const {
   // Pieces of one rendition (blanks join the piece they can share it with).
   struct TPiece {
     TRun Run;
@@ -559,7 +584,7 @@ std::vector<TScreenWriter::TRun> TScreenWriter::ByColour(const std::vector<TRun>
       }
     }
   // One rendition after the other: the one in effect first, then that of the earliest piece
-  // left; within one, screen order.
+  // left (or the one the shortest change reaches); within one, screen order.
   std::vector<TRun> order;
   std::vector<uint8_t> done(pieces.size(), 0);
   TVideo video = State.VideoKnown ? State.Video : pieces.empty() ? TVideo{} : pieces[0].Video;
@@ -569,11 +594,24 @@ std::vector<TScreenWriter::TRun> TScreenWriter::ByColour(const std::vector<TRun>
         order.push_back(pieces[i].Run);
         done[i] = 1;
       }
-    for (size_t i = 0; i < pieces.size(); ++i)
-      if (!done[i]) {
+    size_t cost = SIZE_MAX;
+    const TVideo from = video;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+      if (done[i]) continue;
+      if (!cheapest) {
         video = pieces[i].Video;
         break;
       }
+      TState st;
+      st.VideoKnown = true;
+      st.Video = from;
+      std::string change;
+      SetVideo(st, pieces[i].Video, change);
+      if (change.size() < cost) {
+        cost = change.size();
+        video = pieces[i].Video;
+      }
+    }
   }
   return order;
 }
@@ -595,9 +633,13 @@ void TScreenWriter::WriteRuns(const std::vector<TRun>& runs, std::string& out) {
   for (int order = 0; order < orders; ++order) tries.push_back({&runs, order, last});
   // Where renditions alternate along the rows (a frame, a scroll bar, a window's text),
   // writing one rendition at a time may save more colour changes than it costs in moves.
-  std::vector<TRun> pieces;
-  if (runs.size() > 1) pieces = ByColour(runs);
-  if (pieces.size() > runs.size()) tries.push_back({&pieces, 0, -1});
+  std::vector<TRun> pieces, cheapest;
+  if (runs.size() > 1) pieces = ByColour(runs, false);
+  if (pieces.size() > runs.size()) {
+    tries.push_back({&pieces, 0, -1});
+    cheapest = ByColour(runs, true);
+    if (cheapest != pieces) tries.push_back({&cheapest, 0, -1});
+  }
   if (tries.size() == 1) {
     WriteOrder(runs, 0, last, out);
     return;
@@ -784,61 +826,115 @@ bool TScreenWriter::FindScroll(TScroll& scroll) const {
   return true;
 }
 
-std::string TScreenWriter::ScrollSequence(const TScroll& sc) const {
+std::vector<TScreenWriter::TScrollWay> TScreenWriter::ScrollWays(const TScroll& sc) const {
   const TTermCaps& c = TheCaps;
   const int n = std::abs(sc.N);
   const bool full = sc.Left == 0 && sc.Right == Cols;
-  std::string best;
-  auto offer = [&](std::string s) {
-    if (!s.empty() && (best.empty() || s.size() < best.size())) best = std::move(s);
+  std::vector<TScrollWay> ways;
+  auto offer = [&](std::string s, int x, int y) {
+    if (!s.empty()) ways.push_back({std::move(s), x, y});
   };
+  // Insert and delete line and left and right margins work within a region left set: it
+  // ends first (which sends the cursor home).
+  const std::string off = RegionBottom >= 0 ? RegionOff() : "";
   if (full && c.Il && c.Dl) {
     // Lines deleted at one end of the region and inserted at the other: the rows below
     // it go up and come down again.
-    std::string s;
+    // Either leaves the cursor where it was put, at the start of the row (the left margin).
+    std::string s = off;
+    int at = sc.Top;
     if (sc.N > 0) {
-      s = c.Cup(sc.Top, 0) + c.Dl(n);
-      if (sc.Bottom < Rows - 1) s += c.Cup(sc.Bottom - n + 1, 0) + c.Il(n);
+      s += c.Cup(sc.Top, 0) + c.Dl(n);
+      if (sc.Bottom < Rows - 1) {
+        at = sc.Bottom - n + 1;
+        s += c.Cup(at, 0) + c.Il(n);
+      }
     } else {
-      if (sc.Bottom < Rows - 1) s = c.Cup(sc.Bottom - n + 1, 0) + c.Dl(n);
+      if (sc.Bottom < Rows - 1) s += c.Cup(sc.Bottom - n + 1, 0) + c.Dl(n);
       s += c.Cup(sc.Top, 0) + c.Il(n);
     }
-    offer(std::move(s));
+    offer(std::move(s), 0, at);
   }
   if (c.Csr && (full || (MarginsKnown && c.Margins))) {
     std::string move;
+    int x = -1, y = -1;  // where the move leaves the cursor: index and reverse index keep it
     if (sc.N > 0 && c.Indn) {
       move = c.Indn(n);
     } else if (sc.N > 0 && !c.Ind.empty()) {
       move = c.Cup(sc.Bottom, sc.Left);
       for (int k = 0; k < n; ++k) move += c.Ind;
+      x = sc.Left;
+      y = sc.Bottom;
     } else if (sc.N < 0 && c.Rin) {
       move = c.Rin(n);
     } else if (sc.N < 0 && !c.Ri.empty()) {
       move = c.Cup(sc.Top, sc.Left);
       for (int k = 0; k < n; ++k) move += c.Ri;
+      x = sc.Left;
+      y = sc.Top;
     }
     if (!move.empty()) {
       const bool region = sc.Top > 0 || sc.Bottom < Rows - 1;
-      std::string s;
+      std::string s = off;
       if (!full) s += c.Margins(sc.Left, sc.Right - 1);
       if (region) s += c.Csr(sc.Top, sc.Bottom);
       s += move;
-      if (region) s += c.Csr(0, Rows - 1);
-      if (!full) s += c.MarginsOff;
-      offer(std::move(s));
+      if (region) {
+        // The whole screen again, with DECSTBM's defaults where it is spelled the DEC way;
+        // either way the cursor goes home.
+        s += RegionOff();
+        x = y = 0;
+      }
+      if (!full) {
+        s += c.MarginsOff;
+        x = y = -1;
+      }
+      offer(std::move(s), x, y);
     }
   }
-  return best;
+  // The region set (or kept from the last scroll) and left set; an index or reverse index
+  // where the cursor already is on the margin.
+  if (c.Csr && full && (sc.Top > 0 || sc.Bottom < Rows - 1)) {
+    const bool kept = RegionBottom == sc.Bottom && RegionTop == sc.Top;
+    std::string s = kept ? "" : c.Csr(sc.Top, sc.Bottom);
+    int x = kept ? State.X : 0, y = kept ? State.Y : 0;  // setting it sends the cursor home
+    const bool held = kept && State.WrapRow >= 0;
+    const int margin = sc.N > 0 ? sc.Bottom : sc.Top;
+    const std::string& step = sc.N > 0 ? c.Ind : c.Ri;
+    const auto& many = sc.N > 0 ? c.Indn : c.Rin;
+    std::string move;
+    if (!step.empty() && x >= 0 && y == margin && !held) {
+      for (int k = 0; k < n; ++k) move += step;
+    } else if (many && !held) {
+      move = many(n);  // the cursor stays
+    } else if (!step.empty()) {
+      move = c.Cup(margin, 0);
+      for (int k = 0; k < n; ++k) move += step;
+      x = 0;
+      y = margin;
+    }
+    if (!move.empty()) {
+      s += move;
+      ways.push_back({std::move(s), x, y, sc.Top, sc.Bottom});
+    }
+  }
+  return ways;
 }
 
-void TScreenWriter::ApplyScroll(const TScroll& sc, std::string& out) {
+std::string TScreenWriter::RegionOff() const {
+  // DECSTBM's defaults where it is spelled the DEC way.
+  std::string all = TheCaps.Csr ? TheCaps.Csr(0, Rows - 1) : "";
+  return all == "\x1b[1;" + std::to_string(Rows) + "r" ? std::string("\x1b[r") : all;
+}
+
+bool TScreenWriter::ApplyScroll(const TScroll& sc, const TScrollWay& way, bool blankColour, std::string& out) {
   const TTermCaps& c = TheCaps;
   const int n = std::abs(sc.N);
   const int first = sc.N > 0 ? sc.Bottom - n + 1 : sc.Top;  // the rows left blank
   // A terminal with bce blanks them in the background in effect: the one the frame wants
   // most there, when erasing can give it.
   int fill = -1;
+  bool change = false;
   if (c.BackColorErase) {
     int count[256] = {};
     for (int y = first; y < first + n; ++y)
@@ -850,10 +946,12 @@ void TScreenWriter::ApplyScroll(const TScroll& sc, std::string& out) {
     if (count[a] > 0) {
       fill = a;
       // A blank shows the background alone: a rendition with the same one does.
-      if (!State.VideoKnown || !Looks({' ', static_cast<TAttr>(a)}, State.Video)) SetVideo(State, Videos[a], out);
+      change = !State.VideoKnown || !Looks({' ', static_cast<TAttr>(a)}, State.Video);
+      if (change && blankColour) SetVideo(State, Videos[a], out);
+      if (change && !blankColour) fill = -1;
     }
   }
-  out += ScrollSequence(sc);
+  out += way.Seq;
   const size_t width = static_cast<size_t>(sc.Right - sc.Left);
   auto copyRow = [&](int to, int from) {
     size_t t = static_cast<size_t>(to) * Cols + sc.Left, f = static_cast<size_t>(from) * Cols + sc.Left;
@@ -869,8 +967,12 @@ void TScreenWriter::ApplyScroll(const TScroll& sc, std::string& out) {
     std::fill_n(&Shadow[row], width, TScreenCell{' ', static_cast<TAttr>(fill < 0 ? 0x07 : fill)});
     std::fill_n(&Known[row], width, static_cast<uint8_t>(fill >= 0));
   }
-  // Where the cursor is after margins and line moves differs between terminals.
-  State.X = State.Y = State.WrapRow = -1;
+  State.X = way.X;
+  State.Y = way.Y;
+  State.WrapRow = -1;  // an index drops a wrap held at the last column
+  RegionTop = way.RegionTop;
+  RegionBottom = way.RegionBottom;
+  return change;
 }
 
 void TScreenWriter::Render(const TScreenFrame& frame, int cols, int rows, std::string& out) {
@@ -880,26 +982,63 @@ void TScreenWriter::Render(const TScreenFrame& frame, int cols, int rows, std::s
   if (!Valid) {
     Repaint(out);
     WriteRuns(ChangedRuns(), out);
-  } else if (FindScroll(scroll) && !ScrollSequence(scroll).empty()) {
-    // The rows moved by the terminal and the rest written, or everything written: the
-    // shorter.
-    std::vector<TScreenCell> shadow = Shadow;
-    std::vector<uint8_t> known = Known;
-    TState state = State;
-    std::string scrolled;
-    ApplyScroll(scroll, scrolled);
-    WriteRuns(ChangedRuns(), scrolled);
-    std::swap(Shadow, shadow);
-    std::swap(Known, known);
-    std::swap(State, state);
+  } else if (FindScroll(scroll)) {
+    // The rows moved by the terminal, each way it can, and the rest written, or everything
+    // written: the shortest. Where a way leaves the cursor counts as much as its length,
+    // and a region left set as the bytes it saves the next scroll of those rows.
+    const std::vector<TScreenCell> shadow = Shadow;
+    const std::vector<uint8_t> known = Known;
+    const TState state = State;
+    const int top = RegionTop, bottom = RegionBottom;
     std::string plain;
     WriteRuns(ChangedRuns(), plain);
-    if (scrolled.size() < plain.size()) {
-      Shadow = std::move(shadow);
-      Known = std::move(known);
-      State = state;
-      out += scrolled;
+    std::string best;
+    size_t bestScore = SIZE_MAX;
+    std::vector<TScreenCell> bestShadow;
+    std::vector<uint8_t> bestKnown;
+    TState bestState;
+    int bestTop = top, bestBottom = bottom;
+    for (const TScrollWay& way : ScrollWays(scroll))
+      for (bool colour : {true, false}) {
+        Shadow = shadow;
+        Known = known;
+        State = state;
+        RegionTop = top;
+        RegionBottom = bottom;
+        std::string s;
+        // The blank rows' colour may cost a change of rendition, which pays only where
+        // their blanks are not written anyway: both are tried.
+        const bool changed = ApplyScroll(scroll, way, colour, s);
+        WriteRuns(ChangedRuns(), s);
+        const size_t credit = way.RegionBottom >= 0 ? TheCaps.Csr(way.RegionTop, way.RegionBottom).size() : 0;
+        const size_t score = s.size() - std::min(credit, s.size());
+        if (score < bestScore) {
+          bestScore = score;
+          best = std::move(s);
+          bestShadow = Shadow;
+          bestKnown = Known;
+          bestState = State;
+          bestTop = RegionTop;
+          bestBottom = RegionBottom;
+        }
+        if (!changed) break;
+      }
+    if (bestScore != SIZE_MAX && best.size() < plain.size()) {
+      Shadow = std::move(bestShadow);
+      Known = std::move(bestKnown);
+      State = bestState;
+      RegionTop = bestTop;
+      RegionBottom = bestBottom;
+      out += best;
     } else {
+      // What writing the cells left.
+      Shadow = shadow;
+      Known = known;
+      State = state;
+      RegionTop = top;
+      RegionBottom = bottom;
+      plain.clear();
+      WriteRuns(ChangedRuns(), plain);
       out += plain;
     }
   } else {

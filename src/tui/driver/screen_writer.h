@@ -20,6 +20,11 @@ struct TTermCaps {
   bool Rep = false;              // CSI n b repeats the last character
   bool CursorShape = false;      // DECSCUSR (CSI n SP q)
   bool SaveRestore = false;      // DECSC / DECRC (ESC 7, ESC 8): position and rendition
+  // With am and xenl, the cursor stays on the last column after writing it, the wrap held
+  // until the next character; cuu, cud or CR from there start at that column and drop the
+  // wrap (VT100, and xterm, VTE, tmux, screen, the Linux console after it). Not a line feed,
+  // vpa or cub: tmux keeps its cursor past the last column through those.
+  bool HeldWrap = false;
   std::string Clear, Sgr0, Bold, Reverse, Underline;
   std::string CursorInvisible, CursorNormal;
   std::string Smacs, Rmacs, AcsChars;  // AcsChars: the acsc pairs
@@ -80,13 +85,15 @@ class TScreenWriter {
   struct TState {
     int X = -1, Y = -1;    // -1: unknown (pending wrap, or nothing written yet)
     int WrapRow = -1;      // the last column of this row was just written: the next
-                           // character goes to the start of the row below
+                           // character goes to the start of the row below; X and Y stay
+                           // known (at that column) where the terminal holds the wrap
     bool VideoKnown = false;
     TVideo Video;
     int Acs = -1;          // 0 off, 1 on, -1 unknown
   };
   struct TRun {
     int Y, X0, X1;  // cells [X0, X1) of row Y
+    friend bool operator==(const TRun&, const TRun&) = default;
   };
   struct TScroll {  // rows [Top, Bottom] and columns [Left, Right) move up N rows (down: N < 0)
     int Top = 0, Bottom = 0, Left = 0, Right = 0, N = 0;
@@ -105,11 +112,23 @@ class TScreenWriter {
   // Rows the terminal shows that the frame wants elsewhere: a region its scrolling moves.
   bool FindScroll(TScroll& scroll) const;
   // The terminal's scrolling sequence for it, or "" when it has none that fits.
-  std::string ScrollSequence(const TScroll& scroll) const;
-  void ApplyScroll(const TScroll& scroll, std::string& out);
+  struct TScrollWay {
+    std::string Seq;
+    int X = -1, Y = -1;  // where it leaves the cursor (-1: unknown)
+    int RegionTop = 0, RegionBottom = -1;  // the scroll region it leaves set
+  };
+  // The terminal's scrolling sequences for it (none when it has none that fits): by insert
+  // and delete line, by the scroll region set for it and ended, and set and left so.
+  std::vector<TScrollWay> ScrollWays(const TScroll& scroll) const;
+  // `blankColour`: the rendition changes first, where it must, so that the rows the move
+  // leaves are blank in the colour the frame wants most there (bce); else they count as
+  // unknown. Returns whether the rendition had to change for it.
+  bool ApplyScroll(const TScroll& scroll, const TScrollWay& way, bool blankColour, std::string& out);
 
   void WriteOrder(const std::vector<TRun>& runs, int order, int last, std::string& out);
-  std::vector<TRun> ByColour(const std::vector<TRun>& runs) const;
+  // `cheapest`: after each rendition the one the shortest change reaches, else the one of
+  // the earliest piece left.
+  std::vector<TRun> ByColour(const std::vector<TRun>& runs, bool cheapest) const;
   void WriteRun(TState& st, const TRun& run, const TTarget& next, std::string& out);
   int WriteCells(TState& st, int x, int y, int end, std::string& out);
   // Erases blanks from x to end when they are all alike; else false, and `differs` is
@@ -125,7 +144,8 @@ class TScreenWriter {
   // `writing`: a character is written there next (it may follow a pending wrap).
   void MoveTo(TState& st, int x, int y, std::string& out, bool writing = false) const;
   size_t MoveCost(TState st, const TTarget& to) const;
-  std::string Horizontal(const TState& st, int fromX, int toX, int y) const;
+  // `held`: from the last column with its wrap held, where only CR and absolute moves count.
+  std::string Horizontal(const TState& st, int fromX, int toX, int y, bool held = false) const;
   bool Looks(const TScreenCell& cell, const TVideo& video) const;
   // The frame shows its cursor, and on the terminal.
   bool CursorOnScreen() const;
@@ -147,5 +167,10 @@ class TScreenWriter {
   int CursorShown = -1;        // -1 unknown
   int CursorShapeBlock = -1;   // -1 never set
   bool MarginsKnown = false;
+  // The scroll region left set after a scroll (rows, inclusive; RegionBottom -1: the whole
+  // screen), so that the next scroll of the same rows is an index alone. Moves up and down
+  // stay within it (the terminal stops them at its margins), and no wrap at its bottom.
+  int RegionTop = 0, RegionBottom = -1;
+  std::string RegionOff() const;  // the whole screen as the region again (the cursor goes home)
   const TScreenFrame* Frame = nullptr;  // during Render
 };

@@ -303,7 +303,9 @@ void TEditor::SetCurPtr(TBufPos p, bool extend) {
   // first key there does not move the whole text at once.
   constexpr TBufPos FarGap = TBufPos{1} << 20, GapSlice = TBufPos{2} << 20;
   if ((p > GapPos() ? p - GapPos() : GapPos() - p) > FarGap)
-    TProgram::SetIdleTask(this, [this] { return !MoveGapToward(CurPtr, GapSlice); });
+    TProgram::SetIdleTask(this, [this] {
+      return MoveGapToward(CurPtr, GapSlice) ? TProgram::IdleDone : TProgram::IdleAgain;
+    });
   if (extend) {
     SelStart = std::min(anchor, p);
     SelEnd = std::max(anchor, p);

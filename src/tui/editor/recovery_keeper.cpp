@@ -325,7 +325,9 @@ void RecoveryAdd(TFileEditor* editor) {
   while (RecoverySettings.Enabled && !CopyPath(st).empty() && ::lstat(CopyPath(st).c_str(), &taken) == 0);
   st.SeenAt = RecoveryClock();
   st.SeenChanges = st.BaseChanges = editor->Changes;
-  if (RecoverySettings.Enabled) TProgram::IdleTask = RecoveryIdle;
+  // One task for all editors, gone once none is left (no step while the program idles).
+  if (RecoverySettings.Enabled)
+    TProgram::SetIdleTask(&States, [] { return States.empty() ? TProgram::IdleDone : RecoveryIdle(); });
 }
 
 void RecoveryRemove(TFileEditor* editor) {

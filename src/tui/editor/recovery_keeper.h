@@ -35,8 +35,8 @@ void RecoveryRemove(TFileEditor* editor);
 // The editor was saved: its copy goes now.
 void RecoverySaved(TFileEditor* editor);
 
-// The idle step (the program calls it before each wait for input): returns how long the
-// wait may last, in milliseconds (-1: as long as it takes).
+// The idle step (the program's idle task while editors are announced, run before each wait
+// for input): returns how long the wait may last, in milliseconds (-1: as long as it takes).
 int RecoveryIdle();
 // Writes every copy that is due (all modified editors' with force) whole, now, and waits
 // until the writer has done everything asked of it.
