@@ -4,15 +4,15 @@
 
 #include "mailer/queued_upload.h"
 #include "tui/controls/scroll_bar.h"
-#include "tui/dialogs/list_viewer.h"
+#include "tui/dialogs/history_window.h"
 #include "tui/group.h"
 #include "tui/window.h"
 
 namespace {
-class TConferenceList : public TListViewer {
+class TConferenceList : public TDropDownViewer {
  public:
   TConferenceList(const TRect& Bounds, TScrollBar* Bar, const TBoardControl* Board)
-      : TListViewer(Bounds, 1, nullptr, Bar), Board(Board) {
+      : TDropDownViewer(Bounds, 1, nullptr, Bar), Board(Board) {
     SetRange(static_cast<int>(Board->Conferences.size()));
   }
   std::string GetText(int Item, int MaxLen) override {
@@ -22,40 +22,16 @@ class TConferenceList : public TListViewer {
     s = std::string(s.size() < 5 ? 5 - s.size() : 0, ' ') + s + "  " + PrintableText(c.Name);
     return s.substr(0, static_cast<size_t>(std::max(0, MaxLen)));
   }
-  void SelectItem(int) override { EndModal(cmOK); }
-  void HandleEvent(TEvent& Event) override {
-    if (Event.What == evKeyDown && (Event.KeyDown.KeyCode == kbEnter || Event.KeyDown.KeyCode == kbEsc)) {
-      EndModal(Event.KeyDown.KeyCode == kbEnter ? cmOK : cmCancel);
-      ClearEvent(Event);
-      return;
-    }
-    TListViewer::HandleEvent(Event);
-  }
 
  private:
   const TBoardControl* Board;
 };
 
-class TConferenceListWindow : public TWindow {
+class TConferenceListWindow : public TDropDownWindow {
  public:
-  TConferenceListWindow(const TRect& Bounds, const TBoardControl* Board) : TWindow(Bounds, "", wnNoNumber) {
-    Flags = wfClose;
-    Palette = wpCyanWindow;
-    TRect r = GetExtent();
-    auto* bar = new TScrollBar(TRect(r.B.X - 1, r.A.Y + 1, r.B.X, r.B.Y - 1));
-    Insert(bar);
-    r.Grow(-1, -1);
-    List = new TConferenceList(r, bar, Board);
+  TConferenceListWindow(const TRect& Bounds, const TBoardControl* Board) : TDropDownWindow(Bounds) {
+    List = new TConferenceList(ListBounds(), Bar, Board);
     Insert(List);
-  }
-  void HandleEvent(TEvent& Event) override {
-    if ((Event.What == evMouseDown && !ContainsMouse(Event)) ||
-        (Event.What == evCommand && Event.Message.Command == cmClose)) {
-      EndModal(cmCancel);
-      ClearEvent(Event);
-      return;
-    }
-    TWindow::HandleEvent(Event);
   }
   TConferenceList* List;
 };

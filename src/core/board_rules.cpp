@@ -58,8 +58,10 @@ std::string_view Trimmed(std::string_view S) {
   return S;
 }
 
-bool InConferenceRange(std::string_view S) {
-  S = Trimmed(S);
+bool InConferenceRange(std::string_view S) { return IsConferenceNumber(Trimmed(S)); }
+}  // namespace
+
+bool IsConferenceNumber(std::string_view S) {
   if (S.empty() || S.size() > 4) return false;
   unsigned n = 0;
   for (char c : S) {
@@ -68,7 +70,6 @@ bool InConferenceRange(std::string_view S) {
   }
   return n >= 1 && n <= 9000;
 }
-}  // namespace
 
 std::string_view FindMarker(std::string_view Text, size_t* At) {
   size_t best = std::string_view::npos;

@@ -33,6 +33,9 @@ TResult CheckListingBytes(const TTextSpans& Text, size_t Start, size_t Length);
 // A field's value (named as labelled): the QWK line-end byte, a control byte, a marker.
 TResult CheckFieldText(std::string_view Name, std::string_view Value);
 
+// A conference number from 1 to 9000, digits only.
+bool IsConferenceNumber(std::string_view Text);
+
 // A board id: 1 to 8 letters, digits, '_' or '-', starting with a letter (any case: it is
 // written in upper case); SYSOP and NETMAIL name no board.
 TResult CheckBoardId(std::string_view QwkName);

@@ -1,5 +1,7 @@
 #include "mailer/addressing_checks.h"
 
+#include "core/board_rules.h"
+
 bool IsTelephoneNumber(std::string_view S) {
   if (S.size() != 12) return false;
   for (size_t i = 0; i < S.size(); ++i) {
@@ -9,12 +11,4 @@ bool IsTelephoneNumber(std::string_view S) {
   return true;
 }
 
-bool IsBoardConference(std::string_view S) {
-  if (S.empty() || S.size() > 4) return false;
-  unsigned n = 0;
-  for (char c : S) {
-    if (c < '0' || c > '9') return false;
-    n = n * 10 + static_cast<unsigned>(c - '0');
-  }
-  return n >= 1 && n <= 9000;
-}
+bool IsBoardConference(std::string_view S) { return IsConferenceNumber(S); }

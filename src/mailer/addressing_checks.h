@@ -6,5 +6,5 @@
 
 // A telephone number of the form ### ###-####.
 bool IsTelephoneNumber(std::string_view Text);
-// A conference number from 1 to 9000, digits only.
+// A conference number from 1 to 9000, digits only: the core's rule, IsConferenceNumber.
 bool IsBoardConference(std::string_view Text);

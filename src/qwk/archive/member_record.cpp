@@ -49,6 +49,31 @@ TResultOf<TOpenArchive> OpenArchive(const std::string& Archive) {
   zip->ErrorFini(&error);
   return failed;
 }
+
+// Discards the opened archive when it goes.
+struct TDiscardArchive {
+  TOpenArchive Opened;
+  ~TDiscardArchive() { Opened.Zip->Discard(Opened.Archive); }
+};
+
+// The index and the details of the one member of the opened Archive named Wanted in any case;
+// the index is -1 when there is none. Fails when there are more than one.
+TResult FindOnlyMember(const TOpenArchive& Opened, const std::string& Archive, std::string_view Wanted,
+                       zip_int64_t* Index, zip_stat_t* St) {
+  *Index = -1;
+  const zip_int64_t count = Opened.Zip->GetNumEntries(Opened.Archive, 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    zip_stat_t s;
+    Opened.Zip->StatInit(&s);
+    if (Opened.Zip->StatIndex(Opened.Archive, static_cast<zip_uint64_t>(i), 0, &s) != 0 ||
+        !(s.valid & ZIP_STAT_NAME) || !EqualNoCase(s.name, Wanted))
+      continue;
+    if (*Index >= 0) return TResult::Fail(Archive + " holds more than one " + std::string(Wanted));
+    *Index = i;
+    *St = s;
+  }
+  return TResult::Ok();
+}
 }  // namespace
 
 TResult ReadMemberRecord(const std::string& Archive, const std::string& Member, TMemberRecord* Record) {
@@ -127,25 +152,11 @@ TResultOf<TSmallMember> ReadSmallMember(const std::string& Archive, std::string_
   if (!opened) return opened.Status();
   const TZipLibrary* zip = opened->Zip;
   zip_t* archive = opened->Archive;
-  struct TDiscard {
-    const TZipLibrary* Zip;
-    zip_t* Archive;
-    ~TDiscard() { Zip->Discard(Archive); }
-  } discard{zip, archive};
+  const TDiscardArchive discard{*opened};
   TSmallMember member;
   zip_int64_t index = -1;
   zip_stat_t st{};
-  const zip_int64_t count = zip->GetNumEntries(archive, 0);
-  for (zip_int64_t i = 0; i < count; ++i) {
-    zip_stat_t s;
-    zip->StatInit(&s);
-    if (zip->StatIndex(archive, static_cast<zip_uint64_t>(i), 0, &s) != 0 || !(s.valid & ZIP_STAT_NAME) ||
-        !EqualNoCase(s.name, Wanted))
-      continue;
-    if (index >= 0) return TResult::Fail(Archive + " holds more than one " + std::string(Wanted));
-    index = i;
-    st = s;
-  }
+  if (TResult found = FindOnlyMember(*opened, Archive, Wanted, &index, &st); !found) return found;
   if (index < 0) return member;
   member.Found = true;
   member.Spelling = st.name;
@@ -170,24 +181,10 @@ TResult ReadMemberInPieces(const std::string& Archive, std::string_view Wanted, 
   if (!opened) return opened.Status();
   const TZipLibrary* zip = opened->Zip;
   zip_t* archive = opened->Archive;
-  struct TDiscard {
-    const TZipLibrary* Zip;
-    zip_t* Archive;
-    ~TDiscard() { Zip->Discard(Archive); }
-  } discard{zip, archive};
+  const TDiscardArchive discard{*opened};
   zip_int64_t index = -1;
   zip_stat_t st{};
-  const zip_int64_t count = zip->GetNumEntries(archive, 0);
-  for (zip_int64_t i = 0; i < count; ++i) {
-    zip_stat_t s;
-    zip->StatInit(&s);
-    if (zip->StatIndex(archive, static_cast<zip_uint64_t>(i), 0, &s) != 0 || !(s.valid & ZIP_STAT_NAME) ||
-        !EqualNoCase(s.name, Wanted))
-      continue;
-    if (index >= 0) return TResult::Fail(Archive + " holds more than one " + std::string(Wanted));
-    index = i;
-    st = s;
-  }
+  if (TResult found = FindOnlyMember(*opened, Archive, Wanted, &index, &st); !found) return found;
   if (index < 0) return TResult::Fail(Archive + " holds no " + std::string(Wanted));
   if (!(st.valid & ZIP_STAT_SIZE) || st.size > MaxSize)
     return TResult::Fail(std::string(st.name) + " in " + Archive + " is larger than " + std::to_string(MaxSize) +

@@ -95,14 +95,7 @@ TResultOf<std::string> MakeScratchDir(std::string_view Kind, const std::string& 
     return TResult::Errno("cannot make a scratch directory in " +
                               (Dir == "." ? std::string("the current directory") : Dir),
                           errno);
-  const std::string owner = pattern + OwnerFile;
-  int fd = open(owner.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd >= 0) {
-    const std::string pid = std::to_string(getpid()) + "\n";
-    ssize_t n = write(fd, pid.data(), pid.size());
-    close(fd);
-    if (n != static_cast<ssize_t>(pid.size())) unlink(owner.c_str());
-  }
+  MarkScratchOwner(pattern);
   return pattern;
 }
 

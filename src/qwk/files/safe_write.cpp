@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <algorithm>
 #include <climits>
+#include <functional>
 
 namespace {
 int WriteAllFd(int Fd, std::string_view Bytes) {
@@ -61,7 +62,13 @@ TResult FlushDirectory(const std::string& Dir) {
   return TResult::Ok();
 }
 
-TResult ReplaceFileSafely(const std::string& Path, std::string_view Bytes) {
+namespace {
+// Writes the new Path (after links) into a temporary file beside it with Fill (which closes
+// the file; 0 or the errno) and renames it over Path. The new file keeps the old one's
+// permissions; when there is none, 0666 less the umask if UmaskModeWhenNew, else the
+// temporary file's own.
+TResult ReplaceThroughTemporary(const std::string& Path, bool UmaskModeWhenNew,
+                                const std::function<int(int Fd)>& Fill) {
   const std::string target = LinkTarget(Path);
   const std::string dir = DirectoryOf(target);
   std::string temp = (dir == "." ? std::string() : dir + "/") + ".kormail-new-XXXXXX";
@@ -69,8 +76,8 @@ TResult ReplaceFileSafely(const std::string& Path, std::string_view Bytes) {
   if (fd < 0) return TResult::Errno("cannot write a new " + Path + " (no temporary file in " + dir + ")", errno);
   struct stat st;
   if (stat(target.c_str(), &st) == 0) (void)fchmod(fd, st.st_mode & 07777);
-  else (void)fchmod(fd, 0666 & ~[] { mode_t m = umask(0); umask(m); return m; }());
-  if (int err = FillAndClose(fd, Bytes)) {
+  else if (UmaskModeWhenNew) (void)fchmod(fd, 0666 & ~[] { mode_t m = umask(0); umask(m); return m; }());
+  if (int err = Fill(fd)) {
     unlink(temp.c_str());
     return TResult::Errno("cannot write " + Path, err);
   }
@@ -80,6 +87,11 @@ TResult ReplaceFileSafely(const std::string& Path, std::string_view Bytes) {
     return TResult::Errno("cannot write " + Path, err);
   }
   return FlushDirectory(dir);
+}
+}  // namespace
+
+TResult ReplaceFileSafely(const std::string& Path, std::string_view Bytes) {
+  return ReplaceThroughTemporary(Path, true, [&](int Fd) { return FillAndClose(Fd, Bytes); });
 }
 
 namespace {
@@ -123,23 +135,7 @@ TResult CreateFileFromRanges(const std::string& Path, const std::string& Source,
 
 TResult ReplaceFileFromRanges(const std::string& Path, const std::string& Source,
                               const std::vector<TByteRange>& Ranges) {
-  const std::string target = LinkTarget(Path);
-  const std::string dir = DirectoryOf(target);
-  std::string temp = (dir == "." ? std::string() : dir + "/") + ".kormail-new-XXXXXX";
-  int fd = mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return TResult::Errno("cannot write a new " + Path + " (no temporary file in " + dir + ")", errno);
-  struct stat st;
-  if (stat(target.c_str(), &st) == 0) (void)fchmod(fd, st.st_mode & 07777);
-  if (int err = CopyRangesAndClose(fd, Source, Ranges)) {
-    unlink(temp.c_str());
-    return TResult::Errno("cannot write " + Path, err);
-  }
-  if (rename(temp.c_str(), target.c_str()) != 0) {
-    int err = errno;
-    unlink(temp.c_str());
-    return TResult::Errno("cannot write " + Path, err);
-  }
-  return FlushDirectory(dir);
+  return ReplaceThroughTemporary(Path, false, [&](int Fd) { return CopyRangesAndClose(Fd, Source, Ranges); });
 }
 
 TResult ReplaceFileWithCopy(const std::string& Path, const std::string& Source) {

@@ -187,6 +187,25 @@ bool TextLength(int Fd, off_t From, uint64_t Size, uint64_t* Length, bool (*Stop
   *Length = 0;
   return true;
 }
+// Checks every message's block count in the file of WholeBlocks blocks that Reader reads (the
+// first is the packet header), as the send reads them; each message's place to Places when
+// not null.
+TResult CheckBlockCounts(TBlockReader& Reader, const std::string& Name, uint64_t WholeBlocks, bool (*Stop)(),
+                         std::vector<TMessagePlace>* Places) {
+  uint32_t number = 0;
+  for (uint64_t block = 1; block < WholeBlocks;) {
+    if (Stop && Stop()) return Stopped();
+    const char* header = Reader.At(static_cast<off_t>(block * QwkBlockSize), QwkBlockSize);
+    if (!header) return ReadError(Name);
+    ++number;
+    const long count = ReadBlockCount(header);
+    if (count <= 0 || static_cast<uint64_t>(count) > WholeBlocks - block)
+      return DamagedBlockCount(Name, number, block, header, WholeBlocks);
+    if (Places) Places->push_back({number, block, static_cast<uint64_t>(count)});
+    block += static_cast<uint64_t>(count);
+  }
+  return TResult::Ok();
+}
 }  // namespace
 
 TResultOf<int> OpenReplyForReading(const std::string& FileName) {
@@ -208,19 +227,7 @@ TResult ReadMessagePlaces(int Fd, const std::string& Name, std::vector<TMessageP
   struct stat st{};
   if (fstat(Fd, &st) != 0) return TResult::Errno("cannot read " + Name, errno);
   TBlockReader reader(Fd);
-  const uint64_t wholeBlocks = static_cast<uint64_t>(st.st_size) / QwkBlockSize;
-  uint32_t number = 0;
-  for (uint64_t block = 1; block < wholeBlocks;) {
-    const char* header = reader.At(static_cast<off_t>(block * QwkBlockSize), QwkBlockSize);
-    if (!header) return ReadError(Name);
-    ++number;
-    const long count = ReadBlockCount(header);
-    if (count <= 0 || static_cast<uint64_t>(count) > wholeBlocks - block)
-      return DamagedBlockCount(Name, number, block, header, wholeBlocks);
-    Places->push_back({number, block, static_cast<uint64_t>(count)});
-    block += static_cast<uint64_t>(count);
-  }
-  return TResult::Ok();
+  return CheckBlockCounts(reader, Name, static_cast<uint64_t>(st.st_size) / QwkBlockSize, nullptr, Places);
 }
 
 TResult WalkReplyFile(const std::string& FileName, const std::function<bool(const TMessageSummary&)>& Visit,
@@ -241,19 +248,9 @@ TResult WalkReplyFd(int fd, const std::string& FileName, const std::function<boo
   TBlockReader reader(fd);
   const uint64_t wholeBlocks = static_cast<uint64_t>(st.st_size) / QwkBlockSize;
   // The check: every block count as the send reads it.
-  uint32_t number = 0;
-  for (uint64_t block = 1; block < wholeBlocks;) {
-    if (Stop && Stop()) return Stopped();
-    const char* header = reader.At(static_cast<off_t>(block * QwkBlockSize), QwkBlockSize);
-    if (!header) return ReadError(FileName);
-    ++number;
-    const long count = ReadBlockCount(header);
-    if (count <= 0 || static_cast<uint64_t>(count) > wholeBlocks - block)
-      return DamagedBlockCount(FileName, number, block, header, wholeBlocks);
-    block += static_cast<uint64_t>(count);
-  }
+  if (TResult checked = CheckBlockCounts(reader, FileName, wholeBlocks, Stop, nullptr); !checked) return checked;
   // The visit: the header, the start of the text and its length without the pad.
-  number = 0;
+  uint32_t number = 0;
   for (uint64_t block = 1; block < wholeBlocks;) {
     if (Stop && Stop()) return Stopped();
     const off_t at = static_cast<off_t>(block * QwkBlockSize);

@@ -3,19 +3,9 @@
 #include "tui/controls/scroll_bar.h"
 #include "tui/dialogs/history_list.h"
 
-THistoryViewer::THistoryViewer(const TRect& Bounds, TScrollBar* VScrollBar, int HistoryId)
-    : TListViewer(Bounds, 1, nullptr, VScrollBar), HistoryId(HistoryId) {
-  SetRange(HistoryCount(HistoryId));
-  if (Range > 0) FocusItem(0);
-}
+void TDropDownViewer::SelectItem(int) { EndModal(cmOK); }
 
-std::string THistoryViewer::GetText(int Item, int MaxLen) {
-  return HistoryStr(HistoryId, Item).substr(0, static_cast<size_t>(std::max(0, MaxLen)));
-}
-
-void THistoryViewer::SelectItem(int) { EndModal(cmOK); }
-
-void THistoryViewer::HandleEvent(TEvent& Event) {
+void TDropDownViewer::HandleEvent(TEvent& Event) {
   if (Event.What == evKeyDown) {
     switch (Event.KeyDown.KeyCode) {
       case kbEnter:
@@ -31,23 +21,21 @@ void THistoryViewer::HandleEvent(TEvent& Event) {
   TListViewer::HandleEvent(Event);
 }
 
-THistoryWindow::THistoryWindow(const TRect& Bounds, int HistoryId)
-    : TWindow(Bounds, "", wnNoNumber) {
+TDropDownWindow::TDropDownWindow(const TRect& Bounds) : TWindow(Bounds, "", wnNoNumber) {
   Flags = wfClose;
   Palette = wpCyanWindow;
+  const TRect r = GetExtent();
+  Bar = new TScrollBar(TRect(r.B.X - 1, r.A.Y + 1, r.B.X, r.B.Y - 1));
+  Insert(Bar);
+}
+
+TRect TDropDownWindow::ListBounds() {
   TRect r = GetExtent();
-  auto* bar = new TScrollBar(TRect(r.B.X - 1, r.A.Y + 1, r.B.X, r.B.Y - 1));
-  Insert(bar);
   r.Grow(-1, -1);
-  Viewer = new THistoryViewer(r, bar, HistoryId);
-  Insert(Viewer);
+  return r;
 }
 
-std::string THistoryWindow::GetSelection() {
-  return Viewer->Range > 0 ? HistoryStr(Viewer->HistoryId, Viewer->Focused) : std::string();
-}
-
-void THistoryWindow::HandleEvent(TEvent& Event) {
+void TDropDownWindow::HandleEvent(TEvent& Event) {
   if (Event.What == evMouseDown && !ContainsMouse(Event)) {
     EndModal(cmCancel);
     ClearEvent(Event);
@@ -59,4 +47,23 @@ void THistoryWindow::HandleEvent(TEvent& Event) {
     return;
   }
   TWindow::HandleEvent(Event);
+}
+
+THistoryViewer::THistoryViewer(const TRect& Bounds, TScrollBar* VScrollBar, int HistoryId)
+    : TDropDownViewer(Bounds, 1, nullptr, VScrollBar), HistoryId(HistoryId) {
+  SetRange(HistoryCount(HistoryId));
+  if (Range > 0) FocusItem(0);
+}
+
+std::string THistoryViewer::GetText(int Item, int MaxLen) {
+  return HistoryStr(HistoryId, Item).substr(0, static_cast<size_t>(std::max(0, MaxLen)));
+}
+
+THistoryWindow::THistoryWindow(const TRect& Bounds, int HistoryId) : TDropDownWindow(Bounds) {
+  Viewer = new THistoryViewer(ListBounds(), Bar, HistoryId);
+  Insert(Viewer);
+}
+
+std::string THistoryWindow::GetSelection() {
+  return Viewer->Range > 0 ? HistoryStr(Viewer->HistoryId, Viewer->Focused) : std::string();
 }

@@ -259,6 +259,19 @@ void CollectDone() {
 
 bool Wanted(const TFileEditor* e) { return e->Modified && !e->IsClipboard(); }
 
+// Notes when the editor's text last changed; an editor no longer wanted loses its copy (false).
+bool NoteChanges(const TFileEditor* e, TState& st, TTime now) {
+  if (e->Changes != st.SeenChanges) {
+    st.SeenChanges = e->Changes;
+    st.SeenAt = now;
+  }
+  if (!Wanted(e)) {
+    if (st.OnDisk || st.Queued) QueueRemove(st);
+    return false;
+  }
+  return true;
+}
+
 // One slice of the text to the writer; returns how long to wait before the next step.
 int StepSlice() {
   TFileEditor* e = Slice.Editor;
@@ -343,14 +356,7 @@ int RecoveryIdle() {
     if (wait < 0 || m < wait) wait = m;
   };
   for (auto& [e, st] : States) {
-    if (e->Changes != st.SeenChanges) {
-      st.SeenChanges = e->Changes;
-      st.SeenAt = now;
-    }
-    if (!Wanted(e)) {
-      if (st.OnDisk || st.Queued) QueueRemove(st);
-      continue;
-    }
+    if (!NoteChanges(e, st, now)) continue;
     if (e->Changes == st.CopiedChanges || Slice.Editor == e) continue;
     long long idle = std::chrono::duration_cast<std::chrono::milliseconds>(now - st.SeenAt).count();
     bool due = idle >= RecoverySettings.IdleMs || e->Changes - st.BaseChanges >= RecoverySettings.MaxChanges;
@@ -378,14 +384,7 @@ void RecoveryFlush(bool force) {
   DropSlice();
   TTime now = RecoveryClock();
   for (auto& [e, st] : States) {
-    if (e->Changes != st.SeenChanges) {
-      st.SeenChanges = e->Changes;
-      st.SeenAt = now;
-    }
-    if (!Wanted(e)) {
-      if (st.OnDisk || st.Queued) QueueRemove(st);
-      continue;
-    }
+    if (!NoteChanges(e, st, now)) continue;
     if (e->Changes == st.CopiedChanges) continue;
     bool due = force || now - st.SeenAt >= std::chrono::milliseconds(RecoverySettings.IdleMs);
     if (due) Submit(st, e->Changes, Snapshot(*e));
