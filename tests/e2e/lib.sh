@@ -45,6 +45,15 @@ e2e_start() {
   e2e_wait_file "$E2E_DIR/.pid"
 }
 
+# e2e_start_shell: an interactive bash (prompt "shell> ") in the pane, the program's parent
+# as a user's shell would be; the program is then started from it by typing.
+e2e_start_shell() {
+  tmux -L "$E2E_SOCK" -f /dev/null new-session -d -x 80 -y 25 -s main \
+    "cd '$E2E_DIR' && env -u PROMPT_COMMAND PATH='$PATH' HOME='$E2E_DIR' PS1='shell> ' bash --norc --noprofile -i"
+  tmux -L "$E2E_SOCK" set-option -g default-terminal tmux-256color >/dev/null
+  e2e_wait "shell>"
+}
+
 # e2e_pid: the process id of the program
 e2e_pid() { cat "$E2E_DIR/.pid"; }
 

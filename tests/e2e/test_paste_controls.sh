@@ -4,10 +4,7 @@
 # of it reaches the shell it was started from. The pasted lines arrive in the window.
 source "$(dirname "$0")/lib.sh"
 
-tmux -L "$E2E_SOCK" -f /dev/null new-session -d -x 80 -y 25 -s main \
-  "cd '$E2E_DIR' && env -u PROMPT_COMMAND PATH='$PATH' HOME='$E2E_DIR' PS1='shell> ' bash --norc --noprofile -i"
-tmux -L "$E2E_SOCK" set-option -g default-terminal tmux-256color >/dev/null
-e2e_wait "shell>"
+e2e_start_shell
 e2e_type "sh -c 'echo \$\$ > .pid; exec \"\$0\"' '$E2E_BIN'"
 e2e_keys Enter
 e2e_wait_file "$E2E_DIR/.pid"

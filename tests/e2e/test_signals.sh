@@ -6,10 +6,7 @@
 source "$(dirname "$0")/lib.sh"
 
 # The shell's pane; its prompt shows when the program is stopped or gone.
-tmux -L "$E2E_SOCK" -f /dev/null new-session -d -x 80 -y 25 -s main \
-  "cd '$E2E_DIR' && env -u PROMPT_COMMAND PATH='$PATH' HOME='$E2E_DIR' PS1='shell> ' bash --norc --noprofile -i"
-tmux -L "$E2E_SOCK" set-option -g default-terminal tmux-256color >/dev/null
-e2e_wait "shell>"
+e2e_start_shell
 
 # run_program [PREFIX]: starts the program in the foreground of the shell (PREFIX runs
 # first in the same subshell) and waits for its welcome.
