@@ -54,14 +54,7 @@ if out=$(cd "$E2E_DIR" && "$E2E_BIN" --packet-dir=missing 2>&1); then fail "a mi
 grep -qF "kormail: --packet-dir: the packet folder $E2E_DIR/missing: No such file or directory" <<< "$out" || fail "missing folder: $out"
 
 command -v mm >/dev/null || { echo "PASS (MultiMail not installed: its reading skipped)"; exit 0; }
-tmux -L "$E2E_SOCK" new-session -d -x 80 -y 25 -s mm \
-  "cd '$E2E_DIR' && HOME='$home' TERM=xterm mm -UseTaglines No '$down/ZRK.QWK'; sleep 600"
-deadline=$((SECONDS + E2E_TIMEOUT))
-until mm_shows "Existing replies found"; do
-  if mm_shows "Edit .mmailrc now"; then mm_keys n Enter; sleep 0.2; fi
-  [ $SECONDS -lt $deadline ] || fail "MultiMail found no replies in its folder: $(mm_screen)"
-  sleep 0.05
-done
+mm_open_replies "$home" "$down/ZRK.QWK"
 mm_keys Enter
 mm_wait "REPLY +Letters written by you +1 "
 echo "PASS"

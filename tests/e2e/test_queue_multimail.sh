@@ -22,14 +22,7 @@ mkdir -p "$home/mmail/up"
 make_board_qwk
 cp "$E2E_DIR/ZRK.REP" "$home/mmail/up/zrk.rep"
 
-tmux -L "$E2E_SOCK" new-session -d -x 80 -y 25 -s mm \
-  "cd '$E2E_DIR' && HOME='$home' TERM=xterm mm -UseTaglines No '$E2E_DIR/ZRK.QWK'; sleep 600"
-deadline=$((SECONDS + E2E_TIMEOUT))
-until mm_shows "Existing replies found"; do
-  if mm_shows "Edit .mmailrc now"; then mm_keys n Enter; sleep 0.2; fi
-  [ $SECONDS -lt $deadline ] || fail "MultiMail found no replies: $(mm_screen)"
-  sleep 0.05
-done
+mm_open_replies "$home" "$E2E_DIR/ZRK.QWK"
 mm_keys Enter  # Save: keep them
 mm_wait "REPLY +Letters written by you +2 "
 mm_keys Up Enter

@@ -86,14 +86,7 @@ command -v mm >/dev/null || { echo "PASS (MultiMail not installed: its reading s
 home="$E2E_DIR/home"
 mkdir -p "$home/mmail/up"
 cp "$E2E_DIR/replaced.rep" "$home/mmail/up/zrk.rep"  # the packet as the re-edit left it
-tmux -L "$E2E_SOCK" new-session -d -x 80 -y 25 -s mm \
-  "cd '$E2E_DIR' && HOME='$home' TERM=xterm mm -UseTaglines No '$E2E_DIR/ZRK.QWK'; sleep 600"
-deadline=$((SECONDS + E2E_TIMEOUT))
-until mm_shows "Existing replies found"; do
-  if mm_shows "Edit .mmailrc now"; then mm_keys n Enter; sleep 0.2; fi
-  [ $SECONDS -lt $deadline ] || fail "MultiMail found no replies: $(mm_screen)"
-  sleep 0.05
-done
+mm_open_replies "$home" "$E2E_DIR/ZRK.QWK"
 mm_keys Enter
 mm_wait "REPLY +Letters written by you +3 "
 mm_keys Up Enter
