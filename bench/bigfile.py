@@ -12,7 +12,9 @@ terminal_cost.py), and measures:
                 to the last line on screen
   PgDn          median of 10 PgDn from the top, key to the last byte of its output
   scroll bytes  bytes written per Down past the bottom of the screen (a one-line scroll),
-                median of 20 once the text scrolls
+                median of 20 once the text scrolls; the emulator answers the mode query
+                (DECRQM) and keeps left and right margins as xterm does, and the row
+                below has it again in a session of its own, like tmux, with neither
   search        the marker searched from the top (kormail Ctrl+Q F, nano Ctrl+W, vim /):
                 Enter to the marker's line on screen; the text is full of the marker's
                 first letter in both cases, as prose is
@@ -174,29 +176,61 @@ def wait_file(s, path, sizes, sent, quiet, timeout=60.0):
     return None
 
 
-def measure(ed, path, lines, args):
+def start(ed, path, args, modes=True):
+    """The program on the file, its text on screen: (session, ms to the first screen), or
+    (None, error). modes=False: a terminal that answers no mode query and keeps no
+    margins (tmux) in place of xterm."""
     workdir = os.path.dirname(path)
-    size0 = os.path.getsize(path)
     if ed.setup:
         ed.setup(workdir)
     s = Session(ed.argv + [path], 80, 25, workdir)
-    s.screen = XtermScreen(80, 25)
-    r = {}
+    s.screen = XtermScreen(80, 25, modes)
+    first = label(1)
+    if ed.welcome:
+        shown = s.wait_for_text(ed.welcome, args.timeout, args.quiet)
+        if shown is None:
+            s.close()
+            return None, f"{ed.name}: no welcome dialog"
+        sent = time.perf_counter()
+        os.write(s.fd, b"\r")
+        end = s.wait_for_text(first, args.timeout, args.quiet)
+        open_ms = (shown - s.t0 + end - sent) * 1000 if end else None
+    else:
+        end = s.wait_for_text(first, args.timeout, args.quiet)
+        open_ms = (end - s.t0) * 1000 if end else None
+    if open_ms is None:
+        s.close()
+        return None, f"{ed.name}: the file's text never showed"
+    return s, open_ms
+
+
+def scroll_bytes(s, ed, args):
+    """Bytes written per Down past the bottom of the screen: the median of 20."""
+    for k in ed.top:
+        s.key(k, args.quiet)
+    for _ in range(30):  # to the bottom of the screen and past it
+        s.key(ed.down, args.quiet)
+    return statistics.median(s.key(ed.down, args.quiet)[0] for _ in range(20))
+
+
+def measure_tmux_scroll(ed, path, args):
+    """The one-line scroll again, on a terminal like tmux: no margins, no mode answers."""
+    s, open_ms = start(ed, path, args, modes=False)
+    if s is None:
+        return None
     try:
-        first = label(1)
-        if ed.welcome:
-            shown = s.wait_for_text(ed.welcome, args.timeout, args.quiet)
-            if shown is None:
-                return {"error": f"{ed.name}: no welcome dialog"}
-            sent = time.perf_counter()
-            os.write(s.fd, b"\r")
-            end = s.wait_for_text(first, args.timeout, args.quiet)
-            r["open_ms"] = (shown - s.t0 + end - sent) * 1000 if end else None
-        else:
-            end = s.wait_for_text(first, args.timeout, args.quiet)
-            r["open_ms"] = (end - s.t0) * 1000 if end else None
-        if r["open_ms"] is None:
-            return {"error": f"{ed.name}: the file's text never showed"}
+        return scroll_bytes(s, ed, args)
+    finally:
+        s.close()
+
+
+def measure(ed, path, lines, args):
+    size0 = os.path.getsize(path)
+    s, open_ms = start(ed, path, args)
+    if s is None:
+        return {"error": open_ms}
+    r = {"open_ms": open_ms}
+    try:
 
         sent = time.perf_counter()
         for k in ed.end:
@@ -213,12 +247,7 @@ def measure(ed, path, lines, args):
                 pgdn.append(dt * 1000)
         r["pgdn_ms"] = statistics.median(pgdn) if pgdn else None
 
-        for k in ed.top:
-            s.key(k, args.quiet)
-        for _ in range(30):  # to the bottom of the screen and past it
-            s.key(ed.down, args.quiet)
-        scrolled = [s.key(ed.down, args.quiet)[0] for _ in range(20)]
-        r["scroll_bytes"] = statistics.median(scrolled)
+        r["scroll_bytes"] = scroll_bytes(s, ed, args)
         if args.dump_scroll:  # the bytes of two more scrolls, as they were written
             feed, frames = s.feed, []
             s.feed = lambda chunks: (frames.append(b"".join(d for _, d in chunks)), feed(chunks))
@@ -277,6 +306,7 @@ def measure(ed, path, lines, args):
 
 ROWS = [("open_ms", "open to first screen (ms)"), ("end_ms", "to the end (ms)"),
         ("pgdn_ms", "PgDn (ms)"), ("scroll_bytes", "bytes per one-line scroll"),
+        ("scroll_bytes_tmux", "  the same, no margins (tmux)"),
         ("search_ms", "search near the end (ms)"),
         ("typing_ms", "typing at the top, per key (ms)"),
         ("end_key_ms", "key at the end, after a jump (ms)"),
@@ -336,6 +366,8 @@ def main():
                     path = os.path.join(workdir, "MASTER.Kor")
                     lines = write_file(path, size, args.utf8)
                     r = measure(ed, path, lines, args)
+                    if "error" not in r:
+                        r["scroll_bytes_tmux"] = measure_tmux_scroll(ed, path, args)
                 finally:
                     shutil.rmtree(workdir, ignore_errors=True)
                 if "error" in r:

@@ -51,10 +51,16 @@ ACS = {"j": "┘", "k": "┐", "l": "┌", "m": "└", "n": "┼", "q": "─", "
 
 
 class Screen:
-    """Just enough of xterm to know what is on screen and how many cells were written."""
+    """Just enough of xterm to know what is on screen and how many cells were written.
 
-    def __init__(self, cols, rows):
+    As xterm, it keeps left and right margins (mode 69, DECSLRM) and says so when asked
+    (DECRQM); with modes=False it answers no mode query and keeps no margins, as tmux."""
+
+    def __init__(self, cols, rows, modes=True):
         self.cols, self.rows = cols, rows
+        self.modes = modes
+        self.lrmm = False     # mode 69: CSI s sets the left and right margins
+        self.left, self.right = 0, cols - 1
         self.grid = [[" "] * cols for _ in range(rows)]
         self.x = self.y = 0
         self.wrap_pending = False
@@ -83,6 +89,7 @@ class Screen:
         self.grid, self.cols, self.rows = grid, cols, rows
         self.x, self.y = min(self.x, cols - 1), min(self.y, rows - 1)
         self.top, self.bottom = 0, rows - 1
+        self.left, self.right = 0, cols - 1
         self.wrap_pending = False
 
     # -- output from the program
@@ -146,11 +153,14 @@ class Screen:
         elif ch == "M":
             self._reverse_index()
         elif ch == "c":
-            self.__init__(self.cols, self.rows)
+            self.__init__(self.cols, self.rows, self.modes)
+
+    def _in_margins(self):
+        return self.left <= self.x <= self.right
 
     def _control(self, ch):
         if ch == "\r":
-            self.x, self.wrap_pending = 0, False
+            self.x, self.wrap_pending = (self.left if self.x >= self.left else 0), False
         elif ch in "\n\x0b\x0c":
             self._index()
         elif ch == "\b":
@@ -169,13 +179,14 @@ class Screen:
     def _print(self, ch):
         if self.g[self.shift] == "0":
             ch = ACS.get(ch, ch)
+        inside = self._in_margins()
         if self.wrap_pending:
-            self.x, self.wrap_pending = 0, False
+            self.x, self.wrap_pending = (self.left if inside else 0), False
             self._index()
         self.grid[self.y][self.x] = ch
         self.cells_written += 1
         self.last = ch
-        if self.x == self.cols - 1:
+        if self.x == (self.right if inside else self.cols - 1):
             self.wrap_pending = True
         else:
             self.x += 1
@@ -183,14 +194,16 @@ class Screen:
     def _index(self):
         self.wrap_pending = False
         if self.y == self.bottom:
-            self._scroll_up(self.top, self.bottom, 1)
+            if self._in_margins():
+                self._scroll_up(self.top, self.bottom, 1)
         elif self.y < self.rows - 1:
             self.y += 1
 
     def _reverse_index(self):
         self.wrap_pending = False
         if self.y == self.top:
-            self._scroll_down(self.top, self.bottom, 1)
+            if self._in_margins():
+                self._scroll_down(self.top, self.bottom, 1)
         elif self.y > 0:
             self.y -= 1
 
@@ -198,14 +211,19 @@ class Screen:
         return [" "] * self.cols
 
     def _scroll_up(self, top, bottom, n):
+        """Rows top..bottom move up n within the left and right margins."""
+        left, right = self.left, self.right + 1
         for _ in range(min(n, bottom - top + 1)):
-            del self.grid[top]
-            self.grid.insert(bottom, self._blank())
+            for y in range(top, bottom):
+                self.grid[y][left:right] = self.grid[y + 1][left:right]
+            self.grid[bottom][left:right] = [" "] * (right - left)
 
     def _scroll_down(self, top, bottom, n):
+        left, right = self.left, self.right + 1
         for _ in range(min(n, bottom - top + 1)):
-            del self.grid[bottom]
-            self.grid.insert(top, self._blank())
+            for y in range(bottom, top, -1):
+                self.grid[y][left:right] = self.grid[y - 1][left:right]
+            self.grid[top][left:right] = [" "] * (right - left)
 
     def _csi(self, seq, final):
         private = seq[:1] if seq[:1] in ("?", ">", "<", "=") else ""
@@ -217,9 +235,18 @@ class Screen:
             return
         p1 = params[0] if params and params[0] > 0 else 1
         p0 = params[0] if params else 0
+        if intermediate == "$" and final == "p" and private == "?" and self.modes:
+            # DECRQM, answered as xterm does: 69 known (1 set, 2 reset), others unknown (0).
+            mode = params[0] if params else 0
+            value = (1 if self.lrmm else 2) if mode == 69 else 0
+            self.replies.append(f"\x1b[?{mode};{value}$y".encode())
+            return
         if intermediate:
             return  # DECSCUSR and kin: nothing to show
         if private:
+            if final in "hl" and private == "?" and 69 in params and self.modes:
+                self.lrmm = final == "h"
+                self.left, self.right = 0, self.cols - 1
             if final in "hl" and private == "?":
                 if any(p in (47, 1047, 1049) for p in params) and final == "h":
                     self.grid = [self._blank() for _ in range(self.rows)]
@@ -283,11 +310,13 @@ class Screen:
             del row[self.x:self.x + n]
             row.extend([" "] * n)
         elif final == "L":
-            if self.top <= self.y <= self.bottom:
+            if self.top <= self.y <= self.bottom and self._in_margins():
                 self._scroll_down(self.y, self.bottom, p1)
+                self.x = self.left
         elif final == "M":
-            if self.top <= self.y <= self.bottom:
+            if self.top <= self.y <= self.bottom and self._in_margins():
                 self._scroll_up(self.y, self.bottom, p1)
+                self.x = self.left
         elif final == "S":
             self._scroll_up(self.top, self.bottom, p1)
         elif final == "T" and len(params) <= 1:
@@ -300,6 +329,12 @@ class Screen:
             bottom = params[1] if len(params) > 1 and params[1] > 0 else self.rows
             if top < bottom <= self.rows:
                 self.top, self.bottom = top - 1, bottom - 1
+                self.x = self.y = 0
+        elif final == "s" and self.lrmm:  # DECSLRM
+            left = params[0] if params and params[0] > 0 else 1
+            right = params[1] if len(params) > 1 and params[1] > 0 else self.cols
+            if left < right <= self.cols:
+                self.left, self.right = left - 1, right - 1
                 self.x = self.y = 0
         elif final == "s":
             self.saved = (self.x, self.y)

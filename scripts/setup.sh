@@ -11,7 +11,7 @@ purpose=${1:-test}
 build_packages=(cmake ninja-build g++ pkg-config libncurses-dev libzip-dev zlib1g-dev libutf8proc-dev zip unzip)
 # cpack -G DEB runs file and dpkg-shlibdeps (dpkg-dev).
 package_packages=(file dpkg-dev)
-test_packages=(libgtest-dev tmux groff-base mandoc multimail lintian python3)
+test_packages=(libgtest-dev libvterm-dev tmux groff-base mandoc multimail lintian python3)
 
 # How to tell, without dpkg, that a package's part we use is there: "cmd:NAME..." (one of
 # the commands is on PATH) or "hdr:FILE" (the C++ compiler finds the header). A package
@@ -20,7 +20,7 @@ declare -A probe=(
   [cmake]="cmd:cmake" [ninja-build]="cmd:ninja" [g++]="cmd:g++ c++" [pkg-config]="cmd:pkg-config pkgconf"
   [libncurses-dev]="hdr:ncursesw/curses.h" [libzip-dev]="hdr:zip.h" [zlib1g-dev]="hdr:zlib.h" [libutf8proc-dev]="hdr:utf8proc.h"
   [zip]="cmd:zip" [unzip]="cmd:unzip"
-  [libgtest-dev]="hdr:gtest/gtest.h" [tmux]="cmd:tmux" [groff-base]="cmd:groff" [mandoc]="cmd:mandoc"
+  [libgtest-dev]="hdr:gtest/gtest.h" [libvterm-dev]="hdr:vterm.h" [tmux]="cmd:tmux" [groff-base]="cmd:groff" [mandoc]="cmd:mandoc"
   [dpkg-dev]="cmd:dpkg-shlibdeps" [lintian]="cmd:lintian" [file]="cmd:file" [python3]="cmd:python3"
 )
 

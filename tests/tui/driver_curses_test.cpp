@@ -15,8 +15,10 @@
 #include "base/termination.h"
 #include "driver_fixture.h"
 #include "escapes.h"
+#include "screen_match.h"
 #include "tui/driver/signals.h"
 #include "tui/driver/terminfo.h"
+#include "vterm_reference.h"
 
 #include <sys/resource.h>
 
@@ -183,6 +185,58 @@ TEST_F(CursesDriver, FramesAreSynchronizedWhereTheTerminalSaysItCan) {
     d.Flush(f.Frame());  // nothing changed: not even the brackets
     EXPECT_EQ(Pty.Read(), "");
   }
+}
+
+TEST_F(CursesDriver, RowsMoveWithinMarginsWhereTheTerminalKeepsThem) {
+  // libvterm answers the mode query as xterm does. Then the rows of a framed window move
+  // within left and right margins, so that the frame and the scroll bar stay, and each
+  // frame shows on it what it should; leaving ends the margins' mode.
+  TVterm vt(80, 25);
+  auto window = [](int top) {
+    TFrame f(80, 25);
+    const char* words[] = {"korla", "listing", "of", "the", "board", "moderator", "a"};
+    for (int y = 1; y < 24; ++y) {
+      const bool edge = y == 1 || y == 23;
+      f.Put(0, y, std::string(80, edge ? '\xCD' : ' '), edge ? 0x1F : 0x1E);
+      f.Put(0, y, edge ? "\xC9" : "\xBA", 0x1F);
+      f.Put(79, y, edge ? "\xBB" : y == 2 ? "\x1E" : y == 22 ? "\x1F" : "\xB1", edge ? 0x1F : 0x31);
+      if (edge) continue;
+      std::string line = "line " + std::to_string(top + y);
+      for (int k = 0; line.size() < 70; ++k) line += std::string(" ") + words[(top + y + k) % 7];
+      f.Put(1, y, line.substr(0, 70), 0x1E);
+    }
+    f.Put(79, 3 + top / 4, "\xFE", 0x31);
+    f.Put(3, 23, " " + std::to_string(top + 21) + ":1 ", 0x1E);
+    f.Cursor = {1, 22};
+    return f;
+  };
+  std::string left;
+  {
+    TCursesDriver d(Pty.Options());
+    auto exchange = [&] {
+      std::string out = Pty.Read(20);
+      vt.Feed(out);
+      std::string answers = vt.TakeAnswers();
+      if (!answers.empty()) Pty.Type(answers);
+      return out;
+    };
+    EXPECT_TRUE(Has(exchange(), "\x1b[?69$p"));
+    TEvent e;
+    EXPECT_FALSE(d.GetEvent(e, 50)) << e.What;  // the answers are no events
+    int within = 0;  // scrolls within margins (the scroll bar's thumb moving may not be one)
+    for (int top = 0; top < 8; ++top) {
+      TFrame f = window(top);
+      d.Flush(f.Frame());
+      std::string out = exchange();
+      ASSERT_EQ(Mismatch(vt.Shown(), f.Frame(), TTermCaps::Xterm()), "") << "frame " << top << ": " << Show(out);
+      if (top == 0) continue;
+      EXPECT_LT(out.size(), 160u) << Show(out);
+      if (Has(out, "\x1b[S") && Has(out, "s\x1b[")) ++within;
+    }
+    EXPECT_GE(within, 5);
+  }
+  left = Pty.Read();
+  EXPECT_TRUE(Has(left, "\x1b[?69l")) << Show(left);
 }
 
 TEST_F(CursesDriver, DecodesKeysAndMouseFromTheTerminal) {

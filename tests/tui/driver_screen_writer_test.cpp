@@ -5,6 +5,8 @@
 #include "driver_fixture.h"
 #include "escapes.h"
 #include "terminal_model.h"
+#include "screen_match.h"
+#include "vterm_reference.h"
 #include "tui/driver/cp437.h"
 
 #include <functional>
@@ -253,37 +255,6 @@ TEST(ScreenWriter, FrameSmallerOrLargerThanTheTerminal) {
   EXPECT_NE(out.find("\x1b[37;40m"), std::string::npos) << Show(out);
 }
 
-// What the model shows, cell by cell, against the frame; "" when they agree.
-std::string Mismatch(const TTermModel& m, const TScreenFrame& f, const TTermCaps& caps) {
-  auto ansi = [](int pc) { return (pc & 2) | ((pc & 1) << 2) | ((pc & 4) >> 2); };
-  for (int y = 0; y < m.Rows; ++y)
-    for (int x = 0; x < m.Cols; ++x) {
-      TScreenCell want = x < f.Width && y < f.Height ? f.Cells[y * f.Width + x] : TScreenCell{' ', 0x07};
-      std::string ch;
-      if (caps.Utf8) {
-        AppendUtf8(ch, Cp437ToUnicode(want.Ch));
-      } else if (char acs = Cp437ToAcs(want.Ch);
-                 acs && want.Ch >= 0x80 && caps.AcsChars.find(acs) != std::string::npos) {
-        TTermModel probe(1, 1, false);
-        probe.Feed(std::string("\x1b(0") + acs);
-        ch = probe.At(0, 0).Ch;
-      } else {
-        ch = Cp437ToAscii(want.Ch);
-      }
-      const TTermModel::TCell& got = m.At(x, y);
-      int fg = ansi(want.Attr & 7) + (want.Attr & 8), bg = ansi((want.Attr >> 4) & 7);
-      bool blank = ch == " ";
-      if (got.Ch != ch || got.Bg != bg || (!blank && got.Fg != fg))
-        return "cell " + std::to_string(x) + "," + std::to_string(y) + ": '" + got.Ch + "' " +
-               std::to_string(got.Fg) + "/" + std::to_string(got.Bg) + " for '" + ch + "' " +
-               std::to_string(fg) + "/" + std::to_string(bg);
-    }
-  if (f.CursorVisible && (m.X != f.Cursor.X || m.Y != f.Cursor.Y))
-    return "cursor at " + std::to_string(m.X) + "," + std::to_string(m.Y);
-  if (!m.Errors.empty()) return "terminal: " + m.Errors.front();
-  return "";
-}
-
 // Screens like the program's: a shaded desktop, menu bar and status line, a window, a
 // dialog with a shadow, then random boxes; some frames at another size.
 struct TScenes {
@@ -517,6 +488,10 @@ std::vector<TScrollCase> ScrollCases() {
   std::vector<TScrollCase> cases;
   cases.push_back({"xterm", TTermCaps::Xterm(), false, true});
   cases.push_back({"xterm with margins", TTermCaps::Xterm(), true, true});
+  TTermCaps plainXterm = TTermCaps::Xterm();  // libvterm's repeat stops at the last column
+  plainXterm.Rep = false;
+  cases.push_back({"xterm with margins, no repeat", plainXterm, true, true});
+  cases.push_back({"xterm, no repeat", plainXterm, false, true});
   TTermCaps tmux = TTermCaps::Xterm();  // tmux-256color: no bce, no repeat, no margins
   tmux.BackColorErase = tmux.Rep = false;
   tmux.Margins = nullptr;
@@ -549,12 +524,19 @@ TEST(ScreenWriter, ScrolledFramesShowWhatARepaintShows) {
       w.SetMarginsKnown(c.Margins);
       TTermModel model(80, 25, c.Caps.BackColorErase);
       model.PastEnd = c.PastEnd;
+      TVterm vterm(80, 25);  // the second terminal, where it has the caps
+      const bool both = c.Caps.BackColorErase && !c.Caps.Rep;
       for (size_t i = 0; i < tops.size(); ++i) {
         TScreen s = win.Show(tops[i]);
         std::string out = Render(w, s);
         model.Feed(out);
         ASSERT_EQ(Mismatch(model, s.Frame(), c.Caps), "")
             << c.Name << ", window " << win.X0 << ".." << win.X1 << ", frame " << i << ": " << Show(out);
+        if (both) {
+          vterm.Feed(out);
+          ASSERT_EQ(Mismatch(vterm.Shown(), s.Frame(), c.Caps), "")
+              << "libvterm, " << c.Name << ", window " << win.X0 << ", frame " << i << ": " << Show(out);
+        }
       }
     }
 }
@@ -571,6 +553,8 @@ TEST(ScreenWriter, AScrollRegionLeftSetStaysOutOfTheWay) {
       w.SetMarginsKnown(c.Margins);
       TTermModel model(80, 25, c.Caps.BackColorErase);
       model.PastEnd = c.PastEnd;
+      TVterm vterm(80, 25);
+      const bool both = c.Caps.BackColorErase && !c.Caps.Rep;
       std::vector<TScreen> frames = {win.Show(0), win.Show(1), win.Show(2), win.Show(3)};
       for (size_t i = 1; i < 8; ++i) frames.push_back(scenes.Frames[i * 7 % 40 + 20]);
       frames.push_back(win.Show(3));
@@ -584,6 +568,11 @@ TEST(ScreenWriter, AScrollRegionLeftSetStaysOutOfTheWay) {
         model.Feed(out);
         ASSERT_EQ(Mismatch(model, frames[i].Frame(), c.Caps), "")
             << c.Name << ", window " << win.X0 << ", frame " << i << ": " << Show(out);
+        if (both) {
+          vterm.Feed(out);
+          ASSERT_EQ(Mismatch(vterm.Shown(), frames[i].Frame(), c.Caps), "")
+              << "libvterm, " << c.Name << ", window " << win.X0 << ", frame " << i << ": " << Show(out);
+        }
       }
       // Scrolls of the same rows, one after the other, set the region once at most.
       TScreen s = win.Show(10);
@@ -641,7 +630,13 @@ TEST(ScreenWriter, OneLineScrollMovesTheRows) {
       EXPECT_LT(down.size(), 200u) << what << ": " << Show(down);
       EXPECT_LT(up.size(), 200u) << what << ": " << Show(up);
       EXPECT_LT(down.size() * 4, full) << what;
-      EXPECT_EQ(down.find("\x1b[?69h") != std::string::npos, narrow) << what << ": " << Show(down);
+      // Where the terminal keeps margins the rows move inside them, so that the frame and the
+      // scroll bar beside them stay; the margins' mode is turned on once.
+      EXPECT_EQ(down.find("\x1b[?69h") != std::string::npos, c.Margins) << what << ": " << Show(down);
+      EXPECT_EQ(up.find("\x1b[?69h"), std::string::npos) << what << ": " << Show(up);
+      if (c.Margins) {
+        EXPECT_NE(up.find("\x1b[s"), std::string::npos) << what << ": " << Show(up);
+      }
     }
 }
 

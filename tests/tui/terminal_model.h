@@ -92,6 +92,9 @@ class TTermModel {
   }
 
   void Print(std::string ch) {
+    // Text written between narrowed margins wraps at them; output meant for the whole
+    // screen never writes there.
+    if (Left > 0 || Right < Cols - 1) Errors.push_back("printed within margins");
     if (Acs && ch.size() == 1) {
       static const char* const kAcs[][2] = {
           {"q", "─"}, {"x", "│"}, {"l", "┌"}, {"k", "┐"}, {"m", "└"}, {"j", "┘"},

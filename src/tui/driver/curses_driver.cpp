@@ -160,6 +160,8 @@ TTermCaps LoadCaps(bool utf8, int wantedColors) {
       c.*m.Field = [expand](int a, int b) { return expand(a, b); };
     }
   }
+  // The xterm spelling keeps the mode on between uses; any other sets and ends it each time.
+  if (!SpelledAs(TerminfoString("smglr"), {kPairCaps[1].Ansi})) c.MarginsOn = c.MarginsAll = "";
   if (c.MarginsOff.empty()) c.Margins = nullptr;  // margins it could not end
   c.SetFg = c.SetBg = nullptr;
   auto colour = [&](const std::string& cap, const char* const (&forms)[2],

@@ -103,8 +103,10 @@ TTermCaps TTermCaps::Xterm(int colors) {
   c.Il = [](int n) { return Csi(n, 'L'); };
   c.Dl = [](int n) { return Csi(n, 'M'); };
   c.Margins = [](int left, int right) {
-    return "\x1b[?69h\x1b[" + std::to_string(left + 1) + ";" + std::to_string(right + 1) + "s";
+    return "\x1b[" + std::to_string(left + 1) + ";" + std::to_string(right + 1) + "s";
   };
+  c.MarginsOn = "\x1b[?69h";
+  c.MarginsAll = "\x1b[s";
   c.MarginsOff = "\x1b[?69l";
   return c;
 }
@@ -733,9 +735,9 @@ bool BestRows(const std::vector<int>& gain, int& from, int& to, int& sum) {
 }
 }  // namespace
 
-bool TScreenWriter::FindScroll(TScroll& scroll) const {
+std::vector<TScreenWriter::TScroll> TScreenWriter::FindScrolls() const {
   const TTermCaps& c = TheCaps;
-  if (Rows < 3 || !c.Cup || (!c.Csr && !(c.Il && c.Dl))) return false;
+  if (Rows < 3 || !c.Cup || (!c.Csr && !(c.Il && c.Dl))) return {};
   // The rows that change, and the columns they change in.
   std::vector<uint8_t> changed(Rows, 0);
   int count = 0, x0 = Cols, x1 = 0;
@@ -760,7 +762,7 @@ bool TScreenWriter::FindScroll(TScroll& scroll) const {
     x0 = std::min(x0, first);
     x1 = std::max(x1, last + 1);
   }
-  if (count < 3) return false;
+  if (count < 3) return {};
   // Rows the terminal shows that the frame wants on another row, within those columns,
   // vote for the distance. Rows of one cell repeated are left out: they match anything
   // and cost little to write.
@@ -786,11 +788,11 @@ bool TScreenWriter::FindScroll(TScroll& scroll) const {
   for (int k = 1; k < Rows; ++k)
     for (int sign : {1, -1})
       if (votes[sign * k + Rows] > (d ? votes[d + Rows] : 0)) d = sign * k;
-  if (d == 0) return false;
+  if (d == 0) return {};
   // Per row, the cells the move brings in place less those it takes away; the best block
-  // of rows over the whole width, or over the changed columns where the terminal keeps
-  // left and right margins (which cost a few bytes more).
-  auto gainOver = [&](int left, int right, int& from, int& to) {
+  // of rows over the whole width, and over the changed columns where the terminal keeps
+  // left and right margins: which costs less is for the bytes to tell.
+  auto over = [&](int left, int right, TScroll& scroll) {
     std::vector<int> gain(Rows, 0);
     for (int y = std::max(0, -d); y < std::min(Rows, Rows - d); ++y) {
       size_t here = static_cast<size_t>(y) * Cols, there = static_cast<size_t>(y + d) * Cols;
@@ -801,29 +803,20 @@ bool TScreenWriter::FindScroll(TScroll& scroll) const {
       }
       gain[y] = g;
     }
-    int sum = 0;
-    return BestRows(gain, from, to, sum) ? sum : 0;
+    int from = 0, to = 0, sum = 0;
+    if (!BestRows(gain, from, to, sum) || sum <= 0 || to - from < 2) return false;
+    scroll.N = d;
+    scroll.Top = d > 0 ? from : from + d;
+    scroll.Bottom = d > 0 ? to - 1 + d : to - 1;
+    scroll.Left = left;
+    scroll.Right = right;
+    return true;
   };
-  int from = 0, to = 0;
-  int best = gainOver(0, Cols, from, to);
-  scroll.Left = 0;
-  scroll.Right = Cols;
-  if (MarginsKnown && c.Margins && c.Csr && span < Cols) {
-    int f = 0, t = 0;
-    int narrow = gainOver(x0, x1, f, t) - 20;
-    if (narrow > best) {
-      best = narrow;
-      from = f;
-      to = t;
-      scroll.Left = x0;
-      scroll.Right = x1;
-    }
-  }
-  if (best <= 0 || to - from < 2) return false;
-  scroll.N = d;
-  scroll.Top = d > 0 ? from : from + d;
-  scroll.Bottom = d > 0 ? to - 1 + d : to - 1;
-  return true;
+  std::vector<TScroll> scrolls;
+  TScroll scroll;
+  if (over(0, Cols, scroll)) scrolls.push_back(scroll);
+  if (MarginsKnown && c.Margins && c.Csr && span < Cols && over(x0, x1, scroll)) scrolls.push_back(scroll);
+  return scrolls;
 }
 
 std::vector<TScreenWriter::TScrollWay> TScreenWriter::ScrollWays(const TScroll& sc) const {
@@ -855,28 +848,27 @@ std::vector<TScreenWriter::TScrollWay> TScreenWriter::ScrollWays(const TScroll& 
     }
     offer(std::move(s), 0, at);
   }
-  if (c.Csr && (full || (MarginsKnown && c.Margins))) {
+  if (c.Csr && full) {
     std::string move;
     int x = -1, y = -1;  // where the move leaves the cursor: index and reverse index keep it
     if (sc.N > 0 && c.Indn) {
       move = c.Indn(n);
     } else if (sc.N > 0 && !c.Ind.empty()) {
-      move = c.Cup(sc.Bottom, sc.Left);
+      move = c.Cup(sc.Bottom, 0);
       for (int k = 0; k < n; ++k) move += c.Ind;
-      x = sc.Left;
+      x = 0;
       y = sc.Bottom;
     } else if (sc.N < 0 && c.Rin) {
       move = c.Rin(n);
     } else if (sc.N < 0 && !c.Ri.empty()) {
-      move = c.Cup(sc.Top, sc.Left);
+      move = c.Cup(sc.Top, 0);
       for (int k = 0; k < n; ++k) move += c.Ri;
-      x = sc.Left;
+      x = 0;
       y = sc.Top;
     }
     if (!move.empty()) {
       const bool region = sc.Top > 0 || sc.Bottom < Rows - 1;
       std::string s = off;
-      if (!full) s += c.Margins(sc.Left, sc.Right - 1);
       if (region) s += c.Csr(sc.Top, sc.Bottom);
       s += move;
       if (region) {
@@ -885,11 +877,36 @@ std::vector<TScreenWriter::TScrollWay> TScreenWriter::ScrollWays(const TScroll& 
         s += RegionOff();
         x = y = 0;
       }
-      if (!full) {
-        s += c.MarginsOff;
-        x = y = -1;
-      }
       offer(std::move(s), x, y);
+    }
+  }
+  // Within left and right margins: they are set for the move and the whole width comes
+  // back after it (the cursor goes home each time). The scroll region is kept from the
+  // last scroll or set, and left set.
+  if (c.Csr && !full && MarginsKnown && c.Margins) {
+    const bool whole = sc.Top == 0 && sc.Bottom == Rows - 1;
+    const bool kept = whole ? RegionBottom < 0 : RegionTop == sc.Top && RegionBottom == sc.Bottom;
+    std::string move;
+    if (sc.N > 0 && c.Indn) {
+      move = c.Indn(n);
+    } else if (sc.N > 0 && !c.Ind.empty()) {
+      move = c.Cup(sc.Bottom, sc.Left);
+      for (int k = 0; k < n; ++k) move += c.Ind;
+    } else if (sc.N < 0 && c.Rin) {
+      move = c.Rin(n);
+    } else if (sc.N < 0 && !c.Ri.empty()) {
+      move = c.Cup(sc.Top, sc.Left);
+      for (int k = 0; k < n; ++k) move += c.Ri;
+    }
+    if (!move.empty()) {
+      const bool keepMode = !c.MarginsOn.empty() && !c.MarginsAll.empty();
+      std::string s = keepMode && !MarginMode ? c.MarginsOn : "";
+      s += c.Margins(sc.Left, sc.Right - 1);
+      if (!kept) s += whole ? RegionOff() : c.Csr(sc.Top, sc.Bottom);
+      s += move + (keepMode ? c.MarginsAll : c.MarginsOff);
+      TScrollWay way{std::move(s), keepMode ? 0 : -1, keepMode ? 0 : -1, whole ? 0 : sc.Top, whole ? -1 : sc.Bottom};
+      way.MarginMode = keepMode;
+      ways.push_back(std::move(way));
     }
   }
   // The region set (or kept from the last scroll) and left set; an index or reverse index
@@ -972,17 +989,18 @@ bool TScreenWriter::ApplyScroll(const TScroll& sc, const TScrollWay& way, bool b
   State.WrapRow = -1;  // an index drops a wrap held at the last column
   RegionTop = way.RegionTop;
   RegionBottom = way.RegionBottom;
+  MarginMode = MarginMode || way.MarginMode;
   return change;
 }
 
 void TScreenWriter::Render(const TScreenFrame& frame, int cols, int rows, std::string& out) {
   Frame = &frame;
   Fit(cols, rows);
-  TScroll scroll;
+  std::vector<TScroll> scrolls;
   if (!Valid) {
     Repaint(out);
     WriteRuns(ChangedRuns(), out);
-  } else if (FindScroll(scroll)) {
+  } else if (!(scrolls = FindScrolls()).empty()) {
     // The rows moved by the terminal, each way it can, and the rest written, or everything
     // written: the shortest. Where a way leaves the cursor counts as much as its length,
     // and a region left set as the bytes it saves the next scroll of those rows.
@@ -990,6 +1008,15 @@ void TScreenWriter::Render(const TScreenFrame& frame, int cols, int rows, std::s
     const std::vector<uint8_t> known = Known;
     const TState state = State;
     const int top = RegionTop, bottom = RegionBottom;
+    const bool mode = MarginMode;
+    auto restore = [&] {
+      Shadow = shadow;
+      Known = known;
+      State = state;
+      RegionTop = top;
+      RegionBottom = bottom;
+      MarginMode = mode;
+    };
     std::string plain;
     WriteRuns(ChangedRuns(), plain);
     std::string best;
@@ -998,45 +1025,44 @@ void TScreenWriter::Render(const TScreenFrame& frame, int cols, int rows, std::s
     std::vector<uint8_t> bestKnown;
     TState bestState;
     int bestTop = top, bestBottom = bottom;
-    for (const TScrollWay& way : ScrollWays(scroll))
-      for (bool colour : {true, false}) {
-        Shadow = shadow;
-        Known = known;
-        State = state;
-        RegionTop = top;
-        RegionBottom = bottom;
-        std::string s;
-        // The blank rows' colour may cost a change of rendition, which pays only where
-        // their blanks are not written anyway: both are tried.
-        const bool changed = ApplyScroll(scroll, way, colour, s);
-        WriteRuns(ChangedRuns(), s);
-        const size_t credit = way.RegionBottom >= 0 ? TheCaps.Csr(way.RegionTop, way.RegionBottom).size() : 0;
-        const size_t score = s.size() - std::min(credit, s.size());
-        if (score < bestScore) {
-          bestScore = score;
-          best = std::move(s);
-          bestShadow = Shadow;
-          bestKnown = Known;
-          bestState = State;
-          bestTop = RegionTop;
-          bestBottom = RegionBottom;
+    bool bestMode = mode;
+    for (const TScroll& scroll : scrolls) {
+      restore();  // the ways start from what the terminal shows
+      const std::vector<TScrollWay> ways = ScrollWays(scroll);
+      for (const TScrollWay& way : ways)
+        for (bool colour : {true, false}) {
+          restore();
+          std::string s;
+          // The blank rows' colour may cost a change of rendition, which pays only where
+          // their blanks are not written anyway: both are tried.
+          const bool changed = ApplyScroll(scroll, way, colour, s);
+          WriteRuns(ChangedRuns(), s);
+          const size_t credit = way.RegionBottom >= 0 ? TheCaps.Csr(way.RegionTop, way.RegionBottom).size() : 0;
+          const size_t score = s.size() - std::min(credit, s.size());
+          if (score < bestScore) {
+            bestScore = score;
+            best = std::move(s);
+            bestShadow = Shadow;
+            bestKnown = Known;
+            bestState = State;
+            bestTop = RegionTop;
+            bestBottom = RegionBottom;
+            bestMode = MarginMode;
+          }
+          if (!changed) break;
         }
-        if (!changed) break;
-      }
+    }
     if (bestScore != SIZE_MAX && best.size() < plain.size()) {
       Shadow = std::move(bestShadow);
       Known = std::move(bestKnown);
       State = bestState;
       RegionTop = bestTop;
       RegionBottom = bestBottom;
+      MarginMode = bestMode;
       out += best;
     } else {
       // What writing the cells left.
-      Shadow = shadow;
-      Known = known;
-      State = state;
-      RegionTop = top;
-      RegionBottom = bottom;
+      restore();
       plain.clear();
       WriteRuns(ChangedRuns(), plain);
       out += plain;

@@ -42,10 +42,13 @@ struct TTermCaps {
   std::function<std::string(int top, int bottom)> Csr;
   std::string Ind, Ri;
   std::function<std::string(int)> Indn, Rin, Il, Dl;
-  // Left and right margins (columns from 0, both inclusive) and their end. Used only once
-  // the terminal has said it has them: SetMarginsKnown.
+  // Left and right margins (columns from 0, both inclusive). Used only once the terminal
+  // has said it has them: SetMarginsKnown. Where MarginsOn is given, it is the mode that
+  // lets the terminal keep margins, sent once and left on: Margins then sets them alone and
+  // MarginsAll gives the whole width back (both send the cursor home). Else Margins sets
+  // them with the mode, and MarginsOff ends both.
   std::function<std::string(int left, int right)> Margins;
-  std::string MarginsOff;
+  std::string MarginsOn, MarginsAll, MarginsOff;
 
   // The strings of xterm and its kin (tmux, screen, VTE, Konsole).
   static TTermCaps Xterm(int colors = 16);
@@ -62,6 +65,7 @@ class TScreenWriter {
   // cursor's visibility and shape: leaving the screen for a shell shows the cursor.
   void Invalidate() {
     Valid = false;
+    MarginMode = false;
     CursorShown = -1;
     CursorShapeBlock = -1;
   }
@@ -109,13 +113,15 @@ class TScreenWriter {
   std::vector<TRun> ChangedRuns() const;
   void WriteRuns(const std::vector<TRun>& runs, std::string& out);
   void ShowCursor(std::string& out);
-  // Rows the terminal shows that the frame wants elsewhere: a region its scrolling moves.
-  bool FindScroll(TScroll& scroll) const;
+  // Rows the terminal shows that the frame wants elsewhere: regions its scrolling moves,
+  // over the whole width and, where the terminal keeps margins, over the changed columns.
+  std::vector<TScroll> FindScrolls() const;
   // The terminal's scrolling sequence for it, or "" when it has none that fits.
   struct TScrollWay {
     std::string Seq;
     int X = -1, Y = -1;  // where it leaves the cursor (-1: unknown)
     int RegionTop = 0, RegionBottom = -1;  // the scroll region it leaves set
+    bool MarginMode = false;                // it turned the margins' mode on
   };
   // The terminal's scrolling sequences for it (none when it has none that fits): by insert
   // and delete line, by the scroll region set for it and ended, and set and left so.
@@ -167,6 +173,7 @@ class TScreenWriter {
   int CursorShown = -1;        // -1 unknown
   int CursorShapeBlock = -1;   // -1 never set
   bool MarginsKnown = false;
+  bool MarginMode = false;  // MarginsOn was sent and is in effect
   // The scroll region left set after a scroll (rows, inclusive; RegionBottom -1: the whole
   // screen), so that the next scroll of the same rows is an index alone. Moves up and down
   // stay within it (the terminal stops them at its margins), and no wrap at its bottom.
