@@ -183,6 +183,9 @@ def start(ed, path, args, modes=True):
     workdir = os.path.dirname(path)
     if ed.setup:
         ed.setup(workdir)
+    lock = os.path.join(workdir, ".#" + os.path.basename(path))  # mcedit's, left by a kill
+    if os.path.lexists(lock):
+        os.remove(lock)
     s = Session(ed.argv + [path], 80, 25, workdir)
     s.screen = XtermScreen(80, 25, modes)
     first = label(1)

@@ -2,7 +2,9 @@
 
 #include <utf8proc.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "base/cp437.h"
@@ -29,6 +31,15 @@ char32_t OneCharacter(const std::string& Text) {
   return len != 0 && len == composed.size() ? cp : 0;
 }
 
+// The bytes of w that are 0xCC or above (each byte's top bit), and no others.
+uint64_t HighLeads(uint64_t w) {
+  constexpr uint64_t Top = 0x8080808080808080ull, Low6 = 0x3F3F3F3F3F3F3F3Full;
+  constexpr uint64_t Step = 0x3434343434343434ull, Sixth = 0x4040404040404040ull;
+  const uint64_t lead = w & (w << 1) & Top;                  // 11xxxxxx
+  const uint64_t above = (((w & Low6) + Step) & Sixth) << 1;  // xx001100 and up: no carry leaves a byte
+  return lead & above;
+}
+
 bool InCodePage(char32_t Cp) {
   uint8_t ch = 0;
   return Cp != 0 && UnicodeToCp437Char(Cp, ch) && ch >= 0x20;
@@ -36,8 +47,21 @@ bool InCodePage(char32_t Cp) {
 }  // namespace
 
 bool MayCompose(std::string_view Text) {
-  for (size_t i = 0; i < Text.size();) {
-    if (static_cast<unsigned char>(Text[i]) < 0x80) {
+  // Every combining mark is U+0300 or above: its lead byte is 0xCC or above. Words of
+  // eight bytes without such a byte are passed over, so that text in accented Latin
+  // letters (their lead bytes are 0xC2 to 0xCB) costs a scan.
+  const char* p = Text.data();
+  const size_t n = Text.size();
+  for (size_t i = 0; i < n;) {
+    if (i + sizeof(uint64_t) <= n) {
+      uint64_t w;
+      std::memcpy(&w, p + i, sizeof w);
+      if (!HighLeads(w)) {
+        i += sizeof w;
+        continue;
+      }
+    }
+    if (static_cast<unsigned char>(p[i]) < 0xCC) {
       ++i;
       continue;
     }

@@ -178,14 +178,15 @@ TTextEncoding DetectEncoding(std::string_view Bytes, TTextEncoding Ascii) {
   return IsValidUtf8(Bytes.substr(high)) ? TTextEncoding::Utf8 : TTextEncoding::Cp437;
 }
 
-size_t Utf8ToCp437Text(std::string_view In, char* Out, char StandIn, TLackingChars& Lacking) {
+size_t Utf8ToCp437Text(std::string_view In, char* Out, char StandIn, TLackingChars& Lacking,
+                       const TStandInFound& Found) {
   size_t i = NextHigh(In, 0), n = i;
   if (Out != In.data()) std::memcpy(Out, In.data(), i);
   if (i == In.size()) return n;  // ASCII is itself
   // Composed first (base/nfc.h; a mark may compose with the ASCII letter before it): a
   // composed text is never longer than the one it came from.
   if (std::optional<std::string> composed = ComposeAccents(In); composed && composed->size() <= In.size())
-    return Utf8ToCp437Text(*composed, Out, StandIn, Lacking);
+    return Utf8ToCp437Text(*composed, Out, StandIn, Lacking, Found);
   const TFromUnicode& table = FromUnicode();
   const auto* in = reinterpret_cast<const uint8_t*>(In.data());
   const size_t size = In.size();
@@ -227,6 +228,7 @@ size_t Utf8ToCp437Text(std::string_view In, char* Out, char StandIn, TLackingCha
           EndOf(std::string_view(Out, n), Lacking.Line, Lacking.Column);
           Lacking.First = len ? cp : 0xFFFD;
         }
+        if (Found) Found(n, In.substr(i, len ? len : 1));  // before out, which may be in, covers it
         Out[n++] = StandIn;
       }
       i += len ? len : 1;

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -45,10 +46,14 @@ struct TLackingChars {
   char32_t First = 0;  // the first one (U+FFFD for a byte that is not UTF-8)
 };
 
+// Told of each stand-in as it is written: its place in the converted text and the bytes
+// it stands for.
+using TStandInFound = std::function<void(uint64_t at, std::string_view bytes)>;
 // UTF-8 to CP437 into out, which may be in.data() itself (the result is never longer):
-// each character CP437 lacks, and each byte that is not UTF-8, becomes standIn and is
-// counted in lacking. Returns the length written.
-size_t Utf8ToCp437Text(std::string_view in, char* out, char standIn, TLackingChars& lacking);
+// each character CP437 lacks, and each byte that is not UTF-8, becomes standIn, is
+// counted in lacking and told to found, in order. Returns the length written.
+size_t Utf8ToCp437Text(std::string_view in, char* out, char standIn, TLackingChars& lacking,
+                       const TStandInFound& found = {});
 std::string Utf8ToCp437Text(std::string_view in, char standIn, TLackingChars& lacking);
 // CP437 to UTF-8 into out, which has room for three bytes a character; returns the
 // length written.

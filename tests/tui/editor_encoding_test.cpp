@@ -248,7 +248,9 @@ TEST(StandIns, PlacesFollowEditsAnywhere) {
     std::string text;
     for (int i = 0; i < 60; ++i) text += next() % 4 == 0 ? "\xE2\x82\xAC" : "a";
     TStandIns s;
-    s.Find(text);
+    TLackingChars lacking;
+    std::string converted(text.size(), '\0');
+    Utf8ToCp437Text(text, converted.data(), '?', lacking, [&s](uint64_t at, std::string_view b) { s.Add(at, b); });
     std::vector<std::pair<TBufPos, int>> model;  // position, the stand-in's number
     TBufPos len = 0;
     int number = 0;

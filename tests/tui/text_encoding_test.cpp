@@ -195,6 +195,30 @@ TEST(TextEncoding, DecomposedTextIsComposedBeforeTheMapping) {
   EXPECT_EQ(lacking.Count, 1u);
   EXPECT_EQ(lacking.Line, 2u);
   EXPECT_EQ(lacking.Column, 2u);
+  // Each stand-in is told at its place in the composed text, with the bytes it stands for.
+  std::string in = "Cafe\xCC\x81 \xE2\x82\xAC x\xCC\x87", out(in.size(), '\0');
+  std::vector<std::pair<uint64_t, std::string>> found;
+  TLackingChars counted;
+  out.resize(Utf8ToCp437Text(in, out.data(), '?', counted,
+                             [&](uint64_t at, std::string_view b) { found.push_back({at, std::string(b)}); }));
+  EXPECT_EQ(out, "Caf\x82 ? x?");
+  const std::vector<std::pair<uint64_t, std::string>> want = {{5, "\xE2\x82\xAC"}, {8, "\xCC\x87"}};
+  EXPECT_EQ(found, want);
+}
+
+TEST(TextEncoding, ADecomposedAccentIsFoundWhereverItStands) {
+  // Accented letters before it (their lead bytes are below any mark's), the marks at every
+  // place within a word of eight bytes.
+  for (size_t pad = 0; pad < 20; ++pad) {
+    std::string in, want;
+    for (size_t k = 0; k < pad; ++k) {
+      in += k % 3 ? "a" : "\xC3\xBC";
+      want += k % 3 ? 'a' : '\x81';
+    }
+    TLackingChars lacking;
+    EXPECT_EQ(Utf8ToCp437Text(in + "c\xCC\xA7" "e\xCC\x81!", '?', lacking), want + "\x87\x82!") << pad;
+    EXPECT_EQ(lacking.Count, 0u) << pad;
+  }
 }
 
 TEST(TextEncoding, NamesAndOutputFollowTheLocale) {

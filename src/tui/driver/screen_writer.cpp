@@ -881,8 +881,8 @@ std::vector<TScreenWriter::TScrollWay> TScreenWriter::ScrollWays(const TScroll& 
     }
   }
   // Within left and right margins: they are set for the move and the whole width comes
-  // back after it (the cursor goes home each time). The scroll region is kept from the
-  // last scroll or set, and left set.
+  // back after it. The scroll region is kept from the last scroll or set, and left set.
+  // The cursor counts as unknown after it: terminals send it home, or should.
   if (c.Csr && !full && MarginsKnown && c.Margins) {
     const bool whole = sc.Top == 0 && sc.Bottom == Rows - 1;
     const bool kept = whole ? RegionBottom < 0 : RegionTop == sc.Top && RegionBottom == sc.Bottom;
@@ -904,7 +904,7 @@ std::vector<TScreenWriter::TScrollWay> TScreenWriter::ScrollWays(const TScroll& 
       s += c.Margins(sc.Left, sc.Right - 1);
       if (!kept) s += whole ? RegionOff() : c.Csr(sc.Top, sc.Bottom);
       s += move + (keepMode ? c.MarginsAll : c.MarginsOff);
-      TScrollWay way{std::move(s), keepMode ? 0 : -1, keepMode ? 0 : -1, whole ? 0 : sc.Top, whole ? -1 : sc.Bottom};
+      TScrollWay way{std::move(s), -1, -1, whole ? 0 : sc.Top, whole ? -1 : sc.Bottom};
       way.MarginMode = keepMode;
       ways.push_back(std::move(way));
     }

@@ -276,8 +276,8 @@ std::optional<size_t> TFileEditor::DecodeFileText(char* text, size_t len) {
     skip = Utf8Bom.size();
   }
   TEditorLackingChars info{FileName, {}, StandIn};
-  ReadStandIns.Find(bytes.substr(skip));
-  size_t n = Utf8ToCp437Text(bytes.substr(skip), text, StandIn, info.Lacking);
+  size_t n = Utf8ToCp437Text(bytes.substr(skip), text, StandIn, info.Lacking,
+                             [this](uint64_t at, std::string_view b) { ReadStandIns.Add(at, b); });
   if (info.Lacking.Count > 0 && EditorDialog(edLackingChars, &info) != cmOK) {
     ReadStandIns.Clear();
     return std::nullopt;

@@ -2,28 +2,7 @@
 
 #include <utility>
 
-#include "base/cp437.h"
 #include "base/text_encoding.h"
-
-void TStandIns::Find(std::string_view utf8) {
-  Clear();
-  TBufPos out = 0;
-  size_t i = 0;
-  while (i < utf8.size()) {
-    auto b = static_cast<uint8_t>(utf8[i]);
-    if (b < 0x80) {
-      ++i;
-      ++out;
-      continue;
-    }
-    char32_t cp = 0;
-    size_t len = DecodeUtf8(utf8, i, cp);
-    uint8_t ch = 0;
-    if (len == 0 || !UnicodeToCp437Char(cp, ch)) Before.push_back({out, std::string(utf8.substr(i, len ? len : 1))});
-    i += len ? len : 1;
-    ++out;
-  }
-}
 
 void TStandIns::Check(std::string_view converted, char standIn, uint64_t count) {
   auto len = static_cast<TBufPos>(converted.size());

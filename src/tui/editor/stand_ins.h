@@ -23,9 +23,9 @@ class TStandIns {
     std::string Bytes;
   };
 
-  // Finds the characters that Utf8ToCp437Text turns into stand-ins in the file's bytes
-  // (the byte order mark left out), and where they land in the converted text.
-  void Find(std::string_view utf8);
+  // A stand-in of the converted text, at a place after those added before (as
+  // Utf8ToCp437Text tells them).
+  void Add(TBufPos at, std::string_view bytes) { Before.push_back({at, std::string(bytes)}); }
   // After the conversion: every place found holds standIn in the converted text and they
   // are count in all; else none is kept and all count as lost.
   void Check(std::string_view converted, char standIn, uint64_t count);
