@@ -368,9 +368,10 @@ def main():
                 try:
                     path = os.path.join(workdir, "MASTER.Kor")
                     lines = write_file(path, size, args.utf8)
+                    # The file as written: the full measure below edits and saves it.
+                    tmux = measure_tmux_scroll(ed, path, args)
                     r = measure(ed, path, lines, args)
-                    if "error" not in r:
-                        r["scroll_bytes_tmux"] = measure_tmux_scroll(ed, path, args)
+                    r["scroll_bytes_tmux"] = tmux
                 finally:
                     shutil.rmtree(workdir, ignore_errors=True)
                 if "error" in r:
