@@ -241,6 +241,27 @@ TEST_F(EncodingTest, StandInsAreSavedBackAndASaveAsksBeforeWritingOne) {
   EXPECT_EQ(w.GetTitle(255), p.string() + " (UTF-8)");
 }
 
+TEST_F(EncodingTest, StandInsAfterADecomposedAccentKeepTheirPlaces) {
+  // The accent composes, so the text is shorter than the file's characters: each stand-in
+  // is where the composed text has it, and is saved back without a question.
+  TLocale utf8("C.UTF-8");
+  fs::path p = Dir / "nfd.txt";
+  WriteFile(p, "Cafe\xCC\x81 \xE2\x82\xAC \xE6\x97\xA5\n");
+  std::vector<int> dialogs;
+  EditorDialog = [&](int d, void*) -> uint16_t {
+    dialogs.push_back(d);
+    return cmOK;
+  };
+  TEditWindow w(TRect(0, 0, 60, 10), p.string(), 1);
+  TFileEditor& e = *w.Editor;
+  EXPECT_EQ(e.Text(), "Caf\x82 ? ?\n");
+  Feed(e, {K(kbCtrlEnd)});
+  Feed(e, Typed("end"));
+  ASSERT_TRUE(e.Save());
+  EXPECT_EQ(ReadFile(p), "Caf\xC3\xA9 \xE2\x82\xAC \xE6\x97\xA5\nend");
+  EXPECT_EQ(dialogs, std::vector<int>{edLackingChars});
+}
+
 TEST(StandIns, PlacesFollowEditsAnywhere) {
   uint32_t seed = 7;
   auto next = [&] { seed = seed * 1103515245u + 12345u; return (seed >> 16) & 0x7FFF; };
