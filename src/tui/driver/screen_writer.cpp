@@ -993,6 +993,19 @@ bool TScreenWriter::ApplyScroll(const TScroll& sc, const TScrollWay& way, bool b
   return change;
 }
 
+TScreenWriter::TShown TScreenWriter::Shown() const {
+  return {Shadow, Known, State, RegionTop, RegionBottom, MarginMode};
+}
+
+void TScreenWriter::SetShown(TShown shown) {
+  Shadow = std::move(shown.Shadow);
+  Known = std::move(shown.Known);
+  State = shown.State;
+  RegionTop = shown.RegionTop;
+  RegionBottom = shown.RegionBottom;
+  MarginMode = shown.MarginMode;
+}
+
 void TScreenWriter::Render(const TScreenFrame& frame, int cols, int rows, std::string& out) {
   Frame = &frame;
   Fit(cols, rows);
@@ -1004,34 +1017,18 @@ void TScreenWriter::Render(const TScreenFrame& frame, int cols, int rows, std::s
     // The rows moved by the terminal, each way it can, and the rest written, or everything
     // written: the shortest. Where a way leaves the cursor counts as much as its length,
     // and a region left set as the bytes it saves the next scroll of those rows.
-    const std::vector<TScreenCell> shadow = Shadow;
-    const std::vector<uint8_t> known = Known;
-    const TState state = State;
-    const int top = RegionTop, bottom = RegionBottom;
-    const bool mode = MarginMode;
-    auto restore = [&] {
-      Shadow = shadow;
-      Known = known;
-      State = state;
-      RegionTop = top;
-      RegionBottom = bottom;
-      MarginMode = mode;
-    };
+    const TShown before = Shown();
     std::string plain;
     WriteRuns(ChangedRuns(), plain);
     std::string best;
     size_t bestScore = SIZE_MAX;
-    std::vector<TScreenCell> bestShadow;
-    std::vector<uint8_t> bestKnown;
-    TState bestState;
-    int bestTop = top, bestBottom = bottom;
-    bool bestMode = mode;
+    TShown bestShown;
     for (const TScroll& scroll : scrolls) {
-      restore();  // the ways start from what the terminal shows
+      SetShown(before);  // the ways start from what the terminal shows
       const std::vector<TScrollWay> ways = ScrollWays(scroll);
       for (const TScrollWay& way : ways)
         for (bool colour : {true, false}) {
-          restore();
+          SetShown(before);
           std::string s;
           // The blank rows' colour may cost a change of rendition, which pays only where
           // their blanks are not written anyway: both are tried.
@@ -1042,27 +1039,17 @@ void TScreenWriter::Render(const TScreenFrame& frame, int cols, int rows, std::s
           if (score < bestScore) {
             bestScore = score;
             best = std::move(s);
-            bestShadow = Shadow;
-            bestKnown = Known;
-            bestState = State;
-            bestTop = RegionTop;
-            bestBottom = RegionBottom;
-            bestMode = MarginMode;
+            bestShown = Shown();
           }
           if (!changed) break;
         }
     }
     if (bestScore != SIZE_MAX && best.size() < plain.size()) {
-      Shadow = std::move(bestShadow);
-      Known = std::move(bestKnown);
-      State = bestState;
-      RegionTop = bestTop;
-      RegionBottom = bestBottom;
-      MarginMode = bestMode;
+      SetShown(std::move(bestShown));
       out += best;
     } else {
       // What writing the cells left.
-      restore();
+      SetShown(before);
       plain.clear();
       WriteRuns(ChangedRuns(), plain);
       out += plain;

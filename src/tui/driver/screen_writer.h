@@ -107,6 +107,17 @@ class TScreenWriter {
     bool Write = false;
   };
 
+  // What the terminal shows, kept while the ways of a frame are tried.
+  struct TShown {
+    std::vector<TScreenCell> Shadow;
+    std::vector<uint8_t> Known;
+    TState State;
+    int RegionTop = 0, RegionBottom = -1;
+    bool MarginMode = false;
+  };
+  TShown Shown() const;
+  void SetShown(TShown shown);
+
   // The steps of Render.
   void Fit(int cols, int rows);
   void Repaint(std::string& out);
