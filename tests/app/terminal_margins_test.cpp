@@ -172,12 +172,18 @@ TEST(TerminalMargins, TheProgramShowsTheSameWithAndWithoutThem) {
     written[0].push_back(with.Output.substr(at[0]));
     written[1].push_back(without.Output.substr(at[1]));
   }
-  // What the keys were for: the documentation and the listing, side by side, scrolled.
+  // What the keys were for: the documentation and the listing side by side, the listing
+  // scrolled to its lines from 60.
+  const TTermModel last = with.Screen();
   std::string shown;
-  for (int y = 0; y < 25; ++y)
-    for (int x = 0; x < 80; ++x) shown += with.Screen().At(x, y).Ch;
-  EXPECT_NE(shown.find("KORMAIL.HLP"), std::string::npos) << shown;
-  EXPECT_NE(shown.find("\u2551line 6"), std::string::npos) << shown;  // lines 60 and on
+  int documentation = 0;  // rows of the left window with text, none of it the listing's
+  for (int y = 0; y < 25; ++y) {
+    std::string left;
+    for (int x = 0; x < 80; ++x) (x > 0 && x < 39 ? left : shown) += last.At(x, y).Ch;
+    documentation += left.find_first_not_of(' ') != std::string::npos && !left.starts_with("line ");
+  }
+  EXPECT_NE(shown.find("\u2551line 6"), std::string::npos) << shown;
+  EXPECT_GE(documentation, 15) << shown;
   EXPECT_EQ(with.Quit(), 0);
   EXPECT_EQ(without.Quit(), 0);
   // The keys that scroll by a line cost less, and all of them together too (a key may cost
