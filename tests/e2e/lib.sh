@@ -54,6 +54,14 @@ e2e_start_shell() {
   e2e_wait "shell>"
 }
 
+# e2e_run_in_shell: types the command that runs the program in the foreground of the shell
+# (e2e_start_shell) and waits for its process id
+e2e_run_in_shell() {
+  e2e_type "sh -c 'echo \$\$ > .pid; exec \"\$0\"' '$E2E_BIN'"
+  e2e_keys Enter
+  e2e_wait_file "$E2E_DIR/.pid"
+}
+
 # e2e_pid: the process id of the program
 e2e_pid() { cat "$E2E_DIR/.pid"; }
 

@@ -5,9 +5,7 @@
 source "$(dirname "$0")/lib.sh"
 
 e2e_start_shell
-e2e_type "sh -c 'echo \$\$ > .pid; exec \"\$0\"' '$E2E_BIN'"
-e2e_keys Enter
-e2e_wait_file "$E2E_DIR/.pid"
+e2e_run_in_shell
 e2e_new_window
 e2e_type "typed text"
 e2e_wait "typed text"
