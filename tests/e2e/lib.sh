@@ -113,13 +113,18 @@ e2e_expect_exit_0() {
   [ "$code" = 0 ] || fail "exit code $code"
 }
 
-# e2e_new_window: closes the welcome dialog and opens a new, empty window (File / New)
-e2e_new_window() {
-  e2e_close_welcome
+# e2e_file_new: opens a new, empty window (File / New)
+e2e_file_new() {
   e2e_keys M-f
   e2e_wait "Change dir..."
   e2e_keys n
   e2e_wait "Untitled"
+}
+
+# e2e_new_window: closes the welcome dialog and opens a new, empty window (File / New)
+e2e_new_window() {
+  e2e_close_welcome
+  e2e_file_new
 }
 
 # e2e_add_another OUTCOME [FILE]: after OK in "Where to send Message": when F9 asks about a

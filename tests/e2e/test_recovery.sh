@@ -42,10 +42,7 @@ e2e_close_welcome
 e2e_wait "original"
 e2e_type "named text "
 e2e_wait "named text original"
-e2e_keys M-f
-e2e_wait "Change dir..."
-e2e_keys n
-e2e_wait "Untitled"
+e2e_file_new
 e2e_type "untitled text"
 e2e_wait "untitled text"
 has_both() { [ "$(grep -l 'named text original' "$copies"/*.copy 2>/dev/null | wc -l)" = 1 ] &&

@@ -64,10 +64,7 @@ e2e_wait "The settings file is damaged"
 e2e_wait "conference is not a number"
 e2e_keys Enter
 e2e_wait_gone "The settings file is damaged"
-e2e_keys M-f
-e2e_wait "Change dir..."
-e2e_keys n
-e2e_wait "Untitled"
+e2e_file_new
 e2e_type_listing
 e2e_open_where_dialog
 e2e_wait "Home BBS:       ZRK "
@@ -90,10 +87,7 @@ want=$(printf '%s\n' "A setting is given twice:" "$settings" "conference: lines 
 e2e_until "the notice is not three whole rows: $(box_rows)" test "$(box_rows | head -3)" = "$want"
 e2e_keys Enter
 e2e_wait_gone "A setting is given twice"
-e2e_keys M-f
-e2e_wait "Change dir..."
-e2e_keys n
-e2e_wait "Untitled"
+e2e_file_new
 e2e_type_listing
 e2e_open_where_dialog
 e2e_wait "BBS CoNference #:   91"
