@@ -45,6 +45,23 @@ e2e_start() {
   e2e_wait_file "$E2E_DIR/.pid"
 }
 
+# e2e_end_run: ends the tmux server and waits until the program has gone (or is a zombie
+# nobody reaps); the next e2e_start runs on a server of its own, for a new server on the name
+# of one that is still ending would fail to start
+E2E_SOCK_BASE=$E2E_SOCK E2E_RUNS=0
+e2e_end_run() {
+  local pid
+  pid=$(cat "$E2E_DIR/.pid" 2>/dev/null || true)
+  tmux -L "$E2E_SOCK" kill-server 2>/dev/null || true
+  e2e_program_gone() {
+    [ -z "$pid" ] || ! kill -0 "$pid" 2>/dev/null || grep -q '^State:.*Z' "/proc/$pid/status" 2>/dev/null
+  }
+  e2e_until "the program did not end with its terminal" e2e_program_gone
+  rm -f "$E2E_DIR/.pid" "$E2E_DIR/.exit"
+  E2E_RUNS=$((E2E_RUNS + 1))
+  E2E_SOCK="$E2E_SOCK_BASE-$E2E_RUNS"
+}
+
 # e2e_start_shell: an interactive bash (prompt "shell> ") in the pane, the program's parent
 # as a user's shell would be; the program is then started from it by typing.
 e2e_start_shell() {

@@ -114,10 +114,7 @@ queued "the second listing alone"
 # question whose default sends.
 mkdir -p "$E2E_DIR/screen"
 f9_on() {  # f9_on FILE LINES: the program on FILE in screen/, its LINES lines selected, F9
-  rm -f "$E2E_DIR/.pid" "$E2E_DIR/.exit"
-  tmux -L "$E2E_SOCK" kill-server 2>/dev/null || true
-  e2e_until "the last tmux did not end" eval '! tmux -L "$E2E_SOCK" has-session 2>/dev/null'
-  sleep 0.3
+  e2e_end_run
   cp "$E2E_DIR/$1" "$E2E_DIR/screen/$1"
   e2e_start 80 25 "screen/$1"
   e2e_close_welcome

@@ -54,11 +54,8 @@ cli() {  # cli LISTING-TEXT-ARGS -- OPTIONS...: --send in cli/
 }
 screen() {  # screen CONF NAME TEXT [--refused]: the program on the listing's file, all of it selected, F9
   listing "$1" "$2" "$3" > "$E2E_DIR/l.kor"
-  rm -f "$E2E_DIR/calls" "$E2E_DIR/.pid" "$E2E_DIR/.exit"
-  # One program a step: the last one's server is gone before the next starts.
-  tmux -L "$E2E_SOCK" kill-server 2>/dev/null || true
-  e2e_until "the last step's tmux did not end" eval '! tmux -L "$E2E_SOCK" has-session 2>/dev/null'
-  sleep 0.3
+  e2e_end_run  # one program a step
+  rm -f "$E2E_DIR/calls"
   e2e_start 80 25 l.kor
   e2e_close_welcome
   e2e_wait "$1. $2"

@@ -27,12 +27,8 @@ sys.stdout.buffer.write(best[1] if best else b"")
 PY
 }
 kill_program() {
-  local pid
-  pid=$(e2e_pid)
-  kill -9 "$pid"
-  while kill -0 "$pid" 2>/dev/null; do sleep 0.02; done
-  tmux -L "$E2E_SOCK" kill-server 2>/dev/null || true
-  rm -f "$E2E_DIR/.pid" "$E2E_DIR/.exit"
+  kill -9 "$(e2e_pid)"
+  e2e_end_run
 }
 
 # --- a named and an untitled window, killed after the pause

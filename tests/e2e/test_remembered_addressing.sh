@@ -4,14 +4,8 @@
 source "$(dirname "$0")/lib.sh"
 
 settings="$XDG_CONFIG_HOME/kormail/settings"
-# Each run on a server of its own: a new server on the name of one that is still ending
-# would fail to start.
-first_sock=$E2E_SOCK runs=0
 restart() {
-  tmux -L "$E2E_SOCK" kill-server 2>/dev/null || true
-  runs=$((runs + 1))
-  export E2E_SOCK="$first_sock-$runs"
-  rm -f "$E2E_DIR/.pid" "$E2E_DIR/.exit"
+  e2e_end_run
   e2e_start 80 25
 }
 open_send_dialog() {
