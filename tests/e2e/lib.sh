@@ -116,6 +116,19 @@ e2e_wait_exit() {
 # e2e_wait_file PATH: waits until the file exists and is not empty
 e2e_wait_file() { e2e_until "file did not appear: $1" test -s "$1"; }
 
+# e2e_cli_send DIR ARG...: kormail --send ARG... in $E2E_DIR/DIR with no terminal at all; its
+# exit status in $status, its output in $out and $err (and in the files $E2E_DIR/out and err)
+e2e_cli_send() {
+  local dir=$1
+  shift
+  set +e
+  (cd "$E2E_DIR/$dir" && env -u TERM "$E2E_BIN" --send "$@" < /dev/null > "$E2E_DIR/out" 2> "$E2E_DIR/err")
+  status=$?
+  set -e
+  out=$(cat "$E2E_DIR/out")
+  err=$(cat "$E2E_DIR/err")
+}
+
 # e2e_close_welcome: waits for the welcome dialog and closes it with Enter
 e2e_close_welcome() {
   e2e_wait "Welcome to Korla Mail"

@@ -46,11 +46,8 @@ cli() {  # cli LISTING-TEXT-ARGS -- OPTIONS...: --send in cli/
   local conf=$1 name=$2 text=$3
   shift 3
   listing "$conf" "$name" "$text" > "$E2E_DIR/cli/l.kor"
-  set +e
   rm -f "$E2E_DIR/calls"
-  (cd "$E2E_DIR/cli" && env -u TERM "$E2E_BIN" --send l.kor "$@" < /dev/null > ../out 2> ../err)
-  status=$?
-  set -e
+  e2e_cli_send cli l.kor "$@"
 }
 screen() {  # screen CONF NAME TEXT [--refused]: the program on the listing's file, all of it selected, F9
   listing "$1" "$2" "$3" > "$E2E_DIR/l.kor"
