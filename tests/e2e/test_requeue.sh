@@ -29,11 +29,7 @@ e2e_type " Corrected."
 e2e_wait "Listing of conference 102. Corrected."
 e2e_keys C-End
 for _ in 1 2 3 4 5 6 7; do e2e_keys S-Up; done
-e2e_keys F9
-e2e_wait "Conference Details"
-e2e_keys Enter
-e2e_wait "Where to send Message"
-e2e_keys Enter
+e2e_f9_confirm
 e2e_wait "Replaced in ZRK.REP: 3 messages queued"
 e2e_lacks "is already queued" || fail "the Replace question was asked"
 # The window now stands for the new message, in the old one's place.
@@ -77,10 +73,7 @@ unzip -p "$E2E_DIR/ZRK.REP" ZRK.MSG > "$E2E_DIR/again.msg"
 [ "$(grep -ao "Listing of conference 102\." "$E2E_DIR/again.msg" | wc -l)" = 1 ] ||
   fail "F9 again did not replace the message added"
 
-e2e_keys M-x
-e2e_wait "Save untitled file?"
-e2e_keys n
-e2e_expect_exit_0
+e2e_quit_untitled
 
 command -v mm >/dev/null || { echo "PASS (MultiMail not installed: its reading skipped)"; exit 0; }
 home="$E2E_DIR/home"

@@ -91,11 +91,7 @@ e2e_close_welcome
 e2e_wait "123. GARDEN Garden Talk"
 e2e_keys C-PgUp
 for _ in 1 2 3 4 5 6 7; do e2e_keys S-Down; done
-e2e_keys F9
-e2e_wait "Conference Details"
-e2e_keys Enter
-e2e_wait "Where to send Message"
-e2e_keys Enter
+e2e_f9_confirm
 e2e_wait "Added to ZRK.REP: 1 message queued"
 e2e_keys M-x
 e2e_expect_exit_0

@@ -175,10 +175,7 @@ n=$((n + 1))
 packed_ok $n
 expect_local $n
 
-e2e_keys M-x
-e2e_wait "Save untitled file?"
-e2e_keys n
-e2e_expect_exit_0
+e2e_quit_untitled
 
 # 4. A closed terminal while unzip hangs ends the program at once too.
 tmux -L "$E2E_SOCK" kill-server 2>/dev/null || true
@@ -217,8 +214,5 @@ LD_LIBRARY_PATH="$E2E_DIR/badlib" start 2
 send
 packed_ok $((before + 1))
 expect_local $((before + 1))
-e2e_keys M-x
-e2e_wait "Save untitled file?"
-e2e_keys n
-e2e_expect_exit_0
+e2e_quit_untitled
 echo "PASS"
