@@ -53,10 +53,7 @@ e2e_end_run() {
   local pid
   pid=$(cat "$E2E_DIR/.pid" 2>/dev/null || true)
   tmux -L "$E2E_SOCK" kill-server 2>/dev/null || true
-  e2e_program_gone() {
-    [ -z "$pid" ] || ! kill -0 "$pid" 2>/dev/null || grep -q '^State:.*Z' "/proc/$pid/status" 2>/dev/null
-  }
-  e2e_until "the program did not end with its terminal" e2e_program_gone
+  [ -z "$pid" ] || e2e_until "the program did not end with its terminal" e2e_gone "$pid"
   rm -f "$E2E_DIR/.pid" "$E2E_DIR/.exit"
   E2E_RUNS=$((E2E_RUNS + 1))
   E2E_SOCK="$E2E_SOCK_BASE-$E2E_RUNS"
@@ -78,6 +75,9 @@ e2e_run_in_shell() {
   e2e_keys Enter
   e2e_wait_file "$E2E_DIR/.pid"
 }
+
+# e2e_gone PID: the process has ended (gone, or a zombie nobody has reaped yet)
+e2e_gone() { ! kill -0 "$1" 2>/dev/null || grep -q '^State:.*Z' "/proc/$1/status" 2>/dev/null; }
 
 # e2e_pid: the process id of the program
 e2e_pid() { cat "$E2E_DIR/.pid"; }
