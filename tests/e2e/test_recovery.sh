@@ -5,7 +5,7 @@
 source "$(dirname "$0")/lib.sh"
 
 copies="$XDG_STATE_HOME/kormail/recovery"
-# check_copy TEXT_PREFIX_FILE: every copy is whole; prints the text of the newest
+# check_copies: every copy is whole; prints the text of the newest
 check_copies() {
   python3 - "$copies" <<'PY'
 import os, sys, re
