@@ -35,7 +35,10 @@ mm_open_replies() {
     "cd '$E2E_DIR' && HOME='$home' TERM=xterm mm$args -UseTaglines No '$qwk'; echo \$? > '$E2E_DIR/.mm-exit'; sleep 600"
   local deadline=$((SECONDS + E2E_TIMEOUT))
   until mm_shows "Existing replies found"; do
-    if mm_shows "Edit .mmailrc now"; then mm_keys n Enter; sleep 0.2; fi
+    if mm_shows "Edit .mmailrc now"; then
+      mm_keys n Enter
+      e2e_until "MultiMail kept asking to edit .mmailrc" eval '! mm_shows "Edit .mmailrc now"'
+    fi
     [ $SECONDS -lt $deadline ] || fail "MultiMail found no replies in $home/mmail/up: $(mm_screen)"
     sleep 0.05
   done
