@@ -76,6 +76,18 @@ e2e_run_in_shell() {
   e2e_wait_file "$E2E_DIR/.pid"
 }
 
+# e2e_quit_untitled_in_shell: Alt-X, declines to save the untitled window, and expects the
+# shell (e2e_run_in_shell) to report exit code 0
+e2e_quit_untitled_in_shell() {
+  e2e_keys M-x
+  e2e_wait "Save untitled file?"
+  e2e_keys n
+  e2e_wait_gone "F10 Menu"
+  e2e_type 'echo rc=$?'
+  e2e_keys Enter
+  e2e_wait "rc=0"
+}
+
 # e2e_gone PID: the process has ended (gone, or a zombie nobody has reaped yet)
 e2e_gone() { ! kill -0 "$1" 2>/dev/null || grep -q '^State:.*Z' "/proc/$1/status" 2>/dev/null; }
 
