@@ -45,6 +45,20 @@ e2e_start() {
   e2e_wait_file "$E2E_DIR/.pid"
 }
 
+# e2e_end_run: ends the tmux server and waits until the program has gone (or is a zombie
+# nobody reaps); the next e2e_start runs on a server of its own, for a new server on the name
+# of one that is still ending would fail to start
+E2E_SOCK_BASE=$E2E_SOCK E2E_RUNS=0
+e2e_end_run() {
+  local pid
+  pid=$(cat "$E2E_DIR/.pid" 2>/dev/null || true)
+  tmux -L "$E2E_SOCK" kill-server 2>/dev/null || true
+  [ -z "$pid" ] || e2e_until "the program did not end with its terminal" e2e_gone "$pid"
+  rm -f "$E2E_DIR/.pid" "$E2E_DIR/.exit"
+  E2E_RUNS=$((E2E_RUNS + 1))
+  E2E_SOCK="$E2E_SOCK_BASE-$E2E_RUNS"
+}
+
 # e2e_start_shell: an interactive bash (prompt "shell> ") in the pane, the program's parent
 # as a user's shell would be; the program is then started from it by typing.
 e2e_start_shell() {
@@ -53,6 +67,29 @@ e2e_start_shell() {
   tmux -L "$E2E_SOCK" set-option -g default-terminal tmux-256color >/dev/null
   e2e_wait "shell>"
 }
+
+# e2e_run_in_shell: types the command that runs the program in the foreground of the shell
+# (e2e_start_shell) and waits for its process id
+e2e_run_in_shell() {
+  e2e_type "sh -c 'echo \$\$ > .pid; exec \"\$0\"' '$E2E_BIN'"
+  e2e_keys Enter
+  e2e_wait_file "$E2E_DIR/.pid"
+}
+
+# e2e_quit_untitled_in_shell: Alt-X, declines to save the untitled window, and expects the
+# shell (e2e_run_in_shell) to report exit code 0
+e2e_quit_untitled_in_shell() {
+  e2e_keys M-x
+  e2e_wait "Save untitled file?"
+  e2e_keys n
+  e2e_wait_gone "F10 Menu"
+  e2e_type 'echo rc=$?'
+  e2e_keys Enter
+  e2e_wait "rc=0"
+}
+
+# e2e_gone PID: the process has ended (gone, or a zombie nobody has reaped yet)
+e2e_gone() { ! kill -0 "$1" 2>/dev/null || grep -q '^State:.*Z' "/proc/$1/status" 2>/dev/null; }
 
 # e2e_pid: the process id of the program
 e2e_pid() { cat "$E2E_DIR/.pid"; }
@@ -91,6 +128,19 @@ e2e_wait_exit() {
 # e2e_wait_file PATH: waits until the file exists and is not empty
 e2e_wait_file() { e2e_until "file did not appear: $1" test -s "$1"; }
 
+# e2e_cli_send DIR ARG...: kormail --send ARG... in $E2E_DIR/DIR with no terminal at all; its
+# exit status in $status, its output in $out and $err (and in the files $E2E_DIR/out and err)
+e2e_cli_send() {
+  local dir=$1
+  shift
+  set +e
+  (cd "$E2E_DIR/$dir" && env -u TERM "$E2E_BIN" --send "$@" < /dev/null > "$E2E_DIR/out" 2> "$E2E_DIR/err")
+  status=$?
+  set -e
+  out=$(cat "$E2E_DIR/out")
+  err=$(cat "$E2E_DIR/err")
+}
+
 # e2e_close_welcome: waits for the welcome dialog and closes it with Enter
 e2e_close_welcome() {
   e2e_wait "Welcome to Korla Mail"
@@ -105,13 +155,18 @@ e2e_expect_exit_0() {
   [ "$code" = 0 ] || fail "exit code $code"
 }
 
-# e2e_new_window: closes the welcome dialog and opens a new, empty window (File / New)
-e2e_new_window() {
-  e2e_close_welcome
+# e2e_file_new: opens a new, empty window (File / New)
+e2e_file_new() {
   e2e_keys M-f
   e2e_wait "Change dir..."
   e2e_keys n
   e2e_wait "Untitled"
+}
+
+# e2e_new_window: closes the welcome dialog and opens a new, empty window (File / New)
+e2e_new_window() {
+  e2e_close_welcome
+  e2e_file_new
 }
 
 # e2e_add_another OUTCOME [FILE]: after OK in "Where to send Message": when F9 asks about a

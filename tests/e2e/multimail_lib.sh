@@ -23,15 +23,23 @@ mm_shows() { grep -qE -- "$1" <<< "$(mm_screen)"; }
 mm_wait() { e2e_until "MultiMail did not show: $1" mm_shows "$1"; }
 mm_keys() { tmux -L "$E2E_SOCK" send-keys -t mm "$@"; }
 
-# mm_open_replies HOME QWK: MultiMail started on the board's packet QWK with HOME as its home,
-# its first-run question answered, until it says it found replies in its reply folder.
+# mm_open_replies HOME QWK [OPTION...]: MultiMail started with OPTION... on the board's packet
+# QWK with HOME as its home (its exit code then lands in $E2E_DIR/.mm-exit), its first-run
+# question answered, until it says it found replies in its reply folder.
 mm_open_replies() {
+  local home=$1 qwk=$2 args="" a
+  shift 2
+  for a in "$@"; do args+=" '${a//\'/\'\\\'\'}'"; done
+  rm -f "$E2E_DIR/.mm-exit"
   tmux -L "$E2E_SOCK" new-session -d -x 80 -y 25 -s mm \
-    "cd '$E2E_DIR' && HOME='$1' TERM=xterm mm -UseTaglines No '$2'; sleep 600"
+    "cd '$E2E_DIR' && HOME='$home' TERM=xterm mm$args -UseTaglines No '$qwk'; echo \$? > '$E2E_DIR/.mm-exit'; sleep 600"
   local deadline=$((SECONDS + E2E_TIMEOUT))
   until mm_shows "Existing replies found"; do
-    if mm_shows "Edit .mmailrc now"; then mm_keys n Enter; sleep 0.2; fi
-    [ $SECONDS -lt $deadline ] || fail "MultiMail found no replies in $1/mmail/up: $(mm_screen)"
+    if mm_shows "Edit .mmailrc now"; then
+      mm_keys n Enter
+      e2e_until "MultiMail kept asking to edit .mmailrc" eval '! mm_shows "Edit .mmailrc now"'
+    fi
+    [ $SECONDS -lt $deadline ] || fail "MultiMail found no replies in $home/mmail/up: $(mm_screen)"
     sleep 0.05
   done
 }

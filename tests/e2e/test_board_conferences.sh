@@ -70,11 +70,12 @@ e2e_quit_untitled
 
 # --send has no one to ask: it queues and warns.
 printf '%s\n' "${E2E_LISTING[@]}" > "$E2E_DIR/garden.kor"
-(cd "$E2E_DIR" && "$E2E_BIN" --send garden.kor --conference 77 --add > out.txt 2> err.txt) || fail "--send: $(cat "$E2E_DIR/err.txt")"
-grep -qxF "kormail: warning: conference 77 is not a conference of Korla Test Board" "$E2E_DIR/err.txt" ||
-  fail "--send warning: $(cat "$E2E_DIR/err.txt")"
-(cd "$E2E_DIR" && "$E2E_BIN" --send garden.kor --conference 90 --add > out.txt 2> err.txt) || fail "--send 90"
+e2e_cli_send . garden.kor --conference 77 --add
+[ "$status" = 0 ] || fail "--send: $err"
+grep -qxF "kormail: warning: conference 77 is not a conference of Korla Test Board" <<< "$err" ||
+  fail "--send warning: $err"
+e2e_cli_send . garden.kor --conference 90 --add
+[ "$status" = 0 ] || fail "--send 90"
 # (the same text as the message queued before is warned of: a board drops a repeat)
-! grep -qF "is not a conference" "$E2E_DIR/err.txt" ||
-  fail "--send to a conference the board has warned: $(cat "$E2E_DIR/err.txt")"
+! grep -qF "is not a conference" <<< "$err" || fail "--send to a conference the board has warned: $err"
 echo "PASS"

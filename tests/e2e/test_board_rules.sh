@@ -4,16 +4,10 @@
 # board must get; warnings go to standard error and the message is queued.
 source "$(dirname "$0")/lib.sh"
 
-export LC_ALL=C.UTF-8
-# send ARG...: a fresh directory each time; status in $status, output in $out and $err
+# send ARG...: e2e_cli_send in a fresh directory each time
 send() {
   rm -rf "$E2E_DIR/run" && mkdir "$E2E_DIR/run"
-  set +e
-  (cd "$E2E_DIR/run" && env -u TERM "$E2E_BIN" --send "$@" < /dev/null > "$E2E_DIR/out" 2> "$E2E_DIR/err")
-  status=$?
-  set -e
-  out=$(cat "$E2E_DIR/out")
-  err=$(cat "$E2E_DIR/err")
+  e2e_cli_send run "$@"
 }
 refused() {  # refused WHAT TEXT...: exit 1, every TEXT in the reason, no file left
   local what=$1 t
@@ -73,8 +67,9 @@ grep -qF "warning: Line 5 of the listing is 100 columns wide" <<< "$err" || fail
 
 # 6. --add of the same text: warned as a duplicate the board drops.
 send ../plain.kor
-(cd "$E2E_DIR/run" && "$E2E_BIN" --send ../plain.kor --add > /dev/null 2> "$E2E_DIR/err") || fail "--add: $(cat "$E2E_DIR/err")"
-grep -qF "the same as message 1 queued in ZRK.REP" "$E2E_DIR/err" || fail "no duplicate warning: $(cat "$E2E_DIR/err")"
+e2e_cli_send run ../plain.kor --add
+queued "--add"
+grep -qF "the same as message 1 queued in ZRK.REP" <<< "$err" || fail "no duplicate warning: $err"
 
 # 8. Decomposed accents compose: e + U+0301 is code page 437's 0x82.
 listing nfd.kor 'Cafe\xcc\x81 tips.'
@@ -89,9 +84,10 @@ refused "an empty narrowed selection" "Not enough data"
 # 9b. A left reply file nothing is known of: no claim that it went into a packet.
 send ../plain.kor
 rm "$E2E_DIR/run/ZRK.REP" "$E2E_DIR/run/ZRK.PKD"
-(cd "$E2E_DIR/run" && "$E2E_BIN" --send ../plain.kor > /dev/null 2> "$E2E_DIR/err") && fail "a left reply file was not asked about"
-grep -qF "Nothing shows that they ever went into a packet" "$E2E_DIR/err" || fail "left reply refusal: $(cat "$E2E_DIR/err")"
-! grep -qF "all of them went into a packet" "$E2E_DIR/err" || fail "the refusal claims they were packed"
+e2e_cli_send run ../plain.kor
+[ "$status" != 0 ] || fail "a left reply file was not asked about"
+grep -qF "Nothing shows that they ever went into a packet" <<< "$err" || fail "left reply refusal: $err"
+! grep -qF "all of them went into a packet" <<< "$err" || fail "the refusal claims they were packed"
 # 9c. --encoding cp437 for bytes that happen to be valid UTF-8 (0xC3 0xA9 are two box
 # characters in code page 437, "é" in UTF-8).
 listing cp.kor '\xc3\xa9 in code page 437 is two box characters.'
@@ -114,10 +110,7 @@ queued "the second listing alone"
 # question whose default sends.
 mkdir -p "$E2E_DIR/screen"
 f9_on() {  # f9_on FILE LINES: the program on FILE in screen/, its LINES lines selected, F9
-  rm -f "$E2E_DIR/.pid" "$E2E_DIR/.exit"
-  tmux -L "$E2E_SOCK" kill-server 2>/dev/null || true
-  e2e_until "the last tmux did not end" eval '! tmux -L "$E2E_SOCK" has-session 2>/dev/null'
-  sleep 0.3
+  e2e_end_run
   cp "$E2E_DIR/$1" "$E2E_DIR/screen/$1"
   e2e_start 80 25 "screen/$1"
   e2e_close_welcome

@@ -46,19 +46,13 @@ cli() {  # cli LISTING-TEXT-ARGS -- OPTIONS...: --send in cli/
   local conf=$1 name=$2 text=$3
   shift 3
   listing "$conf" "$name" "$text" > "$E2E_DIR/cli/l.kor"
-  set +e
   rm -f "$E2E_DIR/calls"
-  (cd "$E2E_DIR/cli" && env -u TERM "$E2E_BIN" --send l.kor "$@" < /dev/null > ../out 2> ../err)
-  status=$?
-  set -e
+  e2e_cli_send cli l.kor "$@"
 }
 screen() {  # screen CONF NAME TEXT [--refused]: the program on the listing's file, all of it selected, F9
   listing "$1" "$2" "$3" > "$E2E_DIR/l.kor"
-  rm -f "$E2E_DIR/calls" "$E2E_DIR/.pid" "$E2E_DIR/.exit"
-  # One program a step: the last one's server is gone before the next starts.
-  tmux -L "$E2E_SOCK" kill-server 2>/dev/null || true
-  e2e_until "the last step's tmux did not end" eval '! tmux -L "$E2E_SOCK" has-session 2>/dev/null'
-  sleep 0.3
+  e2e_end_run  # one program a step
+  rm -f "$E2E_DIR/calls"
   e2e_start 80 25 l.kor
   e2e_close_welcome
   e2e_wait "$1. $2"

@@ -21,9 +21,7 @@ copy_two_lines
 e2e_until "the copied block did not reach the clipboard (buffer: '$(buffer)')" buffer_is $'Grüße ░ eins\nzwei'
 e2e_quit_untitled
 
-tmux -L "$E2E_SOCK" kill-server
-export E2E_SOCK="$E2E_SOCK-off"  # a server of its own: the old one may still be ending
-rm -f "$E2E_DIR/.pid" "$E2E_DIR/.exit"
+e2e_end_run
 export KORMAIL_CLIPBOARD=off
 e2e_start 80 25
 copy_two_lines

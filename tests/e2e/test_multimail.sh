@@ -24,15 +24,7 @@ chmod +x "$E2E_DIR/edit.sh"
 # Runs MultiMail on ZRK.QWK with the reply packet zrk.rep in its reply directory, and waits
 # until its area list shows REPLIES letters of ours; its first run writes its .mmailrc.
 mm_open() {
-  rm -f "$E2E_DIR/.mm-exit"
-  tmux -L "$E2E_SOCK" new-session -d -x 80 -y 25 -s mm \
-    "cd '$E2E_DIR' && HOME='$home' TERM=xterm mm -editor '$E2E_DIR/edit.sh' -UseTaglines No '$E2E_DIR/ZRK.QWK'; echo \$? > '$E2E_DIR/.mm-exit'; sleep 600"
-  local deadline=$((SECONDS + E2E_TIMEOUT))
-  until mm_shows "Existing replies found"; do
-    if mm_shows "Edit .mmailrc now"; then mm_keys n Enter; sleep 0.2; fi
-    [ $SECONDS -lt $deadline ] || { mm_screen >&2; fail "MultiMail found no replies"; }
-    sleep 0.05
-  done
+  mm_open_replies "$home" "$E2E_DIR/ZRK.QWK" -editor "$E2E_DIR/edit.sh"
   mm_keys Enter  # Save: keep them
   mm_wait "REPLY +Letters written by you +$1 "
 }

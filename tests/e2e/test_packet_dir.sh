@@ -19,10 +19,7 @@ e2e_start 80 25
 e2e_new_window
 e2e_type_listing
 e2e_keys C-End
-for _ in "${E2E_LISTING[@]}"; do e2e_keys S-Up; done
-e2e_keys F9
-e2e_wait "Conference Details"
-e2e_keys Enter
+e2e_open_where_dialog
 e2e_wait "= KORLA CONF LIST"
 e2e_keys Enter
 e2e_wait "Added to zrk.rep: 1 message queued"

@@ -5,9 +5,7 @@
 source "$(dirname "$0")/lib.sh"
 
 e2e_start_shell
-e2e_type "sh -c 'echo \$\$ > .pid; exec \"\$0\"' '$E2E_BIN'"
-e2e_keys Enter
-e2e_wait_file "$E2E_DIR/.pid"
+e2e_run_in_shell
 e2e_new_window
 
 n=0
@@ -25,12 +23,6 @@ e2e_lacks "Stopped" || fail "the shell saw a stop"
 # Still the program's keyboard, and it ends as usual.
 e2e_type "end"
 e2e_wait "end"
-e2e_keys M-x
-e2e_wait "Save untitled file?"
-e2e_keys n
-e2e_wait_gone "F10 Menu"
-e2e_type 'echo rc=$?'
-e2e_keys Enter
-e2e_wait "rc=0"
+e2e_quit_untitled_in_shell
 ls "$E2E_DIR"/INJECTED* >/dev/null 2>&1 && fail "the shell ran pasted text"
 echo "PASS"

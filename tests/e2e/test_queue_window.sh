@@ -66,10 +66,7 @@ cmp -s "$E2E_DIR/ZRK.MSG" "$E2E_DIR/packed.msg" || fail "the reply file and the 
 # The queue changes behind the window (a send from elsewhere): back in front, it reads it again.
 python3 "$E2E_SRC/tests/e2e/qwk_walk.py" make "$E2E_DIR/ZRK.MSG" 107
 (cd "$E2E_DIR" && rm ZRK.REP && zip -q ZRK.REP ZRK.MSG)
-e2e_keys M-f
-e2e_wait "Change dir..."
-e2e_keys n
-e2e_wait "Untitled"
+e2e_file_new
 e2e_keys F6
 e2e_wait "1 message in ZRK.REP"
 e2e_wait "Listing 107"

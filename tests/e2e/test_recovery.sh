@@ -5,7 +5,7 @@
 source "$(dirname "$0")/lib.sh"
 
 copies="$XDG_STATE_HOME/kormail/recovery"
-# check_copy TEXT_PREFIX_FILE: every copy is whole; prints the text of the newest
+# check_copies: every copy is whole; prints the text of the newest
 check_copies() {
   python3 - "$copies" <<'PY'
 import os, sys, re
@@ -27,12 +27,8 @@ sys.stdout.buffer.write(best[1] if best else b"")
 PY
 }
 kill_program() {
-  local pid
-  pid=$(e2e_pid)
-  kill -9 "$pid"
-  while kill -0 "$pid" 2>/dev/null; do sleep 0.02; done
-  tmux -L "$E2E_SOCK" kill-server 2>/dev/null || true
-  rm -f "$E2E_DIR/.pid" "$E2E_DIR/.exit"
+  kill -9 "$(e2e_pid)"
+  e2e_end_run
 }
 
 # --- a named and an untitled window, killed after the pause
@@ -42,10 +38,7 @@ e2e_close_welcome
 e2e_wait "original"
 e2e_type "named text "
 e2e_wait "named text original"
-e2e_keys M-f
-e2e_wait "Change dir..."
-e2e_keys n
-e2e_wait "Untitled"
+e2e_file_new
 e2e_type "untitled text"
 e2e_wait "untitled text"
 has_both() { [ "$(grep -l 'named text original' "$copies"/*.copy 2>/dev/null | wc -l)" = 1 ] &&

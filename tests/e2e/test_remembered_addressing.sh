@@ -4,14 +4,8 @@
 source "$(dirname "$0")/lib.sh"
 
 settings="$XDG_CONFIG_HOME/kormail/settings"
-# Each run on a server of its own: a new server on the name of one that is still ending
-# would fail to start.
-first_sock=$E2E_SOCK runs=0
 restart() {
-  tmux -L "$E2E_SOCK" kill-server 2>/dev/null || true
-  runs=$((runs + 1))
-  export E2E_SOCK="$first_sock-$runs"
-  rm -f "$E2E_DIR/.pid" "$E2E_DIR/.exit"
+  e2e_end_run
   e2e_start 80 25
 }
 open_send_dialog() {
@@ -64,10 +58,7 @@ e2e_wait "The settings file is damaged"
 e2e_wait "conference is not a number"
 e2e_keys Enter
 e2e_wait_gone "The settings file is damaged"
-e2e_keys M-f
-e2e_wait "Change dir..."
-e2e_keys n
-e2e_wait "Untitled"
+e2e_file_new
 e2e_type_listing
 e2e_open_where_dialog
 e2e_wait "Home BBS:       ZRK "
@@ -90,10 +81,7 @@ want=$(printf '%s\n' "A setting is given twice:" "$settings" "conference: lines 
 e2e_until "the notice is not three whole rows: $(box_rows)" test "$(box_rows | head -3)" = "$want"
 e2e_keys Enter
 e2e_wait_gone "A setting is given twice"
-e2e_keys M-f
-e2e_wait "Change dir..."
-e2e_keys n
-e2e_wait "Untitled"
+e2e_file_new
 e2e_type_listing
 e2e_open_where_dialog
 e2e_wait "BBS CoNference #:   91"

@@ -56,8 +56,5 @@ e2e_wait "Added to ZRK.REP: 2 messages queued"
 packed > "$E2E_DIR/two.msg"
 [ "$(walk "$E2E_DIR/two.msg" | awk '{print $1, $NF}' | tr '\n' ' ')" = "1 123 2 123 " ] || fail "after Add another: $(walk "$E2E_DIR/two.msg")"
 
-e2e_keys M-x
-e2e_wait "Save untitled file?"
-e2e_keys n
-e2e_expect_exit_0
+e2e_quit_untitled
 echo "PASS"

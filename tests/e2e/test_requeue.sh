@@ -9,6 +9,12 @@ source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/queue_lib.sh"
 source "$(dirname "$0")/multimail_lib.sh"
 
+# select_listing: the window's seven lines selected from the end of the text up
+select_listing() {
+  e2e_keys C-End
+  for _ in 1 2 3 4 5 6 7; do e2e_keys S-Up; done
+}
+
 make_three_message_packet
 make_board_qwk
 e2e_start 80 25
@@ -27,13 +33,8 @@ done
 e2e_keys C-Home Down Down Down Down Down End
 e2e_type " Corrected."
 e2e_wait "Listing of conference 102. Corrected."
-e2e_keys C-End
-for _ in 1 2 3 4 5 6 7; do e2e_keys S-Up; done
-e2e_keys F9
-e2e_wait "Conference Details"
-e2e_keys Enter
-e2e_wait "Where to send Message"
-e2e_keys Enter
+select_listing
+e2e_f9_confirm
 e2e_wait "Replaced in ZRK.REP: 3 messages queued"
 e2e_lacks "is already queued" || fail "the Replace question was asked"
 # The window now stands for the new message, in the old one's place.
@@ -59,8 +60,7 @@ e2e_keys Enter
 e2e_wait "2 messages in ZRK.REP"
 e2e_keys F6
 e2e_wait "Message 2 of ZRK.REP (F9 replaces it)"
-e2e_keys C-End
-for _ in 1 2 3 4 5 6 7; do e2e_keys S-Up; done
+select_listing
 e2e_f9_confirm --no-wait
 e2e_wait "Message 2 of ZRK.REP, which this window"
 e2e_wait "was opened from, is no longer queued."
@@ -69,18 +69,14 @@ e2e_wait "Added to ZRK.REP: 3 messages queued"
 [ "$(walk "$(packed_copy)" | cut -d' ' -f1,3-)" = $'1 90 Listing 103 103\n2 90 Listing 101 101\n3 90 ##Korla Conf List Update 102' ] ||
   fail "the packet after the send from a window whose message went: $(walk "$E2E_DIR/packed.msg")"
 # The window stands for the message added: F9 again replaces it.
-e2e_keys C-End
-for _ in 1 2 3 4 5 6 7; do e2e_keys S-Up; done
+select_listing
 e2e_f9_confirm
 e2e_wait "Replaced in ZRK.REP: 3 messages queued"
 unzip -p "$E2E_DIR/ZRK.REP" ZRK.MSG > "$E2E_DIR/again.msg"
 [ "$(grep -ao "Listing of conference 102\." "$E2E_DIR/again.msg" | wc -l)" = 1 ] ||
   fail "F9 again did not replace the message added"
 
-e2e_keys M-x
-e2e_wait "Save untitled file?"
-e2e_keys n
-e2e_expect_exit_0
+e2e_quit_untitled
 
 command -v mm >/dev/null || { echo "PASS (MultiMail not installed: its reading skipped)"; exit 0; }
 home="$E2E_DIR/home"

@@ -33,9 +33,7 @@ e2e_expect_exit_0
 
 # A terminal that takes size requests on a screen of 40 rows: asked for 50 it gives 40,
 # and the next toggle asks for 25 (the mode chosen is the one it leaves), not 50 again.
-tmux -L "$E2E_SOCK" kill-server
-export E2E_SOCK="$E2E_SOCK-2"  # a server of its own: the old one may still be ending
-rm -f "$E2E_DIR/.pid" "$E2E_DIR/.exit"
+e2e_end_run
 e2e_start 80 25
 e2e_close_welcome
 tmux -L "$E2E_SOCK" pipe-pane -O -t main "python3 '$E2E_SRC/tests/e2e/size_obeyer.py' '$E2E_SOCK' 40"

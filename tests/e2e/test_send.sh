@@ -106,8 +106,5 @@ packed > "$E2E_DIR/got2"
 same_but_stamps "$E2E_DIR/want2" "$E2E_DIR/got2" $((128 * 5))
 
 # A clean end, without saving the listing.
-e2e_keys M-x
-e2e_wait "Save untitled file?"
-e2e_keys n
-e2e_expect_exit_0
+e2e_quit_untitled
 echo "PASS"

@@ -22,8 +22,7 @@ for sig in TERM HUP INT; do
   wait "$pid" || code=$?
   [ "$code" -eq $((128 + $(kill -l "$sig"))) ] || fail "SIG$sig: exit $code: $(cat "$E2E_DIR/err")"
   tool=$(cat "$E2E_DIR/unzip.pid")
-  gone() { ! kill -0 "$tool" 2>/dev/null || grep -q '^State:.*Z' "/proc/$tool/status" 2>/dev/null; }
-  e2e_until "SIG$sig: the unzip ($tool) was left running" gone
+  e2e_until "SIG$sig: the unzip ($tool) was left running" e2e_gone "$tool"
   left=$(cd "$E2E_DIR" && ls -A | grep '^\.kormail-' | grep -v '^\.kormail\.lock$' || true)
   [ -z "$left" ] || fail "SIG$sig: left behind: $left"
   cmp -s "$E2E_DIR/ZRK.REP" "$E2E_DIR/rep.kept" || fail "SIG$sig: ZRK.REP changed"

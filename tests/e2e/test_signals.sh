@@ -21,10 +21,7 @@ alive() { kill -0 "$(e2e_pid)" 2>/dev/null; }
 
 # --- Stop and continue, then an Esc flood, then a crash.
 run_program
-e2e_keys M-f
-e2e_wait "Change dir..."
-e2e_keys n
-e2e_wait "Untitled"
+e2e_file_new
 e2e_type "typed text"
 e2e_wait "typed text"
 

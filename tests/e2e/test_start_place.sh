@@ -23,9 +23,7 @@ e2e_expect_exit_0
 # A file shorter than the window: the view does not scroll, and the indicator still shows
 # the place before any key.
 printf 'one\r\ntwo\r\nthree\r\nfour\r\nfive and more\r\n' > "$E2E_DIR/L.Kor"
-tmux -L "$E2E_SOCK" kill-server
-export E2E_SOCK="$E2E_SOCK-2"  # a server of its own: the old one may still be ending
-rm -f "$E2E_DIR/.pid" "$E2E_DIR/.exit"
+e2e_end_run
 e2e_start 80 25 +5 L.Kor
 e2e_close_welcome
 e2e_wait " 5:1 "

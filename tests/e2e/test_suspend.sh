@@ -5,9 +5,7 @@
 source "$(dirname "$0")/lib.sh"
 
 e2e_start_shell
-e2e_type "sh -c 'echo \$\$ > .pid; exec \"\$0\"' '$E2E_BIN'"
-e2e_keys Enter
-e2e_wait_file "$E2E_DIR/.pid"
+e2e_run_in_shell
 e2e_new_window
 e2e_type "typed text"
 e2e_wait "typed text"
@@ -26,11 +24,5 @@ done
 # Still taking keys, Ctrl+Z typed nothing into the text, and it ends as usual.
 e2e_type " more"
 e2e_wait "typed text more"
-e2e_keys M-x
-e2e_wait "Save untitled file?"
-e2e_keys n
-e2e_wait_gone "F10 Menu"
-e2e_type 'echo rc=$?'
-e2e_keys Enter
-e2e_wait "rc=0"
+e2e_quit_untitled_in_shell
 echo "PASS"

@@ -51,11 +51,10 @@ expect_local() { # N: ZRK.MSG holds N messages
 }
 expect_packet_kept() { cmp -s "$E2E_DIR/ZRK.REP" "$E2E_DIR/rep.kept" || fail "ZRK.REP was changed"; }
 keep_packet() { cp "$E2E_DIR/ZRK.REP" "$E2E_DIR/rep.kept"; }
-# The sleeping fake has ended (gone, or a zombie for init to reap).
+# The sleeping fake has ended.
 expect_stopped() {
   local pid; pid=$(cat "$fake/$1.sleeping")
-  gone() { ! kill -0 "$pid" 2>/dev/null || grep -q '^State:.*Z' "/proc/$pid/status" 2>/dev/null; }
-  e2e_until "the hanging $1 ($pid) was not stopped" gone
+  e2e_until "the hanging $1 ($pid) was not stopped" e2e_gone "$pid"
 }
 
 # start LIMIT: the program with a tool time limit of LIMIT seconds and the example listing
@@ -175,10 +174,7 @@ n=$((n + 1))
 packed_ok $n
 expect_local $n
 
-e2e_keys M-x
-e2e_wait "Save untitled file?"
-e2e_keys n
-e2e_expect_exit_0
+e2e_quit_untitled
 
 # 4. A closed terminal while unzip hangs ends the program at once too.
 tmux -L "$E2E_SOCK" kill-server 2>/dev/null || true
@@ -192,8 +188,7 @@ send_keys "$fake/unzip.sleeping"
 e2e_wait_file "$fake/unzip.sleeping"
 pid=$(e2e_pid)
 tmux -L "$E2E_SOCK" kill-server
-ended() { ! kill -0 "$pid" 2>/dev/null; }
-e2e_until "the program did not end when its terminal closed" ended
+e2e_until "the program did not end when its terminal closed" e2e_gone "$pid"
 expect_stopped unzip
 cmp -s "$E2E_DIR/ZRK.MSG" "$E2E_DIR/msg.kept" || fail "ZRK.MSG changed"
 grep -q "Tips on growing vegetables." "$E2E_DIR/untitled.save" || fail "the listing was not saved"
@@ -217,8 +212,5 @@ LD_LIBRARY_PATH="$E2E_DIR/badlib" start 2
 send
 packed_ok $((before + 1))
 expect_local $((before + 1))
-e2e_keys M-x
-e2e_wait "Save untitled file?"
-e2e_keys n
-e2e_expect_exit_0
+e2e_quit_untitled
 echo "PASS"

@@ -24,13 +24,9 @@ e2e_send_typed_listing
 e2e_wait "Added to ZRK.REP"
 e2e_wait_file "$fake/leftover.pid"
 pid=$(cat "$fake/leftover.pid")
-gone() { ! kill -0 "$pid" 2>/dev/null || grep -q '^State:.*Z' "/proc/$pid/status" 2>/dev/null; }
-e2e_until "zip's background child ($pid) outlived the send" gone
+e2e_until "zip's background child ($pid) outlived the send" e2e_gone "$pid"
 touch "$E2E_DIR/go"
 [ "$(unzip -Z1 "$E2E_DIR/ZRK.REP")" = ZRK.MSG ] || fail "the packet was changed after the send"
 cmp -s <(unzip -p "$E2E_DIR/ZRK.REP" ZRK.MSG) "$E2E_DIR/ZRK.MSG" || fail "the packet does not hold the reply file"
-e2e_keys M-x
-e2e_wait "Save untitled file?"
-e2e_keys n
-e2e_expect_exit_0
+e2e_quit_untitled
 echo "PASS"
