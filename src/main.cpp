@@ -78,13 +78,14 @@ int main(int argc, char** argv) {
         return false;
       };
       const TShowBytes show = [](std::string_view Bytes) { return Cp437ToLocale(Bytes); };
-      SetBoardPacket(PathFromSettings("board-packet"));
+      const TSettingsFile settingsFile = SettingsInUse();
+      SetBoardPacket(PathSetting(settingsFile, "board-packet"));
       int status = 1;
       if (!cl.Operands.empty()) {
         status = ListQueue(cl.Operands[0], write, err, show);
       } else {
         // The packet where F9 puts it.
-        if (PacketDir().empty()) SetPacketDir(PathFromSettings("packet-dir"));
+        if (PacketDir().empty()) SetPacketDir(PacketDirSetting(settingsFile));
         TInPacketDir inPacketDir;
         if (inPacketDir) status = ListQueueOf(settings::QwkName, write, err, show);
         else err = "kormail: " + inPacketDir.Reason() + "\n";
