@@ -92,19 +92,16 @@ int main(int argc, char** argv) {
       }
       if (!writeError && std::fflush(stdout) != 0) writeError = errno;
       std::fputs(CleanForTerminal(err, true).c_str(), stderr);
-      int sig = TerminationSignal;
       // A reader that went away (--list | head): the end a pipe's writer gets, without a word.
       if (writeError == EPIPE) {
-        sig = SIGPIPE;
+        std::signal(SIGPIPE, SIG_DFL);
+        std::raise(SIGPIPE);
       } else if (writeError) {
         std::fprintf(stderr, "kormail: write error: %s\n", std::strerror(writeError));
         status = 1;
       }
       // Stopped by a signal: end of it, as the shell expects, now that nothing is left behind.
-      if (sig) {
-        std::signal(sig, SIG_DFL);
-        std::raise(sig);
-      }
+      EndOfTermination();
       return status;
     }
     case TCommandAction::Run: break;
