@@ -78,32 +78,30 @@ int main(int argc, char** argv) {
         return false;
       };
       const TShowBytes show = [](std::string_view Bytes) { return Cp437ToLocale(Bytes); };
-      SetBoardPacket(PathFromSettings("board-packet"));
+      const TSettingsFile settingsFile = SettingsInUse();
+      SetBoardPacket(PathSetting(settingsFile, "board-packet"));
       int status = 1;
       if (!cl.Operands.empty()) {
         status = ListQueue(cl.Operands[0], write, err, show);
       } else {
         // The packet where F9 puts it.
-        if (PacketDir().empty()) SetPacketDir(PathFromSettings("packet-dir"));
+        if (PacketDir().empty()) SetPacketDir(PacketDirSetting(settingsFile));
         TInPacketDir inPacketDir;
         if (inPacketDir) status = ListQueueOf(settings::QwkName, write, err, show);
         else err = "kormail: " + inPacketDir.Reason() + "\n";
       }
       if (!writeError && std::fflush(stdout) != 0) writeError = errno;
       std::fputs(CleanForTerminal(err, true).c_str(), stderr);
-      int sig = TerminationSignal;
       // A reader that went away (--list | head): the end a pipe's writer gets, without a word.
       if (writeError == EPIPE) {
-        sig = SIGPIPE;
+        std::signal(SIGPIPE, SIG_DFL);
+        std::raise(SIGPIPE);
       } else if (writeError) {
         std::fprintf(stderr, "kormail: write error: %s\n", std::strerror(writeError));
         status = 1;
       }
       // Stopped by a signal: end of it, as the shell expects, now that nothing is left behind.
-      if (sig) {
-        std::signal(sig, SIG_DFL);
-        std::raise(sig);
-      }
+      EndOfTermination();
       return status;
     }
     case TCommandAction::Run: break;

@@ -4,6 +4,7 @@
 
 #include "mailer/queued_upload.h"
 #include "tui/controls/scroll_bar.h"
+#include "tui/dialogs/history.h"
 #include "tui/dialogs/history_window.h"
 #include "tui/group.h"
 #include "tui/window.h"
@@ -36,31 +37,16 @@ class TConferenceListWindow : public TDropDownWindow {
   TConferenceList* List;
 };
 
-class TConferencePicker : public TView {
+// The history button's look and keys, with the board's conferences for its list.
+class TConferencePicker : public THistory {
  public:
   TConferencePicker(const TRect& Bounds, TConferenceField* Field, const TBoardControl* Board)
-      : TView(Bounds), Field(Field), Board(Board) {
-    Options |= ofPostProcess;
-  }
-  void Draw() override {
-    TDrawBuffer b;
-    b.MoveChar(0, 0xDE, GetColor(crHistorySides), 1);
-    b.MoveChar(1, 0x19, GetColor(crHistoryArrow), 1);
-    b.MoveChar(2, 0xDD, GetColor(crHistorySides), 1);
-    WriteLine(0, 0, std::min(Size.X, 3), Size.Y, b);
-  }
-  void HandleEvent(TEvent& Event) override {
-    TView::HandleEvent(Event);
-    if (Event.What == evMouseDown ||
-        (Event.What == evKeyDown && Event.KeyDown.KeyCode == kbDown && (Field->State & sfFocused))) {
-      ClearEvent(Event);
-      DropDown();
-    }
-  }
+      : THistory(Bounds, Field, 0), Field(Field), Board(Board) {}
+  void RecordHistory(std::string_view) override {}  // the field keeps no history
 
  private:
-  void DropDown() {
-    if (!Owner || Board->Conferences.empty() || !Field->Focus()) return;
+  bool DropDown() override {
+    if (!Owner || Board->Conferences.empty() || !Field->Focus()) return false;
     const TRect f = Field->GetBounds();
     TRect r(f.A.X - 1, f.A.Y - 1, f.A.X + 33, f.A.Y + 1 + std::min<int>(8, static_cast<int>(Board->Conferences.size())) + 1);
     TRect room = Owner->GetExtent();
@@ -68,19 +54,21 @@ class TConferencePicker : public TView {
     // Shifted left, rather than cut, when the dialog's edge is near.
     if (r.B.X > room.B.X) r.Move(room.B.X - r.B.X, 0);
     r.Intersect(room);
-    if (r.Height() < 3 || r.Width() < 8) return;
+    if (r.Height() < 3 || r.Width() < 8) return false;
     auto* w = new TConferenceListWindow(r, Board);
     // The number typed, when the board has it, is the one focused.
     const std::string typed(TrimBlanks(Field->Data));
     for (size_t i = 0; i < Board->Conferences.size(); ++i)
       if (std::to_string(Board->Conferences[i].Number) == typed) w->List->FocusItem(static_cast<int>(i));
-    if (Owner->ExecView(w) == cmOK && w->List->Focused < w->List->Range) {
+    const bool picked = Owner->ExecView(w) == cmOK && w->List->Focused < w->List->Range;
+    if (picked) {
       Field->SetText(std::to_string(Board->Conferences[static_cast<size_t>(w->List->Focused)].Number));
       Field->SelectAll(true);
       Field->ShowName();
       Field->DrawView();
     }
     delete w;
+    return picked;
   }
 
   TConferenceField* Field;

@@ -104,7 +104,6 @@ TQueueWindow::TQueueWindow(const TRect& Bounds, std::string QwkName)
 void TQueueWindow::Reload(bool Box) {
   const int focused = List->Focused;
   TInPacketDir inPacketDir;
-  std::string unconfirmed;
   if (!inPacketDir) {
     Queue = {};
     Summary->Text = "Unable to reach the packet: " + LocaleToCp437(inPacketDir.Reason());
@@ -137,37 +136,41 @@ void TQueueWindow::Reload(bool Box) {
   DrawView();
 }
 
+const TQueueEntry* TQueueWindow::FocusedEntry() const {
+  if (List->Focused < 0 || List->Focused >= static_cast<int>(Queue.Entries.size())) return nullptr;
+  return &Queue.Entries[static_cast<size_t>(List->Focused)];
+}
+
 void TQueueWindow::ShowFocusedDetail() {
   if (!Detail || !List) return;
   const int width = Size.X - 4;
-  if (List->Focused >= 0 && List->Focused < static_cast<int>(Queue.Entries.size()))
-    Detail->Text = QueueDetail(Queue.Entries[static_cast<size_t>(List->Focused)], width);
+  if (const TQueueEntry* e = FocusedEntry())
+    Detail->Text = QueueDetail(*e, width);
   else
     Detail->Text = BoardProblem.empty() ? "" : "Conference names: " + BoardProblem;
   Detail->DrawView();
 }
 
 void TQueueWindow::ShowFocusedText() {
-  if (List->Focused < 0 || List->Focused >= static_cast<int>(Queue.Entries.size())) return;
-  const TQueuedMessage& m = Queue.Entries[static_cast<size_t>(List->Focused)].Message;
+  const TQueueEntry* e = FocusedEntry();
+  if (!e) return;
+  const TQueuedMessage& m = e->Message;
   auto* w = new TMessageTextWindow(Desktop->GetExtent(),
                                    "Message " + std::to_string(m.Number) + ": " + PrintableText(m.Subject()));
   if (!Application->ValidView(w)) return;
-  w->Editor->SetEditorText(MessageReadText(Queue.Entries[static_cast<size_t>(List->Focused)], Board,
-                                           Queue.Entries.size(), Queue.Source));
+  w->Editor->SetEditorText(MessageReadText(*e, Board, Queue.Entries.size(), Queue.Source));
   w->Editor->Modified = false;
   Application->InsertWindow(w);
 }
 
 void TQueueWindow::EditFocused() {
-  if (List->Focused < 0 || List->Focused >= static_cast<int>(Queue.Entries.size())) return;
-  EditQueuedUpload(Queue.Entries[static_cast<size_t>(List->Focused)], Queue.Source);
+  if (const TQueueEntry* e = FocusedEntry()) EditQueuedUpload(*e, Queue.Source);
 }
 
 void TQueueWindow::RemoveFocused() {
-  if (List->Focused < 0 || List->Focused >= static_cast<int>(Queue.Entries.size())) return;
-  const TQueueEntry& e = Queue.Entries[static_cast<size_t>(List->Focused)];
-  const TQueuedMessage& m = e.Message;
+  const TQueueEntry* focused = FocusedEntry();
+  if (!focused) return;
+  const TQueuedMessage& m = focused->Message;
   const std::string question = "Remove message " + std::to_string(m.Number) + " from " + Queue.Source + "?\x0D\x0D" +
                                PrintableText(m.Subject()) + "\x0D" + PrintableText(LeadLine(m));
   if (MessageBox(question, mfConfirmation | mfYesButton | mfNoButton) != cmYes) return;

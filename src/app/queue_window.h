@@ -37,6 +37,8 @@ class TQueueWindow : public TWindow {
 
  private:
   friend class TQueueList;
+  // The entry the list's focus is on; null when the list is empty.
+  const TQueueEntry* FocusedEntry() const;
   std::string QwkName;
   TQueueView Queue;
   TQueueList* List = nullptr;

@@ -5,6 +5,7 @@
 #include "listing/write_qwk.h"
 #include "mailer/listing_mailer.h"
 #include "qwk/record/message_fields.h"
+#include "qwk/record/reply_file.h"
 #include "tui/controls/message_box.h"
 #include "tui/program.h"
 
@@ -13,7 +14,7 @@ namespace {
 TQueuedMessage MessageOf(const TQueuedListing& Listing) {
   TQueuedMessage m;
   m.Number = Listing.Number;
-  m.Header = Listing.Bytes.substr(0, std::min<size_t>(Listing.Bytes.size(), 128));
+  m.Header = Listing.Bytes.substr(0, std::min<size_t>(Listing.Bytes.size(), QwkBlockSize));
   m.Text = Listing.Bytes.substr(m.Header.size());
   return m;
 }

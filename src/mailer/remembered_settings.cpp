@@ -185,12 +185,12 @@ std::string PathSetting(const TSettingsFile& File, const std::string& Key) {
   return dir;
 }
 
-std::string PathFromSettings(const std::string& Key) {
+TSettingsFile SettingsInUse() {
   TSettingsFile file;
   std::string why;
   const std::string name = SettingsFileName();
   if (name.empty() || ReadSettingsFile(name, file, why) != TSettingsLoad::Loaded) return {};
-  return PathSetting(file, Key);
+  return file;
 }
 
 void ApplyAddressing(const TSettingsFile& File, TSendOptions& Options, PString<25>* User) {

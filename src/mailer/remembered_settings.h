@@ -50,9 +50,8 @@ bool WriteSettingsFile(const std::string& Name, const TSettingsFile& File, std::
 // dropped), empty when none.
 std::string PathSetting(const TSettingsFile& File, const std::string& Key);
 std::string PacketDirSetting(const TSettingsFile& File);
-// The same from the settings file in use (SettingsFileName()); empty when it is missing or
-// damaged.
-std::string PathFromSettings(const std::string& Key);
+// The settings file in use (SettingsFileName()), read; empty when it is missing or damaged.
+TSettingsFile SettingsInUse();
 
 // The addressing held in the file over Options; User receives user-id when the file has it.
 void ApplyAddressing(const TSettingsFile& File, TSendOptions& Options, PString<25>* User);

@@ -10,6 +10,20 @@ namespace {
 
 using A = TCommandAction;
 
+// The arguments after the program name, parsed as the program's command line.
+TCommandLine Parse(const std::vector<const char*>& Args) {
+  std::vector<const char*> argv{"kormail"};
+  argv.insert(argv.end(), Args.begin(), Args.end());
+  return ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+}
+
+// The arguments as a failed case names them.
+std::string Shown(const std::vector<const char*>& Args) {
+  std::string shown;
+  for (const char* a : Args) shown += std::string(" [") + a + "]";
+  return shown;
+}
+
 struct Case {
   std::vector<const char*> Args;  // after the program name
   A Action;
@@ -67,11 +81,8 @@ TEST(CommandLine, ParsesOptionsAndFileNames) {
       {{"+5", "--list"}, A::Error, {}, "'--list' opens no files; name the packet after it"},
   };
   for (const Case& c : cases) {
-    std::vector<const char*> argv{"kormail"};
-    argv.insert(argv.end(), c.Args.begin(), c.Args.end());
-    std::string shown;
-    for (const char* a : c.Args) shown += std::string(" [") + a + "]";
-    TCommandLine cl = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+    const std::string shown = Shown(c.Args);
+    const TCommandLine cl = Parse(c.Args);
     EXPECT_EQ(cl.Action, c.Action) << shown;
     if (c.Action == A::Run || c.Action == A::List) {
       EXPECT_EQ(cl.Operands, c.Operands) << shown;
@@ -131,11 +142,8 @@ TEST(CommandLine, EveryLongOptionTakesItsShortestUnambiguousPrefix) {
       {{"+5", "--send", "F"}, A::Error, "unexpected argument '+5' (the listing is named by --send FILE)"},
   };
   for (const auto& c : cases) {
-    std::vector<const char*> argv{"kormail"};
-    argv.insert(argv.end(), c.Args.begin(), c.Args.end());
-    std::string shown;
-    for (const char* a : c.Args) shown += std::string(" [") + a + "]";
-    TCommandLine cl = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+    const std::string shown = Shown(c.Args);
+    const TCommandLine cl = Parse(c.Args);
     EXPECT_EQ(cl.Action, c.Action) << shown;
     EXPECT_EQ(cl.Error, c.Error) << shown;
     if (c.Holds) {
@@ -185,11 +193,8 @@ TEST(CommandLine, EncodingOverridesTheGuess) {
       {{"--e", "utf-8"}, TTextEncoding::Utf8, {}, ""},
   };
   for (const auto& c : cases) {
-    std::vector<const char*> argv{"kormail"};
-    argv.insert(argv.end(), c.Args.begin(), c.Args.end());
-    std::string shown;
-    for (const char* a : c.Args) shown += std::string(" [") + a + "]";
-    TCommandLine cl = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+    const std::string shown = Shown(c.Args);
+    const TCommandLine cl = Parse(c.Args);
     EXPECT_EQ(cl.Error, c.Error) << shown;
     EXPECT_EQ(cl.Action, c.Error.empty() ? A::Run : A::Error) << shown;
     if (c.Error.empty()) {
@@ -218,11 +223,8 @@ TEST(CommandLine, PacketDirNamesTheFolderBeforeOrAfterList) {
       {{"--packet-dir="}, A::Error, std::nullopt, {}, "option '--packet-dir' requires an argument (the folder of the reply packet)"},
   };
   for (const auto& c : cases) {
-    std::vector<const char*> argv{"kormail"};
-    argv.insert(argv.end(), c.Args.begin(), c.Args.end());
-    std::string shown;
-    for (const char* a : c.Args) shown += std::string(" [") + a + "]";
-    TCommandLine cl = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+    const std::string shown = Shown(c.Args);
+    const TCommandLine cl = Parse(c.Args);
     EXPECT_EQ(cl.Error, c.Error) << shown;
     EXPECT_EQ(cl.Action, c.Action) << shown;
     EXPECT_EQ(cl.PacketDir, c.Dir) << shown;

@@ -24,5 +24,5 @@ class THistory : public TView {
   virtual void RecordHistory(std::string_view S);
   virtual THistoryWindow* InitHistoryWindow(const TRect& Bounds);
   // Opens the drop-down list and runs it; true when an entry was picked.
-  bool DropDown();
+  virtual bool DropDown();
 };
