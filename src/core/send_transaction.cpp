@@ -52,41 +52,22 @@ TTextSpans SpansOfRange(const TTextSpans& Text, size_t Start, size_t End) {
   return {Text.First.substr(Start), Text.Second.substr(0, End - first)};
 }
 
-}  // namespace
 
-TListingSendResult SendListingRange(const TTextSpans& Text, size_t Start, size_t End, std::string_view To,
-                                    std::string_view Subject, TSendOptions& Options, TSendAnswers& Answers) {
-  End = std::min(End, Text.Size());
-  Start = std::min(Start, End);
-  // The scan: the details and the body, the selection narrowed to it.
-  const TListingScan scan = ScanListing(Text, static_cast<TBufPos>(Start), static_cast<TBufPos>(End));
-  const size_t bodyStart = std::min<size_t>(scan.BodyStart, scan.BodyEnd);
-  const size_t bodyEnd = std::max<size_t>(bodyStart, scan.BodyEnd);
-  if (TResult body = CheckListingBody(Text, bodyStart, bodyEnd - bodyStart); body && scan.BodyEnd < End)
-    if (auto second = SecondListing(Text, BehindLine(Text, scan.BodyEnd), End)) {
-      TListingSendResult result;
-      result.Details = scan.Details;
-      result.BodyStart = bodyStart;
-      result.BodyEnd = bodyEnd;
-      return Refused(result, "The selection holds more than one listing: another begins at line " +
-                                 std::to_string(*second) +
-                                 ". Each listing goes to the board as a message of its own: select one listing "
-                                 "and send it, then the next (with --send, name its lines with --lines A-B).");
-    }
-  return SendListingBody(Text, bodyStart, bodyEnd, scan.Details, To, Subject, Options, Answers);
-}
-
-TListingSendResult SendListingBody(const TTextSpans& Text, size_t BodyStart, size_t BodyEnd,
-                                   const TConferenceDetails& Details, std::string_view To, std::string_view Subject,
-                                   TSendOptions& Options, TSendAnswers& Answers) {
+// A result for the listing whose body is [BodyStart, BodyEnd) of Text, as far as it holds.
+TListingSendResult Started(const TTextSpans& Text, size_t BodyStart, size_t BodyEnd, const TConferenceDetails& Details) {
   TListingSendResult result;
   result.Details = Details;
   result.BodyEnd = std::min(BodyEnd, Text.Size());
   result.BodyStart = std::min(BodyStart, result.BodyEnd);
+  return result;
+}
 
+// The transaction from the body's own check (Body, CheckListingBody's) on.
+TListingSendResult SendCheckedBody(const TTextSpans& Text, TListingSendResult result, const TResult& Body,
+                                   std::string_view To, std::string_view Subject, TSendOptions& Options,
+                                   TSendAnswers& Answers) {
   // What the listing alone decides, before any question.
-  if (TResult body = CheckListingBody(Text, result.BodyStart, result.BodyEnd - result.BodyStart); !body)
-    return Refused(result, body.Reason());
+  if (!Body) return Refused(result, Body.Reason());
   const TTextSpans body = SpansOfRange(Text, result.BodyStart, result.BodyEnd);
   if (TResult fields = CheckListingFields(result.Details, CrLfSize(body)); !fields)
     return Refused(result, fields.Reason());
@@ -142,6 +123,35 @@ TListingSendResult SendListingBody(const TTextSpans& Text, size_t BodyStart, siz
     return WriteMessage(address, Options, std::move(*message), Steps, Wait, queued);
   });
   return result;
+}
+
+}  // namespace
+
+TListingSendResult SendListingRange(const TTextSpans& Text, size_t Start, size_t End, std::string_view To,
+                                    std::string_view Subject, TSendOptions& Options, TSendAnswers& Answers) {
+  End = std::min(End, Text.Size());
+  Start = std::min(Start, End);
+  // The scan: the details and the body, the selection narrowed to it.
+  const TListingScan scan = ScanListing(Text, static_cast<TBufPos>(Start), static_cast<TBufPos>(End));
+  const size_t bodyStart = std::min<size_t>(scan.BodyStart, scan.BodyEnd);
+  const size_t bodyEnd = std::max<size_t>(bodyStart, scan.BodyEnd);
+  TListingSendResult result = Started(Text, bodyStart, bodyEnd, scan.Details);
+  const TResult body = CheckListingBody(Text, result.BodyStart, result.BodyEnd - result.BodyStart);
+  if (body && scan.BodyEnd < End)
+    if (auto second = SecondListing(Text, BehindLine(Text, scan.BodyEnd), End))
+      return Refused(result, "The selection holds more than one listing: another begins at line " +
+                                 std::to_string(*second) +
+                                 ". Each listing goes to the board as a message of its own: select one listing "
+                                 "and send it, then the next (with --send, name its lines with --lines A-B).");
+  return SendCheckedBody(Text, std::move(result), body, To, Subject, Options, Answers);
+}
+
+TListingSendResult SendListingBody(const TTextSpans& Text, size_t BodyStart, size_t BodyEnd,
+                                   const TConferenceDetails& Details, std::string_view To, std::string_view Subject,
+                                   TSendOptions& Options, TSendAnswers& Answers) {
+  TListingSendResult result = Started(Text, BodyStart, BodyEnd, Details);
+  const TResult body = CheckListingBody(Text, result.BodyStart, result.BodyEnd - result.BodyStart);
+  return SendCheckedBody(Text, std::move(result), body, To, Subject, Options, Answers);
 }
 
 std::string ListingSendNotice(const TListingSendResult& Sent) {
