@@ -81,28 +81,28 @@ TListingSendResult SendCheckedBody(const TTextSpans& Text, TListingSendResult re
   const std::string_view text(message->Block.get(), message->Length);
 
   // The queue searched once for what the questions ask of it: an upload of the same listed
-  // conference, a message with the same body.
+  // conference, a message with the same body, the message this listing stands for.
   const std::string qwkName(TrimBlanks(Options.QwkName.View()));
-  const TQueueSearch search = SearchQueued(qwkName, result.Details.ConfNo.View(), text);
+  const TQueuedListing* only = Answers.StandsFor();
+  const TQueueSearch search =
+      SearchQueued(qwkName, result.Details.ConfNo.View(), text, only ? std::string_view(only->Bytes) : "");
   std::vector<TQueuedListing> queued;
-  bool standsFor = false;
-  if (const TQueuedListing* only = Answers.StandsFor()) {
-    if (auto still = FindQueuedMessage(qwkName, only->Bytes)) {
-      queued = {*still};
-      queued[0].InPlace = true;
-      standsFor = true;
-    } else {
+  const bool standsFor = search.SameBytes.has_value();
+  if (standsFor) {
+    queued = {*search.SameBytes};
+    queued[0].InPlace = true;
+  } else {
+    if (only)
       Answers.Tell("Message " + std::to_string(only->Number) + " of " + only->Source +
                    ", which this window was opened from, is no longer queued.\x0D"
                    "This listing is added as a new message.");
+    if (!search.SameConference.empty()) {
+      queued = search.SameConference;
+      const TQueuedChoice choice =
+          Answers.AskAboutQueued(ReplaceQuestionText(result.Details.ConfNo.View(), queued), queued);
+      if (choice == TQueuedChoice::Cancel) return Cancelled(result);
+      if (choice == TQueuedChoice::Add) queued.clear();
     }
-  }
-  if (!standsFor && !search.SameConference.empty()) {
-    queued = search.SameConference;
-    const TQueuedChoice choice =
-        Answers.AskAboutQueued(ReplaceQuestionText(result.Details.ConfNo.View(), queued), queued);
-    if (choice == TQueuedChoice::Cancel) return Cancelled(result);
-    if (choice == TQueuedChoice::Add) queued.clear();
   }
   result.Replaced = !queued.empty();
   result.ReplacedCount = queued.size();
