@@ -71,11 +71,11 @@ uint32_t LeftReplyMessages(std::string_view QwkName) {
   return left->Known ? left->Packed : UINT32_MAX;
 }
 
-namespace {
-TQueuedListing ListingOf(const TQueuedMessage& M, const std::string& Source) {
+TQueuedListing QueuedListingOf(const TQueuedMessage& M, const std::string& Source) {
   return {M.Number, Source, M.Subject(), std::string(LeadLine(M)), M.Header + M.Text};
 }
 
+namespace {
 bool OfConference(const TQueuedMessage& M, std::string_view ConfNo) {
   const std::string listed = ListedConference(M);
   return !listed.empty() && SameListedConference(listed, ConfNo);
@@ -125,9 +125,10 @@ TQueueSearch SearchQueued(std::string_view QwkName, std::string_view ConfNo, std
       if (e.Message.Number > settled) kept.push_back(std::move(e.Message));
   }
   for (const TQueuedMessage& m : kept) {
-    if (conference && OfConference(m, ConfNo)) found.SameConference.push_back(ListingOf(m, found.Source));
+    if (conference && OfConference(m, ConfNo)) found.SameConference.push_back(QueuedListingOf(m, found.Source));
     if (!Body.empty() && m.Body() == Body) found.SameBody.push_back(m.Number);
-    if (packet && !found.SameBytes && !Bytes.empty() && IsMessage(m, Bytes)) found.SameBytes = ListingOf(m, found.Source);
+    if (packet && !found.SameBytes && !Bytes.empty() && IsMessage(m, Bytes))
+      found.SameBytes = QueuedListingOf(m, found.Source);
   }
   return found;
 }

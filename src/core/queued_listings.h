@@ -31,6 +31,9 @@ struct TQueuedListing {
   bool InPlace = false;  // replaced by a send, the new message takes its place in the file
 };
 
+// The queued message M of the file Source as such an upload.
+TQueuedListing QueuedListingOf(const TQueuedMessage& M, const std::string& Source);
+
 // A field without the blanks around it.
 std::string_view TrimBlanks(std::string_view Field);
 // Whether two listed conference numbers are the same: numbers by value ("090" is "90"),
