@@ -98,6 +98,17 @@ TResult CheckFieldText(std::string_view Name, std::string_view Value) {
   return TResult::Ok();
 }
 
+TResult CheckDetailFields(const TConferenceDetails& Details) {
+  const std::pair<const char*, std::string_view> fields[] = {
+      {"Conf. No", Details.ConfNo.View()},          {"Short Name", Details.ShortName.View()},
+      {"Conference Name", Details.ConfName.View()}, {"Moderator", Details.Moderator.View()},
+      {"Moderator's BBS", Details.ModeratorBBS.View()}, {"Entry Date", Details.EntryDate.View()},
+  };
+  for (const auto& [name, value] : fields)
+    if (TResult field = CheckFieldText(name, value); !field) return field;
+  return TResult::Ok();
+}
+
 bool IsForbiddenControl(unsigned char Byte) { return (Byte < 0x20 && Byte != '\t') || Byte == 0x7F; }
 
 std::string ControlName(unsigned char Byte) {
@@ -146,13 +157,11 @@ TResult CheckBoardId(std::string_view QwkName) {
 
 TResult CheckMessageFields(const TConferenceDetails& Details, const TSendOptions& Options, std::string_view To,
                            std::string_view Subject) {
-  // Named as the dialogs label them; the entry date comes from the listing alone.
+  // Named as the dialogs label them.
+  if (TResult details = CheckDetailFields(Details); !details) return details;
   const std::pair<const char*, std::string_view> fields[] = {
-      {"Conf. No", Details.ConfNo.View()},          {"Short Name", Details.ShortName.View()},
-      {"Conference Name", Details.ConfName.View()}, {"Moderator", Details.Moderator.View()},
-      {"Moderator's BBS", Details.ModeratorBBS.View()}, {"Entry Date", Details.EntryDate.View()},
-      {"Home BBS", Options.HomeBBS.View()},         {"BBS Telephone", Options.Telephone.View()},
-      {"Your User ID", Options.UserID.View()},      {"To", To},
+      {"Home BBS", Options.HomeBBS.View()},    {"BBS Telephone", Options.Telephone.View()},
+      {"Your User ID", Options.UserID.View()}, {"To", To},
       {"Subject", Subject},
   };
   for (const auto& [name, value] : fields)
