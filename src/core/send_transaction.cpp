@@ -155,7 +155,5 @@ TListingSendResult SendListingBody(const TTextSpans& Text, size_t BodyStart, siz
 }
 
 std::string ListingSendNotice(const TListingSendResult& Sent) {
-  const uint32_t n = Sent.Report.Queued;
-  return std::string(Sent.Replaced ? "Replaced in " : "Added to ") + Sent.Report.Packet + ": " + std::to_string(n) +
-         (n == 1 ? " message" : " messages") + " queued";
+  return SendNotice(Sent.Report, Sent.Replaced ? "Replaced in" : "Added to");
 }

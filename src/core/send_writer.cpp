@@ -236,7 +236,7 @@ TResultOf<TMessageBody> MakeListingMessage(const TConferenceDetails& Details, co
   return MakeMessageBody(Text, [&](char* Block) { return BuildListingBody(Details, Options, UploadHeader, Text, Block); });
 }
 
-std::string SendNotice(const TSendReport& Report) {
-  return "Added to " + Report.Packet + ": " + std::to_string(Report.Queued) +
+std::string SendNotice(const TSendReport& Report, std::string_view Did) {
+  return std::string(Did) + " " + Report.Packet + ": " + std::to_string(Report.Queued) +
          (Report.Queued == 1 ? " message" : " messages") + " queued";
 }

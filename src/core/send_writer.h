@@ -108,5 +108,6 @@ TTextSpans HandedOn(const TTextSpans& Text);
 TResultOf<TMessageBody> MakeListingMessage(const TConferenceDetails& Details, const TSendOptions& Options,
                                            const TTextSpans& Text);
 
-// "Added to ZRK.REP: 2 messages queued", for a report of a message that was sent.
-std::string SendNotice(const TSendReport& Report);
+// "Added to ZRK.REP: 2 messages queued", for a report of a message that was sent; Did says
+// what the send did ("Replaced in").
+std::string SendNotice(const TSendReport& Report, std::string_view Did = "Added to");
