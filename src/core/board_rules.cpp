@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "core/queued_listings.h"
 #include "qwk/files/file_names.h"
 
 namespace {
@@ -52,13 +53,7 @@ TBad FindBad(std::string_view Text, bool Lines) {
   return bad;
 }
 
-std::string_view Trimmed(std::string_view S) {
-  while (!S.empty() && S.front() == ' ') S.remove_prefix(1);
-  while (!S.empty() && S.back() == ' ') S.remove_suffix(1);
-  return S;
-}
-
-bool InConferenceRange(std::string_view S) { return IsConferenceNumber(Trimmed(S)); }
+bool InConferenceRange(std::string_view S) { return IsConferenceNumber(TrimBlanks(S)); }
 }  // namespace
 
 bool IsConferenceNumber(std::string_view S) {
@@ -95,6 +90,17 @@ TResult CheckFieldText(std::string_view Name, std::string_view Value) {
       return TResult::Fail(field + ControlWhy(static_cast<unsigned char>(Value[bad.At])) + NothingWritten);
     case TBadKind::Marker: return TResult::Fail(field + MarkerWhy(bad.Marker) + NothingWritten);
   }
+  return TResult::Ok();
+}
+
+TResult CheckDetailFields(const TConferenceDetails& Details) {
+  const std::pair<const char*, std::string_view> fields[] = {
+      {"Conf. No", Details.ConfNo.View()},          {"Short Name", Details.ShortName.View()},
+      {"Conference Name", Details.ConfName.View()}, {"Moderator", Details.Moderator.View()},
+      {"Moderator's BBS", Details.ModeratorBBS.View()}, {"Entry Date", Details.EntryDate.View()},
+  };
+  for (const auto& [name, value] : fields)
+    if (TResult field = CheckFieldText(name, value); !field) return field;
   return TResult::Ok();
 }
 
@@ -146,30 +152,28 @@ TResult CheckBoardId(std::string_view QwkName) {
 
 TResult CheckMessageFields(const TConferenceDetails& Details, const TSendOptions& Options, std::string_view To,
                            std::string_view Subject) {
-  // Named as the dialogs label them; the entry date comes from the listing alone.
+  // Named as the dialogs label them.
+  if (TResult details = CheckDetailFields(Details); !details) return details;
   const std::pair<const char*, std::string_view> fields[] = {
-      {"Conf. No", Details.ConfNo.View()},          {"Short Name", Details.ShortName.View()},
-      {"Conference Name", Details.ConfName.View()}, {"Moderator", Details.Moderator.View()},
-      {"Moderator's BBS", Details.ModeratorBBS.View()}, {"Entry Date", Details.EntryDate.View()},
-      {"Home BBS", Options.HomeBBS.View()},         {"BBS Telephone", Options.Telephone.View()},
-      {"Your User ID", Options.UserID.View()},      {"To", To},
+      {"Home BBS", Options.HomeBBS.View()},    {"BBS Telephone", Options.Telephone.View()},
+      {"Your User ID", Options.UserID.View()}, {"To", To},
       {"Subject", Subject},
   };
   for (const auto& [name, value] : fields)
     if (TResult field = CheckFieldText(name, value); !field) return field;
   if (!InConferenceRange(Details.ConfNo.View()))
-    return TResult::Fail("Conf. No on ZRK: \"" + std::string(Trimmed(Details.ConfNo.View())) +
+    return TResult::Fail("Conf. No on ZRK: \"" + std::string(TrimBlanks(Details.ConfNo.View())) +
                          "\" is not a number from 1 to 9000; correct the listing's header line.");
   if (!InConferenceRange(Options.Conference.View()))
-    return TResult::Fail("BBS Conference #: \"" + std::string(Trimmed(Options.Conference.View())) +
+    return TResult::Fail("BBS Conference #: \"" + std::string(TrimBlanks(Options.Conference.View())) +
                          "\" is not a number from 1 to 9000.");
   for (char c : Options.HomeBBS.View())
     if (c == '@' || c == '#')
       return TResult::Fail(std::string("The field \"Home BBS\" holds '") + c +
                            "': the board reads the line \"Posted BOARD@NUMBER#DBPOST#\" at that character, so a "
                            "board's name cannot hold it." + NothingWritten);
-  if (Trimmed(Options.UserID.View()).empty()) return TResult::Fail("Your User ID can not be blank.");
-  return CheckBoardId(Trimmed(Options.QwkName.View()));
+  if (TrimBlanks(Options.UserID.View()).empty()) return TResult::Fail("Your User ID can not be blank.");
+  return CheckBoardId(TrimBlanks(Options.QwkName.View()));
 }
 
 std::optional<TLongLine> FindLongLine(const TTextSpans& Body, unsigned FirstLine) {

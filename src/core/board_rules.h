@@ -33,6 +33,10 @@ TResult CheckListingBytes(const TTextSpans& Text, size_t Start, size_t Length);
 // A field's value (named as labelled): the QWK line-end byte, a control byte, a marker.
 TResult CheckFieldText(std::string_view Name, std::string_view Value);
 
+// The same for each of the listing's six details, named as the dialogs label them (the
+// entry date comes from the listing alone).
+TResult CheckDetailFields(const TConferenceDetails& Details);
+
 // A conference number from 1 to 9000, digits only.
 bool IsConferenceNumber(std::string_view Text);
 

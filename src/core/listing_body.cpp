@@ -98,13 +98,7 @@ TResult CheckListingBody(const TTextSpans& Text, size_t Start, size_t Length) {
 }
 
 TResult CheckListingFields(const TConferenceDetails& Details, size_t TextLength) {
-  const std::pair<const char*, std::string_view> fields[] = {
-      {"Conf. No", Details.ConfNo.View()},          {"Short Name", Details.ShortName.View()},
-      {"Conference Name", Details.ConfName.View()}, {"Moderator", Details.Moderator.View()},
-      {"Moderator's BBS", Details.ModeratorBBS.View()}, {"Entry Date", Details.EntryDate.View()},
-  };
-  for (const auto& [name, value] : fields)
-    if (TResult field = CheckFieldText(name, value); !field) return field;
+  if (TResult details = CheckDetailFields(Details); !details) return details;
   // The tags and line ends around an empty set of fields: the least a body can add to the
   // text (the QWK conversion keeps the text's length).
   static const size_t fixed = [] {
@@ -118,14 +112,10 @@ TResult CheckListingFields(const TConferenceDetails& Details, size_t TextLength)
 }
 
 TResult CheckListingText(const TConferenceDetails& Details, const TSendOptions& Options, const TTextSpans& Text) {
-  // Named as the dialogs label them; the entry date comes from the listing alone.
-  const std::pair<const char*, std::string_view> fields[] = {
-      {"Conf. No", Details.ConfNo.View()},          {"Short Name", Details.ShortName.View()},
-      {"Conference Name", Details.ConfName.View()}, {"Moderator", Details.Moderator.View()},
-      {"Moderator's BBS", Details.ModeratorBBS.View()}, {"Entry Date", Details.EntryDate.View()},
-      {"Home BBS", Options.HomeBBS.View()},         {"BBS Telephone", Options.Telephone.View()},
-  };
-  for (const auto& [name, value] : fields)
+  // Named as the dialogs label them.
+  if (TResult details = CheckDetailFields(Details); !details) return details;
+  for (const auto& [name, value] : {std::pair<const char*, std::string_view>{"Home BBS", Options.HomeBBS.View()},
+                                    {"BBS Telephone", Options.Telephone.View()}})
     if (TResult field = CheckFieldText(name, value); !field) return field;
   if (TResult lineEnd = CheckMessageText(Text); !lineEnd) return lineEnd;
   return CheckListingBytes(Text, 0, Text.Size());

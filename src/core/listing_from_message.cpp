@@ -4,21 +4,14 @@
 
 #include "core/listing_body.h"
 #include "core/listing_scan.h"
+#include "core/queued_listings.h"
 #include "core/text_spans.h"
 
 namespace {
-constexpr char QwkEnd = static_cast<char>(0xE3);
-
 // The message's lines (each without its 0xE3 and the blank a CR became).
 std::vector<std::string> Lines(std::string_view Body) {
   std::vector<std::string> lines;
-  while (!Body.empty()) {
-    const size_t end = Body.find(QwkEnd);
-    std::string line(Body.substr(0, end));
-    Body = end == std::string_view::npos ? std::string_view() : Body.substr(end + 1);
-    if (end != std::string_view::npos && !line.empty() && line.back() == ' ') line.pop_back();
-    lines.push_back(std::move(line));
-  }
+  for (size_t from = 0; from < Body.size();) lines.emplace_back(QwkLine(Body, from));
   return lines;
 }
 

@@ -71,11 +71,11 @@ uint32_t LeftReplyMessages(std::string_view QwkName) {
   return left->Known ? left->Packed : UINT32_MAX;
 }
 
-namespace {
-TQueuedListing ListingOf(const TQueuedMessage& M, const std::string& Source) {
+TQueuedListing QueuedListingOf(const TQueuedMessage& M, const std::string& Source) {
   return {M.Number, Source, M.Subject(), std::string(LeadLine(M)), M.Header + M.Text};
 }
 
+namespace {
 bool OfConference(const TQueuedMessage& M, std::string_view ConfNo) {
   const std::string listed = ListedConference(M);
   return !listed.empty() && SameListedConference(listed, ConfNo);
@@ -87,16 +87,32 @@ bool MayHaveBody(const TQueuedMessage& M, std::string_view Body) {
   const size_t n = std::min(M.Text.size(), Body.size());
   return M.Text.compare(0, n, Body, 0, n) == 0;
 }
+
+// Whether M's header and text are Bytes.
+bool IsMessage(const TQueuedMessage& M, std::string_view Bytes) {
+  return M.Header.size() + M.Text.size() == Bytes.size() && Bytes.substr(0, M.Header.size()) == M.Header &&
+         Bytes.substr(M.Header.size()) == M.Text;
+}
+
+// Whether the header and the text Head shows (all of it, or the part a search shows) are
+// where Bytes begins.
+bool MayBe(const TQueuedMessage& Head, std::string_view Bytes) {
+  if (Bytes.empty() || Bytes.substr(0, Head.Header.size()) != Head.Header) return false;
+  const std::string_view text = Bytes.substr(Head.Header.size());
+  return text.substr(0, Head.Text.size()) == Head.Text;
+}
 }  // namespace
 
-TQueueSearch SearchQueued(std::string_view QwkName, std::string_view ConfNo, std::string_view Body) {
+TQueueSearch SearchQueued(std::string_view QwkName, std::string_view ConfNo, std::string_view Body,
+                          std::string_view Bytes) {
   TQueueSearch found;
   const bool conference = !TrimBlanks(ConfNo).empty();
   std::vector<TQueuedMessage> kept;
-  if (PacketExists(QwkName)) {
+  const bool packet = PacketExists(QwkName);
+  if (packet) {
     // Read a message at a time, keeping only what is asked about.
     const auto wanted = [&](const TQueuedMessage& Head) {
-      return (conference && OfConference(Head, ConfNo)) || MayHaveBody(Head, Body);
+      return (conference && OfConference(Head, ConfNo)) || MayHaveBody(Head, Body) || MayBe(Head, Bytes);
     };
     if (!SearchQueue(QwkName, wanted, &kept, &found.Source)) return {};
   } else {
@@ -109,30 +125,16 @@ TQueueSearch SearchQueued(std::string_view QwkName, std::string_view ConfNo, std
       if (e.Message.Number > settled) kept.push_back(std::move(e.Message));
   }
   for (const TQueuedMessage& m : kept) {
-    if (conference && OfConference(m, ConfNo)) found.SameConference.push_back(ListingOf(m, found.Source));
+    if (conference && OfConference(m, ConfNo)) found.SameConference.push_back(QueuedListingOf(m, found.Source));
     if (!Body.empty() && m.Body() == Body) found.SameBody.push_back(m.Number);
+    if (packet && !found.SameBytes && !Bytes.empty() && IsMessage(m, Bytes))
+      found.SameBytes = QueuedListingOf(m, found.Source);
   }
   return found;
 }
 
 std::vector<TQueuedListing> FindQueuedListings(std::string_view QwkName, std::string_view ConfNo) {
   return SearchQueued(QwkName, ConfNo, {}).SameConference;
-}
-
-std::optional<TQueuedListing> FindQueuedMessage(std::string_view QwkName, std::string_view Bytes) {
-  TQueueView view;
-  if (!FileExists(std::string(QwkName) + ".REP") || !ReadQueueView(QwkName, view)) return std::nullopt;
-  return FindQueuedMessageIn(view, Bytes);
-}
-
-std::optional<TQueuedListing> FindQueuedMessageIn(const TQueueView& view, std::string_view Bytes) {
-  for (const TQueueEntry& e : view.Entries) {
-    const TQueuedMessage& m = e.Message;
-    if (m.Header.size() + m.Text.size() == Bytes.size() && Bytes.substr(0, m.Header.size()) == m.Header &&
-        Bytes.substr(m.Header.size()) == m.Text)
-      return TQueuedListing{m.Number, view.Source, m.Subject(), std::string(LeadLine(m)), m.Header + m.Text};
-  }
-  return std::nullopt;
 }
 
 std::string PrintableText(std::string_view Bytes) {

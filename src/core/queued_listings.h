@@ -31,6 +31,9 @@ struct TQueuedListing {
   bool InPlace = false;  // replaced by a send, the new message takes its place in the file
 };
 
+// The queued message M of the file Source as such an upload.
+TQueuedListing QueuedListingOf(const TQueuedMessage& M, const std::string& Source);
+
 // A field without the blanks around it.
 std::string_view TrimBlanks(std::string_view Field);
 // Whether two listed conference numbers are the same: numbers by value ("090" is "90"),
@@ -46,19 +49,18 @@ uint32_t LeftReplyMessages(std::string_view QwkName);
 // when ConfNo is blank or the queue cannot be read (the send then reports why).
 std::vector<TQueuedListing> FindQueuedListings(std::string_view QwkName, std::string_view ConfNo);
 // What a send asks of the queue, in one search: the uploads whose tag line carries ConfNo
-// (as FindQueuedListings), and the numbers of the messages whose body (pad removed) is Body
-// (none asked when Body is empty). Memory holds only the messages kept.
+// (as FindQueuedListings), the numbers of the messages whose body (pad removed) is Body
+// (none asked when Body is empty), and the message whose header and text are Bytes as it
+// stands now, with a packet (none asked when Bytes is empty). Memory holds only the messages
+// kept.
 struct TQueueSearch {
   std::vector<TQueuedListing> SameConference;
   std::vector<uint32_t> SameBody;
+  std::optional<TQueuedListing> SameBytes;
   std::string Source;  // the file read
 };
-TQueueSearch SearchQueued(std::string_view QwkName, std::string_view ConfNo, std::string_view Body);
-// The message queued in the packet under QwkName (or its reply file beyond it) whose header
-// and text are Bytes, as it stands now; none when it is no longer queued or there is no packet.
-std::optional<TQueuedListing> FindQueuedMessage(std::string_view QwkName, std::string_view Bytes);
-// The same in a queue already read (with a packet).
-std::optional<TQueuedListing> FindQueuedMessageIn(const TQueueView& View, std::string_view Bytes);
+TQueueSearch SearchQueued(std::string_view QwkName, std::string_view ConfNo, std::string_view Body,
+                          std::string_view Bytes = {});
 // Header or text bytes for the screen: control characters, which would draw as symbols,
 // become '?'.
 std::string PrintableText(std::string_view Bytes);

@@ -52,41 +52,22 @@ TTextSpans SpansOfRange(const TTextSpans& Text, size_t Start, size_t End) {
   return {Text.First.substr(Start), Text.Second.substr(0, End - first)};
 }
 
-}  // namespace
 
-TListingSendResult SendListingRange(const TTextSpans& Text, size_t Start, size_t End, std::string_view To,
-                                    std::string_view Subject, TSendOptions& Options, TSendAnswers& Answers) {
-  End = std::min(End, Text.Size());
-  Start = std::min(Start, End);
-  // The scan: the details and the body, the selection narrowed to it.
-  const TListingScan scan = ScanListing(Text, static_cast<TBufPos>(Start), static_cast<TBufPos>(End));
-  const size_t bodyStart = std::min<size_t>(scan.BodyStart, scan.BodyEnd);
-  const size_t bodyEnd = std::max<size_t>(bodyStart, scan.BodyEnd);
-  if (TResult body = CheckListingBody(Text, bodyStart, bodyEnd - bodyStart); body && scan.BodyEnd < End)
-    if (auto second = SecondListing(Text, BehindLine(Text, scan.BodyEnd), End)) {
-      TListingSendResult result;
-      result.Details = scan.Details;
-      result.BodyStart = bodyStart;
-      result.BodyEnd = bodyEnd;
-      return Refused(result, "The selection holds more than one listing: another begins at line " +
-                                 std::to_string(*second) +
-                                 ". Each listing goes to the board as a message of its own: select one listing "
-                                 "and send it, then the next (with --send, name its lines with --lines A-B).");
-    }
-  return SendListingBody(Text, bodyStart, bodyEnd, scan.Details, To, Subject, Options, Answers);
-}
-
-TListingSendResult SendListingBody(const TTextSpans& Text, size_t BodyStart, size_t BodyEnd,
-                                   const TConferenceDetails& Details, std::string_view To, std::string_view Subject,
-                                   TSendOptions& Options, TSendAnswers& Answers) {
+// A result for the listing whose body is [BodyStart, BodyEnd) of Text, as far as it holds.
+TListingSendResult Started(const TTextSpans& Text, size_t BodyStart, size_t BodyEnd, const TConferenceDetails& Details) {
   TListingSendResult result;
   result.Details = Details;
   result.BodyEnd = std::min(BodyEnd, Text.Size());
   result.BodyStart = std::min(BodyStart, result.BodyEnd);
+  return result;
+}
 
+// The transaction from the body's own check (Body, CheckListingBody's) on.
+TListingSendResult SendCheckedBody(const TTextSpans& Text, TListingSendResult result, const TResult& Body,
+                                   std::string_view To, std::string_view Subject, TSendOptions& Options,
+                                   TSendAnswers& Answers) {
   // What the listing alone decides, before any question.
-  if (TResult body = CheckListingBody(Text, result.BodyStart, result.BodyEnd - result.BodyStart); !body)
-    return Refused(result, body.Reason());
+  if (!Body) return Refused(result, Body.Reason());
   const TTextSpans body = SpansOfRange(Text, result.BodyStart, result.BodyEnd);
   if (TResult fields = CheckListingFields(result.Details, CrLfSize(body)); !fields)
     return Refused(result, fields.Reason());
@@ -100,28 +81,28 @@ TListingSendResult SendListingBody(const TTextSpans& Text, size_t BodyStart, siz
   const std::string_view text(message->Block.get(), message->Length);
 
   // The queue searched once for what the questions ask of it: an upload of the same listed
-  // conference, a message with the same body.
+  // conference, a message with the same body, the message this listing stands for.
   const std::string qwkName(TrimBlanks(Options.QwkName.View()));
-  const TQueueSearch search = SearchQueued(qwkName, result.Details.ConfNo.View(), text);
+  const TQueuedListing* only = Answers.StandsFor();
+  const TQueueSearch search =
+      SearchQueued(qwkName, result.Details.ConfNo.View(), text, only ? std::string_view(only->Bytes) : "");
   std::vector<TQueuedListing> queued;
-  bool standsFor = false;
-  if (const TQueuedListing* only = Answers.StandsFor()) {
-    if (auto still = FindQueuedMessage(qwkName, only->Bytes)) {
-      queued = {*still};
-      queued[0].InPlace = true;
-      standsFor = true;
-    } else {
+  const bool standsFor = search.SameBytes.has_value();
+  if (standsFor) {
+    queued = {*search.SameBytes};
+    queued[0].InPlace = true;
+  } else {
+    if (only)
       Answers.Tell("Message " + std::to_string(only->Number) + " of " + only->Source +
                    ", which this window was opened from, is no longer queued.\x0D"
                    "This listing is added as a new message.");
+    if (!search.SameConference.empty()) {
+      queued = search.SameConference;
+      const TQueuedChoice choice =
+          Answers.AskAboutQueued(ReplaceQuestionText(result.Details.ConfNo.View(), queued), queued);
+      if (choice == TQueuedChoice::Cancel) return Cancelled(result);
+      if (choice == TQueuedChoice::Add) queued.clear();
     }
-  }
-  if (!standsFor && !search.SameConference.empty()) {
-    queued = search.SameConference;
-    const TQueuedChoice choice =
-        Answers.AskAboutQueued(ReplaceQuestionText(result.Details.ConfNo.View(), queued), queued);
-    if (choice == TQueuedChoice::Cancel) return Cancelled(result);
-    if (choice == TQueuedChoice::Add) queued.clear();
   }
   result.Replaced = !queued.empty();
   result.ReplacedCount = queued.size();
@@ -144,8 +125,35 @@ TListingSendResult SendListingBody(const TTextSpans& Text, size_t BodyStart, siz
   return result;
 }
 
+}  // namespace
+
+TListingSendResult SendListingRange(const TTextSpans& Text, size_t Start, size_t End, std::string_view To,
+                                    std::string_view Subject, TSendOptions& Options, TSendAnswers& Answers) {
+  End = std::min(End, Text.Size());
+  Start = std::min(Start, End);
+  // The scan: the details and the body, the selection narrowed to it.
+  const TListingScan scan = ScanListing(Text, static_cast<TBufPos>(Start), static_cast<TBufPos>(End));
+  const size_t bodyStart = std::min<size_t>(scan.BodyStart, scan.BodyEnd);
+  const size_t bodyEnd = std::max<size_t>(bodyStart, scan.BodyEnd);
+  TListingSendResult result = Started(Text, bodyStart, bodyEnd, scan.Details);
+  const TResult body = CheckListingBody(Text, result.BodyStart, result.BodyEnd - result.BodyStart);
+  if (body && scan.BodyEnd < End)
+    if (auto second = SecondListing(Text, BehindLine(Text, scan.BodyEnd), End))
+      return Refused(result, "The selection holds more than one listing: another begins at line " +
+                                 std::to_string(*second) +
+                                 ". Each listing goes to the board as a message of its own: select one listing "
+                                 "and send it, then the next (with --send, name its lines with --lines A-B).");
+  return SendCheckedBody(Text, std::move(result), body, To, Subject, Options, Answers);
+}
+
+TListingSendResult SendListingBody(const TTextSpans& Text, size_t BodyStart, size_t BodyEnd,
+                                   const TConferenceDetails& Details, std::string_view To, std::string_view Subject,
+                                   TSendOptions& Options, TSendAnswers& Answers) {
+  TListingSendResult result = Started(Text, BodyStart, BodyEnd, Details);
+  const TResult body = CheckListingBody(Text, result.BodyStart, result.BodyEnd - result.BodyStart);
+  return SendCheckedBody(Text, std::move(result), body, To, Subject, Options, Answers);
+}
+
 std::string ListingSendNotice(const TListingSendResult& Sent) {
-  const uint32_t n = Sent.Report.Queued;
-  return std::string(Sent.Replaced ? "Replaced in " : "Added to ") + Sent.Report.Packet + ": " + std::to_string(n) +
-         (n == 1 ? " message" : " messages") + " queued";
+  return SendNotice(Sent.Report, Sent.Replaced ? "Replaced in" : "Added to");
 }

@@ -100,6 +100,7 @@ TResult CloseFailed(std::string_view QwkName, const std::string& Reply, const TC
 
 TResult CloseMessagePacketWithout(std::string_view QwkName, const std::vector<TQueuedListing>& Replace,
                                   TCloseNotes* Notes) {
+  if (Replace.empty()) return CloseMessagePacket(QwkName, Notes);
   TCloseNotes notes;
   if (!Notes) Notes = &notes;
   std::vector<TRemoval> removals;
@@ -124,7 +125,7 @@ TResultOf<bool> TPacketSteps::SettleLeft(std::string_view QwkName, std::string* 
 TResult TPacketSteps::Open(std::string_view QwkName, std::string* Note) { return OpenMessagePacket(QwkName, Note); }
 
 TResult TPacketSteps::Close(std::string_view QwkName, const std::vector<TQueuedListing>& Replace, TCloseNotes* Notes) {
-  return Replace.empty() ? CloseMessagePacket(QwkName, Notes) : CloseMessagePacketWithout(QwkName, Replace, Notes);
+  return CloseMessagePacketWithout(QwkName, Replace, Notes);
 }
 
 namespace {
@@ -236,7 +237,7 @@ TResultOf<TMessageBody> MakeListingMessage(const TConferenceDetails& Details, co
   return MakeMessageBody(Text, [&](char* Block) { return BuildListingBody(Details, Options, UploadHeader, Text, Block); });
 }
 
-std::string SendNotice(const TSendReport& Report) {
-  return "Added to " + Report.Packet + ": " + std::to_string(Report.Queued) +
+std::string SendNotice(const TSendReport& Report, std::string_view Did) {
+  return std::string(Did) + " " + Report.Packet + ": " + std::to_string(Report.Queued) +
          (Report.Queued == 1 ? " message" : " messages") + " queued";
 }

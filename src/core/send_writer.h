@@ -58,7 +58,7 @@ uint16_t ConferenceNumber(const PString<4>& Conference);
 TResult OpenMessagePacket(std::string_view QwkName, std::string* Note = nullptr);
 TResult CloseMessagePacket(std::string_view QwkName, TCloseNotes* Notes = nullptr);
 // The same for a send that replaces queued messages: they go out as the new one goes in, with
-// one pack (qwk/reply_rewrite.h CloseReplyPacketWithout).
+// one pack (qwk/reply_rewrite.h CloseReplyPacketWithout); with none, CloseMessagePacket.
 TResult CloseMessagePacketWithout(std::string_view QwkName, const std::vector<TQueuedListing>& Replace,
                                   TCloseNotes* Notes);
 
@@ -108,5 +108,6 @@ TTextSpans HandedOn(const TTextSpans& Text);
 TResultOf<TMessageBody> MakeListingMessage(const TConferenceDetails& Details, const TSendOptions& Options,
                                            const TTextSpans& Text);
 
-// "Added to ZRK.REP: 2 messages queued", for a report of a message that was sent.
-std::string SendNotice(const TSendReport& Report);
+// "Added to ZRK.REP: 2 messages queued", for a report of a message that was sent; Did says
+// what the send did ("Replaced in").
+std::string SendNotice(const TSendReport& Report, std::string_view Did = "Added to");

@@ -33,8 +33,7 @@ bool ParseAndSend(TGapBuffer& Editor) {
         entry = std::find_if(view.Entries.begin(), view.Entries.end(),
                              [&](const auto& E) { return E.Message.Number == sent.InPlaceOf; });
       if (entry == view.Entries.end()) --entry;
-      const TQueuedMessage& added = entry->Message;
-      *only = {added.Number, view.Source, added.Subject(), std::string(LeadLine(added)), added.Header + added.Text};
+      *only = QueuedListingOf(entry->Message, view.Source);
     }
   }
   Editor.SelStart = static_cast<TBufPos>(sent.BodyStart);

@@ -76,8 +76,7 @@ TResult TPacketMailer::OpenPacket(std::string* Note) {
 }
 
 TResult TPacketMailer::ClosePacket(const std::vector<TQueuedListing>& Replace, TCloseNotes* Notes) {
-  const std::string_view qwkName = SendOptions.QwkName.View();
-  TResult packed = Replace.empty() ? CloseMessagePacket(qwkName, Notes) : CloseMessagePacketWithout(qwkName, Replace, Notes);
+  TResult packed = CloseMessagePacketWithout(SendOptions.QwkName.View(), Replace, Notes);
   Repaint();
   return packed;
 }

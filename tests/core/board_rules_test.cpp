@@ -86,43 +86,46 @@ size_t Occurrences(const std::string& S, const std::string& What) {
 class BoardRulesTest : public TCoreSendTest {};
 
 TEST_F(BoardRulesTest, TheCasesAreRefusedNamingTheLineOrQueuedAsWritten) {
+  using TEdit = std::function<void(TConferenceDetails&, TSendOptions&)>;
+  const auto homeBBS = [](const char* Value) -> TEdit {
+    return [Value](TConferenceDetails&, TSendOptions& O) { O.HomeBBS = Value; };
+  };
+  const auto qwkName = [](const char* Value) -> TEdit {
+    return [Value](TConferenceDetails&, TSendOptions& O) { O.QwkName = Value; };
+  };
   struct TCase {
     const char* Name;
     std::string Text;
-    std::function<void(TConferenceDetails&, TSendOptions&)> Edit;
+    TEdit Edit;
     std::vector<std::string> Refusal;  // parts of the reason; empty: queued
+    size_t End = std::string::npos;    // of the selection; npos: the whole text
   };
+  const std::string tips = Listing("Tips on growing vegetables.\n");
   const std::vector<TCase> cases = {
-      {"1 NUL", Listing(std::string("First line with a NUL \0 in it.\nSecond line.\n", 45)), {},
+      {"NUL", Listing(std::string("First line with a NUL \0 in it.\nSecond line.\n", 45)), {},
        {"Line 4, column 23", "NUL (byte 0x00)"}},
-      {"1 other control byte", Listing("A bell \a rings.\nSecond line.\n"), {}, {"Line 4, column 8", "Ctrl+G (byte 0x07)"}},
-      {"1 DEL", Listing("Fine.\nA DEL \x7F here.\n"), {}, {"Line 5", "DEL (byte 0x7F)"}},
-      {"2 end tag in the text", Listing("Tips.\n#DBEND#\nPosted EVIL@555 666-6666#DBPOST#\n"), {},
+      {"other control byte", Listing("A bell \a rings.\nSecond line.\n"), {}, {"Line 4, column 8", "Ctrl+G (byte 0x07)"}},
+      {"DEL", Listing("Fine.\nA DEL \x7F here.\n"), {}, {"Line 5", "DEL (byte 0x7F)"}},
+      {"end tag in the text", Listing("Tips.\n#DBEND#\nPosted EVIL@555 666-6666#DBPOST#\n"), {},
        {"Line 5, column 1", "#DBEND#"}},
-      {"2 tag in a parsed field", "----\n123. GARDEN#TEXT# Garden Talk\nMODERATOR: Ann\nTips on growing.\n----\n", {},
+      {"tag in a parsed field", "----\n123. GARDEN#TEXT# Garden Talk\nMODERATOR: Ann\nTips on growing.\n----\n", {},
        {"Short Name", "#TEXT#"}},
-      {"2 tag in the Home BBS", Listing("Tips on growing vegetables.\n"),
-       [](TConferenceDetails&, TSendOptions& O) { O.HomeBBS = "ZRK BBS#DBPOST#"; }, {"Home BBS", "#DBPOST#"}},
-      {"2 @ in the Home BBS", Listing("Tips on growing vegetables.\n"),
-       [](TConferenceDetails&, TSendOptions& O) { O.HomeBBS = "ZRK@HOME"; }, {"Home BBS", "'@'"}},
-      {"3 control byte in the user id", Listing("Tips on growing vegetables.\n"),
+      {"tag in the Home BBS", tips, homeBBS("ZRK BBS#DBPOST#"), {"Home BBS", "#DBPOST#"}},
+      {"@ in the Home BBS", tips, homeBBS("ZRK@HOME"), {"Home BBS", "'@'"}},
+      {"control byte in the user id", tips,
        [](TConferenceDetails&, TSendOptions& O) { O.UserID = "Ann\x1B[2J"; }, {"Your User ID", "Ctrl+["}},
-      {"4 id starting with a digit", Listing("Tips on growing vegetables.\n"),
-       [](TConferenceDetails&, TSendOptions& O) { O.QwkName = "1ZRK"; }, {"\"1ZRK\"", "starting with a letter"}},
-      {"4 id starting with _", Listing("Tips on growing vegetables.\n"),
-       [](TConferenceDetails&, TSendOptions& O) { O.QwkName = "_ZRK"; }, {"\"_ZRK\"", "starting with a letter"}},
-      {"4 SYSOP", Listing("Tips on growing vegetables.\n"),
-       [](TConferenceDetails&, TSendOptions& O) { O.QwkName = "sysop"; }, {"SYSOP", "not a board id"}},
-      {"4 NETMAIL", Listing("Tips on growing vegetables.\n"),
-       [](TConferenceDetails&, TSendOptions& O) { O.QwkName = "NETMAIL"; }, {"NETMAIL"}},
-      {"9a empty narrowed selection", "14 AB Conf\n----\nMODERATOR: Ann\ntrailing text after\n", {},
-       {"Not enough data"}},
+      {"id starting with a digit", tips, qwkName("1ZRK"), {"\"1ZRK\"", "starting with a letter"}},
+      {"id starting with _", tips, qwkName("_ZRK"), {"\"_ZRK\"", "starting with a letter"}},
+      {"SYSOP", tips, qwkName("sysop"), {"SYSOP", "not a board id"}},
+      {"NETMAIL", tips, qwkName("NETMAIL"), {"NETMAIL"}},
+      // The selection is lines 1-2, as the issue has it.
+      {"empty narrowed selection", "14 AB Conf\n----\nMODERATOR: Ann\ntrailing text after\n", {},
+       {"Not enough data"}, std::string("14 AB Conf\n----\n").size()},
       {"conference out of range", "----\n9001. BIG Too Big\nMODERATOR: Ann\nTips on growing vegetables.\n----\n", {},
        {"Conf. No", "9001", "1 to 9000"}},
-      {"32.1 two listings", Listing("Tips on growing vegetables.\n") + "124. FLOWERS Flower Talk\nRoses.\n----\n", {},
+      {"two listings", tips + "124. FLOWERS Flower Talk\nRoses.\n----\n", {},
        {"more than one listing", "line 6"}},
-      {"lower-case id is queued", Listing("Tips on growing vegetables.\n"),
-       [](TConferenceDetails&, TSendOptions& O) { O.QwkName = "zrk"; }, {}},
+      {"lower-case id is queued", tips, qwkName("zrk"), {}},
   };
   for (const TCase& c : cases) {
     RemoveFile("ZRK.REP");
@@ -130,9 +133,7 @@ TEST_F(BoardRulesTest, TheCasesAreRefusedNamingTheLineOrQueuedAsWritten) {
     RemoveFile("ZRK.PKD");
     TScriptAnswers answers;
     answers.Edit = c.Edit;
-    // The case 9a selection is lines 1-2, as the issue has it.
-    const size_t end = c.Name[0] == '9' ? std::string("14 AB Conf\n----\n").size() : c.Text.size();
-    const TListingSendResult sent = Send(c.Text, answers, 0, end);
+    const TListingSendResult sent = Send(c.Text, answers, 0, c.End);
     if (!c.Refusal.empty()) {
       EXPECT_TRUE(sent.Refused) << c.Name;
       for (const std::string& part : c.Refusal)

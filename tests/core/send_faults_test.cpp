@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,23 @@ std::vector<uint16_t> Conferences(const std::string& Bytes) {
   std::vector<uint16_t> out;
   for (const TQueuedMessage& m : messages) out.push_back(m.Conference());
   return out;
+}
+
+// Runs Run in a child process with the faults on, the program killed at call At of Kind;
+// Status receives the child's wait status.
+void RunKilledAt(int Kind, int At, const std::function<void()>& Run, int* Status = nullptr) {
+  KillAtKind = Kind;
+  KillAtCall = At;
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    SetFaultFunction(&Fault);
+    Run();
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  if (Status) *Status = status;
 }
 
 bool Contains(const std::string& Text, const std::string& Part) { return Text.find(Part) != std::string::npos; }
@@ -246,18 +264,11 @@ TEST_F(SendFaultsTest, AKillAtAnyCallLeavesFilesTheNextSendGoesOnFrom) {
       const std::string where = kind == KindCount ? std::string("inside the write")
                                                   : std::string(KindNames[kind]) + " #" + std::to_string(at);
       ResetFaults();
-      KillAtKind = kind;
-      KillAtCall = at;
-      const pid_t child = fork();
-      ASSERT_GE(child, 0);
-      if (child == 0) {
-        SetFaultFunction(&Fault);
+      int status = 0;
+      ASSERT_NO_FATAL_FAILURE(RunKilledAt(kind, at, [&] {
         if (kind == KindCount) SetReplyWriteFunction(&HalfThenKill);
         (void)Send("91");
-        _exit(0);
-      }
-      int status = 0;
-      ASSERT_EQ(waitpid(child, &status, 0), child);
+      }, &status));
       const bool killed = WIFSIGNALED(status);
       ResetFaults();
       const TSendReport next = Send("92");
@@ -391,17 +402,8 @@ TEST_F(RemovalFaultsTest, AKillAtAnyCallOfARemovalLeavesFilesTheNextSendMends) {
       Queue();
       const std::string where = std::string(KindNames[kind]) + " #" + std::to_string(at);
       ResetFaults();
-      KillAtKind = kind;
-      KillAtCall = at;
-      const pid_t child = fork();
-      ASSERT_GE(child, 0);
-      if (child == 0) {
-        SetFaultFunction(&Fault);
-        (void)RemoveQueuedMessage("ZRK", 2, Second);
-        _exit(0);
-      }
       int status = 0;
-      ASSERT_EQ(waitpid(child, &status, 0), child);
+      ASSERT_NO_FATAL_FAILURE(RunKilledAt(kind, at, [&] { (void)RemoveQueuedMessage("ZRK", 2, Second); }, &status));
       ResetFaults();
       const bool split = Conferences(Local()).size() != Conferences(Packed()).size();
       mends += split;
@@ -451,16 +453,7 @@ TEST_F(ReplaceFaultsTest, EachFailureOrKillOfAReplaceLeavesFilesTheNextSendGoesO
                                     KindNames[kind] + " #" + std::to_string(at);
           ResetFaults();
           if (kill) {
-            KillAtKind = kind;
-            KillAtCall = at;
-            const pid_t child = fork();
-            ASSERT_GE(child, 0);
-            if (child == 0) {
-              SetFaultFunction(&Fault);
-              (void)Replace();
-              _exit(0);
-            }
-            ASSERT_EQ(waitpid(child, nullptr, 0), child);
+            ASSERT_NO_FATAL_FAILURE(RunKilledAt(kind, at, [&] { (void)Replace(); }));
           } else {
             FailAt[kind].push_back(at);
             SetFaultFunction(&Fault);
