@@ -261,10 +261,12 @@ TResult ChooseReplyCopy(std::string_view QwkName, const std::string& Extracted, 
   }
   return Disagreement(ours, Packet, theirs);
 }
-// Whether unzip's file has the size and CRC-32 that the packet records for the member.
-TResult ExtractedAsRecorded(const std::string& extracted, const std::string& packet, const std::string& member) {
+// Whether unzip's file has the size and CRC-32 that the packet's directory Entries record
+// for the member.
+TResult ExtractedAsRecorded(const std::string& extracted, const std::vector<TZipEntry>& Entries,
+                            const std::string& packet, const std::string& member) {
   TMemberRecord recorded;
-  if (TResult read = ReadMemberRecord(packet, member, &recorded); !read)
+  if (TResult read = ReadMemberRecord(Entries, packet, member, &recorded); !read)
     return TResult::Fail(std::string(qwk_tools::UnzipProgram) + " reported success, but " + read.Reason());
   TMemberRecord got;
   if (TResult computed = ComputeFileRecord(extracted, &got); !computed)
@@ -283,13 +285,14 @@ TResult ExtractedAsRecorded(const std::string& extracted, const std::string& pac
 // whenever that cannot be shown (no such file or member, other bytes, a damaged file, an
 // unreadable packet): the caller then takes the full road, which finds and reports whatever
 // is wrong.
-bool LocalFileIsThePacketCopy(std::string_view QwkName, const std::string& Packet, std::string* ReplyName) {
+bool LocalFileIsThePacketCopy(std::string_view QwkName, const std::vector<TZipEntry>& Entries,
+                              std::string* ReplyName) {
   auto local = FindEntry(std::string(QwkName) + ".MSG");
   struct stat st;
   if (!local || lstat(local->c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) return false;
   std::string member;
   TMemberRecord recorded, got;
-  if (!FindMemberNoCase(Packet, std::string(QwkName) + ".MSG", &member, &recorded)) return false;
+  if (!FindMemberNoCase(Entries, std::string(QwkName) + ".MSG", &member, &recorded)) return false;
   if (recorded.Size != static_cast<uint64_t>(st.st_size)) return false;
   if (!ComputeFileRecord(*local, &got) || !(got == recorded)) return false;
   TReplyWalk walk;
@@ -318,14 +321,21 @@ TResult UnpackReply(std::string_view QwkName, std::string* ReplyName, std::strin
       !tool)
     return tool;
 
-  if (TResult plain = CheckMemberIsPlain(packet, std::string(QwkName) + ".MSG"); !plain) return plain;
+  const std::string wanted = std::string(QwkName) + ".MSG";
+  // The packet's directory, read once for all the checks below and the one after unzip.
+  std::vector<TZipEntry> entries;
+  if (TResult read = ReadZipDirectory(packet, &entries); !read) {
+    if (TResult plain = CheckMemberIsPlain(packet, wanted); !plain) return plain;  // a file of another kind
+    return TResult::Fail(read.Reason() + "; nothing was written");
+  }
+  if (TResult plain = CheckMemberIsPlain(entries, packet, wanted); !plain) return plain;
   // The same rule as the listing's: one reply file in a packet, and no larger than a reply
   // file can be, told from the archive's directory before anything is taken out.
-  if (auto one = FindReplyMember(packet); !one) return TResult::Fail(one.Reason() + "; nothing was written");
+  if (auto one = FindReplyMember(entries, packet); !one) return TResult::Fail(one.Reason() + "; nothing was written");
   {
     std::string member;
     TMemberRecord recorded;
-    if (FindMemberNoCase(packet, std::string(QwkName) + ".MSG", &member, &recorded) &&
+    if (FindMemberNoCase(entries, wanted, &member, &recorded) &&
         recorded.Size > MaxReplyFileSize)
       return TResult::Fail(member + " in " + packet + " is " + std::to_string(recorded.Size) +
                            " bytes long, more than a reply file can be (" + std::to_string(MaxReplyFileSize) +
@@ -333,7 +343,7 @@ TResult UnpackReply(std::string_view QwkName, std::string* ReplyName, std::strin
   }
   RemoveLeftScratchDirs();
   std::string reply;
-  if (LocalFileIsThePacketCopy(QwkName, packet, &reply)) {
+  if (LocalFileIsThePacketCopy(QwkName, entries, &reply)) {
     if (ReplyName) *ReplyName = reply;
     return TResult::Ok();
   }
@@ -358,7 +368,7 @@ TResult UnpackReply(std::string_view QwkName, std::string* ReplyName, std::strin
     std::string spelling = member->substr(scratch.size() + 1);
     if (TResult plain = CheckUnpackedIsPlain(*member, spelling, packet); !plain)
       ok = plain;
-    else if (ok = ExtractedAsRecorded(*member, packet, spelling); ok)
+    else if (ok = ExtractedAsRecorded(*member, entries, packet, spelling); ok)
       ok = ChooseReplyCopy(QwkName, *member, spelling, packet, &reply, Note);
   }
   RemoveScratchDir(scratch);
