@@ -228,7 +228,6 @@ TResult RewriteQueue(std::string_view QwkName, const std::vector<TRemoval>& Remo
   }
   if (!FlushDir(DirectoryOf(replyTarget)) && Unconfirmed->empty())
     *Unconfirmed = TResult::Errno("flushing the directory to disk after replacing " + reply + " failed", errno).Reason();
-  if (packet) RecordPackedReply(QwkName, reply);
   return TResult::Ok();
 }
 
@@ -255,7 +254,11 @@ TResult RemoveQueuedMessages(std::string_view QwkName, const std::vector<TRemova
   // Not while another copy sends in the directory.
   auto lock = TakeSendLock({});
   if (!lock) return lock.Status();
-  return RewriteQueue(QwkName, Remove, {}, Unconfirmed);
+  TResult rewritten = RewriteQueue(QwkName, Remove, {}, Unconfirmed);
+  // A send records what it packed after its close; a removal alone does so here.
+  if (rewritten)
+    if (auto reply = FindEntry(std::string(QwkName) + ".MSG")) RecordPackedReply(QwkName, *reply);
+  return rewritten;
 }
 
 TResult RemoveQueuedMessage(std::string_view QwkName, uint32_t Number, std::string_view Expected,
