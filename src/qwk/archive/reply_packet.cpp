@@ -37,6 +37,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/owned_fd.h"
 #include "qwk/files/fault_seam.h"
 #include "qwk/files/file_names.h"
 #include "qwk/record/format_str.h"
@@ -89,30 +90,23 @@ TResult NeedTool(const std::string& path, const char* tool, const std::string& w
 // A reply file open for reading, with where its messages lie.
 struct TReplyWalk {
   std::string Name;
-  int Fd = -1;
+  TFd File;
   std::vector<TMessagePlace> Places;
-  TReplyWalk() = default;
-  TReplyWalk(const TReplyWalk&) = delete;
-  TReplyWalk& operator=(const TReplyWalk&) = delete;
-  ~TReplyWalk() { Close(); }
-  void Close() {
-    if (Fd >= 0) close(Fd);
-    Fd = -1;
-  }
+  void Close() { File.Close(); }
   // Shown: the name failures give (the file's own when empty).
   TResult Open(const std::string& FileName, const std::string& Shown = {}) {
     Name = Shown.empty() ? FileName : Shown;
     auto opened = OpenReplyForReading(FileName);
     if (!opened) return opened.Status();
-    Fd = *opened;
-    return ReadMessagePlaces(Fd, Name, &Places);
+    File.Fd = *opened;
+    return ReadMessagePlaces(File.Fd, Name, &Places);
   }
   // Message Index (from 0), header and text blocks; empty when it cannot be read.
   std::string Message(size_t Index) const {
     if (Index >= Places.size()) return {};
     std::string bytes(static_cast<size_t>(Places[Index].Size()), '\0');
     size_t got = 0;
-    if (ReadFullAt(Fd, bytes.data(), bytes.size(), static_cast<off_t>(Places[Index].Offset()), &got) ||
+    if (ReadFullAt(File.Fd, bytes.data(), bytes.size(), static_cast<off_t>(Places[Index].Offset()), &got) ||
         got != bytes.size())
       return {};
     return bytes;

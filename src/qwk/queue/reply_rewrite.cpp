@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <memory>
 
+#include "base/owned_fd.h"
 #include "qwk/files/fault_seam.h"
 #include "qwk/files/file_names.h"
 #include "qwk/record/headers_dat.h"
@@ -40,13 +41,6 @@ namespace {
 bool Contains(const std::string& Text, const char* Part) { return Text.find(Part) != std::string::npos; }
 
 constexpr size_t CopyPiece = 1 << 20;
-
-struct TFd {
-  int Fd = -1;
-  ~TFd() {
-    if (Fd >= 0) close(Fd);
-  }
-};
 
 // Whether the message at Place of Fd says what Expected does. A message far longer than
 // Expected cannot be the same and is not read.
