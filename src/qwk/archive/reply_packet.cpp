@@ -422,16 +422,6 @@ TResult CopyPacket(const std::string& from, const std::string& to) {
   return TResult::Ok();
 }
 
-bool FlushPath(const char* name, int flags, TSysCall call) {
-  int fd = open(name, flags | O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = !InjectedFault(call) && fsync(fd) == 0;
-  int err = errno;
-  close(fd);
-  errno = err;
-  return ok;
-}
-
 // Runs zip on a copy of the packet and checks what it made, then puts it in place. The
 // steps' failures, with how the message is kept appended by the caller. Once the packet is
 // in place the send is done: a failed flush of the directory after that is no failure but
@@ -463,12 +453,12 @@ TResult PackIntoCopy(std::string_view QwkName, const std::string& reply, const s
   if (!(packed == local))
     return TResult::Fail(std::string(qwk_tools::ZipProgram) + " reported success, but the packet records " +
                          packed.Describe() + " for " + reply + ", which has " + local.Describe() + kept);
-  if (!FlushPath(work.c_str(), O_RDONLY, TSysCall::Fsync))
+  if (FaultyFlush(work.c_str(), false) != 0)
     return TResult::Fail(TResult::Errno("cannot flush the new " + packet + " to disk", errno).Reason() + kept);
   if (FaultyRename(work.c_str(), packet.c_str()) != 0)
     return TResult::Fail(TResult::Errno("cannot put the new " + packet + " in place", errno).Reason() + kept);
   // The packet is in place; only its survival of a crash is in doubt.
-  if (!FlushPath(DirectoryOf(packet).c_str(), O_RDONLY | O_DIRECTORY, TSysCall::DirFlush))
+  if (FaultyFlush(DirectoryOf(packet).c_str(), true) != 0)
     *Unconfirmed =
         TResult::Errno("flushing the directory to disk after replacing " + packet + " failed", errno).Reason();
   return TResult::Ok();

@@ -106,16 +106,6 @@ TResult CopyKept(int In, const std::string& Name, const std::vector<TMessagePlac
   return TResult::Ok();
 }
 
-bool FlushDir(const std::string& Dir) {
-  int fd = open(Dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool ok = !InjectedFault(TSysCall::DirFlush) && fsync(fd) == 0;
-  const int err = errno;
-  close(fd);
-  errno = err;
-  return ok;
-}
-
 // The removals checked against the file: which messages go, or why nothing is changed.
 TResultOf<std::vector<bool>> CheckRemovals(int Fd, const std::string& Reply, const std::vector<TMessagePlace>& Places,
                                            const std::vector<TRemoval>& Remove) {
@@ -220,7 +210,7 @@ TResult RewriteQueue(std::string_view QwkName, const std::vector<TRemoval>& Remo
     return TResult::Fail(failed.Reason() + ". " + *packetName + " no longer holds the message, but " + reply +
                          " still does; the next send puts " + reply + " right (keeping the old one aside)");
   }
-  if (!FlushDir(DirectoryOf(replyTarget)) && Unconfirmed->empty())
+  if (FaultyFlush(DirectoryOf(replyTarget).c_str(), true) != 0 && Unconfirmed->empty())
     *Unconfirmed = TResult::Errno("flushing the directory to disk after replacing " + reply + " failed", errno).Reason();
   return TResult::Ok();
 }
