@@ -510,19 +510,22 @@ TResult OpenReplyPacket(std::string_view QwkName, std::string* Note) {
   if (TResult tool = NeedTool(ArchiverSettings.PkzipPath, qwk_tools::ZipProgram, "pack " + packet); !tool)
     return tool;
   // A FIFO or a device under either name would make a read wait for ever.
-  for (const std::string& wanted : {std::string(QwkName) + ".REP", std::string(QwkName) + ".MSG"})
-    if (auto found = FindEntry(wanted)) {
-      struct stat st;
-      if (stat(found->c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-        return TResult::Fail(*found + (S_ISDIR(st.st_mode) ? " is a directory" : " is not a regular file") +
-                             "; it is left as it is, and nothing was written");
-    }
+  auto notPlain = [](const std::string& Found, const struct stat& St) {
+    return TResult::Fail(Found + (S_ISDIR(St.st_mode) ? " is a directory" : " is not a regular file") +
+                         "; it is left as it is, and nothing was written");
+  };
+  if (auto found = FindEntry(std::string(QwkName) + ".REP")) {
+    struct stat st;
+    if (stat(found->c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return notPlain(*found, st);
+  }
   std::string torn;  // a short file or a torn end put aside, told before what the unpack tells
   if (auto local = FindEntry(std::string(QwkName) + ".MSG")) {
+    struct stat st;
+    const bool there = stat(local->c_str(), &st) == 0;
+    if (there && !S_ISREG(st.st_mode)) return notPlain(*local, st);
     // Shorter than block 0 yet not empty: no reply file (a note, a link to one), which a new
     // block 0 would overwrite. It is kept aside (a link as a link, what it names untouched).
-    struct stat st;
-    if (stat(local->c_str(), &st) == 0 && st.st_size > 0 && st.st_size < static_cast<off_t>(QwkBlockSize)) {
+    if (there && st.st_size > 0 && st.st_size < static_cast<off_t>(QwkBlockSize)) {
       const std::string backup = FreeBackupName(*local);
       if (TResult kept = MoveAside(*local, backup); !kept)
         return TResult::Fail(*local + " is too short to be a reply file, and it could not be kept aside: " +
