@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "base/owned_fd.h"
 #include "base/termination.h"
 
 extern char** environ;
@@ -26,18 +27,6 @@ long long NowMs() {
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
-
-struct TFd {
-  int Fd = -1;
-  TFd() = default;
-  TFd(const TFd&) = delete;
-  TFd& operator=(const TFd&) = delete;
-  ~TFd() { Close(); }
-  void Close() {
-    if (Fd >= 0) close(Fd);
-    Fd = -1;
-  }
-};
 
 struct TPipe {
   TFd Read, Write;

@@ -119,30 +119,28 @@ void SetBoardPacket(std::string Path) { BoardPacket = std::move(Path); }
 TResultOf<TBoardControl> ReadBoardControl(const std::string& Dir, std::string_view Stem) {
   const std::string prefix = Dir.empty() ? std::string() : Dir + "/";
   TResultOf<std::string> text = TResult::Fail("");
-  std::string source;
+  std::string source, shown;  // the file read, and its name in Source
   if (!BoardPacket.empty()) {
     auto named = FindEntry(BoardPacket);
     if (!named) return TResult::Fail(BoardPacket + ": no such file");
-    text = IsQwkPacket(*named) ? ControlFromPacket(*named) : ControlFile(*named);
-    if (!text) return TResult::Fail(text.Reason());
-    auto board = ParseControlDat(*text);
-    if (!board) return TResult::Fail(*named + ": " + board.Reason());
-    (*board).Source = named->substr(named->find_last_of('/') + 1);
-    return board;
-  }
-  if (auto packet = FindEntry(prefix + std::string(Stem) + ".QWK")) {
+    source = *named;
+    shown = source.substr(source.find_last_of('/') + 1);
+    text = IsQwkPacket(source) ? ControlFromPacket(source) : ControlFile(source);
+  } else if (auto packet = FindEntry(prefix + std::string(Stem) + ".QWK")) {
     source = *packet;
-    text = ControlFromPacket(*packet);
+    shown = source.substr(prefix.size());
+    text = ControlFromPacket(source);
   } else if (auto file = FindEntry(prefix + "CONTROL.DAT")) {
     source = *file;
-    text = ControlFile(*file);
+    shown = source.substr(prefix.size());
+    text = ControlFile(source);
   } else {
     return TBoardControl{};
   }
   if (!text) return TResult::Fail(text.Reason());
   auto board = ParseControlDat(*text);
   if (!board) return TResult::Fail(source + ": " + board.Reason());
-  (*board).Source = source.substr(prefix.size());
+  (*board).Source = shown;
   return board;
 }
 

@@ -79,7 +79,12 @@ TResult FindOnlyMember(const TOpenArchive& Opened, const std::string& Archive, s
 TResult ReadMemberRecord(const std::string& Archive, const std::string& Member, TMemberRecord* Record) {
   std::vector<TZipEntry> entries;
   if (TResult read = ReadZipDirectory(Archive, &entries); !read) return read;
-  for (const TZipEntry& e : entries)
+  return ReadMemberRecord(entries, Archive, Member, Record);
+}
+
+TResult ReadMemberRecord(const std::vector<TZipEntry>& Entries, const std::string& Archive, const std::string& Member,
+                         TMemberRecord* Record) {
+  for (const TZipEntry& e : Entries)
     if (e.Name == Member) {
       Record->Size = e.Size;
       Record->Crc = e.Crc;
@@ -91,9 +96,13 @@ TResult ReadMemberRecord(const std::string& Archive, const std::string& Member, 
 bool FindMemberNoCase(const std::string& Archive, std::string_view Wanted, std::string* Spelling,
                       TMemberRecord* Record) {
   std::vector<TZipEntry> entries;
-  if (!ReadZipDirectory(Archive, &entries)) return false;
+  return ReadZipDirectory(Archive, &entries) && FindMemberNoCase(entries, Wanted, Spelling, Record);
+}
+
+bool FindMemberNoCase(const std::vector<TZipEntry>& Entries, std::string_view Wanted, std::string* Spelling,
+                      TMemberRecord* Record) {
   int found = 0;
-  for (const TZipEntry& e : entries) {
+  for (const TZipEntry& e : Entries) {
     if (!EqualNoCase(e.Name, Wanted)) continue;
     if (++found > 1) return false;
     *Spelling = e.Name;
@@ -115,7 +124,11 @@ TResult CheckMemberIsPlain(const std::string& Archive, std::string_view Wanted) 
   if (!IsRegularFile(Archive)) return TResult::Fail(Archive + " is not a regular file; it is left as it is");
   std::vector<TZipEntry> entries;
   if (!ReadZipDirectory(Archive, &entries)) return TResult::Ok();
-  for (const TZipEntry& e : entries) {
+  return CheckMemberIsPlain(entries, Archive, Wanted);
+}
+
+TResult CheckMemberIsPlain(const std::vector<TZipEntry>& Entries, const std::string& Archive, std::string_view Wanted) {
+  for (const TZipEntry& e : Entries) {
     if (!EqualNoCase(e.Name, Wanted)) continue;
     // Unix archivers keep st_mode in the upper 16 bits; a type of 0 is an old zip's plain file.
     const mode_t type = (e.ExternalAttributes >> 16) & S_IFMT;
@@ -134,8 +147,12 @@ TResult CheckUnpackedIsPlain(const std::string& Path, const std::string& Spellin
 TResultOf<std::string> FindReplyMember(const std::string& Archive) {
   std::vector<TZipEntry> entries;
   if (TResult read = ReadZipDirectory(Archive, &entries); !read) return read;
+  return FindReplyMember(entries, Archive);
+}
+
+TResultOf<std::string> FindReplyMember(const std::vector<TZipEntry>& Entries, const std::string& Archive) {
   std::vector<std::string> found;
-  for (const TZipEntry& e : entries) {
+  for (const TZipEntry& e : Entries) {
     std::string_view name(e.Name);
     const bool inDirectory = name.find('/') != std::string_view::npos;
     if (name.size() > 4 && EqualNoCase(name.substr(name.size() - 4), ".MSG") && !inDirectory) found.emplace_back(name);

@@ -6,8 +6,10 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/result.h"
+#include "qwk/archive/zip_directory.h"
 
 struct TMemberRecord {
   uint64_t Size = 0;
@@ -22,10 +24,18 @@ struct TMemberRecord {
 // libzip cannot be loaded, the archive cannot be read or it holds no such member.
 TResult ReadMemberRecord(const std::string& Archive, const std::string& Member, TMemberRecord* Record);
 
+// Each of the lookups below also comes with the Entries of Archive's directory already read
+// (ReadZipDirectory), so that a caller that asks several questions reads it once; Archive
+// then only names the archive in the text.
+TResult ReadMemberRecord(const std::vector<TZipEntry>& Entries, const std::string& Archive, const std::string& Member,
+                         TMemberRecord* Record);
+
 // The record and spelling of the one member of Archive whose name is Wanted in any case of
 // ASCII letters. False when the archive cannot be read, records no
 // size and CRC-32 for it, or holds no such member or more than one.
 bool FindMemberNoCase(const std::string& Archive, std::string_view Wanted, std::string* Spelling,
+                      TMemberRecord* Record);
+bool FindMemberNoCase(const std::vector<TZipEntry>& Entries, std::string_view Wanted, std::string* Spelling,
                       TMemberRecord* Record);
 
 // Refuses, before anything is unpacked, every member of Archive named Wanted in any case of
@@ -34,6 +44,7 @@ bool FindMemberNoCase(const std::string& Archive, std::string_view Wanted, std::
 // as such, and reading it would follow the link. Succeeds when the directory cannot be read,
 // which the archiver's own step then reports.
 TResult CheckMemberIsPlain(const std::string& Archive, std::string_view Wanted);
+TResult CheckMemberIsPlain(const std::vector<TZipEntry>& Entries, const std::string& Archive, std::string_view Wanted);
 // The same for what unzip made at Path (without following a link): Spelling is the member's
 // name in Archive, for the text.
 TResult CheckUnpackedIsPlain(const std::string& Path, const std::string& Spelling, const std::string& Archive);
@@ -42,6 +53,7 @@ TResult CheckUnpackedIsPlain(const std::string& Path, const std::string& Spellin
 // part: the reply file of a packet under any name. Fails, saying why, when the archive cannot
 // be read or holds no such member or more than one.
 TResultOf<std::string> FindReplyMember(const std::string& Archive);
+TResultOf<std::string> FindReplyMember(const std::vector<TZipEntry>& Entries, const std::string& Archive);
 
 // The bytes of the one member of Archive named Wanted in any case (read with libzip, which
 // checks its CRC-32), with its spelling. Found is false, and the result a success, when the

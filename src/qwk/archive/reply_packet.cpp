@@ -37,6 +37,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/owned_fd.h"
 #include "qwk/files/fault_seam.h"
 #include "qwk/files/file_names.h"
 #include "qwk/record/format_str.h"
@@ -89,30 +90,23 @@ TResult NeedTool(const std::string& path, const char* tool, const std::string& w
 // A reply file open for reading, with where its messages lie.
 struct TReplyWalk {
   std::string Name;
-  int Fd = -1;
+  TFd File;
   std::vector<TMessagePlace> Places;
-  TReplyWalk() = default;
-  TReplyWalk(const TReplyWalk&) = delete;
-  TReplyWalk& operator=(const TReplyWalk&) = delete;
-  ~TReplyWalk() { Close(); }
-  void Close() {
-    if (Fd >= 0) close(Fd);
-    Fd = -1;
-  }
+  void Close() { File.Close(); }
   // Shown: the name failures give (the file's own when empty).
   TResult Open(const std::string& FileName, const std::string& Shown = {}) {
     Name = Shown.empty() ? FileName : Shown;
     auto opened = OpenReplyForReading(FileName);
     if (!opened) return opened.Status();
-    Fd = *opened;
-    return ReadMessagePlaces(Fd, Name, &Places);
+    File.Fd = *opened;
+    return ReadMessagePlaces(File.Fd, Name, &Places);
   }
   // Message Index (from 0), header and text blocks; empty when it cannot be read.
   std::string Message(size_t Index) const {
     if (Index >= Places.size()) return {};
     std::string bytes(static_cast<size_t>(Places[Index].Size()), '\0');
     size_t got = 0;
-    if (ReadFullAt(Fd, bytes.data(), bytes.size(), static_cast<off_t>(Places[Index].Offset()), &got) ||
+    if (ReadFullAt(File.Fd, bytes.data(), bytes.size(), static_cast<off_t>(Places[Index].Offset()), &got) ||
         got != bytes.size())
       return {};
     return bytes;
@@ -261,10 +255,12 @@ TResult ChooseReplyCopy(std::string_view QwkName, const std::string& Extracted, 
   }
   return Disagreement(ours, Packet, theirs);
 }
-// Whether unzip's file has the size and CRC-32 that the packet records for the member.
-TResult ExtractedAsRecorded(const std::string& extracted, const std::string& packet, const std::string& member) {
+// Whether unzip's file has the size and CRC-32 that the packet's directory Entries record
+// for the member.
+TResult ExtractedAsRecorded(const std::string& extracted, const std::vector<TZipEntry>& Entries,
+                            const std::string& packet, const std::string& member) {
   TMemberRecord recorded;
-  if (TResult read = ReadMemberRecord(packet, member, &recorded); !read)
+  if (TResult read = ReadMemberRecord(Entries, packet, member, &recorded); !read)
     return TResult::Fail(std::string(qwk_tools::UnzipProgram) + " reported success, but " + read.Reason());
   TMemberRecord got;
   if (TResult computed = ComputeFileRecord(extracted, &got); !computed)
@@ -283,13 +279,14 @@ TResult ExtractedAsRecorded(const std::string& extracted, const std::string& pac
 // whenever that cannot be shown (no such file or member, other bytes, a damaged file, an
 // unreadable packet): the caller then takes the full road, which finds and reports whatever
 // is wrong.
-bool LocalFileIsThePacketCopy(std::string_view QwkName, const std::string& Packet, std::string* ReplyName) {
+bool LocalFileIsThePacketCopy(std::string_view QwkName, const std::vector<TZipEntry>& Entries,
+                              std::string* ReplyName) {
   auto local = FindEntry(std::string(QwkName) + ".MSG");
   struct stat st;
   if (!local || lstat(local->c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) return false;
   std::string member;
   TMemberRecord recorded, got;
-  if (!FindMemberNoCase(Packet, std::string(QwkName) + ".MSG", &member, &recorded)) return false;
+  if (!FindMemberNoCase(Entries, std::string(QwkName) + ".MSG", &member, &recorded)) return false;
   if (recorded.Size != static_cast<uint64_t>(st.st_size)) return false;
   if (!ComputeFileRecord(*local, &got) || !(got == recorded)) return false;
   TReplyWalk walk;
@@ -318,14 +315,21 @@ TResult UnpackReply(std::string_view QwkName, std::string* ReplyName, std::strin
       !tool)
     return tool;
 
-  if (TResult plain = CheckMemberIsPlain(packet, std::string(QwkName) + ".MSG"); !plain) return plain;
+  const std::string wanted = std::string(QwkName) + ".MSG";
+  // The packet's directory, read once for all the checks below and the one after unzip.
+  std::vector<TZipEntry> entries;
+  if (TResult read = ReadZipDirectory(packet, &entries); !read) {
+    if (TResult plain = CheckMemberIsPlain(packet, wanted); !plain) return plain;  // a file of another kind
+    return TResult::Fail(read.Reason() + "; nothing was written");
+  }
+  if (TResult plain = CheckMemberIsPlain(entries, packet, wanted); !plain) return plain;
   // The same rule as the listing's: one reply file in a packet, and no larger than a reply
   // file can be, told from the archive's directory before anything is taken out.
-  if (auto one = FindReplyMember(packet); !one) return TResult::Fail(one.Reason() + "; nothing was written");
+  if (auto one = FindReplyMember(entries, packet); !one) return TResult::Fail(one.Reason() + "; nothing was written");
   {
     std::string member;
     TMemberRecord recorded;
-    if (FindMemberNoCase(packet, std::string(QwkName) + ".MSG", &member, &recorded) &&
+    if (FindMemberNoCase(entries, wanted, &member, &recorded) &&
         recorded.Size > MaxReplyFileSize)
       return TResult::Fail(member + " in " + packet + " is " + std::to_string(recorded.Size) +
                            " bytes long, more than a reply file can be (" + std::to_string(MaxReplyFileSize) +
@@ -333,7 +337,7 @@ TResult UnpackReply(std::string_view QwkName, std::string* ReplyName, std::strin
   }
   RemoveLeftScratchDirs();
   std::string reply;
-  if (LocalFileIsThePacketCopy(QwkName, packet, &reply)) {
+  if (LocalFileIsThePacketCopy(QwkName, entries, &reply)) {
     if (ReplyName) *ReplyName = reply;
     return TResult::Ok();
   }
@@ -358,7 +362,7 @@ TResult UnpackReply(std::string_view QwkName, std::string* ReplyName, std::strin
     std::string spelling = member->substr(scratch.size() + 1);
     if (TResult plain = CheckUnpackedIsPlain(*member, spelling, packet); !plain)
       ok = plain;
-    else if (ok = ExtractedAsRecorded(*member, packet, spelling); ok)
+    else if (ok = ExtractedAsRecorded(*member, entries, packet, spelling); ok)
       ok = ChooseReplyCopy(QwkName, *member, spelling, packet, &reply, Note);
   }
   RemoveScratchDir(scratch);
@@ -418,16 +422,6 @@ TResult CopyPacket(const std::string& from, const std::string& to) {
   return TResult::Ok();
 }
 
-bool FlushPath(const char* name, int flags, TSysCall call) {
-  int fd = open(name, flags | O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = !InjectedFault(call) && fsync(fd) == 0;
-  int err = errno;
-  close(fd);
-  errno = err;
-  return ok;
-}
-
 // Runs zip on a copy of the packet and checks what it made, then puts it in place. The
 // steps' failures, with how the message is kept appended by the caller. Once the packet is
 // in place the send is done: a failed flush of the directory after that is no failure but
@@ -459,12 +453,12 @@ TResult PackIntoCopy(std::string_view QwkName, const std::string& reply, const s
   if (!(packed == local))
     return TResult::Fail(std::string(qwk_tools::ZipProgram) + " reported success, but the packet records " +
                          packed.Describe() + " for " + reply + ", which has " + local.Describe() + kept);
-  if (!FlushPath(work.c_str(), O_RDONLY, TSysCall::Fsync))
+  if (FaultyFlush(work.c_str(), false) != 0)
     return TResult::Fail(TResult::Errno("cannot flush the new " + packet + " to disk", errno).Reason() + kept);
   if (FaultyRename(work.c_str(), packet.c_str()) != 0)
     return TResult::Fail(TResult::Errno("cannot put the new " + packet + " in place", errno).Reason() + kept);
   // The packet is in place; only its survival of a crash is in doubt.
-  if (!FlushPath(DirectoryOf(packet).c_str(), O_RDONLY | O_DIRECTORY, TSysCall::DirFlush))
+  if (FaultyFlush(DirectoryOf(packet).c_str(), true) != 0)
     *Unconfirmed =
         TResult::Errno("flushing the directory to disk after replacing " + packet + " failed", errno).Reason();
   return TResult::Ok();
@@ -516,19 +510,22 @@ TResult OpenReplyPacket(std::string_view QwkName, std::string* Note) {
   if (TResult tool = NeedTool(ArchiverSettings.PkzipPath, qwk_tools::ZipProgram, "pack " + packet); !tool)
     return tool;
   // A FIFO or a device under either name would make a read wait for ever.
-  for (const std::string& wanted : {std::string(QwkName) + ".REP", std::string(QwkName) + ".MSG"})
-    if (auto found = FindEntry(wanted)) {
-      struct stat st;
-      if (stat(found->c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-        return TResult::Fail(*found + (S_ISDIR(st.st_mode) ? " is a directory" : " is not a regular file") +
-                             "; it is left as it is, and nothing was written");
-    }
+  auto notPlain = [](const std::string& Found, const struct stat& St) {
+    return TResult::Fail(Found + (S_ISDIR(St.st_mode) ? " is a directory" : " is not a regular file") +
+                         "; it is left as it is, and nothing was written");
+  };
+  if (auto found = FindEntry(std::string(QwkName) + ".REP")) {
+    struct stat st;
+    if (stat(found->c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return notPlain(*found, st);
+  }
   std::string torn;  // a short file or a torn end put aside, told before what the unpack tells
   if (auto local = FindEntry(std::string(QwkName) + ".MSG")) {
+    struct stat st;
+    const bool there = stat(local->c_str(), &st) == 0;
+    if (there && !S_ISREG(st.st_mode)) return notPlain(*local, st);
     // Shorter than block 0 yet not empty: no reply file (a note, a link to one), which a new
     // block 0 would overwrite. It is kept aside (a link as a link, what it names untouched).
-    struct stat st;
-    if (stat(local->c_str(), &st) == 0 && st.st_size > 0 && st.st_size < static_cast<off_t>(QwkBlockSize)) {
+    if (there && st.st_size > 0 && st.st_size < static_cast<off_t>(QwkBlockSize)) {
       const std::string backup = FreeBackupName(*local);
       if (TResult kept = MoveAside(*local, backup); !kept)
         return TResult::Fail(*local + " is too short to be a reply file, and it could not be kept aside: " +

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/owned_fd.h"
 #include "qwk/files/read_chunks.h"
 
 namespace {
@@ -36,12 +37,9 @@ struct TReader {
 TResult ReadZipDirectory(const std::string& Archive, std::vector<TZipEntry>* Entries) {
   Entries->clear();
   auto bad = [&](const std::string& Why) { return TResult::Fail(Archive + " cannot be read as a ZIP archive: " + Why); };
-  int fd = open(Archive.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const TFd file{open(Archive.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+  const int fd = file.Fd;
   if (fd < 0) return bad(std::strerror(errno));
-  struct TClose {
-    int Fd;
-    ~TClose() { close(Fd); }
-  } closer{fd};
   struct stat st;
   if (fstat(fd, &st) != 0) return bad(std::strerror(errno));
   if (!S_ISREG(st.st_mode)) return bad("it is not a regular file");

@@ -1,5 +1,6 @@
 #include "qwk/files/fault_seam.h"
 
+#include <fcntl.h>
 #include <stdio.h>
 #include <unistd.h>
 
@@ -35,4 +36,14 @@ int FaultyFtruncate(int Fd, off_t Length) {
 
 int FaultyRename(const char* From, const char* To) {
   return InjectedFault(TSysCall::Rename) ? -1 : rename(From, To);
+}
+
+int FaultyFlush(const char* Name, bool Directory) {
+  const int fd = open(Name, O_RDONLY | O_CLOEXEC | (Directory ? O_DIRECTORY : 0));
+  if (fd < 0) return -1;
+  const bool ok = !InjectedFault(Directory ? TSysCall::DirFlush : TSysCall::Fsync) && fsync(fd) == 0;
+  const int err = errno;
+  close(fd);
+  errno = err;
+  return ok ? 0 : -1;
 }

@@ -22,3 +22,6 @@ int FaultyFsync(int Fd);
 int FaultyClose(int Fd);
 int FaultyFtruncate(int Fd, off_t Length);
 int FaultyRename(const char* From, const char* To);
+// Opens Name (a directory when Directory), flushes it to disk and closes it; asked about as
+// Fsync or DirFlush once it is open.
+int FaultyFlush(const char* Name, bool Directory);

@@ -59,7 +59,9 @@ bool IsPacket(const std::string& path) {
 // scratch directory. The member's path on success; the scratch directory to remove in
 // *Scratch.
 TResult Unpack(const std::string& packet, std::string* member, std::string* scratch) {
-  auto name = FindReplyMember(packet);
+  std::vector<TZipEntry> entries;
+  if (TResult read = ReadZipDirectory(packet, &entries); !read) return read;
+  auto name = FindReplyMember(entries, packet);
   if (!name) return name.Status();
   // unzip reads a member argument as a pattern, and one beginning with '-' as an option.
   if (name->find_first_of("[]*?\\") != std::string::npos || (*name)[0] == '-')
@@ -68,7 +70,7 @@ TResult Unpack(const std::string& packet, std::string* member, std::string* scra
   if (unzip.empty())
     return TResult::Fail(std::string(qwk_tools::UnzipProgram) + " was not found along PATH; it is needed to read " +
                          packet + ". On Debian: apt-get install unzip");
-  if (TResult plain = CheckMemberIsPlain(packet, *name); !plain) return plain;
+  if (TResult plain = CheckMemberIsPlain(entries, packet, *name); !plain) return plain;
   const char* tmp = getenv("TMPDIR");
   const std::string tmpDir = tmp && *tmp ? tmp : "/tmp";
   RemoveLeftListDirs(tmpDir);  // those of a listing that was killed
@@ -249,9 +251,11 @@ TResult ReadQueuedMessages(std::string_view Path, std::vector<TQueuedMessage>& M
   if (!found) return found;
   if (!IsPacket(path)) return ReadReplyFile(path, &Messages);
   // Read straight out of the packet: no unzip, no scratch directory.
-  auto name = FindReplyMember(path);
+  std::vector<TZipEntry> entries;
+  if (TResult read = ReadZipDirectory(path, &entries); !read) return read;
+  auto name = FindReplyMember(entries, path);
   if (!name) return name.Status();
-  if (TResult plain = CheckMemberIsPlain(path, *name); !plain) return plain;
+  if (TResult plain = CheckMemberIsPlain(entries, path, *name); !plain) return plain;
   auto member = ReadSmallMember(path, *name, MaxReplyFileSize);
   if (!member) return member.Status();
   return ReadReplyMessages(member->Bytes, path + ": " + member->Spelling, &Messages);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "base/owned_fd.h"
 #include "qwk/files/file_names.h"
 #include "qwk/archive/member_record.h"
 #include "qwk/files/read_chunks.h"
@@ -89,32 +90,6 @@ class TMessageSplitter {
   TQueuedMessage Current;
   bool Decided = false, Whole = false;
 };
-
-// Whether the local file Local holds the bytes the packet records for its member: not, the
-// same bytes, or those and more (the packet's messages and more).
-enum class THolds { No, Same, More };
-THolds HoldsPacket(const std::string& Packet, std::string_view QwkName, const std::string& Local) {
-  std::string member;
-  TMemberRecord recorded;
-  if (!FindMemberNoCase(Packet, std::string(QwkName) + ".MSG", &member, &recorded)) return THolds::No;
-  auto opened = OpenReplyForReading(Local);
-  if (!opened) return THolds::No;
-  const int fd = *opened;
-  struct stat st {};
-  bool holds = fstat(fd, &st) == 0 && static_cast<uint64_t>(st.st_size) >= recorded.Size;
-  uLong crc = crc32(0L, Z_NULL, 0);
-  char buf[64 * 1024];
-  for (uint64_t done = 0; holds && done < recorded.Size;) {
-    size_t got = 0;
-    const size_t want = static_cast<size_t>(std::min<uint64_t>(sizeof buf, recorded.Size - done));
-    if (ReadFullAt(fd, buf, want, static_cast<off_t>(done), &got) || got != want) holds = false;
-    crc = crc32_z(crc, reinterpret_cast<const unsigned char*>(buf), got);
-    done += got;
-  }
-  close(fd);
-  if (!holds || static_cast<uint32_t>(crc) != recorded.Crc) return THolds::No;
-  return static_cast<uint64_t>(st.st_size) == recorded.Size ? THolds::Same : THolds::More;
-}
 }  // namespace
 
 TResult SearchQueue(std::string_view QwkName, const TKeepMessage& Keep, std::vector<TQueuedMessage>* Kept,
@@ -125,20 +100,35 @@ TResult SearchQueue(std::string_view QwkName, const TKeepMessage& Keep, std::vec
   const auto packet = FindEntry(std::string(QwkName) + ".REP");
   if (!packet) return TResult::Ok();
   const auto local = FindEntry(std::string(QwkName) + ".MSG");
-  // The local file read in place of the packet's copy when it holds those bytes: no inflating.
-  const THolds holds = local ? HoldsPacket(*packet, QwkName, *local) : THolds::No;
-  if (holds != THolds::No) {
-    *Source = holds == THolds::More ? *local : *packet;
-    auto opened = OpenReplyForReading(*local);
-    if (!opened) return opened.Status();
-    TMessageSplitter split(*local, Keep, Kept);
-    const bool read = ReadChunks(*opened, [&](const char* Piece, size_t Size) { split.Feed(Piece, Size); });
-    const int err = errno;
-    close(*opened);
-    if (!read) return TResult::Errno("cannot read " + *local, err);
-    if (!split.End()) return TResult::Fail(split.Why);
-    return TResult::Ok();
-  }
+  // The local file read in place of the packet's copy when it begins with the bytes the
+  // packet records for its member (no inflating): one pass checks those bytes and splits.
+  std::string member;
+  TMemberRecord recorded;
+  if (local && FindMemberNoCase(*packet, std::string(QwkName) + ".MSG", &member, &recorded))
+    if (auto opened = OpenReplyForReading(*local)) {
+      const TFd file{*opened};
+      struct stat st {};
+      if (fstat(file.Fd, &st) == 0 && static_cast<uint64_t>(st.st_size) >= recorded.Size) {
+        std::vector<TQueuedMessage> found;
+        TMessageSplitter split(*local, Keep, &found);
+        uLong crc = crc32(0L, Z_NULL, 0);
+        uint64_t prefix = 0;
+        const bool read = ReadChunks(file.Fd, [&](const char* Piece, size_t Size) {
+          const size_t n = static_cast<size_t>(std::min<uint64_t>(Size, recorded.Size - prefix));
+          crc = crc32_z(crc, reinterpret_cast<const unsigned char*>(Piece), n);
+          prefix += n;
+          split.Feed(Piece, Size);
+        });
+        const int err = errno;
+        if (prefix == recorded.Size && static_cast<uint32_t>(crc) == recorded.Crc) {
+          *Source = static_cast<uint64_t>(st.st_size) == recorded.Size ? *packet : *local;
+          *Kept = std::move(found);
+          if (!read) return TResult::Errno("cannot read " + *local, err);
+          if (!split.End()) return TResult::Fail(split.Why);
+          return TResult::Ok();
+        }
+      }
+    }
   *Source = *packet;
   const std::string name = "the copy in " + *packet;
   TMessageSplitter split(name, Keep, Kept);

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <memory>
 
+#include "base/owned_fd.h"
 #include "qwk/files/fault_seam.h"
 #include "qwk/files/file_names.h"
 #include "qwk/record/headers_dat.h"
@@ -40,13 +41,6 @@ namespace {
 bool Contains(const std::string& Text, const char* Part) { return Text.find(Part) != std::string::npos; }
 
 constexpr size_t CopyPiece = 1 << 20;
-
-struct TFd {
-  int Fd = -1;
-  ~TFd() {
-    if (Fd >= 0) close(Fd);
-  }
-};
 
 // Whether the message at Place of Fd says what Expected does. A message far longer than
 // Expected cannot be the same and is not read.
@@ -110,16 +104,6 @@ TResult CopyKept(int In, const std::string& Name, const std::vector<TMessagePlac
   }
   if (FaultyFsync(Out) != 0) return TResult::Errno("cannot flush " + OutName + " to disk", errno);
   return TResult::Ok();
-}
-
-bool FlushDir(const std::string& Dir) {
-  int fd = open(Dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool ok = !InjectedFault(TSysCall::DirFlush) && fsync(fd) == 0;
-  const int err = errno;
-  close(fd);
-  errno = err;
-  return ok;
 }
 
 // The removals checked against the file: which messages go, or why nothing is changed.
@@ -226,9 +210,8 @@ TResult RewriteQueue(std::string_view QwkName, const std::vector<TRemoval>& Remo
     return TResult::Fail(failed.Reason() + ". " + *packetName + " no longer holds the message, but " + reply +
                          " still does; the next send puts " + reply + " right (keeping the old one aside)");
   }
-  if (!FlushDir(DirectoryOf(replyTarget)) && Unconfirmed->empty())
+  if (FaultyFlush(DirectoryOf(replyTarget).c_str(), true) != 0 && Unconfirmed->empty())
     *Unconfirmed = TResult::Errno("flushing the directory to disk after replacing " + reply + " failed", errno).Reason();
-  if (packet) RecordPackedReply(QwkName, reply);
   return TResult::Ok();
 }
 
@@ -255,7 +238,11 @@ TResult RemoveQueuedMessages(std::string_view QwkName, const std::vector<TRemova
   // Not while another copy sends in the directory.
   auto lock = TakeSendLock({});
   if (!lock) return lock.Status();
-  return RewriteQueue(QwkName, Remove, {}, Unconfirmed);
+  TResult rewritten = RewriteQueue(QwkName, Remove, {}, Unconfirmed);
+  // A send records what it packed after its close; a removal alone does so here.
+  if (rewritten)
+    if (auto reply = FindEntry(std::string(QwkName) + ".MSG")) RecordPackedReply(QwkName, *reply);
+  return rewritten;
 }
 
 TResult RemoveQueuedMessage(std::string_view QwkName, uint32_t Number, std::string_view Expected,

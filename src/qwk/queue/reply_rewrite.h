@@ -43,7 +43,8 @@ struct TRemoval {
 // one pack); empty: it is taken out of the packet first, as a send takes it. Unconfirmed
 // receives the reason when a flush of a directory after the renames failed (the change is
 // made; that it survives a crash is not confirmed). On any failure the result says why and
-// what is left.
+// what is left. What went into the packet is not recorded here (RecordPackedReply): the
+// caller does that, as a send does after its close.
 TResult RewriteQueue(std::string_view QwkName, const std::vector<TRemoval>& Remove, const std::string& Reply = {},
                      std::string* Unconfirmed = nullptr);
 

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <memory>
 
+#include "base/owned_fd.h"
 #include "qwk/files/file_names.h"
 #include "qwk/files/read_chunks.h"
 #include "qwk/record/reply_file.h"
@@ -234,10 +235,7 @@ TResult WalkReplyFile(const std::string& FileName, const std::function<bool(cons
                       bool (*Stop)()) {
   auto opened = OpenReplyForReading(FileName);
   if (!opened) return opened.Status();
-  struct TClose {
-    int Fd;
-    ~TClose() { close(Fd); }
-  } closer{*opened};
+  const TFd file{*opened};
   return WalkReplyFd(*opened, FileName, Visit, Stop);
 }
 
