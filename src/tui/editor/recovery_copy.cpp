@@ -101,8 +101,11 @@ const std::string& RecoveryCopyStem() {
 
 std::string RecoveryHeader(std::string_view fileName, TTextEncoding encoding, bool bom, uint64_t standIns,
                            uint64_t textSize) {
+  // This process's line, read from /proc once.
+  static const std::string owner =
+      "owner " + std::to_string(::getpid()) + " " + std::to_string(StartTime(::getpid())) + " " + BootId() + "\n";
   std::string h(Magic);
-  h += "owner " + std::to_string(::getpid()) + " " + std::to_string(StartTime(::getpid())) + " " + BootId() + "\n";
+  h += owner;
   // The counts are of a fixed width, so that the header written first can be written
   // again over itself once the text is in.
   char n[24];
