@@ -230,8 +230,13 @@ void Submit(TState& st, uint64_t changes, std::string bytes) {
   st.CopiedChanges = st.BaseChanges = changes;
 }
 
+// The header of a copy of the editor's text as it is now.
+std::string HeaderOf(const TFileEditor& e) {
+  return RecoveryHeader(e.FileName, e.Encoding, e.Bom, e.StandIns.Kept() + e.StandIns.Lost, e.BufLen);
+}
+
 std::string Snapshot(const TFileEditor& e) {
-  std::string bytes = RecoveryHeader(e.FileName, e.Encoding, e.Bom, e.StandIns.Kept() + e.StandIns.Lost, e.BufLen);
+  std::string bytes = HeaderOf(e);
   bytes.reserve(bytes.size() + e.BufLen);
   TGapBuffer::TSpans s = e.Spans(0, e.BufLen);
   bytes.append(s.First).append(s.Second);
@@ -298,14 +303,14 @@ int StepSlice() {
   }
   TJob part{TJob::Part, !Slice.Started, false, st.Id, st.Gen, Slice.Changes, path, {}};
   if (part.First)
-    part.Bytes = RecoveryHeader(e->FileName, e->Encoding, e->Bom, e->StandIns.Kept() + e->StandIns.Lost, e->BufLen);
+    part.Bytes = HeaderOf(*e);
   TBufPos to = static_cast<TBufPos>(std::min<uint64_t>(e->BufLen, uint64_t{Slice.Next} + RecoverySettings.SliceBytes));
   part.Bytes.reserve(part.Bytes.size() + (to - Slice.Next));
   TGapBuffer::TSpans s = e->Spans(Slice.Next, to);
   part.Bytes.append(s.First).append(s.Second);
   const bool last = part.Last = to >= e->BufLen;
   if (last && !part.First)
-    part.Header = RecoveryHeader(e->FileName, e->Encoding, e->Bom, e->StandIns.Kept() + e->StandIns.Lost, e->BufLen);
+    part.Header = HeaderOf(*e);
   Slice.Next = to;
   Slice.Started = true;
   Writer().Submit(std::move(part));
