@@ -204,10 +204,13 @@ void DropSlice() {
   Slice = TSlice();
 }
 
+std::string CopyPathIn(const std::string& dir, const TState& st) {
+  return dir + "/" + RecoveryCopyStem() + "-" + std::to_string(st.Id) + ".copy";
+}
+
 std::string CopyPath(const TState& st) {
   std::string dir = RecoveryDir();
-  if (dir.empty()) return {};
-  return dir + "/" + RecoveryCopyStem() + "-" + std::to_string(st.Id) + ".copy";
+  return dir.empty() ? std::string() : CopyPathIn(dir, st);
 }
 
 void QueueRemove(TState& st) {
@@ -326,8 +329,9 @@ void RecoveryAdd(TFileEditor* editor) {
   TState& st = States[editor];
   // A name no copy on disk has (another boot's run may have had this pid and start time).
   struct stat taken{};
+  const std::string dir = RecoverySettings.Enabled ? RecoveryDir() : std::string();
   do st.Id = NextId++;
-  while (RecoverySettings.Enabled && !CopyPath(st).empty() && ::lstat(CopyPath(st).c_str(), &taken) == 0);
+  while (!dir.empty() && ::lstat(CopyPathIn(dir, st).c_str(), &taken) == 0);
   st.SeenAt = RecoveryClock();
   st.SeenChanges = st.BaseChanges = editor->Changes;
   // One task for all editors, gone once none is left (no step while the program idles).
