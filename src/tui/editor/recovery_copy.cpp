@@ -84,6 +84,10 @@ bool ParseOwner(std::string_view& s, bool& alive) {
 }
 }  // namespace
 
+bool TimeBefore(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec != b.tv_sec ? a.tv_sec < b.tv_sec : a.tv_nsec < b.tv_nsec;
+}
+
 std::string RecoveryDir() {
   const char* state = EmergencyStateDir();
   if (!state) return {};
@@ -166,9 +170,8 @@ std::vector<TRecoveryCopy> ListRecoveryCopies() {
     out.push_back(std::move(c));
   }
   ::closedir(d);
-  std::sort(out.begin(), out.end(), [](const TRecoveryCopy& a, const TRecoveryCopy& b) {
-    return a.Time.tv_sec != b.Time.tv_sec ? a.Time.tv_sec > b.Time.tv_sec : a.Time.tv_nsec > b.Time.tv_nsec;
-  });
+  std::sort(out.begin(), out.end(),
+            [](const TRecoveryCopy& a, const TRecoveryCopy& b) { return TimeBefore(b.Time, a.Time); });
   return out;
 }
 
@@ -176,8 +179,7 @@ std::vector<TRecoveryCopy> LeftRecoveryCopies(const std::string& fileName, const
   std::vector<TRecoveryCopy> out;
   for (TRecoveryCopy& c : ListRecoveryCopies()) {
     if (c.OwnerAlive || c.FileName != fileName) continue;
-    if (!fileName.empty() && fileTime &&
-        (c.Time.tv_sec < fileTime->tv_sec || (c.Time.tv_sec == fileTime->tv_sec && c.Time.tv_nsec <= fileTime->tv_nsec)))
+    if (!fileName.empty() && fileTime && !TimeBefore(*fileTime, c.Time))
       continue;  // the file was saved after the copy was made
     out.push_back(std::move(c));
   }

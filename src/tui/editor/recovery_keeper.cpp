@@ -455,10 +455,7 @@ void OfferRecoveryAtStart(const std::function<TFileEditor*(const std::string& fi
                                 [&](const auto& s) { return s.first->FileName == c.FileName; });
       if (isOpen) continue;  // asked when it was opened
       struct stat st{};
-      if (::stat(c.FileName.c_str(), &st) == 0 &&
-          (st.st_mtim.tv_sec > c.Time.tv_sec ||
-           (st.st_mtim.tv_sec == c.Time.tv_sec && st.st_mtim.tv_nsec >= c.Time.tv_nsec)))
-        continue;  // saved since
+      if (::stat(c.FileName.c_str(), &st) == 0 && !TimeBefore(st.st_mtim, c.Time)) continue;  // saved since
     }
     TEditorRecoveryFound info{c.FileName, c.Time, c.TextSize, true};
     uint16_t answer = EditorDialog(edRecoveryFound, &info);
