@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "tui/editor/emergency_dirs.h"
 
@@ -207,7 +208,8 @@ bool ReadRecoveryText(const TRecoveryCopy& copy, std::string& text) {
   TRecoveryCopy parsed;
   size_t headerLen = 0;
   if (!ok || !ParseRecoveryHeader(bytes, parsed, headerLen) || bytes.size() != headerLen + parsed.TextSize) return false;
-  text = bytes.substr(headerLen);
+  bytes.erase(0, headerLen);  // the text, without a second copy of it
+  text = std::move(bytes);
   return true;
 }
 
