@@ -89,6 +89,13 @@ bool WriteText(int fd, const TFileEditor& text) {
   return ok && WriteRange(fd, text, at, text.BufLen, done);
 }
 
+// The file name with its links followed (the name itself when that fails).
+std::string LinkTarget(const std::string& name) {
+  std::error_code ec;
+  fs::path target = fs::weakly_canonical(fs::path(name), ec);
+  return ec ? name : target.string();
+}
+
 mode_t CurrentUmask() {
   mode_t m = ::umask(0);
   ::umask(m);
@@ -198,11 +205,7 @@ bool TFileEditor::LoadFile() {
   }
   int fd = opened.Fd;
   const struct stat& st = opened.Status;
-  {
-    std::error_code ec;
-    fs::path target = fs::weakly_canonical(fs::path(FileName), ec);
-    StampFrom(ec ? FileName : target.string(), st);
-  }
+  StampFrom(LinkTarget(FileName), st);
   if (static_cast<uint64_t>(st.st_size) > MaxBufSize) {
     ::close(fd);
     EditorDialog(edOutOfMemory, nullptr);
@@ -302,10 +305,8 @@ bool TFileEditor::SaveAs() {
 
 bool TFileEditor::SaveFile() {
   // Follow a symbolic link so that the file it points to is replaced, not the link.
-  std::error_code ec;
-  fs::path target = fs::weakly_canonical(fs::path(FileName), ec);
-  if (ec) target = FileName;
-  std::string path = target.string();
+  std::string path = LinkTarget(FileName);
+  const fs::path target(path);
   struct stat old{};
   bool exists = FileCalls.Stat(path.c_str(), &old) == 0;
   int statError = exists || errno == ENOENT ? 0 : errno;
