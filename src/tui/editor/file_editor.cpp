@@ -16,25 +16,13 @@
 #include "tui/editor/file_backup.h"
 #include "tui/editor/file_open.h"
 #include "tui/editor/recovery_keeper.h"
+#include "tui/editor/write_all.h"
 #include "tui/group.h"
 
 std::string EmergencyDir;
 
 namespace {
 namespace fs = std::filesystem;
-
-// Writes all of data; false with errno set when the system refuses.
-bool WriteAll(int fd, std::string_view data) {
-  size_t done = 0;
-  while (done < data.size()) {
-    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) { errno = EIO; return false; }
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
 
 // Writes a piece of CP437 text in the file's encoding and adds the bytes written to
 // written. UTF-8 is made in a fixed buffer, a part at a time, so that an emergency save

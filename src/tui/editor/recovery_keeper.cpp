@@ -16,6 +16,7 @@
 
 #include "tui/editor/editor_dialog.h"
 #include "tui/editor/file_editor.h"
+#include "tui/editor/write_all.h"
 #include "tui/program.h"
 
 TRecoverySettings RecoverySettings;
@@ -42,16 +43,6 @@ struct TDone {
   uint64_t Id = 0, Gen = 0, Changes = 0;
   bool Ok = false;
 };
-
-bool WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
 
 std::string TempOf(const std::string& path) {
   size_t slash = path.rfind('/');
