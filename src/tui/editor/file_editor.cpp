@@ -351,9 +351,10 @@ bool TFileEditor::SaveFile() {
     return false;
   }
   TBackupStep backup;
-  const std::string backupName = ChooseBackupName(path, BackupName(path));
+  std::string backupName;  // chosen (which reads the disk) only when backups are made
   int backupError = 0;
-  if ((EditorFlags & efBackupFiles) && backupName != path) {
+  if (EditorFlags & efBackupFiles) backupName = ChooseBackupName(path, BackupName(path));
+  if (!backupName.empty() && backupName != path) {
     if (exists) backupError = backup.Prepare(path, backupName);
     else backupError = statError;  // the file may be there, but it could not be looked at
   }
