@@ -151,20 +151,19 @@ namespace {
 // Lower and upper forms of code page 437's accented letters.
 constexpr unsigned char AccentedPairs[][2] = {{0x87, 0x80}, {0x81, 0x9A}, {0x82, 0x90}, {0x84, 0x8E},
                                               {0x86, 0x8F}, {0x91, 0x92}, {0x94, 0x99}, {0xA4, 0xA5}};
+
+// C in the other case when it is in the From column of AccentedPairs (0 lower, 1 upper)
+// or in [First, First + 26).
+char OtherCase(char C, char First, int From) {
+  const auto u = static_cast<unsigned char>(C);
+  if (u >= static_cast<unsigned char>(First) && u < static_cast<unsigned char>(First + 26))
+    return static_cast<char>(u ^ 0x20);
+  for (const auto& p : AccentedPairs)
+    if (u == p[From]) return static_cast<char>(p[1 - From]);
+  return C;
+}
 }  // namespace
 
-char Cp437Upper(char C) {
-  const auto u = static_cast<unsigned char>(C);
-  if (u >= 'a' && u <= 'z') return static_cast<char>(u - 'a' + 'A');
-  for (const auto& p : AccentedPairs)
-    if (u == p[0]) return static_cast<char>(p[1]);
-  return C;
-}
+char Cp437Upper(char C) { return OtherCase(C, 'a', 0); }
 
-char Cp437Lower(char C) {
-  const auto u = static_cast<unsigned char>(C);
-  if (u >= 'A' && u <= 'Z') return static_cast<char>(u - 'A' + 'a');
-  for (const auto& p : AccentedPairs)
-    if (u == p[1]) return static_cast<char>(p[0]);
-  return C;
-}
+char Cp437Lower(char C) { return OtherCase(C, 'A', 1); }

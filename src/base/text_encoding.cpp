@@ -180,13 +180,18 @@ TTextEncoding DetectEncoding(std::string_view Bytes, TTextEncoding Ascii) {
 
 size_t Utf8ToCp437Text(std::string_view In, char* Out, char StandIn, TLackingChars& Lacking,
                        const TStandInFound& Found) {
-  size_t i = NextHigh(In, 0), n = i;
+  size_t i = NextHigh(In, 0);
   if (Out != In.data()) std::memcpy(Out, In.data(), i);
-  if (i == In.size()) return n;  // ASCII is itself
+  if (i == In.size()) return i;  // ASCII is itself
   // Composed first (base/nfc.h; a mark may compose with the ASCII letter before it): a
-  // composed text is never longer than the one it came from.
-  if (std::optional<std::string> composed = ComposeAccents(In); composed && composed->size() <= In.size())
-    return Utf8ToCp437Text(*composed, Out, StandIn, Lacking, Found);
+  // composed text is never longer than the one it came from, and is converted as it is.
+  const std::optional<std::string> composed = ComposeAccents(In);
+  if (composed && composed->size() <= In.size()) {
+    In = *composed;
+    i = NextHigh(In, 0);
+    std::memcpy(Out, In.data(), i);
+  }
+  size_t n = i;
   const TFromUnicode& table = FromUnicode();
   const auto* in = reinterpret_cast<const uint8_t*>(In.data());
   const size_t size = In.size();

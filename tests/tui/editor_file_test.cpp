@@ -71,6 +71,11 @@ struct FileEditorTest : ::testing::Test {
     EmergencyDir = SavedEmergencyDir;
     Scratch.Remove();
   }
+  // Dir again, with nothing in it: each case of a table starts alone.
+  void EmptyDir() {
+    fs::remove_all(Dir);
+    fs::create_directory(Dir);
+  }
   std::unique_ptr<TFileEditor> Open(const fs::path& p) {
     return std::make_unique<TFileEditor>(TRect(0, 0, 40, 10), nullptr, nullptr, nullptr, p.string());
   }
@@ -280,8 +285,7 @@ TEST_F(FileEditorTest, TheOldBackupGoesOnlyWhenTheNewOneIsInPlace) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    fs::remove_all(Dir);
-    fs::create_directory(Dir);
+    EmptyDir();
     WriteFile(Dir / "list.Kor", "old");
     WriteFile(Dir / "list.BAK", "older");
     auto e = Open(Dir / "list.Kor");
@@ -310,8 +314,7 @@ TEST_F(FileEditorTest, TheOldBackupGoesOnlyWhenTheNewOneIsInPlace) {
 TEST_F(FileEditorTest, BackupsOfFilesSharingAStemNeverReplaceEachOther) {
   for (bool records : {true, false}) {
     SCOPED_TRACE(records ? "recorded owners" : "no extended attributes");
-    fs::remove_all(Dir);
-    fs::create_directory(Dir);
+    EmptyDir();
     WriteFile(Dir / "GARDEN.Kor", "kor 1");
     WriteFile(Dir / "GARDEN.txt", "txt 1");
     auto kor = Open(Dir / "GARDEN.Kor");
@@ -342,8 +345,7 @@ TEST_F(FileEditorTest, BackupsOfFilesSharingAStemNeverReplaceEachOther) {
     EXPECT_TRUE(Asked.empty());
   }
   // Alone in its directory, an older backup without a record is the file's own.
-  fs::remove_all(Dir);
-  fs::create_directory(Dir);
+  EmptyDir();
   WriteFile(Dir / "LIST.Kor", "new");
   WriteFile(Dir / "LIST.BAK", "older");
   auto e = Open(Dir / "LIST.Kor");
@@ -369,8 +371,7 @@ TEST_F(FileEditorTest, AFileChangedOnDiskSinceItWasReadIsNotOverwrittenUnasked) 
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    fs::remove_all(Dir);
-    fs::create_directory(Dir);
+    EmptyDir();
     WriteFile(Dir / "list.Kor", "old");
     auto e = Open(Dir / "list.Kor");
     Feed(*e, Typed("mine "));

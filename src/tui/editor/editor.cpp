@@ -777,6 +777,12 @@ bool TEditor::DoCommand(uint16_t command, bool extend) {
     TrackCursor(false);
     DoUpdate();
   };
+  // Deleting a word or a line is an undo step of its own, not part of a run of typing.
+  auto deleteStep = [&](TBufPos from, TBufPos to) {
+    CloseUndo();
+    DeleteRangeCmd(from, to, false);
+    CloseUndo();
+  };
   switch (command) {
     case cmCharLeft: move(PrevChar(CurPtr)); break;
     case cmCharRight: move(NextChar(CurPtr)); break;
@@ -798,11 +804,10 @@ bool TEditor::DoCommand(uint16_t command, bool extend) {
     case cmNewLine: NewLine(); break;
     case cmBackSpace: DeleteRangeCmd(PrevChar(CurPtr), CurPtr, true); break;
     case cmDelChar: DeleteRangeCmd(CurPtr, NextChar(CurPtr), true); break;
-    // Deleting a word or a line is an undo step of its own, not part of a run of typing.
-    case cmDelWord: CloseUndo(); DeleteRangeCmd(CurPtr, NextWord(CurPtr), false); CloseUndo(); break;
-    case cmDelStart: CloseUndo(); DeleteRangeCmd(CurLineStart, CurPtr, false); CloseUndo(); break;
-    case cmDelEnd: CloseUndo(); DeleteRangeCmd(CurPtr, CurLineEnd(), false); CloseUndo(); break;
-    case cmDelLine: CloseUndo(); DeleteRangeCmd(CurLineStart, NextLine(CurPtr), false); CloseUndo(); break;
+    case cmDelWord: deleteStep(CurPtr, NextWord(CurPtr)); break;
+    case cmDelStart: deleteStep(CurLineStart, CurPtr); break;
+    case cmDelEnd: deleteStep(CurPtr, CurLineEnd()); break;
+    case cmDelLine: deleteStep(CurLineStart, NextLine(CurPtr)); break;
     case cmInsMode: Overwrite = !Overwrite; DoUpdate(); break;
     case cmIndentMode: AutoIndent = !AutoIndent; break;
     case cmStartSelect: Selecting = true; SetCurPtr(CurPtr, false); DoUpdate(); break;

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "tui/editor/file_open.h"
+#include "tui/editor/write_all.h"
 
 TFileCalls SystemFileCalls() {
   return {[](const char* f, const char* t) { return ::rename(f, t); },
@@ -34,12 +35,7 @@ int CopyInto(int from, int to) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return errno;
     if (n == 0) return ::fsync(to) == 0 ? 0 : errno;
-    for (ssize_t done = 0; done < n;) {
-      ssize_t w = ::write(to, buf + done, static_cast<size_t>(n - done));
-      if (w < 0 && errno == EINTR) continue;
-      if (w < 0) return errno;
-      done += w;
-    }
+    if (!WriteAll(to, std::string_view(buf, static_cast<size_t>(n)))) return errno;
   }
 }
 

@@ -16,25 +16,13 @@
 #include "tui/editor/file_backup.h"
 #include "tui/editor/file_open.h"
 #include "tui/editor/recovery_keeper.h"
+#include "tui/editor/write_all.h"
 #include "tui/group.h"
 
 std::string EmergencyDir;
 
 namespace {
 namespace fs = std::filesystem;
-
-// Writes all of data; false with errno set when the system refuses.
-bool WriteAll(int fd, std::string_view data) {
-  size_t done = 0;
-  while (done < data.size()) {
-    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) { errno = EIO; return false; }
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
 
 // Writes a piece of CP437 text in the file's encoding and adds the bytes written to
 // written. UTF-8 is made in a fixed buffer, a part at a time, so that an emergency save
@@ -87,6 +75,13 @@ bool WriteText(int fd, const TFileEditor& text) {
               return true;
             });
   return ok && WriteRange(fd, text, at, text.BufLen, done);
+}
+
+// The file name with its links followed (the name itself when that fails).
+std::string LinkTarget(const std::string& name) {
+  std::error_code ec;
+  fs::path target = fs::weakly_canonical(fs::path(name), ec);
+  return ec ? name : target.string();
 }
 
 mode_t CurrentUmask() {
@@ -198,11 +193,7 @@ bool TFileEditor::LoadFile() {
   }
   int fd = opened.Fd;
   const struct stat& st = opened.Status;
-  {
-    std::error_code ec;
-    fs::path target = fs::weakly_canonical(fs::path(FileName), ec);
-    StampFrom(ec ? FileName : target.string(), st);
-  }
+  StampFrom(LinkTarget(FileName), st);
   if (static_cast<uint64_t>(st.st_size) > MaxBufSize) {
     ::close(fd);
     EditorDialog(edOutOfMemory, nullptr);
@@ -302,10 +293,8 @@ bool TFileEditor::SaveAs() {
 
 bool TFileEditor::SaveFile() {
   // Follow a symbolic link so that the file it points to is replaced, not the link.
-  std::error_code ec;
-  fs::path target = fs::weakly_canonical(fs::path(FileName), ec);
-  if (ec) target = FileName;
-  std::string path = target.string();
+  std::string path = LinkTarget(FileName);
+  const fs::path target(path);
   struct stat old{};
   bool exists = FileCalls.Stat(path.c_str(), &old) == 0;
   int statError = exists || errno == ENOENT ? 0 : errno;
@@ -362,9 +351,10 @@ bool TFileEditor::SaveFile() {
     return false;
   }
   TBackupStep backup;
-  const std::string backupName = ChooseBackupName(path, BackupName(path));
+  std::string backupName;  // chosen (which reads the disk) only when backups are made
   int backupError = 0;
-  if ((EditorFlags & efBackupFiles) && backupName != path) {
+  if (EditorFlags & efBackupFiles) backupName = ChooseBackupName(path, BackupName(path));
+  if (!backupName.empty() && backupName != path) {
     if (exists) backupError = backup.Prepare(path, backupName);
     else backupError = statError;  // the file may be there, but it could not be looked at
   }

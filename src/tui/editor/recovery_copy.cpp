@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "tui/editor/emergency_dirs.h"
 
@@ -84,6 +85,10 @@ bool ParseOwner(std::string_view& s, bool& alive) {
 }
 }  // namespace
 
+bool TimeBefore(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec != b.tv_sec ? a.tv_sec < b.tv_sec : a.tv_nsec < b.tv_nsec;
+}
+
 std::string RecoveryDir() {
   const char* state = EmergencyStateDir();
   if (!state) return {};
@@ -101,8 +106,11 @@ const std::string& RecoveryCopyStem() {
 
 std::string RecoveryHeader(std::string_view fileName, TTextEncoding encoding, bool bom, uint64_t standIns,
                            uint64_t textSize) {
+  // This process's line, read from /proc once.
+  static const std::string owner =
+      "owner " + std::to_string(::getpid()) + " " + std::to_string(StartTime(::getpid())) + " " + BootId() + "\n";
   std::string h(Magic);
-  h += "owner " + std::to_string(::getpid()) + " " + std::to_string(StartTime(::getpid())) + " " + BootId() + "\n";
+  h += owner;
   // The counts are of a fixed width, so that the header written first can be written
   // again over itself once the text is in.
   char n[24];
@@ -163,9 +171,8 @@ std::vector<TRecoveryCopy> ListRecoveryCopies() {
     out.push_back(std::move(c));
   }
   ::closedir(d);
-  std::sort(out.begin(), out.end(), [](const TRecoveryCopy& a, const TRecoveryCopy& b) {
-    return a.Time.tv_sec != b.Time.tv_sec ? a.Time.tv_sec > b.Time.tv_sec : a.Time.tv_nsec > b.Time.tv_nsec;
-  });
+  std::sort(out.begin(), out.end(),
+            [](const TRecoveryCopy& a, const TRecoveryCopy& b) { return TimeBefore(b.Time, a.Time); });
   return out;
 }
 
@@ -173,8 +180,7 @@ std::vector<TRecoveryCopy> LeftRecoveryCopies(const std::string& fileName, const
   std::vector<TRecoveryCopy> out;
   for (TRecoveryCopy& c : ListRecoveryCopies()) {
     if (c.OwnerAlive || c.FileName != fileName) continue;
-    if (!fileName.empty() && fileTime &&
-        (c.Time.tv_sec < fileTime->tv_sec || (c.Time.tv_sec == fileTime->tv_sec && c.Time.tv_nsec <= fileTime->tv_nsec)))
+    if (!fileName.empty() && fileTime && !TimeBefore(*fileTime, c.Time))
       continue;  // the file was saved after the copy was made
     out.push_back(std::move(c));
   }
@@ -202,7 +208,8 @@ bool ReadRecoveryText(const TRecoveryCopy& copy, std::string& text) {
   TRecoveryCopy parsed;
   size_t headerLen = 0;
   if (!ok || !ParseRecoveryHeader(bytes, parsed, headerLen) || bytes.size() != headerLen + parsed.TextSize) return false;
-  text = bytes.substr(headerLen);
+  bytes.erase(0, headerLen);  // the text, without a second copy of it
+  text = std::move(bytes);
   return true;
 }
 

@@ -31,6 +31,9 @@ struct TRecoveryCopy {
   bool OwnerAlive = false;  // the program that wrote it still runs
 };
 
+// Whether a is before b.
+bool TimeBefore(const struct timespec& a, const struct timespec& b);
+
 // "<state dir>/recovery", made (mode 0700) when missing; empty when there is no state
 // directory to be had.
 std::string RecoveryDir();

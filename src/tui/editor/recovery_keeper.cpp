@@ -16,6 +16,7 @@
 
 #include "tui/editor/editor_dialog.h"
 #include "tui/editor/file_editor.h"
+#include "tui/editor/write_all.h"
 #include "tui/program.h"
 
 TRecoverySettings RecoverySettings;
@@ -42,16 +43,6 @@ struct TDone {
   uint64_t Id = 0, Gen = 0, Changes = 0;
   bool Ok = false;
 };
-
-bool WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
 
 std::string TempOf(const std::string& path) {
   size_t slash = path.rfind('/');
@@ -204,10 +195,13 @@ void DropSlice() {
   Slice = TSlice();
 }
 
+std::string CopyPathIn(const std::string& dir, const TState& st) {
+  return dir + "/" + RecoveryCopyStem() + "-" + std::to_string(st.Id) + ".copy";
+}
+
 std::string CopyPath(const TState& st) {
   std::string dir = RecoveryDir();
-  if (dir.empty()) return {};
-  return dir + "/" + RecoveryCopyStem() + "-" + std::to_string(st.Id) + ".copy";
+  return dir.empty() ? std::string() : CopyPathIn(dir, st);
 }
 
 void QueueRemove(TState& st) {
@@ -230,8 +224,13 @@ void Submit(TState& st, uint64_t changes, std::string bytes) {
   st.CopiedChanges = st.BaseChanges = changes;
 }
 
+// The header of a copy of the editor's text as it is now.
+std::string HeaderOf(const TFileEditor& e) {
+  return RecoveryHeader(e.FileName, e.Encoding, e.Bom, e.StandIns.Kept() + e.StandIns.Lost, e.BufLen);
+}
+
 std::string Snapshot(const TFileEditor& e) {
-  std::string bytes = RecoveryHeader(e.FileName, e.Encoding, e.Bom, e.StandIns.Kept() + e.StandIns.Lost, e.BufLen);
+  std::string bytes = HeaderOf(e);
   bytes.reserve(bytes.size() + e.BufLen);
   TGapBuffer::TSpans s = e.Spans(0, e.BufLen);
   bytes.append(s.First).append(s.Second);
@@ -298,14 +297,14 @@ int StepSlice() {
   }
   TJob part{TJob::Part, !Slice.Started, false, st.Id, st.Gen, Slice.Changes, path, {}};
   if (part.First)
-    part.Bytes = RecoveryHeader(e->FileName, e->Encoding, e->Bom, e->StandIns.Kept() + e->StandIns.Lost, e->BufLen);
+    part.Bytes = HeaderOf(*e);
   TBufPos to = static_cast<TBufPos>(std::min<uint64_t>(e->BufLen, uint64_t{Slice.Next} + RecoverySettings.SliceBytes));
   part.Bytes.reserve(part.Bytes.size() + (to - Slice.Next));
   TGapBuffer::TSpans s = e->Spans(Slice.Next, to);
   part.Bytes.append(s.First).append(s.Second);
   const bool last = part.Last = to >= e->BufLen;
   if (last && !part.First)
-    part.Header = RecoveryHeader(e->FileName, e->Encoding, e->Bom, e->StandIns.Kept() + e->StandIns.Lost, e->BufLen);
+    part.Header = HeaderOf(*e);
   Slice.Next = to;
   Slice.Started = true;
   Writer().Submit(std::move(part));
@@ -321,8 +320,9 @@ void RecoveryAdd(TFileEditor* editor) {
   TState& st = States[editor];
   // A name no copy on disk has (another boot's run may have had this pid and start time).
   struct stat taken{};
+  const std::string dir = RecoverySettings.Enabled ? RecoveryDir() : std::string();
   do st.Id = NextId++;
-  while (RecoverySettings.Enabled && !CopyPath(st).empty() && ::lstat(CopyPath(st).c_str(), &taken) == 0);
+  while (!dir.empty() && ::lstat(CopyPathIn(dir, st).c_str(), &taken) == 0);
   st.SeenAt = RecoveryClock();
   st.SeenChanges = st.BaseChanges = editor->Changes;
   // One task for all editors, gone once none is left (no step while the program idles).
@@ -446,10 +446,7 @@ void OfferRecoveryAtStart(const std::function<TFileEditor*(const std::string& fi
                                 [&](const auto& s) { return s.first->FileName == c.FileName; });
       if (isOpen) continue;  // asked when it was opened
       struct stat st{};
-      if (::stat(c.FileName.c_str(), &st) == 0 &&
-          (st.st_mtim.tv_sec > c.Time.tv_sec ||
-           (st.st_mtim.tv_sec == c.Time.tv_sec && st.st_mtim.tv_nsec >= c.Time.tv_nsec)))
-        continue;  // saved since
+      if (::stat(c.FileName.c_str(), &st) == 0 && !TimeBefore(st.st_mtim, c.Time)) continue;  // saved since
     }
     TEditorRecoveryFound info{c.FileName, c.Time, c.TextSize, true};
     uint16_t answer = EditorDialog(edRecoveryFound, &info);

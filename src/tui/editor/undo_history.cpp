@@ -6,11 +6,7 @@ void TUndoHistory::Push(TUndoRecord Record) {
   for (const TUndoRecord& r : Redos) ByteCount -= r.Bytes();
   Redos.clear();
   if (Record.Joined && Undos.empty()) Record.Joined = false;
-  if (!Record.Joined) ++StepCount;
-  NewestBytes = Record.Bytes();
-  ByteCount += NewestBytes;
-  Undos.push_back(std::move(Record));
-  Trim();
+  PutUndo(std::move(Record));
 }
 
 void TUndoHistory::Grew() {
