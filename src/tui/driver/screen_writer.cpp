@@ -33,6 +33,11 @@ std::string Csi(int n, char final) {
   return std::string(p, buf + sizeof buf);
 }
 
+// "CSI a;b final", both parameters spelled out.
+std::string Csi(int a, int b, char final) {
+  return "\x1b[" + std::to_string(a) + ";" + std::to_string(b) + final;
+}
+
 // The parameters of a plain "CSI params m", or false for anything else.
 bool SgrParams(const std::string& s, std::string& params) {
   if (s.size() < 3 || s[0] != '\x1b' || s[1] != '[' || s.back() != 'm') return false;
@@ -93,18 +98,14 @@ TTermCaps TTermCaps::Xterm(int colors) {
   c.Cub = [](int n) { return Csi(n, 'D'); };
   c.Cuu = [](int n) { return Csi(n, 'A'); };
   c.Cud = [](int n) { return Csi(n, 'B'); };
-  c.Csr = [](int top, int bottom) {
-    return "\x1b[" + std::to_string(top + 1) + ";" + std::to_string(bottom + 1) + "r";
-  };
+  c.Csr = [](int top, int bottom) { return Csi(top + 1, bottom + 1, 'r'); };
   c.Ind = '\n';
   c.Ri = "\x1bM";
   c.Indn = [](int n) { return Csi(n, 'S'); };
   c.Rin = [](int n) { return Csi(n, 'T'); };
   c.Il = [](int n) { return Csi(n, 'L'); };
   c.Dl = [](int n) { return Csi(n, 'M'); };
-  c.Margins = [](int left, int right) {
-    return "\x1b[" + std::to_string(left + 1) + ";" + std::to_string(right + 1) + "s";
-  };
+  c.Margins = [](int left, int right) { return Csi(left + 1, right + 1, 's'); };
   c.MarginsOn = "\x1b[?69h";
   c.MarginsAll = "\x1b[s";
   c.MarginsOff = "\x1b[?69l";
