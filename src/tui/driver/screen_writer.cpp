@@ -499,6 +499,15 @@ bool TScreenWriter::CursorOnScreen() const {
          frame.Cursor.X < Cols && frame.Cursor.Y < Rows;
 }
 
+bool TScreenWriter::RowShown(int y) const {
+  const TScreenFrame& frame = *Frame;
+  const size_t row = static_cast<size_t>(y) * Cols;
+  return Cols <= frame.Width && y < frame.Height && frame.Cells &&
+         std::memcmp(&Shadow[row], &frame.Cells[static_cast<size_t>(y) * frame.Width],
+                     sizeof(TScreenCell) * Cols) == 0 &&
+         std::memchr(&Known[row], 0, Cols) == nullptr;
+}
+
 std::vector<TScreenWriter::TRun> TScreenWriter::ChangedRuns() const {
   // Runs of cells the terminal does not show yet, row by row. A row the terminal shows as
   // it is wanted is passed over whole.
@@ -506,11 +515,7 @@ std::vector<TScreenWriter::TRun> TScreenWriter::ChangedRuns() const {
   std::vector<TRun> runs;
   for (int y = 0; y < Rows; ++y) {
     size_t row = static_cast<size_t>(y) * Cols;
-    if (Cols <= frame.Width && y < frame.Height && frame.Cells &&
-        std::memcmp(&Shadow[row], &frame.Cells[static_cast<size_t>(y) * frame.Width],
-                    sizeof(TScreenCell) * Cols) == 0 &&
-        std::memchr(&Known[row], 0, Cols) == nullptr)
-      continue;
+    if (RowShown(y)) continue;
     // What ScreenHas says, without its checks per cell.
     const TScreenCell* want =
         y < frame.Height && frame.Cells ? &frame.Cells[static_cast<size_t>(y) * frame.Width] : nullptr;
@@ -742,15 +747,10 @@ std::vector<TScreenWriter::TScroll> TScreenWriter::FindScrolls() const {
   // The rows that change, and the columns they change in.
   std::vector<uint8_t> changed(Rows, 0);
   int count = 0, x0 = Cols, x1 = 0;
-  const TScreenFrame& frame = *Frame;
   for (int y = 0; y < Rows; ++y) {
     size_t row = static_cast<size_t>(y) * Cols;
     // Most frames change a row or two: a row shown as it is wanted is passed over whole.
-    if (Cols <= frame.Width && y < frame.Height && frame.Cells &&
-        std::memcmp(&Shadow[row], &frame.Cells[static_cast<size_t>(y) * frame.Width],
-                    sizeof(TScreenCell) * Cols) == 0 &&
-        std::memchr(&Known[row], 0, Cols) == nullptr)
-      continue;
+    if (RowShown(y)) continue;
     int first = -1, last = -1;
     for (int x = 0; x < Cols; ++x)
       if (!Known[row + x] || !(Shadow[row + x] == Want(x, y))) {
