@@ -136,46 +136,37 @@ TEST(ScreenWriter, RepeatsOnlyPrintableAscii) {
 }
 
 TEST(ScreenWriter, LastColumnWrapsToTheNextRow) {
-  TScreenWriter w(TTermCaps::Xterm());
-  TScreen s;
-  s.Cursor = {0, 0};
-  Render(w, s);
-  s.Put(79, 2, "x", 0x1E);
-  s.Put(0, 3, "y", 0x1E);
-  s.Cursor = {1, 3};
-  // The next character after the last column lands at the start of the next row.
-  EXPECT_EQ(Show(Render(w, s)), Show("\x1b[3;80Hxy"));
-  // Anything else after the last column: from there where the terminal holds the wrap
-  // (a line feed keeps the column, a move back does not count), else an absolute move.
-  s.Put(79, 5, "x", 0x1E);
-  s.Put(3, 6, "y", 0x1E);
-  s.Cursor = {4, 6};
-  EXPECT_EQ(Show(Render(w, s)), Show("\x1b[6;80Hx\n\x1b[4Gy"));
-  s.Put(79, 8, "x", 0x1E);
-  s.Put(77, 8, "y", 0x1E);
-  s.Cursor = {78, 8};
-  EXPECT_EQ(Show(Render(w, s)), Show("\x1b[9;80Hx\x1b[78Gy"));
-  TTermCaps unheld = TTermCaps::Xterm();
-  unheld.HeldWrap = false;
-  TScreenWriter u(unheld);
-  TScreen v;
-  v.Cursor = {0, 0};
-  Render(u, v);
-  v.Put(79, 5, "x", 0x1E);
-  v.Put(3, 6, "y", 0x1E);
-  v.Cursor = {4, 6};
-  EXPECT_EQ(Show(Render(u, v)), Show("\x1b[6;80Hx\x1b[7;4Hy"));
-  // Without automatic margins the cursor stays in the last column.
-  TTermCaps caps = TTermCaps::Xterm();
-  caps.AutoMargin = false;
-  TScreenWriter noAm(caps);
-  TScreen t;
-  t.Cursor = {0, 0};
-  Render(noAm, t);
-  t.Put(79, 2, "x", 0x1E);
-  t.Put(0, 3, "y", 0x1E);
-  t.Cursor = {1, 3};
-  EXPECT_EQ(Show(Render(noAm, t)), Show("\x1b[3;80Hx\x1b[4Hy"));
+  struct TCase {
+    bool HeldWrap, AutoMargin;
+    int Row;   // "x" in the last column of this row
+    int X, Y;  // then "y" here, and the cursor after it
+    const char* Out;
+  };
+  const TCase cases[] = {
+      // The next character after the last column lands at the start of the next row.
+      {true, true, 2, 0, 3, "\x1b[3;80Hxy"},
+      // Anything else after the last column: from there where the terminal holds the wrap
+      // (a line feed keeps the column, a move back does not count), else an absolute move.
+      {true, true, 5, 3, 6, "\x1b[6;80Hx\n\x1b[4Gy"},
+      {true, true, 8, 77, 8, "\x1b[9;80Hx\x1b[78Gy"},
+      {false, true, 5, 3, 6, "\x1b[6;80Hx\x1b[7;4Hy"},
+      // Without automatic margins the cursor stays in the last column.
+      {true, false, 2, 0, 3, "\x1b[3;80Hx\x1b[4Hy"},
+  };
+  for (const TCase& c : cases) {
+    TTermCaps caps = TTermCaps::Xterm();
+    caps.HeldWrap = c.HeldWrap;
+    caps.AutoMargin = c.AutoMargin;
+    TScreenWriter w(caps);
+    TScreen s;
+    s.Cursor = {0, 0};
+    Render(w, s);
+    s.Put(79, c.Row, "x", 0x1E);
+    s.Put(c.X, c.Y, "y", 0x1E);
+    s.Cursor = {c.X + 1, c.Y};
+    EXPECT_EQ(Show(Render(w, s)), Show(c.Out)) << "row " << c.Row << " held " << c.HeldWrap
+                                               << " am " << c.AutoMargin;
+  }
 }
 
 TEST(ScreenWriter, EightColoursUseBoldForBrightForegrounds) {
