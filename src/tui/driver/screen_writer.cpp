@@ -1021,6 +1021,7 @@ void TScreenWriter::Render(const TScreenFrame& frame, int cols, int rows, std::s
     const TShown before = Shown();
     std::string plain;
     WriteRuns(ChangedRuns(), plain);
+    TShown plainShown = Shown();  // what writing the cells leaves
     std::string best;
     size_t bestScore = SIZE_MAX;
     TShown bestShown;
@@ -1049,10 +1050,7 @@ void TScreenWriter::Render(const TScreenFrame& frame, int cols, int rows, std::s
       SetShown(std::move(bestShown));
       out += best;
     } else {
-      // What writing the cells left.
-      SetShown(before);
-      plain.clear();
-      WriteRuns(ChangedRuns(), plain);
+      SetShown(std::move(plainShown));
       out += plain;
     }
   } else {
