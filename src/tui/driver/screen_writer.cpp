@@ -849,24 +849,22 @@ std::vector<TScreenWriter::TScrollWay> TScreenWriter::ScrollWays(const TScroll& 
     }
     offer(std::move(s), 0, at);
   }
+  // The rows moved within the region: scrolled by n, else n indexes or reverse indexes at
+  // its margin from column `left`, which leave the cursor there (x, y); "" when neither.
+  auto moveRows = [&](int left, int& x, int& y) {
+    if (sc.N > 0 && c.Indn) return c.Indn(n);
+    if (sc.N < 0 && c.Rin) return c.Rin(n);
+    const std::string& step = sc.N > 0 ? c.Ind : c.Ri;
+    if (step.empty()) return std::string();
+    x = left;
+    y = sc.N > 0 ? sc.Bottom : sc.Top;
+    std::string move = c.Cup(y, x);
+    for (int k = 0; k < n; ++k) move += step;
+    return move;
+  };
   if (c.Csr && full) {
-    std::string move;
     int x = -1, y = -1;  // where the move leaves the cursor: index and reverse index keep it
-    if (sc.N > 0 && c.Indn) {
-      move = c.Indn(n);
-    } else if (sc.N > 0 && !c.Ind.empty()) {
-      move = c.Cup(sc.Bottom, 0);
-      for (int k = 0; k < n; ++k) move += c.Ind;
-      x = 0;
-      y = sc.Bottom;
-    } else if (sc.N < 0 && c.Rin) {
-      move = c.Rin(n);
-    } else if (sc.N < 0 && !c.Ri.empty()) {
-      move = c.Cup(sc.Top, 0);
-      for (int k = 0; k < n; ++k) move += c.Ri;
-      x = 0;
-      y = sc.Top;
-    }
+    const std::string move = moveRows(0, x, y);
     if (!move.empty()) {
       const bool region = sc.Top > 0 || sc.Bottom < Rows - 1;
       std::string s = off;
@@ -887,18 +885,8 @@ std::vector<TScreenWriter::TScrollWay> TScreenWriter::ScrollWays(const TScroll& 
   if (c.Csr && !full && MarginsKnown && c.Margins) {
     const bool whole = sc.Top == 0 && sc.Bottom == Rows - 1;
     const bool kept = whole ? RegionBottom < 0 : RegionTop == sc.Top && RegionBottom == sc.Bottom;
-    std::string move;
-    if (sc.N > 0 && c.Indn) {
-      move = c.Indn(n);
-    } else if (sc.N > 0 && !c.Ind.empty()) {
-      move = c.Cup(sc.Bottom, sc.Left);
-      for (int k = 0; k < n; ++k) move += c.Ind;
-    } else if (sc.N < 0 && c.Rin) {
-      move = c.Rin(n);
-    } else if (sc.N < 0 && !c.Ri.empty()) {
-      move = c.Cup(sc.Top, sc.Left);
-      for (int k = 0; k < n; ++k) move += c.Ri;
-    }
+    int x = -1, y = -1;  // not kept: the cursor counts as unknown after the margins
+    const std::string move = moveRows(sc.Left, x, y);
     if (!move.empty()) {
       const bool keepMode = !c.MarginsOn.empty() && !c.MarginsAll.empty();
       std::string s = keepMode && !MarginMode ? c.MarginsOn : "";
