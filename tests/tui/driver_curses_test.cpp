@@ -453,6 +453,24 @@ int RunChild(TPty& pty, std::string& out, F child) {
   return status;
 }
 
+// Forks a job of its own that shows "typed text" and then runs `rest` on its driver and
+// frame, exiting with what `rest` returns; waits for the text and returns the job's pid.
+template <class F>
+pid_t StartJob(TPty& pty, F rest) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    setpgid(0, 0);  // a group of its own with a parent outside: a stop is not discarded
+    TCursesDriver d(pty.Options());
+    TFrame f(80, 25);
+    f.Put(3, 3, "typed text", 0x1E);
+    d.Flush(f.Frame());
+    _exit(rest(d, f));
+  }
+  std::string out;
+  while (pid > 0 && !Has(out, "typed text")) out += pty.Read(20);
+  return pid;
+}
+
 int gHookRuns = 0;
 int gHookFd = -1;
 
@@ -513,23 +531,15 @@ TEST_F(CursesDriver, FatalSignalRunsTheHookRestoresTheTerminalAndDies) {
 }
 
 TEST_F(CursesDriver, StopAndContinueTakeTheTerminalAgainAndRepaintAtOnce) {
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    setpgid(0, 0);  // a group of its own with a parent outside: a stop is not discarded
-    TCursesDriver d(Pty.Options());
-    TFrame f(80, 25);
-    f.Put(3, 3, "typed text", 0x1E);
-    d.Flush(f.Frame());
+  pid_t pid = StartJob(Pty, [](TCursesDriver& d, TFrame& f) {
     TEvent e;
     // No key comes: the continue alone must bring a repaint.
     bool got = d.GetEvent(e, 20000);
-    if (!got || e.What != evCommand || e.Message.Command != cmDriverResized) _exit(3);
+    if (!got || e.What != evCommand || e.Message.Command != cmDriverResized) return 3;
     d.Flush(f.Frame());
-    _exit(0);
-  }
-  std::string out;
-  while (!Has(out, "typed text")) out += Pty.Read(20);
+    return 0;
+  });
+  ASSERT_GE(pid, 0);
   kill(pid, SIGTSTP);
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
@@ -538,7 +548,7 @@ TEST_F(CursesDriver, StopAndContinueTakeTheTerminalAgainAndRepaintAtOnce) {
   EXPECT_TRUE(Has(Pty.Read(50), "\x1b[?1049l"));
   EXPECT_EQ(Pty.Modes().c_lflag, Pty.Original.c_lflag);
   kill(pid, SIGCONT);
-  out.clear();
+  std::string out;
   while (waitpid(pid, &status, WNOHANG) == 0) out += Pty.Read(20);
   out += Pty.Read(50);
   ASSERT_TRUE(WIFEXITED(status)) << status;
@@ -549,29 +559,21 @@ TEST_F(CursesDriver, StopAndContinueTakeTheTerminalAgainAndRepaintAtOnce) {
 }
 
 TEST_F(CursesDriver, CtrlZTypedStopsTheJobAndPastedIsText) {
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    setpgid(0, 0);  // a group of its own with a parent outside: a stop is not discarded
-    TCursesDriver d(Pty.Options());
+  pid_t pid = StartJob(Pty, [](TCursesDriver& d, TFrame& f) {
     d.StopCheck = [] { return true; };
-    TFrame f(80, 25);
-    f.Put(3, 3, "typed text", 0x1E);
-    d.Flush(f.Frame());
     TEvent e;
     // The paste first: its control bytes are text, dropped, and nothing stops.
-    if (!d.GetEvent(e, 20000) || e.What != evCommand || e.Message.Command != cmPasteText) _exit(3);
-    if (*static_cast<const std::string*>(e.Message.InfoPtr) != "a\nbcd") _exit(4);
+    if (!d.GetEvent(e, 20000) || e.What != evCommand || e.Message.Command != cmPasteText) return 3;
+    if (*static_cast<const std::string*>(e.Message.InfoPtr) != "a\nbcd") return 4;
     // Then Ctrl+Z alone: no key comes out, a repaint follows the continue.
-    if (!d.GetEvent(e, 20000) || e.What != evCommand || e.Message.Command != cmDriverResized) _exit(5);
+    if (!d.GetEvent(e, 20000) || e.What != evCommand || e.Message.Command != cmDriverResized) return 5;
     d.Flush(f.Frame());
     // Ctrl+C and Ctrl+\\ typed are keys.
     for (uint16_t key : {kbCtrlC, uint16_t(0x1C)})
-      if (!d.GetEvent(e, 20000) || e.What != evKeyDown || e.KeyDown.KeyCode != key) _exit(6);
-    _exit(0);
-  }
-  std::string out;
-  while (!Has(out, "typed text")) out += Pty.Read(20);
+      if (!d.GetEvent(e, 20000) || e.What != evKeyDown || e.KeyDown.KeyCode != key) return 6;
+    return 0;
+  });
+  ASSERT_GE(pid, 0);
   Pty.Type("\x1b[200~a\r\x1a\x03" "b\x1c\x1a" "cd\x1b[201~");
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, WUNTRACED | WNOHANG), 0);  // the paste stopped nothing
@@ -583,7 +585,7 @@ TEST_F(CursesDriver, CtrlZTypedStopsTheJobAndPastedIsText) {
   EXPECT_EQ(Pty.Modes().c_lflag, Pty.Original.c_lflag);
   EXPECT_EQ(Pty.Modes().c_cc[VSUSP], Pty.Original.c_cc[VSUSP]);
   kill(pid, SIGCONT);
-  out.clear();
+  std::string out;
   while (!Has(out, "typed text")) out += Pty.Read(20);
   out += Pty.Read(50);
   // Taken again once, not once more for the continue signal.

@@ -136,46 +136,37 @@ TEST(ScreenWriter, RepeatsOnlyPrintableAscii) {
 }
 
 TEST(ScreenWriter, LastColumnWrapsToTheNextRow) {
-  TScreenWriter w(TTermCaps::Xterm());
-  TScreen s;
-  s.Cursor = {0, 0};
-  Render(w, s);
-  s.Put(79, 2, "x", 0x1E);
-  s.Put(0, 3, "y", 0x1E);
-  s.Cursor = {1, 3};
-  // The next character after the last column lands at the start of the next row.
-  EXPECT_EQ(Show(Render(w, s)), Show("\x1b[3;80Hxy"));
-  // Anything else after the last column: from there where the terminal holds the wrap
-  // (a line feed keeps the column, a move back does not count), else an absolute move.
-  s.Put(79, 5, "x", 0x1E);
-  s.Put(3, 6, "y", 0x1E);
-  s.Cursor = {4, 6};
-  EXPECT_EQ(Show(Render(w, s)), Show("\x1b[6;80Hx\n\x1b[4Gy"));
-  s.Put(79, 8, "x", 0x1E);
-  s.Put(77, 8, "y", 0x1E);
-  s.Cursor = {78, 8};
-  EXPECT_EQ(Show(Render(w, s)), Show("\x1b[9;80Hx\x1b[78Gy"));
-  TTermCaps unheld = TTermCaps::Xterm();
-  unheld.HeldWrap = false;
-  TScreenWriter u(unheld);
-  TScreen v;
-  v.Cursor = {0, 0};
-  Render(u, v);
-  v.Put(79, 5, "x", 0x1E);
-  v.Put(3, 6, "y", 0x1E);
-  v.Cursor = {4, 6};
-  EXPECT_EQ(Show(Render(u, v)), Show("\x1b[6;80Hx\x1b[7;4Hy"));
-  // Without automatic margins the cursor stays in the last column.
-  TTermCaps caps = TTermCaps::Xterm();
-  caps.AutoMargin = false;
-  TScreenWriter noAm(caps);
-  TScreen t;
-  t.Cursor = {0, 0};
-  Render(noAm, t);
-  t.Put(79, 2, "x", 0x1E);
-  t.Put(0, 3, "y", 0x1E);
-  t.Cursor = {1, 3};
-  EXPECT_EQ(Show(Render(noAm, t)), Show("\x1b[3;80Hx\x1b[4Hy"));
+  struct TCase {
+    bool HeldWrap, AutoMargin;
+    int Row;   // "x" in the last column of this row
+    int X, Y;  // then "y" here, and the cursor after it
+    const char* Out;
+  };
+  const TCase cases[] = {
+      // The next character after the last column lands at the start of the next row.
+      {true, true, 2, 0, 3, "\x1b[3;80Hxy"},
+      // Anything else after the last column: from there where the terminal holds the wrap
+      // (a line feed keeps the column, a move back does not count), else an absolute move.
+      {true, true, 5, 3, 6, "\x1b[6;80Hx\n\x1b[4Gy"},
+      {true, true, 8, 77, 8, "\x1b[9;80Hx\x1b[78Gy"},
+      {false, true, 5, 3, 6, "\x1b[6;80Hx\x1b[7;4Hy"},
+      // Without automatic margins the cursor stays in the last column.
+      {true, false, 2, 0, 3, "\x1b[3;80Hx\x1b[4Hy"},
+  };
+  for (const TCase& c : cases) {
+    TTermCaps caps = TTermCaps::Xterm();
+    caps.HeldWrap = c.HeldWrap;
+    caps.AutoMargin = c.AutoMargin;
+    TScreenWriter w(caps);
+    TScreen s;
+    s.Cursor = {0, 0};
+    Render(w, s);
+    s.Put(79, c.Row, "x", 0x1E);
+    s.Put(c.X, c.Y, "y", 0x1E);
+    s.Cursor = {c.X + 1, c.Y};
+    EXPECT_EQ(Show(Render(w, s)), Show(c.Out)) << "row " << c.Row << " held " << c.HeldWrap
+                                               << " am " << c.AutoMargin;
+  }
 }
 
 TEST(ScreenWriter, EightColoursUseBoldForBrightForegrounds) {
@@ -514,29 +505,46 @@ std::vector<TScrollCase> ScrollCases() {
   return cases;
 }
 
+// A writer on a scroll case's caps and the terminals that show its output: the model, and
+// libvterm where it has the caps.
+struct TScrollTerminals {
+  explicit TScrollTerminals(const TScrollCase& c)
+      : Caps(c.Caps), W(c.Caps), Model(80, 25, c.Caps.BackColorErase),
+        Both(c.Caps.BackColorErase && !c.Caps.Rep) {
+    W.SetMarginsKnown(c.Margins);
+    Model.PastEnd = c.PastEnd;
+  }
+  // Renders s on both; what the first to show it wrong shows wrong, or "".
+  std::string Check(TScreen& s, std::string& out) {
+    out = Render(W, s);
+    Model.Feed(out);
+    std::string bad = Mismatch(Model, s.Frame(), Caps);
+    if (bad.empty() && Both) {
+      Vterm.Feed(out);
+      bad = Mismatch(Vterm.Shown(), s.Frame(), Caps);
+      if (!bad.empty()) bad = "libvterm, " + bad;
+    }
+    return bad;
+  }
+  const TTermCaps& Caps;
+  TScreenWriter W;
+  TTermModel Model;
+  TVterm Vterm{80, 25};
+  const bool Both;
+};
+
 TEST(ScreenWriter, ScrolledFramesShowWhatARepaintShows) {
   // Line by line down and up, several lines, a page, back to the top, in a window as wide
   // as the screen and in a narrower one.
   const std::vector<int> tops = {0, 1, 2, 3, 4, 5, 4, 3, 10, 7, 28, 29, 49, 50, 30, 0, 1, 0};
   for (const TScrollCase& c : ScrollCases())
     for (TTextWindow win : {TTextWindow(), TTextWindow(12, 60)}) {
-      TScreenWriter w(c.Caps);
-      w.SetMarginsKnown(c.Margins);
-      TTermModel model(80, 25, c.Caps.BackColorErase);
-      model.PastEnd = c.PastEnd;
-      TVterm vterm(80, 25);  // the second terminal, where it has the caps
-      const bool both = c.Caps.BackColorErase && !c.Caps.Rep;
+      TScrollTerminals t(c);
       for (size_t i = 0; i < tops.size(); ++i) {
         TScreen s = win.Show(tops[i]);
-        std::string out = Render(w, s);
-        model.Feed(out);
-        ASSERT_EQ(Mismatch(model, s.Frame(), c.Caps), "")
+        std::string out;
+        ASSERT_EQ(t.Check(s, out), "")
             << c.Name << ", window " << win.X0 << ".." << win.X1 << ", frame " << i << ": " << Show(out);
-        if (both) {
-          vterm.Feed(out);
-          ASSERT_EQ(Mismatch(vterm.Shown(), s.Frame(), c.Caps), "")
-              << "libvterm, " << c.Name << ", window " << win.X0 << ", frame " << i << ": " << Show(out);
-        }
       }
     }
 }
@@ -549,12 +557,7 @@ TEST(ScreenWriter, AScrollRegionLeftSetStaysOutOfTheWay) {
   TScenes scenes;
   for (const TScrollCase& c : ScrollCases())
     for (TTextWindow win : {TTextWindow(), TTextWindow(12, 60)}) {
-      TScreenWriter w(c.Caps);
-      w.SetMarginsKnown(c.Margins);
-      TTermModel model(80, 25, c.Caps.BackColorErase);
-      model.PastEnd = c.PastEnd;
-      TVterm vterm(80, 25);
-      const bool both = c.Caps.BackColorErase && !c.Caps.Rep;
+      TScrollTerminals t(c);
       std::vector<TScreen> frames = {win.Show(0), win.Show(1), win.Show(2), win.Show(3)};
       for (size_t i = 1; i < 8; ++i) frames.push_back(scenes.Frames[i * 7 % 40 + 20]);
       frames.push_back(win.Show(3));
@@ -563,28 +566,22 @@ TEST(ScreenWriter, AScrollRegionLeftSetStaysOutOfTheWay) {
       frames.push_back(win.Show(5));
       frames.push_back(win.Show(6));
       for (size_t i = 0; i < frames.size(); ++i) {
-        if (i == frames.size() - 2) w.Invalidate();  // a redraw asked, the region still set
-        std::string out = Render(w, frames[i]);
-        model.Feed(out);
-        ASSERT_EQ(Mismatch(model, frames[i].Frame(), c.Caps), "")
+        if (i == frames.size() - 2) t.W.Invalidate();  // a redraw asked, the region still set
+        std::string out;
+        ASSERT_EQ(t.Check(frames[i], out), "")
             << c.Name << ", window " << win.X0 << ", frame " << i << ": " << Show(out);
-        if (both) {
-          vterm.Feed(out);
-          ASSERT_EQ(Mismatch(vterm.Shown(), frames[i].Frame(), c.Caps), "")
-              << "libvterm, " << c.Name << ", window " << win.X0 << ", frame " << i << ": " << Show(out);
-        }
       }
       // Scrolls of the same rows, one after the other, set the region once at most.
       TScreen s = win.Show(10);
-      model.Feed(Render(w, s));
-      ASSERT_EQ(Mismatch(model, s.Frame(), c.Caps), "") << c.Name;
+      t.Model.Feed(Render(t.W, s));
+      ASSERT_EQ(Mismatch(t.Model, s.Frame(), c.Caps), "") << c.Name;
       size_t set = 0;
       static const std::regex decstbm("\x1b\\[[0-9]*;[0-9]*r");
       for (int top = 11; top < 15; ++top) {
         s = win.Show(top);
-        std::string out = Render(w, s);
-        model.Feed(out);
-        ASSERT_EQ(Mismatch(model, s.Frame(), c.Caps), "") << c.Name << ": " << Show(out);
+        std::string out = Render(t.W, s);
+        t.Model.Feed(out);
+        ASSERT_EQ(Mismatch(t.Model, s.Frame(), c.Caps), "") << c.Name << ": " << Show(out);
         if (std::regex_search(out, decstbm)) ++set;
       }
       if (c.Caps.Csr && !c.Margins && win.X1 - win.X0 == 80) {

@@ -413,8 +413,6 @@ TEST(KeyDecoder, StalledPasteComesInParts) {
   EXPECT_TRUE(events.empty());  // an empty paste is nothing
 }
 
-}  // namespace
-
 TEST(KeyDecoder, DecomposedAccentsComposeInKeysAndPastes) {
   // "e" and U+0301 in one read is code page 437's e acute; a mark that composes with nothing
   // code page 437 has stays a lacking character.
@@ -432,8 +430,6 @@ TEST(KeyDecoder, DecomposedAccentsComposeInKeysAndPastes) {
   EXPECT_EQ(PasteOf(pasted[0]), "Caf\x82 na\x8Bve \x81");
   EXPECT_EQ(pasted[0].Message.InfoLong, 0) << "nothing lacking";
 }
-
-namespace {
 
 TEST(KeyDecoder, ModeRepliesAreNoKeys) {
   // The terminal's answers to mode queries, between typed keys and split across reads.

@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "base/cp437.h"
 #include "terminal_model.h"
 
 class TVterm {
@@ -37,7 +38,9 @@ class TVterm {
         VTermScreenCell cell;
         vterm_screen_get_cell(Screen, VTermPos{y, x}, &cell);
         TTermModel::TCell& to = m.Grid[y * Cols + x];
-        to.Ch = cell.chars[0] ? Utf8(cell.chars[0]) : " ";
+        to.Ch.clear();
+        if (cell.chars[0]) AppendUtf8(to.Ch, cell.chars[0]);
+        else to.Ch = " ";
         to.Fg = Colour(cell.fg, true);
         to.Bg = Colour(cell.bg, false);
         to.Bold = cell.attrs.bold;
@@ -55,20 +58,6 @@ class TVterm {
   static int Colour(const VTermColor& c, bool fg) {
     if (fg ? VTERM_COLOR_IS_DEFAULT_FG(&c) : VTERM_COLOR_IS_DEFAULT_BG(&c)) return -1;
     return VTERM_COLOR_IS_INDEXED(&c) ? c.indexed.idx : -2;
-  }
-  static std::string Utf8(uint32_t u) {
-    std::string s;
-    if (u < 0x80) {
-      s += static_cast<char>(u);
-    } else if (u < 0x800) {
-      s += static_cast<char>(0xC0 | (u >> 6));
-      s += static_cast<char>(0x80 | (u & 0x3F));
-    } else {
-      s += static_cast<char>(0xE0 | (u >> 12));
-      s += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-      s += static_cast<char>(0x80 | (u & 0x3F));
-    }
-    return s;
   }
 
   int Cols, Rows;

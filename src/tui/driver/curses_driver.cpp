@@ -254,8 +254,6 @@ TCursesDriver::TCursesDriver(const TCursesOptions& options) : Options(options) {
 }
 
 TCursesDriver::~TCursesDriver() {
-  // In the terminal's own modes a Ctrl+C typed is not a hang-up of ours.
-  SetTerminalSuspended(true);
   Leave();
   RemoveSignalHandlers();
   SetTerminalSuspended(false);
@@ -322,10 +320,14 @@ void TCursesDriver::Enter() {
   Writer->Invalidate();
   Active = true;
   SetTerminalActive(true);
+  SetTerminalSuspended(false);
 }
 
 void TCursesDriver::Leave() {
   if (!Active) return;
+  // In the terminal's own modes (a shell's, or a stop's until Enter) an interrupt or quit
+  // typed is not ours.
+  SetTerminalSuspended(true);
   Active = false;
   SetTerminalActive(false);
   Write(LeaveSeq);
@@ -411,7 +413,6 @@ void TCursesDriver::HandleSignalBytes(bool& resized) {
         case sgContinued:  // after a stop: take the terminal again
           if (Active) {
             Enter();
-            SetTerminalSuspended(false);
             ReadSize();
             resized = true;
           }
@@ -531,29 +532,23 @@ bool TCursesDriver::StopJob() {
     Beep();
     return false;
   }
-  // From the terminal's own modes until ours are back, an interrupt or quit typed is the
-  // shell's, as while a shell runs.
-  SetTerminalSuspended(true);
   Leave();
   kill(0, SIGTSTP);  // the whole job, as the terminal's stop character would; back after fg
   bool resized = false;
   HandleSignalBytes(resized);  // the continue's byte, taken while the terminal is not ours
   Enter();
-  SetTerminalSuspended(false);
   ReadSize();
   return true;
 }
 
 void TCursesDriver::Suspend() {
   if (!Active) return;
-  SetTerminalSuspended(true);
   Leave();
 }
 
 void TCursesDriver::Resume() {
   if (Active) return;
   Enter();
-  SetTerminalSuspended(false);
   if (ReadSize()) ResizePending = true;
 }
 

@@ -33,6 +33,11 @@ std::string Csi(int n, char final) {
   return std::string(p, buf + sizeof buf);
 }
 
+// "CSI a;b final", both parameters spelled out.
+std::string Csi(int a, int b, char final) {
+  return "\x1b[" + std::to_string(a) + ";" + std::to_string(b) + final;
+}
+
 // The parameters of a plain "CSI params m", or false for anything else.
 bool SgrParams(const std::string& s, std::string& params) {
   if (s.size() < 3 || s[0] != '\x1b' || s[1] != '[' || s.back() != 'm') return false;
@@ -93,18 +98,14 @@ TTermCaps TTermCaps::Xterm(int colors) {
   c.Cub = [](int n) { return Csi(n, 'D'); };
   c.Cuu = [](int n) { return Csi(n, 'A'); };
   c.Cud = [](int n) { return Csi(n, 'B'); };
-  c.Csr = [](int top, int bottom) {
-    return "\x1b[" + std::to_string(top + 1) + ";" + std::to_string(bottom + 1) + "r";
-  };
+  c.Csr = [](int top, int bottom) { return Csi(top + 1, bottom + 1, 'r'); };
   c.Ind = '\n';
   c.Ri = "\x1bM";
   c.Indn = [](int n) { return Csi(n, 'S'); };
   c.Rin = [](int n) { return Csi(n, 'T'); };
   c.Il = [](int n) { return Csi(n, 'L'); };
   c.Dl = [](int n) { return Csi(n, 'M'); };
-  c.Margins = [](int left, int right) {
-    return "\x1b[" + std::to_string(left + 1) + ";" + std::to_string(right + 1) + "s";
-  };
+  c.Margins = [](int left, int right) { return Csi(left + 1, right + 1, 's'); };
   c.MarginsOn = "\x1b[?69h";
   c.MarginsAll = "\x1b[s";
   c.MarginsOff = "\x1b[?69l";
@@ -498,6 +499,15 @@ bool TScreenWriter::CursorOnScreen() const {
          frame.Cursor.X < Cols && frame.Cursor.Y < Rows;
 }
 
+bool TScreenWriter::RowShown(int y) const {
+  const TScreenFrame& frame = *Frame;
+  const size_t row = static_cast<size_t>(y) * Cols;
+  return Cols <= frame.Width && y < frame.Height && frame.Cells &&
+         std::memcmp(&Shadow[row], &frame.Cells[static_cast<size_t>(y) * frame.Width],
+                     sizeof(TScreenCell) * Cols) == 0 &&
+         std::memchr(&Known[row], 0, Cols) == nullptr;
+}
+
 std::vector<TScreenWriter::TRun> TScreenWriter::ChangedRuns() const {
   // Runs of cells the terminal does not show yet, row by row. A row the terminal shows as
   // it is wanted is passed over whole.
@@ -505,11 +515,7 @@ std::vector<TScreenWriter::TRun> TScreenWriter::ChangedRuns() const {
   std::vector<TRun> runs;
   for (int y = 0; y < Rows; ++y) {
     size_t row = static_cast<size_t>(y) * Cols;
-    if (Cols <= frame.Width && y < frame.Height && frame.Cells &&
-        std::memcmp(&Shadow[row], &frame.Cells[static_cast<size_t>(y) * frame.Width],
-                    sizeof(TScreenCell) * Cols) == 0 &&
-        std::memchr(&Known[row], 0, Cols) == nullptr)
-      continue;
+    if (RowShown(y)) continue;
     // What ScreenHas says, without its checks per cell.
     const TScreenCell* want =
         y < frame.Height && frame.Cells ? &frame.Cells[static_cast<size_t>(y) * frame.Width] : nullptr;
@@ -741,15 +747,10 @@ std::vector<TScreenWriter::TScroll> TScreenWriter::FindScrolls() const {
   // The rows that change, and the columns they change in.
   std::vector<uint8_t> changed(Rows, 0);
   int count = 0, x0 = Cols, x1 = 0;
-  const TScreenFrame& frame = *Frame;
   for (int y = 0; y < Rows; ++y) {
     size_t row = static_cast<size_t>(y) * Cols;
     // Most frames change a row or two: a row shown as it is wanted is passed over whole.
-    if (Cols <= frame.Width && y < frame.Height && frame.Cells &&
-        std::memcmp(&Shadow[row], &frame.Cells[static_cast<size_t>(y) * frame.Width],
-                    sizeof(TScreenCell) * Cols) == 0 &&
-        std::memchr(&Known[row], 0, Cols) == nullptr)
-      continue;
+    if (RowShown(y)) continue;
     int first = -1, last = -1;
     for (int x = 0; x < Cols; ++x)
       if (!Known[row + x] || !(Shadow[row + x] == Want(x, y))) {
@@ -848,24 +849,22 @@ std::vector<TScreenWriter::TScrollWay> TScreenWriter::ScrollWays(const TScroll& 
     }
     offer(std::move(s), 0, at);
   }
+  // The rows moved within the region: scrolled by n, else n indexes or reverse indexes at
+  // its margin from column `left`, which leave the cursor there (x, y); "" when neither.
+  auto moveRows = [&](int left, int& x, int& y) {
+    if (sc.N > 0 && c.Indn) return c.Indn(n);
+    if (sc.N < 0 && c.Rin) return c.Rin(n);
+    const std::string& step = sc.N > 0 ? c.Ind : c.Ri;
+    if (step.empty()) return std::string();
+    x = left;
+    y = sc.N > 0 ? sc.Bottom : sc.Top;
+    std::string move = c.Cup(y, x);
+    for (int k = 0; k < n; ++k) move += step;
+    return move;
+  };
   if (c.Csr && full) {
-    std::string move;
     int x = -1, y = -1;  // where the move leaves the cursor: index and reverse index keep it
-    if (sc.N > 0 && c.Indn) {
-      move = c.Indn(n);
-    } else if (sc.N > 0 && !c.Ind.empty()) {
-      move = c.Cup(sc.Bottom, 0);
-      for (int k = 0; k < n; ++k) move += c.Ind;
-      x = 0;
-      y = sc.Bottom;
-    } else if (sc.N < 0 && c.Rin) {
-      move = c.Rin(n);
-    } else if (sc.N < 0 && !c.Ri.empty()) {
-      move = c.Cup(sc.Top, 0);
-      for (int k = 0; k < n; ++k) move += c.Ri;
-      x = 0;
-      y = sc.Top;
-    }
+    const std::string move = moveRows(0, x, y);
     if (!move.empty()) {
       const bool region = sc.Top > 0 || sc.Bottom < Rows - 1;
       std::string s = off;
@@ -886,18 +885,8 @@ std::vector<TScreenWriter::TScrollWay> TScreenWriter::ScrollWays(const TScroll& 
   if (c.Csr && !full && MarginsKnown && c.Margins) {
     const bool whole = sc.Top == 0 && sc.Bottom == Rows - 1;
     const bool kept = whole ? RegionBottom < 0 : RegionTop == sc.Top && RegionBottom == sc.Bottom;
-    std::string move;
-    if (sc.N > 0 && c.Indn) {
-      move = c.Indn(n);
-    } else if (sc.N > 0 && !c.Ind.empty()) {
-      move = c.Cup(sc.Bottom, sc.Left);
-      for (int k = 0; k < n; ++k) move += c.Ind;
-    } else if (sc.N < 0 && c.Rin) {
-      move = c.Rin(n);
-    } else if (sc.N < 0 && !c.Ri.empty()) {
-      move = c.Cup(sc.Top, sc.Left);
-      for (int k = 0; k < n; ++k) move += c.Ri;
-    }
+    int x = -1, y = -1;  // not kept: the cursor counts as unknown after the margins
+    const std::string move = moveRows(sc.Left, x, y);
     if (!move.empty()) {
       const bool keepMode = !c.MarginsOn.empty() && !c.MarginsAll.empty();
       std::string s = keepMode && !MarginMode ? c.MarginsOn : "";
@@ -1020,6 +1009,7 @@ void TScreenWriter::Render(const TScreenFrame& frame, int cols, int rows, std::s
     const TShown before = Shown();
     std::string plain;
     WriteRuns(ChangedRuns(), plain);
+    TShown plainShown = Shown();  // what writing the cells leaves
     std::string best;
     size_t bestScore = SIZE_MAX;
     TShown bestShown;
@@ -1048,10 +1038,7 @@ void TScreenWriter::Render(const TScreenFrame& frame, int cols, int rows, std::s
       SetShown(std::move(bestShown));
       out += best;
     } else {
-      // What writing the cells left.
-      SetShown(before);
-      plain.clear();
-      WriteRuns(ChangedRuns(), plain);
+      SetShown(std::move(plainShown));
       out += plain;
     }
   } else {

@@ -122,6 +122,8 @@ class TScreenWriter {
   void Fit(int cols, int rows);
   void Repaint(std::string& out);
   std::vector<TRun> ChangedRuns() const;
+  // Row y of the terminal shows the frame's row as it is wanted, every cell known.
+  bool RowShown(int y) const;
   void WriteRuns(const std::vector<TRun>& runs, std::string& out);
   void ShowCursor(std::string& out);
   // Rows the terminal shows that the frame wants elsewhere: regions its scrolling moves,
