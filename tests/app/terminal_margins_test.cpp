@@ -87,10 +87,12 @@ class TProgramOnVterm {
     Settle();
   }
   TTermModel Screen() const { return Vt.Shown(); }
-  // Ends the program with Alt+X; its exit status, or -1.
+  // Ends the program with Alt+X; its exit status, or -1 when it has not ended within 20 s
+  // (a loaded machine, a sanitizer build).
   int Quit() {
     Key("\x1bx");
-    for (int i = 0; i < 200; ++i) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < end) {
       int status = 0;
       if (waitpid(Pid, &status, WNOHANG) == Pid) {
         Pid = -1;
